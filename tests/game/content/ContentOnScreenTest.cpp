@@ -20,7 +20,8 @@
 using namespace kvcontenttest;
 
 namespace {
-kvengine::ccV3F_C4B_T2F_Quad quadFor(float x, float y, float w, float h, float u0, float v0, float u1, float v1) {
+kvengine::ccV3F_C4B_T2F_Quad quadFor(float x, float y, float w, float h, float u0, float v0, float u1,
+                                     float v1) {
     kvengine::ccV3F_C4B_T2F_Quad q;
     const kvengine::ccColor4B white{255, 255, 255, 255};
     q.tl = {{x, y + h, 0}, white, {u0, v0}};
@@ -38,11 +39,14 @@ bool parseRect(const std::string& text, float out[4]) {
 void drawAtlas(kvengine::CCTexture2D* texture, const std::vector<kvengine::ccV3F_C4B_T2F_Quad>& quads) {
     kvengine::CCTextureAtlas* atlas = new kvengine::CCTextureAtlas();
     ASSERT_TRUE(atlas->initWithTexture(texture, static_cast<uint32_t>(quads.size())));
-    for (size_t i = 0; i < quads.size(); ++i) atlas->updateQuad(quads[i], static_cast<uint32_t>(i));
+    for (size_t i = 0; i < quads.size(); ++i)
+        atlas->updateQuad(quads[i], static_cast<uint32_t>(i));
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    if (texture->hasPremultipliedAlpha()) glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (texture->hasPremultipliedAlpha())
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -72,12 +76,13 @@ void saveScreenshot(const kvtest::GLTestContext& gl, const std::string& name) {
     image.width = gl.width();
     image.height = gl.height();
     image.rgba.resize(pixels.size());
-    for (int y = 0; y < image.height; ++y) {  // the back buffer's rows run from the bottom
+    for (int y = 0; y < image.height; ++y) { // the back buffer's rows run from the bottom
         std::copy(pixels.begin() + static_cast<long>(y) * image.width * 4,
                   pixels.begin() + static_cast<long>(y + 1) * image.width * 4,
                   image.rgba.begin() + static_cast<long>(image.height - 1 - y) * image.width * 4);
     }
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
     std::filesystem::create_directories(KELVOS_SCREENSHOT_DIR);
     const kvcontent::Bytes png = kvcontent::encodePng(image);
     FILE* file = std::fopen((std::string(KELVOS_SCREENSHOT_DIR) + "/" + name).c_str(), "wb");
@@ -94,8 +99,8 @@ struct SheetFrameQuad {
     kvengine::ccV3F_C4B_T2F_Quad quad;
 };
 
-SheetFrameQuad frameQuad(const std::string& sheetName, const std::string& frameName, float cx, float cy, float sx,
-                         float sy) {
+SheetFrameQuad frameQuad(const std::string& sheetName, const std::string& frameName, float cx, float cy,
+                         float sx, float sy) {
     SheetFrameQuad out;
     Dict* sheet = loadPlist(sheetName + ".plist");
     Dict* frame = dictAt(dictAt(sheet, "frames"), frameName);
@@ -105,7 +110,8 @@ SheetFrameQuad frameQuad(const std::string& sheetName, const std::string& frameN
     out.texture = kvengine::CCTextureCache::getInstance()->addImage(
         resourcePath(textAt(dictAt(sheet, "metadata"), "textureFileName")).c_str());
     if (!out.texture) return out;
-    const float tw = static_cast<float>(out.texture->getPixelsWide()), th = static_cast<float>(out.texture->getPixelsHigh());
+    const float tw = static_cast<float>(out.texture->getPixelsWide()),
+                th = static_cast<float>(out.texture->getPixelsHigh());
     const float w = rect[2] / 2 * sx, h = rect[3] / 2 * sy;
     out.quad = quadFor(cx + offset[0] / 2 * sx - w / 2, cy + offset[1] / 2 * sy - h / 2, w, h, rect[0] / tw,
                        rect[1] / th, (rect[0] + rect[2]) / tw, (rect[1] + rect[3]) / th);
@@ -113,7 +119,7 @@ SheetFrameQuad frameQuad(const std::string& sheetName, const std::string& frameN
 }
 
 TEST_F(ContentOnScreen, MainMenuPiecesFitTheWideWindow) {
-    glClearColor(1, 0, 1, 1);  // magenta shows any gap the background leaves
+    glClearColor(1, 0, 1, 1); // magenta shows any gap the background leaves
     glClear(GL_COLOR_BUFFER_BIT);
     // The main menu's layout on the 960 x 600 window: background scaled 1.9 x 2.1 at the
     // centre, logo hanging from three quarters of the height, Play at the bottom right, the
@@ -138,7 +144,8 @@ TEST_F(ContentOnScreen, MainMenuPiecesFitTheWideWindow) {
                               label->getMaxS(), label->getMaxT())});
     label->release();
     // The background reaches every edge of the wide window.
-    for (const auto& corner : std::vector<std::pair<int, int>>{{0, 0}, {959, 0}, {0, 599}, {959, 599}, {480, 599}}) {
+    for (const auto& corner :
+         std::vector<std::pair<int, int>>{{0, 0}, {959, 0}, {0, 599}, {959, 599}, {480, 599}}) {
         const kvtest::RGBA p = gl.pixel(corner.first, corner.second);
         EXPECT_FALSE(p.r > 200 && p.g < 60 && p.b > 200) << corner.first << "," << corner.second;
     }
@@ -147,7 +154,8 @@ TEST_F(ContentOnScreen, MainMenuPiecesFitTheWideWindow) {
 }
 
 TEST_F(ContentOnScreen, SplashPictureFillsTheWideWindow) {
-    kvengine::CCTexture2D* splash = kvengine::CCTextureCache::getInstance()->addImage(resourcePath("splash.png").c_str());
+    kvengine::CCTexture2D* splash =
+        kvengine::CCTextureCache::getInstance()->addImage(resourcePath("splash.png").c_str());
     ASSERT_NE(splash, nullptr);
     const float maxS = splash->getMaxS(), maxT = splash->getMaxT();
     drawAtlas(splash, {quadFor(0, 0, 960, 600, 0, 0, maxS, maxT)});
@@ -169,19 +177,27 @@ TEST_F(ContentOnScreen, CreatureFramesDrawFromTheirSheets) {
         std::vector<const char*> frames;
     };
     const std::vector<Row> rows = {
-        {"steev_ss", {"steev_idle_01.png", "steev_stretch_08.png", "steev_launched_02.png", "steev_victory_03.png", "steev_ko_06.png"}},
-        {"vahine_ss", {"vahine_idle_01.png", "vahine_hit_healed_02.png", "vahine_wait_07.png", "vahine_hit_01.png", "vahine_victory_05.png"}},
-        {"crab_ss", {"crab_idle_01.png", "crab_throw_02.png", "crab_hit_01.png", "crab_victory_03.png", "crab_ko_06.png"}},
+        {"steev_ss",
+         {"steev_idle_01.png", "steev_stretch_08.png", "steev_launched_02.png", "steev_victory_03.png",
+          "steev_ko_06.png"}},
+        {"vahine_ss",
+         {"vahine_idle_01.png", "vahine_hit_healed_02.png", "vahine_wait_07.png", "vahine_hit_01.png",
+          "vahine_victory_05.png"}},
+        {"crab_ss",
+         {"crab_idle_01.png", "crab_throw_02.png", "crab_hit_01.png", "crab_victory_03.png",
+          "crab_ko_06.png"}},
     };
     std::vector<std::pair<float, float>> centres;
     for (size_t r = 0; r < rows.size(); ++r) {
         Dict* sheet = loadPlist(std::string(rows[r].sheet) + ".plist");
         ASSERT_NE(sheet, nullptr) << rows[r].sheet;
         const std::string texturePath = resourcePath(textAt(dictAt(sheet, "metadata"), "textureFileName"));
-        kvengine::CCTexture2D* texture = kvengine::CCTextureCache::getInstance()->addImage(texturePath.c_str());
+        kvengine::CCTexture2D* texture =
+            kvengine::CCTextureCache::getInstance()->addImage(texturePath.c_str());
         ASSERT_NE(texture, nullptr) << texturePath;
         EXPECT_TRUE(texture->hasPremultipliedAlpha());
-        const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+        const float tw = static_cast<float>(texture->getPixelsWide()),
+                    th = static_cast<float>(texture->getPixelsHigh());
         std::vector<kvengine::ccV3F_C4B_T2F_Quad> quads;
         for (size_t c = 0; c < rows[r].frames.size(); ++c) {
             Dict* frame = dictAt(dictAt(sheet, "frames"), rows[r].frames[c]);
@@ -192,8 +208,9 @@ TEST_F(ContentOnScreen, CreatureFramesDrawFromTheirSheets) {
             // Frames are placed by their untrimmed centre, as sprites place them.
             const float cx = 110.0f + 185.0f * c, cy = 500.0f - 190.0f * r;
             centres.emplace_back(cx, cy);
-            quads.push_back(quadFor(cx + offset[0] - rect[2] / 2, cy + offset[1] - rect[3] / 2, rect[2], rect[3],
-                                    rect[0] / tw, rect[1] / th, (rect[0] + rect[2]) / tw, (rect[1] + rect[3]) / th));
+            quads.push_back(quadFor(cx + offset[0] - rect[2] / 2, cy + offset[1] - rect[3] / 2, rect[2],
+                                    rect[3], rect[0] / tw, rect[1] / th, (rect[0] + rect[2]) / tw,
+                                    (rect[1] + rect[3]) / th));
         }
         drawAtlas(texture, quads);
     }
@@ -210,14 +227,17 @@ TEST_F(ContentOnAStrip, KelvosWearTheirHelmets) {
     glClearColor(0.08f, 0.47f, 0.66f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // As the creature view draws them: the helmet takes the body's position, at scale 0.85.
-    const std::vector<std::pair<const char*, const char*>> pairs = {
-        {"steev", "straw_hat"}, {"vahine", "pearl_tiara"}, {"kiwa", "snorkel"}, {"clint", "pirate_hat"},
-        {"sammo", "coral_crown"}};
+    const std::vector<std::pair<const char*, const char*>> pairs = {{"steev", "straw_hat"},
+                                                                    {"vahine", "pearl_tiara"},
+                                                                    {"kiwa", "snorkel"},
+                                                                    {"clint", "pirate_hat"},
+                                                                    {"sammo", "coral_crown"}};
     for (size_t i = 0; i < pairs.size(); ++i) {
         const float cx = 48.0f + 96.0f * i, cy = 70.0f;
         const std::string kelvo = pairs[i].first, helmet = pairs[i].second;
         const SheetFrameQuad body = frameQuad(kelvo + "_ss", kelvo + "_victory_03.png", cx, cy, 1, 1);
-        const SheetFrameQuad hat = frameQuad(helmet + "_ss", helmet + "_victory_03.png", cx, cy, 0.85f, 0.85f);
+        const SheetFrameQuad hat =
+            frameQuad(helmet + "_ss", helmet + "_victory_03.png", cx, cy, 0.85f, 0.85f);
         ASSERT_NE(body.texture, nullptr) << kelvo;
         ASSERT_NE(hat.texture, nullptr) << helmet;
         drawAtlas(body.texture, {body.quad});
