@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -44,7 +45,26 @@ bool writeDataFile(const std::string& path, std::vector<uint8_t> bytes) {
 std::string makeTempFolder(const char* tag) {
     std::string pattern = std::string("/tmp/kelvos-") + (tag ? tag : "test") + "-XXXXXX";
     const char* made = mkdtemp(&pattern[0]);
-    return made ? std::string(made) : std::string("/tmp");
+    // Empty on failure: the callers remove the folder when done, and must never be handed /tmp.
+    return made ? std::string(made) : std::string();
+}
+
+const std::string& programDataHome() {
+    static const std::string home = [] {
+        const std::string folder = makeTempFolder("data");
+        if (folder.empty()) return std::string();
+        const std::string xdg = folder + "/xdg";
+        std::error_code error;
+        std::filesystem::create_directories(xdg, error);
+        if (error) return std::string();
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        return xdg;
+    }();
+    return home;
+}
+
+void restoreProgramDataHome() {
+    setenv("XDG_DATA_HOME", programDataHome().c_str(), 1);
 }
 
 bool writeTextFile(const std::string& path, const std::string& text) {

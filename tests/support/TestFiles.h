@@ -9,6 +9,11 @@ namespace kvtest {
 
 /// A fresh empty folder under the system's temporary folder (no trailing '/').
 std::string makeTempFolder(const char* tag);
+/// This test program's own data folder ($XDG_DATA_HOME, set by the first call): the saved settings
+/// of every test land there, never in the player's folder. Empty if it could not be made.
+const std::string& programDataHome();
+/// Points $XDG_DATA_HOME back at the program's folder, for a test that pointed it elsewhere.
+void restoreProgramDataHome();
 /// Writes the text to a file, scrambled when its name is of a scrambled data-file type (as the
 /// file layer expects); true on success.
 bool writeTextFile(const std::string& path, const std::string& text);

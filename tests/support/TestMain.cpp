@@ -1,12 +1,27 @@
 // The main of every test program: headless SDL drivers unless the caller chose others (a
-// driver that cannot make a context shows that the GL tests fail under CI instead of passing).
+// driver that cannot make a context shows that the GL tests fail under CI instead of passing),
+// and a data folder of its own, so that no test reads or overwrites the player's saved game and
+// test programs running side by side never share a settings file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/TestFiles.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string dataHome = kvtest::programDataHome();
+    if (dataHome.empty()) {
+        std::fprintf(stderr, "cannot make a private data folder for the tests\n");
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(dataHome).parent_path(), ignored);
+    return result;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,19 @@ ssize_t failingWrite(int, const void*, size_t) {
 }
 
 } // namespace
+
+// Test programs run side by side under CTest: each keeps its settings in a folder of its own, never
+// in the player's (a shared file made one program's save race another's and fail its test).
+TEST(TestProgramDataHome, SettingsOfATestProgramLandInItsOwnFolder) {
+    const std::string home = kvtest::programDataHome();
+    ASSERT_FALSE(home.empty());
+    const char* xdg = getenv("XDG_DATA_HOME");
+    ASSERT_NE(xdg, nullptr);
+    EXPECT_EQ(std::string(xdg), home);
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    EXPECT_EQ(defaults->path(), home + "/Kelvos/SavedSettings.plist");
+    defaults->release();
+}
 
 TEST_F(UserDefaultsTest, AFirstRunCreatesTheFolderAndASaveReloadsEqual) {
     const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";

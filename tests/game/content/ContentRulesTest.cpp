@@ -64,7 +64,7 @@ protected:
     void TearDown() override {
         if (auto* rules = KVRuleManager::existingInstance()) rules->release();
         kvtest::releaseGameData();
-        unsetenv("XDG_DATA_HOME");
+        kvtest::restoreProgramDataHome();
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }

@@ -72,7 +72,7 @@ protected:
         CCDirector::getInstance()->setContentScaleFactor(1.0f);
         kvtest::releaseGameData();
         kvengine::setResourceRootPath(m_oldRoot);
-        unsetenv("XDG_DATA_HOME");
+        kvtest::restoreProgramDataHome();
         std::error_code ignored;
         std::filesystem::remove_all(m_profileFolder, ignored);
     }

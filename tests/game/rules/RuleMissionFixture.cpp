@@ -172,7 +172,7 @@ void RuleMissionTest::TearDown() {
     dialogues = nullptr;
     kvengine::CCAutoreleasePoolStack::getInstance().pop();
     kvtest::releaseGameData();
-    unsetenv("XDG_DATA_HOME");
+    kvtest::restoreProgramDataHome();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
     std::filesystem::remove_all(profileFolder, ignored);
