@@ -1,8 +1,8 @@
 // The whole program along the player's road, run by kelvos_driver with one profile kept from run
-// to run: the main menu, Play into the Prologue's world map, the chapter list and chapter 1's
-// world map; then the Prologue's first mission played by the computer (--autoplay) to its victory
-// screen and back to the world map; then chapter 1's first mission the same way. Screenshots are kept in
-// build/screenshots (program_road_*).
+// to run: the main menu, Play into the Prologue's world map, the chapter list and the world maps of
+// chapters 1 and 2; then the first mission of each chapter played by the computer (--autoplay) to
+// its victory screen and back to the world map. Screenshots are kept in build/screenshots
+// (program_road_*).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -62,17 +62,31 @@ constexpr int kInGame = 18;
 TEST_F(RoadProgramTest, MenuWorldMapsAndAMissionOfEachChapterWonAndBackOnTheMap) {
     // The menus: the splash hands over to the main menu, a first click shows its buttons, a second
     // presses Play; the chapter list, then chapter 1's card (the second, open from the start).
-    ASSERT_EQ(run("--frames 720 --trace-states 1" + tap(330, 865, 541) + tap(340, 865, 541) +
+    // Back on the chapter list, chapter 2's card (the third) lies mostly beyond the window's right
+    // edge and the row does not pan: a tap on its visible edge opens it.
+    ASSERT_EQ(run("--frames 980 --trace-states 1" + tap(330, 865, 541) + tap(340, 865, 541) +
                   shot(450, "road_prologue_map.png") + " --menu-state 470:7" +
-                  shot(560, "road_chapters.png") + tap(580, 730, 300) + shot(700, "road_chapter0_map.png")),
+                  shot(560, "road_chapters.png") + tap(580, 730, 300) + shot(700, "road_chapter0_map.png") +
+                  " --menu-state 720:7" + tap(830, 915, 300) + shot(960, "road_chapter1_map.png")),
               0)
         << log();
-    EXPECT_TRUE(holdsInOrder(states(), {kMainMenu, kWorldMap, kStory, kWorldMap})) << log();
-    for (const char* name : {"road_prologue_map.png", "road_chapters.png", "road_chapter0_map.png"})
+    EXPECT_TRUE(holdsInOrder(states(), {kMainMenu, kWorldMap, kStory, kWorldMap, kStory, kWorldMap}))
+        << log();
+    for (const char* name :
+         {"road_prologue_map.png", "road_chapters.png", "road_chapter0_map.png", "road_chapter1_map.png"})
         expectDrawn(name);
     // Chapter 1 is open, its first mission shown locked until the Prologue is won.
     EXPECT_EQ(savedValue("ChapiterSolo", "Chapter0", "status_locked"), "0");
     EXPECT_EQ(savedValue("MissionSolo", "C0M01", "status_locked"), "2");
+    // Chapter 2 is open too, its missions locked until chapter 1's last one is won; its map shows its
+    // own first mission: the title under the bubbles is not chapter 1's.
+    EXPECT_EQ(savedValue("ChapiterSolo", "Chapter1", "status_locked"), "0");
+    EXPECT_EQ(savedValue("MissionSolo", "C1M01", "status_locked"), "2");
+    kvengine::CCDecodedImage chapter0Map;
+    kvengine::CCDecodedImage chapter1Map;
+    ASSERT_TRUE(keepShot("road_chapter0_map.png", chapter0Map));
+    ASSERT_TRUE(keepShot("road_chapter1_map.png", chapter1Map));
+    EXPECT_GT(differing(chapter0Map, chapter1Map, 300, 372, 660, 408), 200) << "the mission title";
 
     // A mission of each chapter, played by the computer and won; 420 frames after the win the
     // victory screen has shown its rows, then the way back to the world map (the loading screen
@@ -80,12 +94,15 @@ TEST_F(RoadProgramTest, MenuWorldMapsAndAMissionOfEachChapterWonAndBackOnTheMap)
     const struct {
         const char* mission;
         const char* chapter;
-    } legs[] = {{"M01a", "Prologue"}, {"C0M01", "Chapter0"}};
+        const char* seed;
+    } legs[] = {{"M01a", "Prologue", "1"}, {"C0M01", "Chapter0", "1"}, {"C1M01", "Chapter1", "3"}};
     for (const auto& leg : legs) {
         SCOPED_TRACE(leg.mission);
         const std::string prefix = std::string("road_") + leg.mission;
-        ASSERT_EQ(run(std::string("--autoplay --mission ") + leg.mission + " --seed 1 --trace-states 1" +
-                      " --shot w+420:" + prefix +
+        // Every thirtieth frame drawn (and the screenshots): a mission of thousands of frames stays
+        // cheap.
+        ASSERT_EQ(run(std::string("--autoplay --mission ") + leg.mission + " --seed " + leg.seed +
+                      " --draw-every 30 --trace-states 1" + " --shot w+420:" + prefix +
                       "_victory.png --menu-state w+450:loading:3 --shot w+700:" + prefix + "_map.png"),
                   0)
             << log();
