@@ -1,5 +1,6 @@
 #include "game/screens/KVWorldMapScreenView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -12,9 +13,11 @@
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/files/CCResourceIndex.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
@@ -43,6 +46,34 @@ CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
+// A solo chapter's own backdrop, "KV_Fond_<chapter>.png" from this sheet (loaded on first use):
+// drawn at half the window's size, scaled to cover it. Null, logged, when the chapter has none.
+const char* const kChapterBackdropSheet = "worldmap_65_ss.plist";
+
+CCSprite* chapterBackdrop(const std::string& chapter, const CCSize& win) {
+    if (chapter.empty()) return nullptr;
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+    const std::string name = "KV_Fond_" + chapter + ".png";
+    if (!frames->hasSpriteFrame(name.c_str())) {
+        CCResourceIndex* index = CCResourceIndex::getInstance();
+        if (index->containsFileName(kChapterBackdropSheet))
+            frames->addSpriteFramesWithFile(index->pathForFileName(kChapterBackdropSheet).c_str());
+        if (!frames->hasSpriteFrame(name.c_str())) {
+            logDebugMessage("world map: no backdrop %s for the chapter, the menus' one is shown",
+                            name.c_str());
+            return nullptr;
+        }
+    }
+    CCSprite* backdrop = CCSprite::createWithSpriteFrameName(name.c_str());
+    if (backdrop == nullptr) return nullptr;
+    const CCSize size = backdrop->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        backdrop->setScale(std::max(win.width / size.width, win.height / size.height));
+    backdrop->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    backdrop->setPosition(CCPoint(win.width / 2, win.height / 2));
+    return backdrop;
+}
+
 } // namespace
 
 CCScene* KVWorldMapScreenView::createScene() {
@@ -65,14 +96,18 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
     const float H = win.height;
     const bool wide = CCDirector::wideScreen != 0;
 
-    addBackground(kBackgroundTag);
+    KVGameSetup* setup = KVGameSetup::getInstance();
+    CCString* chapterName = setup->solo ? KVMenuManager::getInstance()->getChapterName() : nullptr;
+    if (CCSprite* backdrop = chapterBackdrop(chapterName != nullptr ? chapterName->c_str() : "", win))
+        addChildAtZWithTag(backdrop, 0, kBackgroundTag);
+    else
+        addBackground(kBackgroundTag);
     const float buttonY = wide ? W / 2 + W / 12 : W / 2 + W / 5;
     if (KVButton* back =
             KVButton::createWithLabel(localised("WorldMap_Screen_Back"), W / 2 - W / 3, buttonY,
                                       kBackButtonKind, this, menu_selector(KVWorldMapScreenView::backChosen)))
         addChildAtZWithTag(back, 1, kBackTag);
 
-    KVGameSetup* setup = KVGameSetup::getInstance();
     kvdata::Dict* missions = nullptr;
     if (setup->solo) {
         if (KVButton* squad = KVButton::createWithLabel(localised("WorldMap_Screen_Squad"), W / 2 + W / 3,

@@ -21,8 +21,9 @@ class KVInteractivePictureItem;
 /// 1 hidden, 2 shown locked), "item_number", "max_star", "hidden_locked", "surviva_locked",
 /// "speed_locked" (0: that star is earned), "speed_number", and in solo "hideStarPanel".
 ///
-/// Children: background "KV_Fond" (z 0, tag 1), back button (tag 2), squad button (tag 3, solo),
-/// star panel (z 2, tag 6), the two arrow menus (z 4).
+/// Children: background (z 0, tag 1): in solo the chapter's own "KV_Fond_<chapter>" (sheet
+/// "worldmap_65_ss"), else or without one the menus' "KV_Fond"; back button (tag 2), squad button (tag 3,
+/// solo), star panel (z 2, tag 6), the two arrow menus (z 4).
 class KVWorldMapScreenView : public KVScreenView {
 public:
     CC_DECLARE_CLASS_NAME(KVWorldMapScreenView, KVScreenView)

@@ -904,10 +904,16 @@ TEST(ContentCheck, PlayModeChapterAndHuddleScreensFindTheirPicturesCardsAndTexts
     // title of its locked card.
     Dict* chapters = loadPlist("chapiterSolo.plist");
     ASSERT_FALSE(keysOf(chapters).empty());
+    // Each chapter looks its own: a card picture no other chapter shows and a world-map backdrop.
     std::set<int> places;
+    std::set<std::string> pictures;
+    const std::set<std::string> backdrops = sheetFrames("worldmap_65_ss");
     for (const std::string& chapter : keysOf(chapters)) {
         Dict* definition = dictAt(chapters, chapter);
         EXPECT_TRUE(cards.count(textAt(definition, "sprite_name"))) << chapter;
+        EXPECT_TRUE(pictures.insert(textAt(definition, "sprite_name")).second)
+            << chapter << ": card picture " << textAt(definition, "sprite_name") << " shared";
+        EXPECT_TRUE(backdrops.count("KV_Fond_" + chapter + ".png")) << chapter << ": no world-map backdrop";
         const int place = std::atoi(textAt(definition, "item_number").c_str());
         EXPECT_TRUE(place >= 1 && place <= 12) << chapter << ": item_number " << place;
         EXPECT_TRUE(places.insert(place).second) << chapter << ": item_number " << place << " twice";

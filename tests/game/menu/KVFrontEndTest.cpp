@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/base/CCValue.h"
@@ -14,6 +15,8 @@
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/platform/CCEGLView.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextureCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
@@ -213,6 +216,48 @@ TEST_F(FrontEndTest, TheMainMenuRevealsItsButtonsAfterSevenSecondsOrAtAFirstTouc
     tap(at.x, at.y);
     EXPECT_STREQ(menu->getChapterName()->c_str(), "Prologue");
     EXPECT_EQ(menu->getCurrentState(), 9);
+}
+
+TEST_F(FrontEndTest, EachChapterMapShowsItsOwnBackdropCoveringTheWindowAndOtherMapsTheMenusOne) {
+    KVGameSetup::getInstance()->solo = true;
+    const CCSize win = CCDirector::getInstance()->getWinSize();
+    const struct {
+        const char* chapter;
+        const char* backdrop;
+        bool logged;
+    } cases[] = {{"Prologue", "KV_Fond_Prologue.png", false},
+                 {"Chapter0", "KV_Fond_Chapter0.png", false},
+                 {"Chapter1", "KV_Fond_Chapter1.png", false},
+                 {"NoSuchChapter", "KV_Fond.png", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chapter);
+        auto* chapter = new CCString(c.chapter);
+        menu->setChapterName(chapter);
+        chapter->release();
+        std::string logged;
+        setDebugLogSink([&logged](const std::string& line) {
+            if (line.find("backdrop") != std::string::npos) logged += line;
+        });
+        CCScene* scene = KVWorldMapScreenView::createScene();
+        setDebugLogSink(nullptr);
+        ASSERT_NE(scene, nullptr);
+        auto* view = static_cast<CCNode*>(scene->getChildren()->objectAtIndex(0));
+        auto* background = dynamic_cast<CCSprite*>(view->getChildByTag(KVWorldMapScreenView::kBackgroundTag));
+        ASSERT_NE(background, nullptr);
+        EXPECT_TRUE(background->isFrameDisplayed(
+            CCSpriteFrameCache::getInstance()->findSpriteFrameByName(c.backdrop)));
+        EXPECT_GE(background->getContentSize().width * background->getScale(), win.width);
+        EXPECT_GE(background->getContentSize().height * background->getScale(), win.height);
+        EXPECT_EQ(!logged.empty(), c.logged) << logged;
+    }
+    // The multiplayer maps keep the menus' backdrop.
+    KVGameSetup::getInstance()->solo = false;
+    CCScene* huddle = KVWorldMapScreenView::createScene();
+    auto* view = static_cast<CCNode*>(huddle->getChildren()->objectAtIndex(0));
+    auto* background = dynamic_cast<CCSprite*>(view->getChildByTag(KVWorldMapScreenView::kBackgroundTag));
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->isFrameDisplayed(
+        CCSpriteFrameCache::getInstance()->findSpriteFrameByName("KV_Fond.png")));
 }
 
 TEST_F(FrontEndTest, TheWorldMapBrowsesThePrologueAndStartsTheCurrentMission) {

@@ -87,6 +87,15 @@ TEST_F(RoadProgramTest, MenuWorldMapsAndAMissionOfEachChapterWonAndBackOnTheMap)
     ASSERT_TRUE(keepShot("road_chapter0_map.png", chapter0Map));
     ASSERT_TRUE(keepShot("road_chapter1_map.png", chapter1Map));
     EXPECT_GT(differing(chapter0Map, chapter1Map, 300, 372, 660, 408), 200) << "the mission title";
+    // Every chapter's map has a backdrop of its own: beside the bubbles, left of the arrows, most of
+    // a box of water differs clearly from map to map.
+    kvengine::CCDecodedImage prologueMap;
+    ASSERT_TRUE(keepShot("road_prologue_map.png", prologueMap));
+    const kvengine::CCDecodedImage* maps[] = {&prologueMap, &chapter0Map, &chapter1Map};
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            EXPECT_GT(differing(*maps[a], *maps[b], 0, 100, 120, 350), 120 * 250 / 2)
+                << "maps " << a << " and " << b << " share a backdrop";
 
     // A mission of each chapter, played by the computer and won; 420 frames after the win the
     // victory screen has shown its rows, then the way back to the world map (the loading screen
