@@ -36,13 +36,7 @@ KVLabelWithShadow* descriptionLabel(CCString* text, float size, const CCSize& bo
 } // namespace
 
 KVAboutInteractivePictureItem* KVAboutInteractivePictureItem::createWithStaff(kvdata::Dict* staff) {
-    auto* display = new KVAboutInteractivePictureItem();
-    if (!display->initWithStaff(staff)) {
-        display->release();
-        return nullptr;
-    }
-    display->autorelease();
-    return display;
+    return ccCreate<KVAboutInteractivePictureItem>(&KVAboutInteractivePictureItem::initWithStaff, staff);
 }
 
 bool KVAboutInteractivePictureItem::initWithStaff(kvdata::Dict* staff) {

@@ -17,13 +17,7 @@ const char* const kDefaultBubble = "KV_bubbleAboutDefault.png";
 } // namespace
 
 KVAboutItem* KVAboutItem::createWithKey(CCString* staffKey, CCObject* target) {
-    auto* item = new KVAboutItem();
-    if (!item->initWithKey(staffKey, target)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return ccCreate<KVAboutItem>(&KVAboutItem::initWithKey, staffKey, target);
 }
 
 bool KVAboutItem::initWithKey(CCString* staffKey, CCObject* target) {

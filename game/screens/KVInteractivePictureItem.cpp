@@ -40,13 +40,7 @@ KVLabelWithShadow* caption(const char* key) {
 } // namespace
 
 KVInteractivePictureItem* KVInteractivePictureItem::createWithMissions(kvdata::Dict* missions) {
-    auto* panel = new KVInteractivePictureItem();
-    if (!panel->initWithMissions(missions)) {
-        panel->release();
-        return nullptr;
-    }
-    panel->autorelease();
-    return panel;
+    return ccCreate<KVInteractivePictureItem>(&KVInteractivePictureItem::initWithMissions, missions);
 }
 
 bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {

@@ -16,13 +16,8 @@ constexpr float kLabelSize = 28.0f;
 KVPlayerNbScreenItem* KVPlayerNbScreenItem::createWithSprites(const char* normalFrame,
                                                               const char* pressedFrame, CCString* label,
                                                               CCObject* target, SEL_MenuHandler selector) {
-    auto* button = new KVPlayerNbScreenItem();
-    if (!button->initWithSprites(normalFrame, pressedFrame, label, target, selector)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return ccCreate<KVPlayerNbScreenItem>(&KVPlayerNbScreenItem::initWithSprites, normalFrame, pressedFrame,
+                                          label, target, selector);
 }
 
 bool KVPlayerNbScreenItem::initWithSprites(const char* normalFrame, const char* pressedFrame, CCString* label,

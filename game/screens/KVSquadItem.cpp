@@ -28,13 +28,7 @@ bool hasFrame(const std::string& name) {
 
 KVSquadItem* KVSquadItem::createWithCard(CCString* spriteName, bool locked, bool selected, bool active,
                                          CCObject* target) {
-    auto* card = new KVSquadItem();
-    if (!card->initWithCard(spriteName, locked, selected, active, target)) {
-        card->release();
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
+    return ccCreate<KVSquadItem>(&KVSquadItem::initWithCard, spriteName, locked, selected, active, target);
 }
 
 bool KVSquadItem::initWithCard(CCString* spriteName, bool locked, bool selected, bool active,
