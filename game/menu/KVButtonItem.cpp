@@ -97,24 +97,12 @@ KVButton* owningButton(CCNode* item) {
 
 KVButtonItem* KVButtonItem::createWithLabel(CCString* label, int kind, CCObject* target,
                                             SEL_MenuHandler selector) {
-    auto* item = new KVButtonItem();
-    if (!item->initWithLabel(label, kind, target, selector)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return ccCreate<KVButtonItem>(&KVButtonItem::initWithLabel, label, kind, target, selector);
 }
 
 KVButtonItem* KVButtonItem::createWithText(const std::string& text, int kind, CCObject* target,
                                            SEL_MenuHandler selector) {
-    auto* item = new KVButtonItem();
-    if (!item->initWithText(text, kind, target, selector)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return ccCreate<KVButtonItem>(&KVButtonItem::initWithText, text, kind, target, selector);
 }
 
 bool KVButtonItem::initWithLabel(CCString* label, int kind, CCObject* target, SEL_MenuHandler selector) {
@@ -147,9 +135,7 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
         return false;
     }
     m_normalSprite = normal;
-    m_normalSprite->retain();
     m_selectedSprite = pressed;
-    m_selectedSprite->retain();
     m_normalSprite->setAnchorPoint(CCPoint(0, 0));
     m_selectedSprite->setAnchorPoint(CCPoint(0, 0));
     if (row->caption == Caption::LeftCorner) {
@@ -261,9 +247,8 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
 }
 
 void KVButtonItem::cleanupBeforeDelete() {
-    if (m_normalSprite != nullptr) m_normalSprite->release();
-    if (m_selectedSprite != nullptr) m_selectedSprite->release();
-    m_normalSprite = m_selectedSprite = nullptr;
+    m_normalSprite.reset();
+    m_selectedSprite.reset();
     CCMenuItemSprite::cleanupBeforeDelete();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 
 namespace kvengine {
@@ -63,8 +64,8 @@ private:
                                        kvengine::CCObject* target, kvengine::SEL_MenuHandler selector);
     void reenable(float dt);
 
-    kvengine::CCSprite* m_normalSprite = nullptr;
-    kvengine::CCSprite* m_selectedSprite = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_normalSprite;
+    kvengine::CCRetained<kvengine::CCSprite> m_selectedSprite;
     int m_kind = 0;
     bool m_cleanedUp = false;
 };

@@ -48,13 +48,7 @@ void resumeDirector() {
 } // namespace
 
 KVMainMenuScreenView* KVMainMenuScreenView::create() {
-    auto* view = new KVMainMenuScreenView();
-    if (!view->init()) {
-        view->release();
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return ccCreate<KVMainMenuScreenView>(&KVMainMenuScreenView::init);
 }
 
 KVMainMenuScreenView::KVMainMenuScreenView() {

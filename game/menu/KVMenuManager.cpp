@@ -53,12 +53,6 @@ std::string sheetBaseName(const std::string& name) {
     return path.substr(0, path.size() - std::string(".plist").size());
 }
 
-void retainInto(CCString*& slot, CCString* value) {
-    if (value != nullptr) value->retain();
-    if (slot != nullptr) slot->release();
-    slot = value;
-}
-
 // A fresh state object for a slot.
 KVStateMenu* newState(KVMenuManager::Slot slot) {
     switch (slot) {
@@ -132,21 +126,19 @@ int slotLeftBy(int stateId) {
 
 KVMenuManager::KVMenuManager() {
     preloadMenuSpriteSheets();
-    m_stateRecord = new KVStateMenu();
+    m_stateRecord.adopt(new KVStateMenu());
 }
 
 void KVMenuManager::cleanupBeforeDelete() {
     for (int slot = 0; slot < kSlotCount; ++slot)
         setSlot(static_cast<Slot>(slot), nullptr);
-    if (m_stateRecord != nullptr) m_stateRecord->release();
-    m_stateRecord = nullptr;
-    retainInto(m_selectedKelvoName, nullptr);
-    retainInto(m_selectedShopItemName, nullptr);
-    retainInto(m_chapterName, nullptr);
-    retainInto(m_missionName, nullptr);
-    retainInto(m_popUpText, nullptr);
-    if (m_menuSpriteSheets != nullptr) m_menuSpriteSheets->release();
-    m_menuSpriteSheets = nullptr;
+    m_stateRecord.reset();
+    m_selectedKelvoName.reset();
+    m_selectedShopItemName.reset();
+    m_chapterName.reset();
+    m_missionName.reset();
+    m_popUpText.reset();
+    m_menuSpriteSheets.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 
@@ -176,29 +168,27 @@ void KVMenuManager::reportRecord() {
 
 void KVMenuManager::setSlot(Slot slot, KVStateMenu* state) {
     if (slot < 0 || slot >= kSlotCount) return;
-    if (state != nullptr) state->retain();
-    if (m_slots[slot] != nullptr) m_slots[slot]->release();
     m_slots[slot] = state;
 }
 
 void KVMenuManager::setSelectedKelvoName(CCString* name) {
-    retainInto(m_selectedKelvoName, name);
+    m_selectedKelvoName = name;
 }
 
 void KVMenuManager::setSelectedShopItemName(CCString* name) {
-    retainInto(m_selectedShopItemName, name);
+    m_selectedShopItemName = name;
 }
 
 void KVMenuManager::setChapterName(CCString* name) {
-    retainInto(m_chapterName, name);
+    m_chapterName = name;
 }
 
 void KVMenuManager::setMissionName(CCString* name) {
-    retainInto(m_missionName, name);
+    m_missionName = name;
 }
 
 void KVMenuManager::setPopUpText(CCString* text) {
-    retainInto(m_popUpText, text);
+    m_popUpText = text;
 }
 
 CCScene* KVMenuManager::getPopUpScene() const {
@@ -217,8 +207,7 @@ void KVMenuManager::preloadMenuSpriteSheets() {
         names->addObject(name);
         name->release();
     }
-    if (m_menuSpriteSheets != nullptr) m_menuSpriteSheets->release();
-    m_menuSpriteSheets = names;
+    m_menuSpriteSheets.adopt(names);
 
     CCResourceIndex* index = CCResourceIndex::getInstance();
     CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVMenuService.h"
 #include "game/data/KVQuitConfirmation.h"
 #include "game/world/KVSingletonObject.h"
@@ -195,12 +196,12 @@ private:
 
     inline static RecordObserver s_recordObserver = nullptr;
 
-    KVStateMenu* m_stateRecord = nullptr;
-    KVStateMenu* m_slots[kSlotCount] = {};
-    kvengine::CCString* m_selectedKelvoName = nullptr;
-    kvengine::CCString* m_selectedShopItemName = nullptr;
-    kvengine::CCString* m_chapterName = nullptr;
-    kvengine::CCString* m_missionName = nullptr;
-    kvengine::CCString* m_popUpText = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_menuSpriteSheets = nullptr;
+    kvengine::CCRetained<KVStateMenu> m_stateRecord;
+    kvengine::CCRetained<KVStateMenu> m_slots[kSlotCount];
+    kvengine::CCRetained<kvengine::CCString> m_selectedKelvoName;
+    kvengine::CCRetained<kvengine::CCString> m_selectedShopItemName;
+    kvengine::CCRetained<kvengine::CCString> m_chapterName;
+    kvengine::CCRetained<kvengine::CCString> m_missionName;
+    kvengine::CCRetained<kvengine::CCString> m_popUpText;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_menuSpriteSheets;
 };

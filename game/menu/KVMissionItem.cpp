@@ -26,13 +26,7 @@ CCSprite* bubbleOf(const std::string& mission) {
 
 KVMissionItem* KVMissionItem::createWithMission(bool locked, int stars, CCString* missionName,
                                                 CCObject* target) {
-    auto* item = new KVMissionItem();
-    if (!item->initWithMission(locked, stars, missionName, target)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return ccCreate<KVMissionItem>(&KVMissionItem::initWithMission, locked, stars, missionName, target);
 }
 
 bool KVMissionItem::initWithMission(bool locked, int stars, CCString* missionName, CCObject* target) {
@@ -63,9 +57,7 @@ bool KVMissionItem::initWithMission(bool locked, int stars, CCString* missionNam
 
     if (locked) setEnabled(false);
     m_bubble = bubble;
-    m_bubble->retain();
     m_pressedBubble = pressed;
-    m_pressedBubble->retain();
     for (CCSprite* image : {bubble, pressed}) {
         image->setAnchorPoint(CCPoint(0.5f, 0.5f));
         image->setScale(kBubbleScale);
@@ -91,8 +83,7 @@ bool KVMissionItem::initWithMission(bool locked, int stars, CCString* missionNam
 }
 
 void KVMissionItem::cleanupBeforeDelete() {
-    if (m_bubble != nullptr) m_bubble->release();
-    if (m_pressedBubble != nullptr) m_pressedBubble->release();
-    m_bubble = m_pressedBubble = nullptr;
+    m_bubble.reset();
+    m_pressedBubble.reset();
     CCMenuItemSprite::cleanupBeforeDelete();
 }

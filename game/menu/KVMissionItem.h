@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 
 namespace kvengine {
@@ -29,6 +30,6 @@ public:
     int starCount = 0;
 
 private:
-    kvengine::CCSprite* m_bubble = nullptr;
-    kvengine::CCSprite* m_pressedBubble = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_bubble;
+    kvengine::CCRetained<kvengine::CCSprite> m_pressedBubble;
 };

@@ -27,13 +27,8 @@ constexpr float kStarTextSize = 14.0f;
 KVPlayScreenItem* KVPlayScreenItem::createWithCard(CCString* title, const std::string& spriteName,
                                                    CCObject* target, SEL_MenuHandler selector,
                                                    CCString* chapterName) {
-    auto* card = new KVPlayScreenItem();
-    if (!card->initWithCard(title, spriteName, nullptr, target, selector, chapterName)) {
-        card->release();
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
+    return ccCreate<KVPlayScreenItem>(&KVPlayScreenItem::initWithCard, title, spriteName, nullptr, target,
+                                      selector, chapterName);
 }
 
 bool KVPlayScreenItem::initWithCard(CCString* title, const std::string& spriteName, CCString* caption,
@@ -122,13 +117,10 @@ KVPlayScreen* KVPlayScreen::createWithItems(CCMenuItem* first, ...) {
 
 KVPlayScreen* KVPlayScreen::createStoryCard(CCString* title, const std::string& spriteName, CCString* caption,
                                             CCObject* target) {
-    auto* card = new KVPlayScreenItem();
-    if (!card->initWithCard(title, spriteName, caption, target, menu_selector(KVPlayScreenView::storyChosen),
-                            nullptr)) {
-        card->release();
-        return nullptr;
-    }
-    card->autorelease();
+    KVPlayScreenItem* card =
+        ccCreate<KVPlayScreenItem>(&KVPlayScreenItem::initWithCard, title, spriteName, caption, target,
+                                   menu_selector(KVPlayScreenView::storyChosen), nullptr);
+    if (card == nullptr) return nullptr;
     KVPlayScreen* menu = createWithItems(card, nullptr);
     if (menu != nullptr) menu->fitTo(card);
     return menu;

@@ -31,10 +31,6 @@ bool KVPortraitIcon::takeFrames(const char* normalFrame, const char* selectedFra
     CCSprite* normal = CCSprite::createWithSpriteFrameName(normalFrame);
     CCSprite* selected = CCSprite::createWithSpriteFrameName(selectedFrame);
     if (normal == nullptr || selected == nullptr) return false;
-    normal->retain();
-    selected->retain();
-    if (m_normalFrame != nullptr) m_normalFrame->release();
-    if (m_selectedFrame != nullptr) m_selectedFrame->release();
     m_normalFrame = normal;
     m_selectedFrame = selected;
     return true;
@@ -51,9 +47,8 @@ CCSprite* KVPortraitIcon::pictureOrHidden(const char* frameName) {
 }
 
 void KVPortraitIcon::cleanupBeforeDelete() {
-    if (m_selectedFrame != nullptr) m_selectedFrame->release();
-    if (m_normalFrame != nullptr) m_normalFrame->release();
-    m_selectedFrame = m_normalFrame = nullptr;
+    m_selectedFrame.reset();
+    m_normalFrame.reset();
     CCMenuItemSprite::cleanupBeforeDelete();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 
 namespace kvengine {
@@ -63,8 +64,8 @@ protected:
 private:
     void reenable(float dt);
 
-    kvengine::CCSprite* m_normalFrame = nullptr;
-    kvengine::CCSprite* m_selectedFrame = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_normalFrame;
+    kvengine::CCRetained<kvengine::CCSprite> m_selectedFrame;
     bool m_invalidTap = false;
     bool m_cleanedUp = false;
 };

@@ -51,13 +51,7 @@ std::string wornHelmet() {
 } // namespace
 
 KVPortraitItemMenu* KVPortraitItemMenu::create() {
-    auto* menu = new KVPortraitItemMenu();
-    if (!menu->initWithItemList(nullptr, 0)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return ccCreate<KVPortraitItemMenu>(&KVPortraitItemMenu::initWithItemList, nullptr, 0);
 }
 
 // ---- icon factories ----
@@ -188,14 +182,10 @@ void KVPortraitItem::cleanupBeforeDelete() {
 }
 
 void KVPortraitItem::setEntries(Dict* entries) {
-    if (entries != nullptr) entries->retain();
-    if (m_entries != nullptr) m_entries->release();
     m_entries = entries;
 }
 
 void KVPortraitItem::setCurrentClass(CCString* className) {
-    if (className != nullptr) className->retain();
-    if (m_currentClass != nullptr) m_currentClass->release();
     m_currentClass = className;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
 #include "game/data/KVDataAccess.h"
@@ -164,12 +165,12 @@ private:
     /// Page count for `entryCount` entries.
     int pagesFor(int count) const;
 
-    kvdata::Dict* m_entries = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_entries;
     int m_kind = 0;
     int m_currentPage = 0;
     int m_pageCount = 0;
     int m_entryCount = 0;
-    kvengine::CCString* m_currentClass = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_currentClass;
     kvengine::CCObject* m_target = nullptr; // the screen view: not retained (it owns the list)
     kvengine::SEL_MenuHandler m_selector = nullptr;
     kvengine::SEL_MenuHandler m_removeSelector = nullptr;

@@ -19,13 +19,8 @@ const CCPoint kPlainPicture(KVPortraitIcon::kWidth / 2, KVPortraitIcon::kHeight 
 KVPortraitRadioIcon* KVPortraitRadioIcon::createWithName(CCString* pictureName, bool lockMark, bool selected,
                                                          bool framed, CCObject* target,
                                                          SEL_MenuHandler selector) {
-    auto* icon = new KVPortraitRadioIcon();
-    if (!icon->initWithName(pictureName, lockMark, selected, framed, target, selector)) {
-        icon->release();
-        return nullptr;
-    }
-    icon->autorelease();
-    return icon;
+    return ccCreate<KVPortraitRadioIcon>(&KVPortraitRadioIcon::initWithName, pictureName, lockMark, selected,
+                                         framed, target, selector);
 }
 
 bool KVPortraitRadioIcon::initWithName(CCString* pictureName, bool lockMark, bool selected, bool framed,

@@ -47,13 +47,8 @@ std::string withoutAll(std::string text, const std::string& part) {
 
 KVPortraitRadioShopIcon* KVPortraitRadioShopIcon::createWithName(CCString* pictureName, CCObject* target,
                                                                  SEL_MenuHandler selector, int kind) {
-    auto* icon = new KVPortraitRadioShopIcon();
-    if (!icon->initWithName(pictureName, target, selector, kind)) {
-        icon->release();
-        return nullptr;
-    }
-    icon->autorelease();
-    return icon;
+    return ccCreate<KVPortraitRadioShopIcon>(&KVPortraitRadioShopIcon::initWithName, pictureName, target,
+                                             selector, kind);
 }
 
 bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* target, SEL_MenuHandler selector,
@@ -112,17 +107,13 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
 
 void KVPortraitRadioShopIcon::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
-    if (m_pictureName != nullptr) m_pictureName->release();
-    m_pictureName = nullptr;
+    m_pictureName.reset();
     KVPortraitIcon::cleanupBeforeDelete();
 }
 
 void KVPortraitRadioShopIcon::setPictureName(const std::string& name) {
     if (m_pictureName != nullptr && name == m_pictureName->c_str()) return;
-    CCString* kept = kvdata::newString(name);
-    kept->retain();
-    if (m_pictureName != nullptr) m_pictureName->release();
-    m_pictureName = kept;
+    m_pictureName = kvdata::newString(name);
 }
 
 std::string KVPortraitRadioShopIcon::baseName() const {

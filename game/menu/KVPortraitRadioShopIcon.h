@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVPortraitIcon.h"
 
 namespace kvengine {
@@ -56,6 +57,6 @@ private:
     std::string baseName() const;
     void addTutorialHintIfPointed();
 
-    kvengine::CCString* m_pictureName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_pictureName;
     int m_kind = 0;
 };

@@ -27,13 +27,8 @@ void addCornerMark(CCNode* icon, const char* frameName, float scale) {
 KVPortraitSimpleIcon* KVPortraitSimpleIcon::createWithName(CCString* baseName, bool lockMark, bool checkMark,
                                                            bool framed, CCObject* target,
                                                            SEL_MenuHandler selector) {
-    auto* icon = new KVPortraitSimpleIcon();
-    if (!icon->initWithName(baseName, lockMark, checkMark, framed, target, selector)) {
-        icon->release();
-        return nullptr;
-    }
-    icon->autorelease();
-    return icon;
+    return ccCreate<KVPortraitSimpleIcon>(&KVPortraitSimpleIcon::initWithName, baseName, lockMark, checkMark,
+                                          framed, target, selector);
 }
 
 bool KVPortraitSimpleIcon::initWithName(CCString* baseName, bool lockMark, bool checkMark, bool framed,

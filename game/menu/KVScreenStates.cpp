@@ -27,8 +27,6 @@ void KVScreenState::buildView() {
 }
 
 void KVScreenState::setScene(CCScene* scene) {
-    if (scene != nullptr) scene->retain();
-    if (m_scene != nullptr) m_scene->release();
     m_scene = scene;
 }
 
@@ -99,7 +97,6 @@ CCScene* KVPopUpItemScreenState::createScene() {
 }
 
 void KVVideoState::cleanupBeforeDelete() {
-    if (m_scene != nullptr) m_scene->release();
-    m_scene = nullptr;
+    m_scene.reset();
     KVStateMenu::cleanupBeforeDelete();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVStateMenu.h"
 
 namespace kvengine {
@@ -25,7 +26,7 @@ protected:
     virtual kvengine::CCScene* createScene() = 0;
 
 private:
-    kvengine::CCScene* m_scene = nullptr;
+    kvengine::CCRetained<kvengine::CCScene> m_scene;
 };
 
 #define KV_SCREEN_STATE(Name)                                                                                \
@@ -114,5 +115,5 @@ public:
     kvengine::CCScene* getScene() const { return m_scene; }
 
 private:
-    kvengine::CCScene* m_scene = nullptr;
+    kvengine::CCRetained<kvengine::CCScene> m_scene;
 };

@@ -38,7 +38,6 @@ const Setting kPlankton[] = {
 KVScreenView::KVScreenView() {
     m_causticsLayer = KVEnvLayerCaustics::createMenuCausticsLayer();
     if (m_causticsLayer != nullptr) {
-        m_causticsLayer->retain();
         CCNode* node = m_causticsLayer->getNode();
         addChildAtZWithTag(node, kBackdropZ, node->getTag());
     }
@@ -47,7 +46,7 @@ KVScreenView::KVScreenView() {
         kvdata::setText(description, setting.key, setting.value);
     auto* particles = new KVEnvLayerParticles();
     if (particles->initWithDictionary(description)) {
-        m_particlesLayer = particles;
+        m_particlesLayer.adopt(particles);
         CCNode* node = particles->getNode();
         addChildAtZWithTag(node, kBackdropZ, node->getTag());
     } else {
@@ -56,10 +55,8 @@ KVScreenView::KVScreenView() {
 }
 
 void KVScreenView::cleanupBeforeDelete() {
-    if (m_causticsLayer != nullptr) m_causticsLayer->release();
-    if (m_particlesLayer != nullptr) m_particlesLayer->release();
-    m_causticsLayer = nullptr;
-    m_particlesLayer = nullptr;
+    m_causticsLayer.reset();
+    m_particlesLayer.reset();
     KVLayer::cleanupBeforeDelete();
 }
 

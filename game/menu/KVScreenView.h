@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItem.h"
 #include "game/menu/KVLayer.h"
 
@@ -45,8 +46,8 @@ protected:
                                kvengine::SEL_MenuHandler handler, float x, float y, int z);
 
 private:
-    KVEnvLayerCaustics* m_causticsLayer = nullptr;
-    KVEnvLayerParticles* m_particlesLayer = nullptr;
+    kvengine::CCRetained<KVEnvLayerCaustics> m_causticsLayer;
+    kvengine::CCRetained<KVEnvLayerParticles> m_particlesLayer;
 };
 
 /// A bare screen for a state whose screen is not part of the game yet: the backdrop only, with a

@@ -28,27 +28,18 @@ bool hasMissions(kvdata::Dict* entry) {
 } // namespace
 
 KVScrollItem* KVScrollItem::createWithChapters(kvdata::Dict* chapters) {
-    auto* list = new KVScrollItem();
-    if (!list->initWithChapters(chapters)) {
-        list->release();
-        return nullptr;
-    }
-    list->autorelease();
-    return list;
+    return ccCreate<KVScrollItem>(&KVScrollItem::initWithChapters, chapters);
 }
 
 bool KVScrollItem::initWithChapters(kvdata::Dict* chapters) {
     if (!init()) return false;
-    if (chapters != nullptr) chapters->retain();
-    if (m_chapters != nullptr) m_chapters->release();
     m_chapters = chapters;
     return true;
 }
 
 void KVScrollItem::cleanupBeforeDelete() {
     releaseOverlayViews(m_touchView, m_scrollView, false);
-    if (m_chapters != nullptr) m_chapters->release();
-    m_chapters = nullptr;
+    m_chapters.reset();
     KVMenuItem::cleanupBeforeDelete();
 }
 
@@ -110,9 +101,9 @@ void KVScrollItem::onEnter() {
     const CCPoint at = menu->getPosition();
     menu->setPosition(CCPoint(at.x + m_count * m_pitch / 2 - m_pitch / 2, at.y));
 
-    m_touchView = new KVScrollTouchDelegatingView();
+    m_touchView.adopt(new KVScrollTouchDelegatingView());
     (void)m_touchView->initWithFrame(CCRect(0, 0, kTouchViewWidth, kTouchViewHeight));
-    m_scrollView = new KVScrollOverlayView();
+    m_scrollView.adopt(new KVScrollOverlayView());
     m_scrollView->setUp(CCRect(0, 0, kTouchViewWidth, m_pitch), m_count, m_pitch, content, this);
     m_touchView->setScrollView(m_scrollView);
     m_scrollView->jumpToContentOffset(CCPoint(0, 0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -59,9 +60,9 @@ public:
     KVScrollTouchDelegatingView* getTouchView() const { return m_touchView; }
 
 private:
-    KVScrollOverlayView* m_scrollView = nullptr;
-    KVScrollTouchDelegatingView* m_touchView = nullptr;
-    kvdata::Dict* m_chapters = nullptr;
+    kvengine::CCRetained<KVScrollOverlayView> m_scrollView;
+    kvengine::CCRetained<KVScrollTouchDelegatingView> m_touchView;
+    kvengine::CCRetained<kvdata::Dict> m_chapters;
     int m_count = 0;
     float m_pitch = 0.0f;
 };

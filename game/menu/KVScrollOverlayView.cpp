@@ -57,19 +57,13 @@ void KVScrollOverlayView::setUp(const CCRect& frame, int count, float pitch, CCN
     setContentSize(CCSize(count * pitch, kViewHeight - buttonHeight));
     setDelegate(this);
     m_noSnapAfterDrag = true;
-    if (content != nullptr) content->retain();
-    if (m_contentLayer != nullptr) m_contentLayer->release();
     m_contentLayer = content;
-    if (owner != nullptr) owner->retain();
-    if (m_owner != nullptr) m_owner->release();
     m_owner = owner;
 }
 
 void KVScrollOverlayView::cleanupBeforeDelete() {
-    if (m_owner != nullptr) m_owner->release();
-    if (m_contentLayer != nullptr) m_contentLayer->release();
-    m_owner = nullptr;
-    m_contentLayer = nullptr;
+    m_owner.reset();
+    m_contentLayer.reset();
     CCScrollView::cleanupBeforeDelete();
 }
 
@@ -159,8 +153,6 @@ void KVScrollTouchDelegatingView::cleanupBeforeDelete() {
 }
 
 void KVScrollTouchDelegatingView::setScrollView(KVScrollOverlayView* view) {
-    if (view != nullptr) view->retain();
-    if (m_scrollView != nullptr) m_scrollView->release();
     m_scrollView = view;
 }
 
@@ -187,12 +179,10 @@ KVScrollViewMenu* KVScrollViewMenu::createWithItems(CCMenuItem* first, ...) {
     return menu;
 }
 
-void releaseOverlayViews(KVScrollTouchDelegatingView*& touchView, KVScrollOverlayView*& scrollView,
-                         bool offDirector) {
+void releaseOverlayViews(CCRetained<KVScrollTouchDelegatingView>& touchView,
+                         CCRetained<KVScrollOverlayView>& scrollView, bool offDirector) {
     if (offDirector && touchView != nullptr) touchView->removeFromDirector();
     if (offDirector && scrollView != nullptr) scrollView->removeFromDirector();
-    if (scrollView != nullptr) scrollView->release();
-    if (touchView != nullptr) touchView->release();
-    scrollView = nullptr;
-    touchView = nullptr;
+    scrollView.reset();
+    touchView.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/input/CCScrollView.h"
 #include "engine/nodes/CCMenu.h"
 
@@ -41,8 +42,8 @@ private:
     /// Hit-tests the first touch on the cards of a mode-2 owner and relays it (began or ended).
     void relayCardTouch(kvengine::CCSet* touches, bool began);
 
-    KVMenuItem* m_owner = nullptr;
-    kvengine::CCNode* m_contentLayer = nullptr;
+    kvengine::CCRetained<KVMenuItem> m_owner;
+    kvengine::CCRetained<kvengine::CCNode> m_contentLayer;
     bool m_noSnapAfterDrag = true;
 };
 
@@ -57,7 +58,7 @@ public:
     void setScrollView(KVScrollOverlayView* view);
 
 private:
-    KVScrollOverlayView* m_scrollView = nullptr;
+    kvengine::CCRetained<KVScrollOverlayView> m_scrollView;
 };
 
 /// The menu of a carousel's entries.
@@ -80,5 +81,5 @@ private:
 
 /// Drops a row's two overlay views (both set to null); with `offDirector`, takes them off the
 /// director's overlays first. Either may be null.
-void releaseOverlayViews(KVScrollTouchDelegatingView*& touchView, KVScrollOverlayView*& scrollView,
-                         bool offDirector);
+void releaseOverlayViews(kvengine::CCRetained<KVScrollTouchDelegatingView>& touchView,
+                         kvengine::CCRetained<KVScrollOverlayView>& scrollView, bool offDirector);

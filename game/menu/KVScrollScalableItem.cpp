@@ -44,19 +44,11 @@ CCSize windowSize() {
 } // namespace
 
 KVScrollScalableItem* KVScrollScalableItem::createWithItems(kvdata::Dict* items, int scanCount, int mode) {
-    auto* item = new KVScrollScalableItem();
-    if (!item->initWithItems(items, scanCount, mode)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return ccCreate<KVScrollScalableItem>(&KVScrollScalableItem::initWithItems, items, scanCount, mode);
 }
 
 bool KVScrollScalableItem::initWithItems(kvdata::Dict* items, int scanCount, int mode) {
     if (!init()) return false;
-    if (items != nullptr) items->retain();
-    if (m_items != nullptr) m_items->release();
     m_items = items;
     m_scanCount = scanCount;
     m_mode = mode;
@@ -66,10 +58,8 @@ bool KVScrollScalableItem::initWithItems(kvdata::Dict* items, int scanCount, int
 void KVScrollScalableItem::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     releaseOverlayViews(m_touchView, m_scrollView, false);
-    if (m_items != nullptr) m_items->release();
-    if (m_cardsByName != nullptr) m_cardsByName->release();
-    m_items = nullptr;
-    m_cardsByName = nullptr;
+    m_items.reset();
+    m_cardsByName.reset();
     KVMenuItem::cleanupBeforeDelete();
 }
 
@@ -146,9 +136,7 @@ void KVScrollScalableItem::layOutAboutEntries(KVScrollViewMenu* menu, float& fir
 }
 
 void KVScrollScalableItem::layOutCreatureCards(KVScrollViewMenu* menu, int& selected, float& firstWidth) {
-    if (m_cardsByName != nullptr) m_cardsByName->release();
     m_cardsByName = kvdata::newDict();
-    m_cardsByName->retain();
     const std::string remembered = KVPlayerParameters::getInstance()->getLastVisitedKelvo();
     for (int i = 1; i <= m_scanCount; ++i) {
         CCString* key = keyForItemNumber(i);
@@ -255,10 +243,10 @@ void KVScrollScalableItem::onEnter() {
     if (m_mode == kCreatureCards && frames->hasSpriteFrame("Bg_PopUpSquad.png"))
         backgroundHeight = frames->findSpriteFrameByName("Bg_PopUpSquad.png")->getRect().size.height;
 
-    m_touchView = new KVScrollTouchDelegatingView();
+    m_touchView.adopt(new KVScrollTouchDelegatingView());
     (void)m_touchView->initWithFrame(CCRect(0, 0, win.width, referenceAt.y - referenceSize.height / 2));
     if (m_mode != kCreatureCards) ++m_count;
-    m_scrollView = new KVScrollOverlayView();
+    m_scrollView.adopt(new KVScrollOverlayView());
     m_scrollView->setUp(CCRect(0, 0, m_pitch, win.height - referenceSize.height - backgroundHeight), m_count,
                         m_pitch, content, this);
     if (m_mode != kCreatureCards) m_scrollView->setNoSnapAfterDrag(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -115,12 +116,12 @@ private:
     /// Tells a card owner the creature of the card at a display position.
     void tellCardOwner(KVCardCarouselOwner* owner, int position);
 
-    KVScrollOverlayView* m_scrollView = nullptr;
-    KVScrollTouchDelegatingView* m_touchView = nullptr;
-    kvdata::Dict* m_items = nullptr;
+    kvengine::CCRetained<KVScrollOverlayView> m_scrollView;
+    kvengine::CCRetained<KVScrollTouchDelegatingView> m_touchView;
+    kvengine::CCRetained<kvdata::Dict> m_items;
     int m_scanCount = 0;
     int m_mode = 0;
-    kvdata::Dict* m_cardsByName = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_cardsByName;
     float m_lastOffset = 0.0f;
     bool m_settled = false;
     bool m_snapping = false;
