@@ -49,8 +49,6 @@ bool KVAboutInteractivePictureItem::initWithStaff(kvdata::Dict* staff) {
         entry->setObject(kvdata::newString(key), "key");
         byNumber->setObject(entry, kvdata::textAt(entry, "item_number"));
     }
-    byNumber->retain();
-    if (m_memberByNumber != nullptr) m_memberByNumber->release();
     m_memberByNumber = byNumber;
 
     m_carousel =
@@ -77,8 +75,7 @@ bool KVAboutInteractivePictureItem::initWithStaff(kvdata::Dict* staff) {
 }
 
 void KVAboutInteractivePictureItem::cleanupBeforeDelete() {
-    if (m_memberByNumber != nullptr) m_memberByNumber->release();
-    m_memberByNumber = nullptr;
+    m_memberByNumber.reset();
     m_carousel = nullptr;
     KVMenuItem::cleanupBeforeDelete();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -45,6 +46,6 @@ public:
     KVScrollScalableItem* getCarousel() const { return m_carousel; }
 
 private:
-    kvdata::Dict* m_memberByNumber = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_memberByNumber;
     KVScrollScalableItem* m_carousel = nullptr; // a child
 };

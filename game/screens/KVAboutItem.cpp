@@ -35,9 +35,7 @@ bool KVAboutItem::initWithKey(CCString* staffKey, CCObject* target) {
         return false;
     }
     m_normal = normal;
-    m_normal->retain();
     m_selected = selected;
-    m_selected->retain();
     normal->setScale(kBubbleScale);
     selected->setScale(kBubbleScale);
     frame->setAnchorPoint(CCPoint(0, 0.5f));
@@ -55,8 +53,7 @@ bool KVAboutItem::initWithKey(CCString* staffKey, CCObject* target) {
 }
 
 void KVAboutItem::cleanupBeforeDelete() {
-    if (m_normal != nullptr) m_normal->release();
-    if (m_selected != nullptr) m_selected->release();
-    m_normal = m_selected = nullptr;
+    m_normal.reset();
+    m_selected.reset();
     CCMenuItemSprite::cleanupBeforeDelete();
 }

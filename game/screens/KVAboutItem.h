@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 
 namespace kvengine {
@@ -27,6 +28,6 @@ public:
     int index = 0;
 
 private:
-    kvengine::CCSprite* m_normal = nullptr;
-    kvengine::CCSprite* m_selected = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_normal;
+    kvengine::CCRetained<kvengine::CCSprite> m_selected;
 };

@@ -86,12 +86,8 @@ public:
         action->m_card = card;
         action->m_last = last;
         action->m_amount = amount;
-        amount->retain();
         action->autorelease();
         return action;
-    }
-    ~KVStatTickAction() override {
-        if (m_amount != nullptr) m_amount->release();
     }
     void execute() override {
         if (m_last)
@@ -103,7 +99,7 @@ public:
 private:
     KVCharacterItem* m_card = nullptr;
     bool m_last = false;
-    CCValue<int>* m_amount = nullptr;
+    CCRetained<CCValue<int>> m_amount;
 };
 
 } // namespace
@@ -179,16 +175,12 @@ KVCharacterItem* KVCharacterItem::createWithEntry(kvdata::Dict* creatureEntry) {
 void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
     (void)init();
     if (creatureEntry == nullptr) return;
-    creatureEntry->retain();
-    if (m_creatureStats != nullptr) m_creatureStats->release();
     m_creatureStats = creatureEntry;
     m_sheetsLoaded = kvdata::newDict();
-    m_sheetsLoaded->retain();
     m_trainPreview = false;
     m_gainsFromTraining = false;
     setHelmetData(nullptr);
     m_shownValues = kvdata::newArray();
-    m_shownValues->retain();
 
     if (CCString* sheet = kvdata::stringAt(creatureEntry, "spritesheet_name");
         sheet != nullptr && !sheet->text.empty())
@@ -260,26 +252,19 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
 void KVCharacterItem::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     if (m_creatureStats != nullptr) unloadAllSpriteSheets();
-    if (m_sheetsLoaded != nullptr) m_sheetsLoaded->release();
-    if (m_creatureStats != nullptr) m_creatureStats->release();
-    if (m_shownValues != nullptr) m_shownValues->release();
-    m_sheetsLoaded = nullptr;
-    m_creatureStats = nullptr;
-    m_shownValues = nullptr;
+    m_sheetsLoaded.reset();
+    m_creatureStats.reset();
+    m_shownValues.reset();
     setHelmetData(nullptr);
     setChosenHelmetIcon(nullptr);
     KVMenuItem::cleanupBeforeDelete();
 }
 
 void KVCharacterItem::setHelmetData(kvdata::Dict* entry) {
-    if (entry != nullptr) entry->retain();
-    if (m_helmetData != nullptr) m_helmetData->release();
     m_helmetData = entry;
 }
 
 void KVCharacterItem::setChosenHelmetIcon(KVPortraitIcon* icon) {
-    if (icon != nullptr) icon->retain();
-    if (m_chosenHelmetIcon != nullptr) m_chosenHelmetIcon->release();
     m_chosenHelmetIcon = icon;
 }
 
@@ -469,8 +454,6 @@ void KVCharacterItem::refreshStats() {
     if (m_creatureStats == nullptr) return;
     const std::string className = creatureClass();
     kvdata::Dict* stats = statsAtLevel(recordLevel());
-    stats->retain();
-    m_creatureStats->release();
     m_creatureStats = stats;
     m_shownValues->removeAllObjects();
     for (int row = 1; row <= kRowCount; ++row)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCValue.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
@@ -153,11 +154,11 @@ private:
     void placeValue(int row, const std::string& text);
     void unregisterPopUpClosing();
 
-    kvdata::Dict* m_sheetsLoaded = nullptr;
-    kvdata::Dict* m_creatureStats = nullptr;
-    kvdata::Dict* m_helmetData = nullptr;
-    kvdata::Array* m_shownValues = nullptr;
-    KVPortraitIcon* m_chosenHelmetIcon = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_sheetsLoaded;
+    kvengine::CCRetained<kvdata::Dict> m_creatureStats;
+    kvengine::CCRetained<kvdata::Dict> m_helmetData;
+    kvengine::CCRetained<kvdata::Array> m_shownValues;
+    kvengine::CCRetained<KVPortraitIcon> m_chosenHelmetIcon;
     bool m_trainPreview = false;
     bool m_gainsFromTraining = false;
 };

@@ -45,8 +45,6 @@ KVInteractivePictureItem* KVInteractivePictureItem::createWithMissions(kvdata::D
 
 bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
     if (!init()) return false;
-    if (missions != nullptr) missions->retain();
-    if (m_missions != nullptr) m_missions->release();
     m_missions = missions;
     const CCSize win = CCDirector::getInstance()->getWinSize();
 
@@ -95,8 +93,7 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
 }
 
 void KVInteractivePictureItem::cleanupBeforeDelete() {
-    if (m_missions != nullptr) m_missions->release();
-    m_missions = nullptr;
+    m_missions.reset();
     m_carousel = nullptr;
     KVMenuItem::cleanupBeforeDelete();
 }

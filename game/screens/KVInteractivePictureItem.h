@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -51,6 +52,6 @@ public:
     kvdata::Dict* getMissions() const { return m_missions; }
 
 private:
-    kvdata::Dict* m_missions = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_missions;
     KVScrollScalableItem* m_carousel = nullptr; // a child
 };

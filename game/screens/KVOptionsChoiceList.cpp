@@ -112,8 +112,7 @@ void KVOptionsScreenView::buildChoiceList(CCString* selectedEntry, CCMutableArra
     const int count = entries != nullptr ? static_cast<int>(entries->count()) : 0;
     for (int i = 0; i < count; ++i)
         copy->addObject(entries->objectAtIndex(static_cast<unsigned>(i)));
-    if (m_listEntries != nullptr) m_listEntries->release();
-    m_listEntries = copy;
+    m_listEntries.adopt(copy);
 
     m_selectedIndex = -1;
     for (int i = 0; i < count; ++i) {

@@ -88,8 +88,7 @@ KVOptionsScreenView::KVOptionsScreenView() {
 void KVOptionsScreenView::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     m_observingSpeech = false;
-    if (m_listEntries != nullptr) m_listEntries->release();
-    m_listEntries = nullptr;
+    m_listEntries.reset();
     KVScreenView::cleanupBeforeDelete();
 }
 

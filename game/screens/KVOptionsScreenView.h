@@ -5,6 +5,7 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVScreenView.h"
 
 namespace kvengine {
@@ -203,7 +204,7 @@ private:
 
     int m_mode = 0;
     int m_dragState = 0;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_listEntries = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_listEntries;
     int m_listOffset = 0;
     int m_selectedIndex = 0;
     int m_arrowRepeat = 0;

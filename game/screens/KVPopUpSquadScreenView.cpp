@@ -76,9 +76,7 @@ kvdata::Dict* KVPopUpSquadScreenView::collectTeamDisplayData() {
 KVPopUpSquadScreenView::KVPopUpSquadScreenView() {
     initWithKind(3);
     m_sheetBatches = kvdata::newDict();
-    m_sheetBatches->retain();
     m_ownSheets = kvdata::newDict();
-    m_ownSheets->retain();
     CCNode* frame = getChildByTag(kFrameTag);
     if (frame == nullptr) return; // logged by the frame
     const CCSize size = frame->getContentSize();
@@ -120,11 +118,9 @@ void KVPopUpSquadScreenView::cleanupBeforeDelete() {
             if (index->containsFileName(texture))
                 CCTextureCache::getInstance()->removeTextureForKey(index->pathForFileName(texture).c_str());
         }
-        m_ownSheets->release();
-        m_ownSheets = nullptr;
+        m_ownSheets.reset();
     }
-    if (m_sheetBatches != nullptr) m_sheetBatches->release();
-    m_sheetBatches = nullptr;
+    m_sheetBatches.reset();
     KVPopUpItem::cleanupBeforeDelete();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVPopUpItem.h"
 
@@ -60,7 +61,7 @@ private:
     int memberAt(const kvengine::CCPoint& point) const;
     void replaceMember(const std::string& member);
 
-    kvdata::Dict* m_sheetBatches = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_sheetBatches;
     /// The sheets this view added to the frame cache.
-    kvdata::Dict* m_ownSheets = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_ownSheets;
 };

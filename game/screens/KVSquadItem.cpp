@@ -42,8 +42,6 @@ bool KVSquadItem::initWithCard(CCString* spriteName, bool locked, bool selected,
     if (!initWithSprites(normal, pressed, nullptr, target,
                          menu_selector(KVScrollScalableItem::onItemActivated)))
         return false;
-    normal->retain();
-    pressed->retain();
     m_normalFrame = normal;
     m_selectedFrame = pressed;
     normal->setAnchorPoint(CCPointZero);
@@ -92,16 +90,12 @@ bool KVSquadItem::initWithCard(CCString* spriteName, bool locked, bool selected,
 }
 
 void KVSquadItem::setCardName(CCString* name) {
-    if (name != nullptr) name->retain();
-    if (m_cardName != nullptr) m_cardName->release();
     m_cardName = name;
 }
 
 void KVSquadItem::cleanupBeforeDelete() {
-    if (m_selectedFrame != nullptr) m_selectedFrame->release();
-    if (m_normalFrame != nullptr) m_normalFrame->release();
-    m_selectedFrame = nullptr;
-    m_normalFrame = nullptr;
+    m_selectedFrame.reset();
+    m_normalFrame.reset();
     setCardName(nullptr);
     CCMenuItemSprite::cleanupBeforeDelete();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 
 namespace kvengine {
@@ -57,8 +58,8 @@ public:
 private:
     void discardMark(kvengine::CCNode* mark);
 
-    kvengine::CCSprite* m_normalFrame = nullptr;
-    kvengine::CCSprite* m_selectedFrame = nullptr;
-    kvengine::CCString* m_cardName = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_normalFrame;
+    kvengine::CCRetained<kvengine::CCSprite> m_selectedFrame;
+    kvengine::CCRetained<kvengine::CCString> m_cardName;
     bool m_cleanedUp = false;
 };
