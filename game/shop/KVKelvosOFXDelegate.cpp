@@ -22,30 +22,24 @@ Dict* newAmountRecord() {
     return record;
 }
 
-template <typename T> void releaseHeld(T*& field) {
-    if (field != nullptr) field->release();
-    field = nullptr;
-}
-
 } // namespace
 
 KVKelvosOFXDelegate::KVKelvosOFXDelegate() {
-    m_offeredItems = new Array();
-    m_requestedProductIds = new Array();
+    m_offeredItems.adopt(new Array());
+    m_requestedProductIds.adopt(new Array());
     CCString* path = kvengine::CCResourceIndex::getInstance()->fullPathForFileName("OfflineStore.plist");
     m_catalogue = kvengine::dictionaryWithContentsOfFile(kvdata::textOf(path).c_str());
     if (m_catalogue == nullptr) {
         kvengine::logDebugMessage("store: catalogue \"OfflineStore.plist\" could not be read");
         m_catalogue = kvdata::newDict();
     }
-    m_catalogue->retain();
 }
 
 void KVKelvosOFXDelegate::cleanupBeforeDelete() {
     kvengine::CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    releaseHeld(m_catalogue);
-    releaseHeld(m_offeredItems);
-    releaseHeld(m_requestedProductIds);
+    m_catalogue.reset();
+    m_offeredItems.reset();
+    m_requestedProductIds.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 

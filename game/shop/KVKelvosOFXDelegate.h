@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVStoreCatalogue.h"
 #include "game/world/KVSingletonObject.h"
@@ -85,9 +86,9 @@ private:
     bool deliverPack(const std::string& identifier);
     kvdata::Dict* findInCategory(const char* category, const std::string& identifier, bool matchProductId);
 
-    kvdata::Dict* m_catalogue = nullptr;
-    kvdata::Array* m_offeredItems = nullptr;
-    kvdata::Array* m_requestedProductIds = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_catalogue;
+    kvengine::CCRetained<kvdata::Array> m_offeredItems;
+    kvengine::CCRetained<kvdata::Array> m_requestedProductIds;
     std::vector<std::string> m_pendingPurchaseIds;
     bool m_pendingDeliveryEnabled = false;
     bool m_storeReady = false;

@@ -95,17 +95,12 @@ KVShopInfoItem::KVShopInfoItem() = default;
 
 void KVShopInfoItem::initWithEntry(Dict* entry, int mode, int category) {
     (void)init();
-    if (entry != nullptr) entry->retain();
-    if (m_entry != nullptr) m_entry->release();
     m_entry = entry;
     setContentSize(CCSize(480, 320));
     m_confirm = false;
     m_category = category;
     if (entry == nullptr || mode != 1) return;
-    if (m_loadedSheets == nullptr) {
-        m_loadedSheets = kvdata::newDict();
-        m_loadedSheets->retain();
-    }
+    if (m_loadedSheets == nullptr) m_loadedSheets = kvdata::newDict();
     switch (category) {
     case kConsumable:
         buildConsumable();
@@ -127,18 +122,13 @@ void KVShopInfoItem::cleanupBeforeDelete() {
     for (const std::string& name : kvdata::keysOf(m_loadedSheets))
         unloadSheet(kvdata::newString(name));
     CCNotificationCenter::getInstance()->removeObserver(this);
-    if (m_loadedSheets != nullptr) m_loadedSheets->release();
-    if (m_entry != nullptr) m_entry->release();
-    if (m_catalogueItem != nullptr) m_catalogueItem->release();
-    m_loadedSheets = nullptr;
-    m_entry = nullptr;
-    m_catalogueItem = nullptr;
+    m_loadedSheets.reset();
+    m_entry.reset();
+    m_catalogueItem.reset();
     KVMenuItem::cleanupBeforeDelete();
 }
 
 void KVShopInfoItem::setCatalogueItem(Dict* item) {
-    if (item != nullptr) item->retain();
-    if (m_catalogueItem != nullptr) m_catalogueItem->release();
     m_catalogueItem = item;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -104,9 +105,9 @@ private:
     void notifyView(bool creature, kvengine::CCString* className);
     std::string framesFile(const std::string& sheetName, const char* extension) const;
 
-    kvdata::Dict* m_loadedSheets = nullptr;
-    kvdata::Dict* m_entry = nullptr;
-    kvdata::Dict* m_catalogueItem = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_loadedSheets;
+    kvengine::CCRetained<kvdata::Dict> m_entry;
+    kvengine::CCRetained<kvdata::Dict> m_catalogueItem;
     bool m_confirm = false;
     int m_category = -1;
 };

@@ -13,7 +13,7 @@ const char* const KVHelperManager::kCaseClasses[5] = {"KVHelpCaseFrigateAttack",
                                                       "KVHelpCaseObjective"};
 
 KVHelperManager::KVHelperManager() {
-    m_cases = new CCMutableArray<KVHelpCase*>();
+    m_cases.adopt(new CCMutableArray<KVHelpCase*>());
     for (const char* className : kCaseClasses) {
         CCObject* made = KVObjectFactory::create(className);
         if (made == nullptr || !made->isKindOf("KVHelpCase")) {
@@ -28,8 +28,7 @@ KVHelperManager::KVHelperManager() {
 
 void KVHelperManager::cleanupBeforeDelete() {
     // The cases go with the array; each drops its observers as it goes.
-    if (m_cases != nullptr) m_cases->release();
-    m_cases = nullptr;
+    m_cases.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 

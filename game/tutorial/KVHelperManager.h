@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVSingletonObject.h"
 
 class KVHelpCase;
@@ -23,5 +24,5 @@ public:
     KVHelpCase* findCase(const char* className) const;
 
 private:
-    kvengine::CCMutableArray<KVHelpCase*>* m_cases = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVHelpCase*>> m_cases;
 };
