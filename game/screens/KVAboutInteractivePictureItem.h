@@ -32,7 +32,7 @@ public:
     /// An autoreleased display of the staff table (each entry also gets "key"); null when the layer
     /// cannot be made.
     static KVAboutInteractivePictureItem* createWithStaff(kvdata::Dict* staff);
-    bool initWithStaff(kvdata::Dict* staff);
+    [[nodiscard]] bool initWithStaff(kvdata::Dict* staff);
     void cleanupBeforeDelete() override;
 
     /// The carousel's entry-changed handler; `number` is a CCValue<int>, the member's item number.

@@ -21,7 +21,7 @@ public:
     /// An autoreleased bubble for the staff key; null (logged) when even the default picture or the
     /// frame is missing.
     static KVAboutItem* createWithKey(kvengine::CCString* staffKey, kvengine::CCObject* target);
-    bool initWithKey(kvengine::CCString* staffKey, kvengine::CCObject* target);
+    [[nodiscard]] bool initWithKey(kvengine::CCString* staffKey, kvengine::CCObject* target);
     void cleanupBeforeDelete() override;
 
     /// The member's item number, set by the carousel.

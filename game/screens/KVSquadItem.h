@@ -32,8 +32,8 @@ public:
     /// An autoreleased card; null (logged) when its frame pictures are missing.
     static KVSquadItem* createWithCard(kvengine::CCString* spriteName, bool locked, bool selected,
                                        bool active, kvengine::CCObject* target);
-    bool initWithCard(kvengine::CCString* spriteName, bool locked, bool selected, bool active,
-                      kvengine::CCObject* target);
+    [[nodiscard]] bool initWithCard(kvengine::CCString* spriteName, bool locked, bool selected, bool active,
+                                    kvengine::CCObject* target);
     void cleanupBeforeDelete() override;
 
     /// Fades the equip mark in (a new mark) or out (then removed).
