@@ -26,16 +26,6 @@ struct Language {
 };
 const Language kLanguages[] = {{"English", "EN"}, {"fr", "FR"}, {"es", "SP"}, {"de", "DE"}, {"it", "IT"}};
 
-template <typename T> void hold(T*& field, T* value) {
-    if (value != nullptr) value->retain();
-    if (field != nullptr) field->release();
-    field = value;
-}
-
-template <typename T> void drop(T*& field) {
-    hold<T>(field, nullptr);
-}
-
 // The director's key notification; the centre keys registrations by text, so an equal string
 // names the same notification.
 CCString* keyPressName() {
@@ -74,14 +64,13 @@ KVGameSetup::KVGameSetup() {
 
     m_configuration = kvdata::loadDataTable("gameSetup");
     if (m_configuration == nullptr) m_configuration = kvdata::newDict();
-    m_configuration->retain();
 
-    hold(m_spareName, kvdata::newString(""));
-    hold(m_missionName, kvdata::newString(""));
-    hold(m_chapterName, kvdata::newString(""));
-    m_teamKelvoNames = new CCMutableArray<CCString*>();
-    m_teamHelmetNames = new CCMutableArray<CCString*>();
-    m_teamSpawnPoints = new CCMutableArray<CCString*>();
+    m_spareName = kvdata::newString("");
+    m_missionName = kvdata::newString("");
+    m_chapterName = kvdata::newString("");
+    m_teamKelvoNames.adopt(new CCMutableArray<CCString*>());
+    m_teamHelmetNames.adopt(new CCMutableArray<CCString*>());
+    m_teamSpawnPoints.adopt(new CCMutableArray<CCString*>());
     // Read for completeness; the game keeps 32-bit textures whatever it says.
     (void)getConfigInt("DefaultTexturePixelFormal16bit");
     texturePixelFormat = 1;
@@ -89,14 +78,14 @@ KVGameSetup::KVGameSetup() {
 
 void KVGameSetup::cleanupBeforeDelete() {
     kvengine::CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    drop(m_currentGameModel);
-    drop(m_spareName);
-    drop(m_missionName);
-    drop(m_chapterName);
-    drop(m_teamKelvoNames);
-    drop(m_teamHelmetNames);
-    drop(m_teamSpawnPoints);
-    drop(m_configuration);
+    m_currentGameModel.reset();
+    m_spareName.reset();
+    m_missionName.reset();
+    m_chapterName.reset();
+    m_teamKelvoNames.reset();
+    m_teamHelmetNames.reset();
+    m_teamSpawnPoints.reset();
+    m_configuration.reset();
     setMissionObjective(nullptr);
     KVSingletonObject::cleanupBeforeDelete();
 }
@@ -146,8 +135,6 @@ void KVGameSetup::setLanguage(int languageIndex) {
 }
 
 void KVGameSetup::setMissionObjective(kvengine::CCObject* text) {
-    if (text != nullptr) text->retain();
-    if (m_missionObjective != nullptr) m_missionObjective->release();
     m_missionObjective = text;
     if (text != nullptr) {
         kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_MISSION_OBJECTIVE, nullptr,
@@ -177,19 +164,19 @@ CCString* KVGameSetup::getLevelTmxPath() {
 }
 
 void KVGameSetup::setChapterName(CCString* name) {
-    hold(m_chapterName, name);
+    m_chapterName = name;
 }
 
 void KVGameSetup::setMissionName(CCString* name) {
-    hold(m_missionName, name);
+    m_missionName = name;
 }
 
 void KVGameSetup::setSpareName(CCString* name) {
-    hold(m_spareName, name);
+    m_spareName = name;
 }
 
 void KVGameSetup::setCurrentGameModel(kvengine::CCObject* model) {
-    hold(m_currentGameModel, model);
+    m_currentGameModel = model;
 }
 
 void KVGameSetup::buildTeam() {

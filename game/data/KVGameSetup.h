@@ -4,6 +4,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -73,15 +74,15 @@ public:
     int texturePixelFormat = 1;
 
 private:
-    kvdata::Dict* m_configuration = nullptr;
-    kvengine::CCObject* m_currentGameModel = nullptr;
-    kvengine::CCString* m_chapterName = nullptr;
-    kvengine::CCString* m_spareName = nullptr;
-    kvengine::CCString* m_missionName = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_teamKelvoNames = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_teamHelmetNames = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_teamSpawnPoints = nullptr;
-    kvengine::CCObject* m_missionObjective = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_configuration;
+    kvengine::CCRetained<kvengine::CCObject> m_currentGameModel;
+    kvengine::CCRetained<kvengine::CCString> m_chapterName;
+    kvengine::CCRetained<kvengine::CCString> m_spareName;
+    kvengine::CCRetained<kvengine::CCString> m_missionName;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_teamKelvoNames;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_teamHelmetNames;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_teamSpawnPoints;
+    kvengine::CCRetained<kvengine::CCObject> m_missionObjective;
     int m_languageIndex = 0;
     bool m_firstLanguageLoad = false;
 };

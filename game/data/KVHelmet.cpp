@@ -11,39 +11,29 @@
 using kvdata::Dict;
 using kvengine::CCString;
 
-namespace {
-
-void hold(CCString*& field, CCString* value) {
-    if (value != nullptr) value->retain();
-    if (field != nullptr) field->release();
-    field = value;
-}
-
-} // namespace
-
 KVHelmet::KVHelmet(CCString* helmetName, CCString* wearerName) {
-    hold(m_helmetName, helmetName);
-    hold(m_wearerName, wearerName);
+    m_helmetName = helmetName;
+    m_wearerName = wearerName;
     if (helmetName == nullptr) return;
     const std::string name = kvdata::textOf(helmetName);
     if (!name.empty()) {
         Dict* definition = KVGameParameters::getInstance()->getHelmetDefinition(name);
-        hold(m_spriteSheetName, kvdata::stringAt(definition, "spritesheet_name"));
-        hold(m_spriteName, kvdata::stringAt(definition, "sprite_name"));
+        m_spriteSheetName = kvdata::stringAt(definition, "spritesheet_name");
+        m_spriteName = kvdata::stringAt(definition, "sprite_name");
     }
     computeBonuses();
 }
 
 void KVHelmet::cleanupBeforeDelete() {
-    hold(m_helmetName, nullptr);
-    hold(m_spriteSheetName, nullptr);
-    hold(m_spriteName, nullptr);
-    hold(m_wearerName, nullptr);
+    m_helmetName.reset();
+    m_spriteSheetName.reset();
+    m_spriteName.reset();
+    m_wearerName.reset();
     KVObject::cleanupBeforeDelete();
 }
 
 void KVHelmet::releaseSpriteName() {
-    hold(m_spriteName, nullptr);
+    m_spriteName.reset();
 }
 
 void KVHelmet::computeBonuses() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVObject.h"
@@ -49,8 +50,8 @@ public:
 private:
     void addBonusesOf(kvdata::Dict* helmet);
 
-    kvengine::CCString* m_helmetName = nullptr;
-    kvengine::CCString* m_spriteSheetName = nullptr;
-    kvengine::CCString* m_spriteName = nullptr;
-    kvengine::CCString* m_wearerName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_helmetName;
+    kvengine::CCRetained<kvengine::CCString> m_spriteSheetName;
+    kvengine::CCRetained<kvengine::CCString> m_spriteName;
+    kvengine::CCRetained<kvengine::CCString> m_wearerName;
 };

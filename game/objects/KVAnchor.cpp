@@ -21,8 +21,6 @@ void KVAnchor::cleanupBeforeDelete() {
 }
 
 void KVAnchor::hold(KVPawn* kelvo) {
-    if (kelvo != nullptr) kelvo->retain();
-    if (m_heldKelvo != nullptr) m_heldKelvo->CCObject::release();
     m_heldKelvo = kelvo;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActor.h"
 
 class KVPawn;
@@ -40,6 +41,6 @@ private:
 
     b2Body* m_body = nullptr;
     float m_radius = kRadius;
-    KVPawn* m_heldKelvo = nullptr;
+    kvengine::CCRetained<KVPawn> m_heldKelvo;
     bool m_anchored = false;
 };

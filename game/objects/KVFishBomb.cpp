@@ -78,8 +78,6 @@ bool KVFishBomb::beginContact(KVContactInfo* contact) {
     if (contact == nullptr || contact->other == nullptr || !contact->other->isKindOf("KVPawn")) return false;
     auto* pawn = static_cast<KVPawn*>(contact->other);
     if (!pawn->isDamageable()) return false;
-    pawn->retain();
-    releaseTouchedPawn();
     m_touchedPawn = pawn;
     m_touched = true;
     return true;
@@ -94,8 +92,6 @@ bool KVFishBomb::postSolve(KVContactInfo* contact) {
     if (contact == nullptr || contact->other == nullptr) return false;
     KVActor* other = contact->other;
     if (other->getBody() == nullptr) return true;
-    other->retain();
-    releaseHitter();
     m_hitter = other;
     m_knockBackX = contact->normalX * kKnockBackSpeed;
     m_knockBackY = contact->normalY * kKnockBackSpeed;
@@ -127,14 +123,14 @@ void KVFishBomb::update(float dt) {
     if (m_angryTimer > 0.0f) m_angryTimer -= dt;
 
     if (m_hitter != nullptr) {
-        const bool deadPawn = m_hitter->isKindOf("KVPawn") && static_cast<KVPawn*>(m_hitter)->isDead();
+        const bool deadPawn = m_hitter->isKindOf("KVPawn") && static_cast<KVPawn*>(m_hitter.get())->isDead();
         b2Body* body = m_hitter->getBody();
         if (!deadPawn && body != nullptr) body->SetLinearVelocity(b2Vec2(m_knockBackX, m_knockBackY));
         releaseHitter();
     }
 
     if (m_touched && m_touchedPawn != nullptr) {
-        auto* pawn = static_cast<KVPawn*>(m_touchedPawn);
+        auto* pawn = static_cast<KVPawn*>(m_touchedPawn.get());
         // The damage step takes the defence off again, so the loss is 15 % of the maximum.
         const int amount = static_cast<int>(static_cast<float>(pawn->getDefense()) +
                                             kShareOfMaxHP * static_cast<float>(pawn->getMaxHP()));
@@ -171,15 +167,9 @@ void KVFishBomb::placeOnOrbit() {
 }
 
 void KVFishBomb::releaseHitter() {
-    if (m_hitter == nullptr) return;
-    KVActor* hitter = m_hitter;
-    m_hitter = nullptr;
-    hitter->release();
+    m_hitter.reset();
 }
 
 void KVFishBomb::releaseTouchedPawn() {
-    if (m_touchedPawn == nullptr) return;
-    KVActor* pawn = m_touchedPawn;
-    m_touchedPawn = nullptr;
-    pawn->release();
+    m_touchedPawn.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActor.h"
 
 /// A puffer fish that circles a fixed point: a pawn that touches it loses 15 % of its maximum hit
@@ -72,12 +73,12 @@ private:
     float m_angularSpeed = 0.0f;
     float m_centreX = 0.0f;
     float m_centreY = 0.0f;
-    KVActor* m_hitter = nullptr;
+    kvengine::CCRetained<KVActor> m_hitter;
     float m_knockBackX = 0.0f;
     float m_knockBackY = 0.0f;
     float m_angryTimer = 0.0f;
     bool m_hit = false;
     bool m_touched = false;
-    KVActor* m_touchedPawn = nullptr;
+    kvengine::CCRetained<KVActor> m_touchedPawn;
     bool m_stopped = false;
 };

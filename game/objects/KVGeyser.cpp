@@ -34,8 +34,7 @@ void KVGeyser::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     kvobjects::destroyBody(m_body, this);
     m_body = nullptr;
-    if (m_actors != nullptr) m_actors->release();
-    m_actors = nullptr;
+    m_actors.reset();
     KVActor::cleanupBeforeDelete();
 }
 
@@ -54,7 +53,7 @@ bool KVGeyser::initWithBody(b2Body* body) {
     body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<KVActor*>(this));
     m_pushAngle = body->GetAngle() + kHalfPi;
     angle = m_pushAngle;
-    if (m_actors == nullptr) m_actors = new CCMutableArray<KVActor*>();
+    if (m_actors == nullptr) m_actors.adopt(new CCMutableArray<KVActor*>());
     b2Filter filter = fixture->GetFilterData();
     filter.categoryBits = kGeyserCategory;
     fixture->SetFilterData(filter);

@@ -5,6 +5,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/objects/KVObjectBodies.h"
 #include "game/world/KVActor.h"
 
@@ -73,5 +74,5 @@ private:
     std::vector<std::pair<KVActor*, b2Vec2Pod>> m_restFrom;
     float m_restTime = 0.0f;
     bool m_busy = false;
-    kvengine::CCMutableArray<KVActor*>* m_actors = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVActor*>> m_actors;
 };

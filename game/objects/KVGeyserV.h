@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActorV.h"
 
 namespace kvengine {
@@ -35,7 +36,7 @@ public:
     static int viewCount();
 
 private:
-    kvengine::CCParticleSystem* m_emitter = nullptr;
+    kvengine::CCRetained<kvengine::CCParticleSystem> m_emitter;
     unsigned m_capacity = 0;
     bool m_counted = false;
 };

@@ -63,7 +63,6 @@ bool KVVortexV::initWithActor(KVActor* model, KVActorViewHost* host) {
             kvengine::logDebugMessage("KVVortexV: no frame %s", frame.c_str());
             return false;
         }
-        ring->retain();
         m_rings[i] = ring;
         ring->setPosition(at);
         if (sheet != nullptr) sheet->addChildAtZ(ring, kRingZ[i]);
@@ -75,7 +74,7 @@ bool KVVortexV::initWithActor(KVActor* model, KVActorViewHost* host) {
 }
 
 CCSprite* KVVortexV::getRing(int index) const {
-    return index >= 0 && index < kRings ? m_rings[index] : nullptr;
+    return index >= 0 && index < kRings ? m_rings[index].get() : nullptr;
 }
 
 void KVVortexV::onRemoveActor(kvengine::CCNotification* notification) {
@@ -87,10 +86,8 @@ void KVVortexV::onRemoveActor(kvengine::CCNotification* notification) {
 }
 
 void KVVortexV::cleanupBeforeDelete() {
-    for (CCSprite*& ring : m_rings) {
-        if (ring != nullptr) ring->release();
-        ring = nullptr;
-    }
+    for (kvengine::CCRetained<CCSprite>& ring : m_rings)
+        ring.reset();
     KVActorV::cleanupBeforeDelete();
 }
 
@@ -118,7 +115,7 @@ bool KVGeyserV::initWithActor(KVActor* model, KVActorViewHost* host) {
     }
     auto* emitter = new kvengine::CCParticleSnow();
     if (!emitter->initWithTotalParticles(m_capacity)) return false; // it released itself
-    m_emitter = emitter;
+    m_emitter.adopt(emitter);
     m_counted = true;
     g_geyserViews += 1;
     g_particleTotal += m_capacity;
@@ -200,8 +197,7 @@ void KVGeyserV::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     if (m_emitter != nullptr) {
         if (m_emitter->getParent() != nullptr) m_emitter->removeFromParent(true);
-        m_emitter->release();
     }
-    m_emitter = nullptr;
+    m_emitter.reset();
     KVActorV::cleanupBeforeDelete();
 }

@@ -7,16 +7,6 @@
 #include "game/data/KVGameSetup.h"
 #include "game/world/KVRunningMission.h"
 
-namespace {
-
-void hold(kvengine::CCString*& slot, kvengine::CCString* text) {
-    if (text != nullptr) text->retain();
-    if (slot != nullptr) slot->release();
-    slot = text;
-}
-
-} // namespace
-
 bool KVPickupHelmet::initFromChest(KVActor* source, kvengine::CCString* helmetName,
                                    kvengine::CCString* chestId) {
     if (!KVActor::init()) return false;
@@ -25,8 +15,8 @@ bool KVPickupHelmet::initFromChest(KVActor* source, kvengine::CCString* helmetNa
         return false;
     }
     if (source != nullptr) source->getPosition(&positionX, &positionY);
-    hold(m_helmetName, helmetName);
-    hold(m_chestId, chestId);
+    m_helmetName = helmetName;
+    m_chestId = chestId;
     m_granted = false;
     kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_NEW_ACTOR, this);
     return true;
@@ -48,7 +38,7 @@ bool KVPickupHelmet::grantReward() {
 }
 
 void KVPickupHelmet::cleanupBeforeDelete() {
-    hold(m_helmetName, nullptr);
-    hold(m_chestId, nullptr);
+    m_helmetName.reset();
+    m_chestId.reset();
     KVPickableObject::cleanupBeforeDelete();
 }

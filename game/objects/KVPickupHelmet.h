@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVPickableObject.h"
 
 namespace kvengine {
@@ -35,7 +36,7 @@ public:
     bool isGranted() const { return m_granted; }
 
 private:
-    kvengine::CCString* m_helmetName = nullptr;
-    kvengine::CCString* m_chestId = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_helmetName;
+    kvengine::CCRetained<kvengine::CCString> m_chestId;
     bool m_granted = false;
 };

@@ -114,8 +114,6 @@ void KVPowerupSpawner::update(float dt) {
 // ---- KVPowerupPickup ----
 
 void KVPowerupPickup::setSpawner(KVPowerupSpawner* spawner) {
-    if (spawner != nullptr) spawner->retain();
-    if (m_spawner != nullptr) m_spawner->release();
     m_spawner = spawner;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/objects/KVObjectBodies.h"
 #include "game/world/KVActor.h"
 
@@ -78,6 +79,6 @@ public:
 private:
     void setSpawner(KVPowerupSpawner* spawner);
 
-    KVPowerupSpawner* m_spawner = nullptr;
+    kvengine::CCRetained<KVPowerupSpawner> m_spawner;
     b2Body* m_body = nullptr;
 };

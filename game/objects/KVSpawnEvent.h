@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/world/KVObject.h"
 
@@ -19,7 +20,7 @@ public:
     bool isEnemy() const { return m_enemy; }
 
 private:
-    kvengine::CCString* m_spawnerName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_spawnerName;
     bool m_enemy = false;
-    kvengine::CCString* m_pawnName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_pawnName;
 };

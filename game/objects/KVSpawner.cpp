@@ -20,12 +20,6 @@ using kvengine::logDebugMessage;
 
 namespace {
 
-void hold(CCString*& field, CCString* value) {
-    if (value != nullptr) value->retain();
-    if (field != nullptr) field->release();
-    field = value;
-}
-
 // The running mission's model, as the pawns take it; null between missions.
 KVGameModel* currentModel() {
     auto* points = dynamic_cast<KVSpawnPoints*>(KVGameSetup::getInstance()->getCurrentGameModel());
@@ -35,20 +29,20 @@ KVGameModel* currentModel() {
 } // namespace
 
 void KVSpawnEvent::set(CCString* spawnerName, bool enemy, CCString* pawnName) {
-    hold(m_spawnerName, spawnerName);
-    hold(m_pawnName, pawnName);
+    m_spawnerName = spawnerName;
+    m_pawnName = pawnName;
     m_enemy = enemy;
 }
 
 void KVSpawnEvent::cleanupBeforeDelete() {
-    hold(m_spawnerName, nullptr);
-    hold(m_pawnName, nullptr);
+    m_spawnerName.reset();
+    m_pawnName.reset();
     KVObject::cleanupBeforeDelete();
 }
 
 void KVSpawner::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    hold(m_name, nullptr);
+    m_name.reset();
     KVActor::cleanupBeforeDelete();
 }
 
@@ -60,7 +54,7 @@ bool KVSpawner::initWithDictionary(kvobjects::Dict* properties) {
         return false;
     }
     kvobjects::placeAtTileCentre(properties, this);
-    hold(m_name, name);
+    m_name = name;
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVSpawner::onSpawnPawn), EVENT_SPAWN_PAWN);
     centre->postNotification(EVENT_NEW_ACTOR, this);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/objects/KVObjectBodies.h"
 #include "game/world/KVActor.h"
@@ -32,5 +33,5 @@ private:
     void spawnEnemy(kvengine::CCString* pawnName);
     void spawnPlayerCreature(kvengine::CCString* pawnName);
 
-    kvengine::CCString* m_name = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_name;
 };

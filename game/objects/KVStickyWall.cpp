@@ -12,10 +12,7 @@ using kvengine::CCNotificationCenter;
 
 void KVStickyWall::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    if (m_actors != nullptr) {
-        m_actors->release();
-        m_actors = nullptr;
-    }
+    m_actors.reset();
     kvobjects::destroyBody(m_body, this);
     m_body = nullptr;
     KVActor::cleanupBeforeDelete();
@@ -30,7 +27,7 @@ bool KVStickyWall::initWithRect(float x, float y, float width, float height) {
                                                    : "KVStickyWall: a wall needs a positive size");
         return false;
     }
-    if (m_actors == nullptr) m_actors = new kvengine::CCMutableArray<KVActor*>();
+    if (m_actors == nullptr) m_actors.adopt(new kvengine::CCMutableArray<KVActor*>());
 
     b2BodyDef def;
     def.type = b2_staticBody;

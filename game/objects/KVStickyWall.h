@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActor.h"
 
 /// A static rectangle that stops whatever bounces off it: every actor whose contact with the wall
@@ -31,6 +32,6 @@ public:
     unsigned int pendingCount() const { return m_actors != nullptr ? m_actors->count() : 0; }
 
 private:
-    kvengine::CCMutableArray<KVActor*>* m_actors = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVActor*>> m_actors;
     b2Body* m_body = nullptr;
 };

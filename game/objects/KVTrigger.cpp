@@ -37,12 +37,6 @@ bool boolProperty(kvobjects::Dict* properties, const char* key, bool fallback) {
     return value != nullptr ? value->toBool() : fallback;
 }
 
-void hold(CCString*& field, CCString* value) {
-    if (value != nullptr) value->retain();
-    if (field != nullptr) field->release();
-    field = value;
-}
-
 // The event's name equals `name` (both present).
 bool namesMatch(CCNotification* notification, CCString* name) {
     kvengine::CCObject* object = notification != nullptr ? notification->getObject() : nullptr;
@@ -56,8 +50,8 @@ void KVTrigger::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     kvobjects::destroyBody(m_body, this);
     m_body = nullptr;
-    hold(m_name, nullptr);
-    hold(m_image, nullptr);
+    m_name.reset();
+    m_image.reset();
     KVActor::cleanupBeforeDelete();
 }
 
@@ -77,8 +71,8 @@ bool KVTrigger::initWithDictionary(kvobjects::Dict* properties) {
     kvobjects::placeAtTileCentre(properties, this);
     m_enabled = boolProperty(properties, "Enabled", true);
     m_reachPoint = boolProperty(properties, "isReachPoint", false);
-    hold(m_name, name);
-    hold(m_image, textProperty(properties, "image"));
+    m_name = name;
+    m_image = textProperty(properties, "image");
     m_radius =
         m_reachPoint ? kReachPointRadius : static_cast<float>(width) * 0.5f / kvobjects::kPixelsPerMetre;
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/objects/KVObjectBodies.h"
 #include "game/world/KVActor.h"
@@ -49,7 +50,7 @@ private:
     b2Body* m_body = nullptr;
     float m_radius = 0.0f;
     bool m_enabled = true;
-    kvengine::CCString* m_name = nullptr;
-    kvengine::CCString* m_image = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_name;
+    kvengine::CCRetained<kvengine::CCString> m_image;
     bool m_reachPoint = false;
 };

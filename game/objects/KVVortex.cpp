@@ -39,8 +39,7 @@ void KVVortex::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     kvobjects::destroyBody(m_body, this);
     m_body = nullptr;
-    if (m_actors != nullptr) m_actors->release();
-    m_actors = nullptr;
+    m_actors.reset();
     KVActor::cleanupBeforeDelete();
 }
 
@@ -59,7 +58,7 @@ bool KVVortex::initWithDictionary(kvobjects::Dict* properties) {
     auto* pull = dynamic_cast<kvengine::CCString*>(properties->objectForKey("PullPower"));
     m_pullPower = pull != nullptr ? static_cast<float>(std::atof(pull->text.c_str())) : 0.0f;
     kvobjects::placeAtTileCentre(properties, this);
-    if (m_actors == nullptr) m_actors = new CCMutableArray<KVActor*>();
+    if (m_actors == nullptr) m_actors.adopt(new CCMutableArray<KVActor*>());
 
     kvobjects::CircleFixture sensor;
     sensor.radius = m_radius;

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/objects/KVObjectBodies.h"
 #include "game/world/KVActor.h"
 
@@ -45,7 +46,7 @@ private:
     b2Body* m_body = nullptr;
     float m_radius = 0.0f;
     float m_pullPower = 0.0f;
-    kvengine::CCMutableArray<KVActor*>* m_actors = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVActor*>> m_actors;
 };
 
 /// True for the actors that hazards move: pawns and coconuts (spiky balls included).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActorV.h"
 
 namespace kvengine {
@@ -26,5 +27,5 @@ public:
     kvengine::CCSprite* getRing(int index) const;
 
 private:
-    kvengine::CCSprite* m_rings[kRings] = {nullptr, nullptr, nullptr, nullptr};
+    kvengine::CCRetained<kvengine::CCSprite> m_rings[kRings];
 };

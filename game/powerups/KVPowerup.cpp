@@ -15,11 +15,7 @@ KVPowerup::KVPowerup() {
 
 void KVPowerup::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
-    if (m_owner != nullptr) {
-        KVPawn* owner = m_owner;
-        m_owner = nullptr;
-        owner->release();
-    }
+    m_owner.reset();
     KVObject::cleanupBeforeDelete();
 }
 
@@ -30,8 +26,7 @@ void KVPowerup::update(float dt) {
 void KVPowerup::detachFromOwner(CCNotification* notification) {
     (void)notification;
     if (m_owner == nullptr) return;
-    KVPawn* owner = m_owner;
-    m_owner = nullptr;
+    KVPawn* owner = m_owner.take();
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_REMOVE_ACTOR);
     // Last: the owner may be freed by this release.
     owner->release();
@@ -41,7 +36,6 @@ void KVPowerup::attachToPawn(KVPawn* pawn) {
     if (pawn == m_owner) return;
     detachFromOwner(nullptr);
     if (pawn == nullptr) return;
-    pawn->retain();
     m_owner = pawn;
     CCNotificationCenter::getInstance()->addObserver(this, notification_selector(KVPowerup::detachFromOwner),
                                                      EVENT_REMOVE_ACTOR, pawn);

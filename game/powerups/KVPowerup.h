@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/world/KVObject.h"
 
@@ -63,5 +64,5 @@ public:
     int kind = 5;
 
 protected:
-    KVPawn* m_owner = nullptr;
+    kvengine::CCRetained<KVPawn> m_owner;
 };

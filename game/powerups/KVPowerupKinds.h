@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/powerups/KVPowerup.h"
 
 /// Energy drink (kind 0): on pick-up stamina to full, 25 % of the maximum hit points healed and an
@@ -90,8 +91,8 @@ private:
 
     bool m_armed = false;
     bool m_armPending = false;
-    KVActor* m_hitTarget = nullptr;
-    kvengine::CCMutableArray<KVActor*>* m_touched = nullptr;
+    kvengine::CCRetained<KVActor> m_hitTarget;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVActor*>> m_touched;
     float m_pushX = 0.0f;
     float m_pushY = 0.0f;
 };
@@ -129,7 +130,7 @@ private:
     int m_state = 0;
     float m_escapeX = 0.0f;
     float m_escapeY = 0.0f;
-    KVActor* m_attacker = nullptr;
+    kvengine::CCRetained<KVActor> m_attacker;
 };
 
 /// Shuriken (kind 4): on the owner's next update throws a shuriken at each of the three nearest

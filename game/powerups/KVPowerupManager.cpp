@@ -31,7 +31,7 @@ int clampRow(int row) {
 } // namespace
 
 KVPowerupManager::KVPowerupManager() {
-    m_classNames = new kvengine::CCMutableArray<kvengine::CCString*>();
+    m_classNames.adopt(new kvengine::CCMutableArray<kvengine::CCString*>());
     for (const char* name : kClassNames) {
         auto* text = new kvengine::CCString(name);
         m_classNames->addObject(text);
@@ -43,8 +43,7 @@ KVPowerupManager::KVPowerupManager() {
 }
 
 void KVPowerupManager::cleanupBeforeDelete() {
-    if (m_classNames != nullptr) m_classNames->release();
-    m_classNames = nullptr;
+    m_classNames.reset();
     KVObject::cleanupBeforeDelete();
 }
 

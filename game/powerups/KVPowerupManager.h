@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVObject.h"
@@ -56,5 +57,5 @@ public:
 private:
     int m_weights[kRows][kKinds] = {};
     int m_totals[kRows] = {};
-    kvengine::CCMutableArray<kvengine::CCString*>* m_classNames = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_classNames;
 };

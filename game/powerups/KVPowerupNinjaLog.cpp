@@ -37,8 +37,6 @@ void KVPowerupNinjaLog::cleanupBeforeDelete() {
 }
 
 void KVPowerupNinjaLog::setAttacker(KVActor* attacker) {
-    if (attacker != nullptr) attacker->retain();
-    if (m_attacker != nullptr) m_attacker->release();
     m_attacker = attacker;
 }
 

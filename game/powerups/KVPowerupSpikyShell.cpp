@@ -27,7 +27,7 @@ CCString* autoreleased(const char* text) {
 
 KVPowerupSpikyShell::KVPowerupSpikyShell() {
     kind = 2;
-    m_touched = new CCMutableArray<KVActor*>();
+    m_touched.adopt(new CCMutableArray<KVActor*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVPowerupSpikyShell::onMoveOverBeforeBuffer),
                         EVENT_MOVE_OVER_BEFORE_BUFFER);
@@ -36,14 +36,11 @@ KVPowerupSpikyShell::KVPowerupSpikyShell() {
 
 void KVPowerupSpikyShell::cleanupBeforeDelete() {
     setHitTarget(nullptr);
-    if (m_touched != nullptr) m_touched->release();
-    m_touched = nullptr;
+    m_touched.reset();
     KVPowerup::cleanupBeforeDelete();
 }
 
 void KVPowerupSpikyShell::setHitTarget(KVActor* target) {
-    if (target != nullptr) target->retain();
-    if (m_hitTarget != nullptr) m_hitTarget->release();
     m_hitTarget = target;
 }
 
@@ -75,7 +72,8 @@ void KVPowerupSpikyShell::update(float dt) {
         }
     }
     if (m_hitTarget != nullptr) {
-        const bool dead = m_hitTarget->isKindOf("KVPawn") && static_cast<KVPawn*>(m_hitTarget)->isDead();
+        const bool dead =
+            m_hitTarget->isKindOf("KVPawn") && static_cast<KVPawn*>(m_hitTarget.get())->isDead();
         if (!dead && m_hitTarget->getBody() != nullptr)
             m_hitTarget->getBody()->SetLinearVelocity(b2Vec2(m_pushX, m_pushY));
         setHitTarget(nullptr);
