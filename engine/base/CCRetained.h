@@ -19,6 +19,11 @@ namespace kvengine {
 template <typename T> class CCRetained {
 public:
     CCRetained() = default;
+    /// Holds `object` (retained) from the start: as a local, it keeps an object alive through a
+    /// body that may drop the object's other references, whatever path leaves the body.
+    ///
+    ///     const CCRetained<CCObject> hold(this);
+    explicit CCRetained(T* object) { reset(object); }
     ~CCRetained() {
         if (m_object) m_release(m_object);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
@@ -55,17 +56,6 @@ const char* nameOf(CCString* typeName) {
 }
 
 // Keeps an object alive for a scope in which it may hand its last reference away.
-class Hold {
-public:
-    explicit Hold(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~Hold() { m_object->release(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CCObject* m_object;
-};
-
 } // namespace
 
 // ---- Creation ----
@@ -322,7 +312,7 @@ void KVPawn::getForwardVector(float* x, float* y) {
 void KVPawn::onStartTurn(CCNotification* notification) {
     CCObject* object = objectOf(notification);
     if (object == this) {
-        Hold hold(this);
+        const kvengine::CCRetained<kvengine::CCObject> hold(this);
         m_stamina = std::min(m_stamina + getSPRegen(), getMaxSP());
         m_dashesLeft = getDashPerTurn();
         CCMutableArray<KVPowerup*>* modifiers = copyModifiers();
@@ -339,7 +329,7 @@ void KVPawn::onStartTurn(CCNotification* notification) {
 
 void KVPawn::onEndTurnBeforeBuffer(CCNotification* notification) {
     (void)notification;
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     CCMutableArray<KVPowerup*>* modifiers = copyModifiers();
     for (KVPowerup* modifier : *modifiers) {
         modifier->onOwnerTurnEnd();
@@ -396,7 +386,7 @@ void KVPawn::onRemoveActor(CCNotification* notification) {
 // ---- Actor overrides ----
 
 void KVPawn::update(float dt) {
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_body != nullptr) {
         const b2Vec2& position = m_body->GetPosition();
         positionX = position.x;
@@ -502,8 +492,8 @@ void KVPawn::addModifier(KVPowerup* modifier) {
         logDebugMessage("KVPawn::addModifier: %s is not initialised", nameOf(m_typeName));
         return;
     }
-    Hold hold(this);
-    Hold holdModifier(modifier);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> holdModifier(modifier);
     CCMutableArray<KVPowerup*>* modifiers = copyModifiers();
     for (KVPowerup* carried : *modifiers)
         if (!carried->canCoexistWith(modifier)) dropModifierIfInactive(carried, true);
@@ -628,7 +618,7 @@ void KVPawn::dropModifierIfInactive(KVPowerup* modifier, bool force) {
     if (modifier == nullptr || (!force && modifier->active)) return;
     // Already dropped by a hook that ran before this one.
     if (m_modifiers == nullptr || !m_modifiers->containsObject(modifier)) return;
-    Hold hold(modifier);
+    const kvengine::CCRetained<kvengine::CCObject> hold(modifier);
     if (modifier->kind == kSushiKind) postEvent(EVENT_END_OF_SUSHI, this);
     modifier->detachFromOwner(nullptr);
     m_modifiers->removeObject(modifier);

@@ -19,6 +19,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/pawns/KVPawn.h"
 #include "game/views/KVHit.h"
@@ -42,24 +43,13 @@ int truncatedProduct(int amount, float multiplier) {
         std::clamp(std::trunc(product), static_cast<double>(INT_MIN / 2), static_cast<double>(INT_MAX / 2)));
 }
 
-class Hold {
-public:
-    explicit Hold(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~Hold() { m_object->release(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CCObject* m_object;
-};
-
 } // namespace
 
 void KVPawn::takeDamage(int amount, KVPawn* attacker, int actionType, float multiplier, float pushForce) {
     if (!m_takesDamage || amount <= 0) return;
     if (!isDamageable() || m_dead) return;
     // Observers of the posts below may remove and release this pawn.
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
 
     int damage = truncatedProduct(amount, multiplier) - getDefense();
     if (damage <= 1) damage = 1;
@@ -105,7 +95,7 @@ void KVPawn::heal(int amount, KVPawn* healer) {
     const int restored = std::max(0, std::min(amount, missing));
     m_hitPoints += restored;
     if (restored < 1) return;
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVActionEvent* event = KVActionEvent::create(KVActionEvent::Heal, restored, 0.0f, healer, this);
     KVHit::create(this, KVHit::Healing);
     postEvent(EVENT_ACTION, event);
@@ -116,7 +106,7 @@ void KVPawn::healFully() {
     const int missing = getMaxHP() - m_hitPoints;
     if (missing < 1) return;
     m_hitPoints += missing;
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVActionEvent* event = KVActionEvent::create(KVActionEvent::Heal, missing, 0.0f, nullptr, this);
     KVHit::create(this, KVHit::Healing);
     postEvent(EVENT_ACTION, event);
@@ -132,8 +122,8 @@ bool KVPawn::postSolve(KVContactInfo* contact) {
         return false;
     }
     auto* otherPawn = static_cast<KVPawn*>(other);
-    Hold hold(this);
-    Hold holdOther(otherPawn);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> holdOther(otherPawn);
     if (m_enemy == otherPawn->m_enemy) {
         postEvent(EVENT_PAWN_HIT_PAWN, otherPawn);
         // The stored Heal on one side, the getter (with bonuses) on the other, as the game has

@@ -5,6 +5,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDialogueService.h"
 #include "game/data/KVGameSetup.h"
@@ -56,17 +57,6 @@ bool hasOpponentNear(KVPawn* pawn, CCMutableArray<KVPawn*>* others) {
 }
 
 // Keeps an object alive for a scope in which observers may release it.
-class Hold {
-public:
-    explicit Hold(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~Hold() { m_object->release(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    CCObject* m_object;
-};
-
 } // namespace
 
 KVTurnManager::KVTurnManager()
@@ -99,7 +89,7 @@ KVPawn* KVTurnManager::getCurrentPawn() const {
 }
 
 void KVTurnManager::startFirstTurn() {
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     startSide(m_currentSide);
     if (KVPawn* first = getCurrentPawn()) {
         post(EVENT_SET_CAMERA_TO_OBJECT, first);
@@ -146,7 +136,7 @@ void KVTurnManager::setCurrentPawnActive(bool makeActive) {
 
 void KVTurnManager::update(float dt) {
     if (m_frozen || m_paused) return;
-    Hold hold(this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     trackPawnOnScreen();
     if (m_stalled) {
         if (!anyPawnCanPlay()) return;
@@ -214,7 +204,7 @@ KVPawn* KVTurnManager::findNextPawn() {
     for (;;) {
         KVPawn* head = getCurrentPawn();
         if (!m_currentPawnRemoved && head != nullptr) {
-            Hold holdHead(head);
+            const kvengine::CCRetained<kvengine::CCObject> holdHead(head);
             post(EVENT_END_TURN, head);
             m_queue->removeObject(head);
         }

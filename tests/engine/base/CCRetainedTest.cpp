@@ -53,6 +53,27 @@ TEST(RetainedTest, HoldsOneReferenceAcrossAssignmentsAndReleasesItAtTheEnd) {
     EXPECT_EQ(deaths, 2);
 }
 
+// A local hold keeps its object through a body that drops the last other reference, and frees it
+// when the body is left, by a return or by the end of the scope.
+TEST(RetainedTest, ALocalHoldKeepsItsObjectUntilTheScopeIsLeft) {
+    int deaths = 0;
+    auto dropAndMaybeReturn = [&deaths](Counted* object, bool early) {
+        const CCRetained<Counted> hold(object);
+        object->release(); // the caller's reference: only the hold is left
+        EXPECT_EQ(deaths, 0);
+        if (early) return object->value;
+        object->value += 1;
+        return object->value;
+    };
+    for (const bool early : {true, false}) {
+        deaths = 0;
+        dropAndMaybeReturn(new Counted(&deaths), early);
+        EXPECT_EQ(deaths, 1) << (early ? "left by an early return" : "left at the end");
+    }
+    const CCRetained<Counted> none(nullptr);
+    EXPECT_EQ(none.get(), nullptr);
+}
+
 TEST(RetainedTest, AdoptTakesOverTheCreatorsReference) {
     int deaths = 0;
     {
