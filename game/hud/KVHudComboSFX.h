@@ -39,7 +39,7 @@ public:
     KVHudComboSFX() = default;
     /// Builds the badge, the band, the picture and the label, all out of sight. False when the
     /// layer itself cannot be made.
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// Takes the four children off the layer and releases them.
     void cleanupBeforeDelete() override;
 

@@ -13,7 +13,7 @@ public:
     static constexpr float kPuffedSeconds = 0.8f;
     static constexpr float kCalmSeconds = 2.0f;
 
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     void update(float dt) override;
     const char* getFrameName() override { return "GPE_Fugu.png"; }
     bool acceptsModel(KVActor* model) override;

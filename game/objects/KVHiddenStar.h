@@ -21,9 +21,9 @@ public:
     CC_DECLARE_CLASS_NAME(KVHiddenStar, KVActor)
 
     /// Runs KVActor::init only; the four numbers are not used.
-    virtual bool initWithRect(float x, float y, float width, float height);
+    [[nodiscard]] virtual bool initWithRect(float x, float y, float width, float height);
     /// False (logged) without properties or without a physics world.
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     void cleanupBeforeDelete() override;
     std::string viewClassName() override { return "KVHiddenStarV"; }
     bool beginContact(KVContactInfo* contact) override;

@@ -23,7 +23,8 @@ public:
     float getPickRadius() override { return kPickRadius; }
     /// At `source`'s position (the origin when null); posts "EVENT_NEW_ACTOR". False (logged)
     /// without a helmet name.
-    virtual bool initFromChest(KVActor* source, kvengine::CCString* helmetName, kvengine::CCString* chestId);
+    [[nodiscard]] virtual bool initFromChest(KVActor* source, kvengine::CCString* helmetName,
+                                             kvengine::CCString* chestId);
     void cleanupBeforeDelete() override;
     std::string viewClassName() override { return "KVPickupHelmetV"; }
 

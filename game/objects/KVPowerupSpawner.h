@@ -24,7 +24,7 @@ public:
     static constexpr float kSpotHalfSize = 0.625f;
 
     /// Runs KVActor::init only; the three numbers are not used.
-    virtual bool initWithRect(float x, float y, float size);
+    [[nodiscard]] virtual bool initWithRect(float x, float y, float size);
     /// Forgets the current pick-up.
     virtual void onGameShutdown(kvengine::CCNotification* notification);
     /// Counts the turn start; makes a pick-up when the count reaches the rate, the last one is
@@ -35,7 +35,7 @@ public:
     /// A taken pick-up is forgotten.
     void update(float dt) override;
     /// False (logged) without properties.
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     bool isCameraTarget() override { return false; }
 
     /// True when a fixture with a category besides 2 covers the spot.

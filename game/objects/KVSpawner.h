@@ -22,7 +22,7 @@ public:
     void cleanupBeforeDelete() override;
     /// Reads "x", "y", "width", "height" (the centre is the point) and "Name"; false (logged)
     /// without properties or a "Name".
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     std::string viewClassName() override { return ""; }
 
     virtual void onSpawnPawn(kvengine::CCNotification* notification);

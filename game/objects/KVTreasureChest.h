@@ -27,7 +27,7 @@ public:
     /// Drops the rewards of an opening (after the physics step that opened it).
     void update(float dt) override;
     /// False (logged) without properties or without a physics world.
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     std::string viewClassName() override { return "KVTreasureChestV"; }
     bool beginContact(KVContactInfo* contact) override;
     bool triggersBounce() override { return true; }

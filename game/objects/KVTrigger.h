@@ -29,7 +29,7 @@ public:
 
     void cleanupBeforeDelete() override;
     /// False (logged) without properties, a physics world or a "Name".
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     std::string viewClassName() override;
     bool beginContact(KVContactInfo* contact) override;
     b2Body* getBody() override { return m_body; }

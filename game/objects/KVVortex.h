@@ -27,7 +27,7 @@ public:
     /// Pulls or slows every listed actor.
     void update(float dt) override;
     /// False (logged) without properties, without a physics world or without "PullPower".
-    bool initWithDictionary(kvobjects::Dict* properties) override;
+    [[nodiscard]] bool initWithDictionary(kvobjects::Dict* properties) override;
     std::string viewClassName() override { return "KVVortexV"; }
     /// A pawn or a coconut joins the list (true); anything else: false.
     bool beginContact(KVContactInfo* contact) override;

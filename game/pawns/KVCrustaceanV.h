@@ -20,7 +20,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVCrustaceanV, KVPawnV)
 
     /// The pawn view's initialisation, the animations, the five observers, then idle.
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     std::string getAnimationSetName() override { return "crustacean"; }
 
     virtual void onAiAnimImpulseStart(kvengine::CCNotification* notification);
@@ -54,7 +54,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVHermitV, KVCrustaceanV)
 
     void cleanupBeforeDelete() override;
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     std::string getAnimationSetName() override { return "hermit"; }
 
     /// Only the hermit whose turn runs acts: the payload (the target's x and y in metres, two

@@ -24,7 +24,7 @@ public:
 
     /// Deselects the current pawn, arms the first timer, posts "EVENT_NEW_ACTOR" and
     /// "EVENT_NOTIFY_IN_ACTION" with the kraken.
-    bool init() override;
+    [[nodiscard]] bool init() override;
     void cleanupBeforeDelete() override;
     void update(float dt) override;
     std::string viewClassName() override { return "KVKrakenV"; }

@@ -18,7 +18,7 @@ public:
 
     /// Reads the parameter texts. False (logged, naming the class) when their number is not the
     /// class's parameter count or a parameter is no text.
-    virtual bool initWithParameters(Parameters* parameters);
+    [[nodiscard]] virtual bool initWithParameters(Parameters* parameters);
     virtual bool isMet() { return true; }
 
     int getParameterCount() const { return m_parameterCount; }

@@ -13,7 +13,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVConditionMissionStarted, KVRuleCondition)
 
     KVConditionMissionStarted() { m_parameterCount = 1; }
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override { return m_delay <= m_elapsed; }
     void update(float dt) override { m_elapsed += dt; }
 
@@ -32,7 +32,7 @@ public:
 
     KVConditionDeadPawn();
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override;
 
     /// "EVENT_REMOVE_ACTOR".
@@ -55,7 +55,7 @@ public:
 
     KVConditionTrigger();
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override { return m_met; }
 
     /// "EVENT_TRIGGER_TRIGGERED".
@@ -108,7 +108,7 @@ public:
 
     KVConditionEOS();
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override { return m_met; }
 
     /// "EVENT_END_SPEECH" (the identifier of the dialogue that ended).
@@ -128,7 +128,7 @@ public:
 
     KVConditionNewPowerup();
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override { return m_met; }
 
     /// "EVENT_POWERUP_PICKED_UP" (the pawn that received a power-up).
@@ -152,7 +152,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVConditionTurnCount, KVRuleCondition)
 
     KVConditionTurnCount() { m_parameterCount = 1; }
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     bool isMet() override;
 
 private:

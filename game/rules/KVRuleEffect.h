@@ -16,7 +16,7 @@ public:
 
     /// Reads the parameter texts. False (logged, naming the class) when their number is not the
     /// class's parameter count or a parameter is no text.
-    virtual bool initWithParameters(Parameters* parameters);
+    [[nodiscard]] virtual bool initWithParameters(Parameters* parameters);
     /// Applies the effect and sets done.
     void update(float dt) override {
         (void)dt;

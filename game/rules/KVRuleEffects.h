@@ -21,7 +21,7 @@ public:
 
     KVEffectTriggerEnable() { m_parameterCount = 2; }
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
 private:
@@ -37,7 +37,7 @@ public:
 
     KVEffectSpawnPawn() { m_parameterCount = 3; }
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
     /// The pawn it brings (null before initialisation) and whether it comes for the enemy side.
@@ -58,7 +58,7 @@ public:
 
     KVEffectStartChatter() { m_parameterCount = 1; }
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
 private:
@@ -71,7 +71,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVEffectVictoryModeEnable, KVRuleEffect)
 
     KVEffectVictoryModeEnable() { m_parameterCount = 1; }
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
 private:
@@ -86,7 +86,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVEffectRuleEnable, KVRuleEffect)
 
     KVEffectRuleEnable() { m_parameterCount = 2; }
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
     bool isEnable() const { return m_enable; }
@@ -105,7 +105,7 @@ public:
 
     KVEffectMissionObjective() { m_parameterCount = 1; }
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
     kvengine::CCString* getObjective() const { return m_objective; }
@@ -121,7 +121,7 @@ public:
 
     KVEffectPlayMusic() { m_parameterCount = 1; }
     void cleanupBeforeDelete() override;
-    bool initWithParameters(Parameters* parameters) override;
+    [[nodiscard]] bool initWithParameters(Parameters* parameters) override;
     void update(float dt) override;
 
 private:

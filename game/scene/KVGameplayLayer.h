@@ -46,7 +46,7 @@ public:
 
     /// Keeps `map` (null refused, logged), loads the sheets every mission uses, the team's and the
     /// level's pawn sheets, and makes the camera and the tap recognizer.
-    virtual bool initWithMap(kvengine::CCTMXTiledMap* map);
+    [[nodiscard]] virtual bool initWithMap(kvengine::CCTMXTiledMap* map);
     virtual void setGameModel(KVGameModel* model);
     virtual void setGameController(KVGameController* controller);
 

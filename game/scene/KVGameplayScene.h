@@ -50,7 +50,7 @@ public:
     using AbortHandler = void (*)();
     static void setMissionAbortHandler(AbortHandler handler) { s_abortHandler = handler; }
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// One load step per call; after the last one, play starts.
     void tick(float dt) override;
     /// Ends the loading phase and starts the match.

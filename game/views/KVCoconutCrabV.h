@@ -39,7 +39,7 @@ public:
     void cleanupBeforeDelete() override;
     void update(float dt) override;
     /// False when the base refuses (no pawn, no first frame) or the model is not the boss.
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     void onRemoveActor(kvengine::CCNotification* notification) override;
     std::string getFirstFrameName() override { return "body_idle_01.png"; }
     std::string getAnimationSetName() override { return "coconut_crab"; }

@@ -23,7 +23,7 @@ public:
 
     /// KVActor::init, keeps the pawn and the kind, observes every "EVENT_REMOVE_ACTOR", posts
     /// "EVENT_NEW_ACTOR". Always true.
-    virtual bool initWithPawn(KVPawn* pawn, int kind);
+    [[nodiscard]] virtual bool initWithPawn(KVPawn* pawn, int kind);
     std::string viewClassName() override { return "KVHitV"; }
 
     int getKind() const { return m_kind; }

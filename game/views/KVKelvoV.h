@@ -52,7 +52,7 @@ public:
 
     void cleanupBeforeDelete() override;
     /// The model must be a kelvo (else logged, false).
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     void update(float dt) override;
     void onRemoveActor(kvengine::CCNotification* notification) override;
     std::string getFirstFrameName() override;

@@ -22,7 +22,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVDamageFeedback, kvengine::CCNode)
 
     /// Builds the label and both bubbles (hidden), then shows `event`. Always true.
-    virtual bool initWithAction(KVActionEvent* event);
+    [[nodiscard]] virtual bool initWithAction(KVActionEvent* event);
     /// Shows a damage (types 1-3, 10-15) or heal (4) figure; other types leave the bubbles and the
     /// text as they are but still run the label's display. Resets the position, sets busy.
     virtual void show(KVActionEvent* event);
@@ -54,7 +54,7 @@ public:
     CC_DECLARE_CLASS_NAME(KVPawnDamageFeedback, kvengine::CCNode)
 
     /// Keeps the pawn (retained; null refused, logged) and observes "EVENT_ACTION".
-    virtual bool initWithPawn(KVPawn* pawn);
+    [[nodiscard]] virtual bool initWithPawn(KVPawn* pawn);
     virtual void onAction(kvengine::CCNotification* notification);
     void cleanupBeforeDelete() override;
 

@@ -66,7 +66,7 @@ public:
     void cleanupBeforeDelete() override;
     /// The model must be a pawn whose first frame exists (else logged, false). Builds every part,
     /// the spawn flash when the host asks for it, and observes the pawn notifications.
-    bool initWithActor(KVActor* model, KVActorViewHost* host) override;
+    [[nodiscard]] bool initWithActor(KVActor* model, KVActorViewHost* host) override;
     /// Takes every part off the screen, then leaves the host's list.
     void onRemoveActor(kvengine::CCNotification* notification) override;
     void update(float dt) override;

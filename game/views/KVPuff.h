@@ -19,6 +19,6 @@ public:
 
     /// KVActor::init, keeps the pawn, observes every "EVENT_REMOVE_ACTOR", posts
     /// "EVENT_NEW_ACTOR". Always true.
-    virtual bool initWithPawn(KVPawn* pawn);
+    [[nodiscard]] virtual bool initWithPawn(KVPawn* pawn);
     std::string viewClassName() override { return "KVPuffV"; }
 };
