@@ -39,8 +39,7 @@ void KVChatterImageItem::cleanupBeforeDelete() {
     stopAllActions();
     if (m_picture != nullptr) {
         m_picture->stopAllActions();
-        m_picture->release();
-        m_picture = nullptr;
+        m_picture.reset();
         removeAllChildren(true);
         if (!m_texturePath.empty()) CCTextureCache::getInstance()->removeTextureForKey(m_texturePath.c_str());
     }
@@ -64,8 +63,7 @@ CCPoint KVChatterImageItem::restPosition() const {
 void KVChatterImageItem::setPicture(const std::string& name) {
     removeChildByTag(kPictureTag, true);
     if (m_picture != nullptr) {
-        m_picture->release();
-        m_picture = nullptr;
+        m_picture.reset();
         if (!m_texturePath.empty()) CCTextureCache::getInstance()->removeTextureForKey(m_texturePath.c_str());
         m_texturePath.clear();
     }
@@ -83,7 +81,6 @@ void KVChatterImageItem::setPicture(const std::string& name) {
         m_texturePath.clear();
         return;
     }
-    m_picture->retain();
     m_widePicture = name.find("960") != std::string::npos;
     m_picture->setOpacity(255);
     m_picture->setPosition(restPosition());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVMenuItem.h"
 
 namespace kvengine {
@@ -75,7 +76,7 @@ private:
 
     KVChatterImageView* m_view = nullptr;
     kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* m_stepActions = nullptr;
-    kvengine::CCSprite* m_picture = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_picture;
     std::string m_texturePath;
     bool m_animating = false;
     bool m_widePicture = false;

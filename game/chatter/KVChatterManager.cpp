@@ -85,14 +85,10 @@ void KVChatterManager::cleanupBeforeDelete() {
 }
 
 void KVChatterManager::setDialogueFile(Dict* file) {
-    if (file != nullptr) file->retain();
-    if (m_dialogueFile != nullptr) m_dialogueFile->release();
     m_dialogueFile = file;
 }
 
 void KVChatterManager::setCurrentDialogue(Dict* dialogue) {
-    if (dialogue != nullptr) dialogue->retain();
-    if (m_currentDialogue != nullptr) m_currentDialogue->release();
     m_currentDialogue = dialogue;
 }
 
@@ -304,8 +300,6 @@ void KVChatterManager::setHostSceneToRunningScene() {
 }
 
 void KVChatterManager::setHostScene(CCNode* node) {
-    if (node != nullptr) node->retain();
-    if (m_hostScene != nullptr) m_hostScene->release();
     m_hostScene = node;
 }
 

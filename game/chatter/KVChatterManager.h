@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDialogueService.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -114,10 +115,10 @@ private:
 
     inline static FrontEndExit s_frontEndExit = nullptr;
 
-    Dict* m_dialogueFile = nullptr;
-    Dict* m_currentDialogue = nullptr;
+    kvengine::CCRetained<Dict> m_dialogueFile;
+    kvengine::CCRetained<Dict> m_currentDialogue;
     kvengine::CCScene* m_dialogueScene = nullptr;
-    kvengine::CCNode* m_hostScene = nullptr;
+    kvengine::CCRetained<kvengine::CCNode> m_hostScene;
     int m_step = 1;
     bool m_running = false;
     bool m_inputCooldown = false;

@@ -26,8 +26,6 @@ constexpr int kPixelFormatRGBA8888 = kCCPixelFormatRGBA8888;
 
 bool KVEnvLayer::initWithDictionary(kvdata::Dict* dictionary) {
     CCString* name = kvdata::stringAt(dictionary, "name");
-    if (name != nullptr) name->retain();
-    if (m_name != nullptr) m_name->release();
     m_name = name;
     m_kind = kUnknown;
     if (kvdata::hasKey(dictionary, "scale")) m_scale = kvdata::floatAt(dictionary, "scale");
@@ -60,9 +58,8 @@ void KVEnvLayer::updateLayer(float zoomStep) {
 }
 
 void KVEnvLayer::cleanupBeforeDelete() {
-    if (m_name != nullptr) m_name->release();
-    m_name = nullptr;
-    setNode(nullptr);
+    m_name.reset();
+    m_node.reset();
     KVObject::cleanupBeforeDelete();
 }
 
@@ -91,8 +88,6 @@ bool KVEnvLayer::blendFuncForMode(int mode, ccBlendFunc& blend) {
 }
 
 void KVEnvLayer::setNode(CCNode* node) {
-    if (node != nullptr) node->retain();
-    if (m_node != nullptr) m_node->release();
     m_node = node;
 }
 

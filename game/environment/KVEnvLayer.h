@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVObject.h"
 
@@ -98,10 +99,10 @@ protected:
     /// "<class> '<name>': <message>" in the log.
     void logProblem(const std::string& message) const;
 
-    kvengine::CCString* m_name = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_name;
     int m_kind = kUnknown;
     int m_blendingMode = kBlendNormal;
-    kvengine::CCNode* m_node = nullptr;
+    kvengine::CCRetained<kvengine::CCNode> m_node;
     float m_scale = 0.0f;
     int m_opacity = 0;
     float m_parallaxFactor = 0.0f;

@@ -58,8 +58,7 @@ bool KVEnvLayerParticles::initWithDictionary(kvdata::Dict* dictionary) {
 
     // A new string: the one read belongs to the environment file's tree.
     const std::string picture = kPictureFolder + m_name->text;
-    m_name->release();
-    m_name = new CCString(picture);
+    m_name.adopt(new CCString(picture));
     useLayerPixelFormat();
     CCTexture2D* texture = CCTextureCache::getInstance()->addImage(picture.c_str());
     applySetupTexturePixelFormat();

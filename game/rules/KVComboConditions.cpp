@@ -51,12 +51,6 @@ float distanceBetween(float ax, float ay, float bx, float by) {
     return std::hypot(ax - bx, ay - by);
 }
 
-void holdPawn(KVPawn*& field, KVPawn* pawn) {
-    if (pawn != nullptr) pawn->retain();
-    if (field != nullptr) field->release();
-    field = pawn;
-}
-
 } // namespace
 
 // ---- multiple events
@@ -130,8 +124,8 @@ KVConditionComboNinjaLog::KVConditionComboNinjaLog(KVRuleCombo* combo) : KVRuleC
 }
 
 void KVConditionComboNinjaLog::cleanupBeforeDelete() {
-    holdPawn(m_logOwner, nullptr);
-    holdPawn(m_attacker, nullptr);
+    m_logOwner = nullptr;
+    m_attacker = nullptr;
     KVRuleConditionCombo::cleanupBeforeDelete();
 }
 
@@ -142,7 +136,7 @@ void KVConditionComboNinjaLog::onAction(CCNotification* notification) {
         const bool punished = event->type == KVActionEvent::SpikyShellPrick ||
                               event->type == KVActionEvent::SpikyBallHit ||
                               event->type == KVActionEvent::SpikyWallHit;
-        if (punished && m_attacker != nullptr && event->target == static_cast<KVActor*>(m_attacker)) {
+        if (punished && m_attacker != nullptr && event->target == static_cast<KVActor*>(m_attacker.get())) {
             m_combo->addPawn(m_attacker, false);
             done = true;
         }
@@ -150,8 +144,8 @@ void KVConditionComboNinjaLog::onAction(CCNotification* notification) {
     }
     if (event->type != KVActionEvent::NinjaLogAbsorbed) return;
     armed = true;
-    holdPawn(m_logOwner, pawnOf(event->actor));
-    holdPawn(m_attacker, pawnOf(event->target));
+    m_logOwner = pawnOf(event->actor);
+    m_attacker = pawnOf(event->target);
     m_combo->setComboPawn(pawnOf(event->actor));
 }
 
@@ -166,9 +160,9 @@ void KVConditionComboNinjaLog::onRemoveActor(CCNotification* notification) {
     CCObject* object = objectOf(notification);
     if (object == nullptr) return;
     if (object == m_attacker)
-        holdPawn(m_attacker, nullptr);
+        m_attacker = nullptr;
     else if (object == m_logOwner)
-        holdPawn(m_logOwner, nullptr);
+        m_logOwner = nullptr;
 }
 
 bool KVConditionComboNinjaLog::isMet() {

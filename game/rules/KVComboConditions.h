@@ -91,8 +91,8 @@ public:
     KVPawn* getAttacker() const { return m_attacker; }
 
 private:
-    KVPawn* m_logOwner = nullptr;
-    KVPawn* m_attacker = nullptr;
+    kvengine::CCRetained<KVPawn> m_logOwner;
+    kvengine::CCRetained<KVPawn> m_attacker;
 };
 
 /// A player's distance attack hit at 75 % of the shooter's range or more ("eagle_shot.png").

@@ -37,8 +37,8 @@ int runningSum(const int (&table)[6], int counter) {
 // ---- KVRuleCombo
 
 KVRuleCombo::KVRuleCombo(int type) : m_type(type) {
-    m_name = new kvengine::CCString("Undefined");
-    m_pawns = new kvengine::CCMutableArray<KVPawn*>();
+    m_name.adopt(new kvengine::CCString("Undefined"));
+    m_pawns.adopt(new kvengine::CCMutableArray<KVPawn*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVRuleCombo::onRemoveActor), EVENT_REMOVE_ACTOR);
     centre->addObserver(this, notification_selector(KVRuleCombo::onMoveOver), EVENT_MOVE_OVER);
@@ -48,16 +48,12 @@ KVRuleCombo::KVRuleCombo(int type) : m_type(type) {
 void KVRuleCombo::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     setComboPawn(nullptr);
-    if (m_name != nullptr) m_name->release();
-    m_name = nullptr;
-    if (m_pawns != nullptr) m_pawns->release();
-    m_pawns = nullptr;
+    m_name.reset();
+    m_pawns.reset();
     KVRule::cleanupBeforeDelete();
 }
 
 void KVRuleCombo::setComboPawn(KVPawn* pawn) {
-    if (pawn != nullptr) pawn->retain();
-    if (m_comboPawn != nullptr) m_comboPawn->release();
     m_comboPawn = pawn;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/rules/KVRule.h"
 #include "game/rules/KVRuleCondition.h"
@@ -67,9 +68,9 @@ public:
 
 private:
     int m_type = 0;
-    KVPawn* m_comboPawn = nullptr;
-    kvengine::CCString* m_name = nullptr;
-    kvengine::CCMutableArray<KVPawn*>* m_pawns = nullptr;
+    kvengine::CCRetained<KVPawn> m_comboPawn;
+    kvengine::CCRetained<kvengine::CCString> m_name;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_pawns;
 };
 
 /// The condition of a combo: watches "EVENT_ACTION" (and a few pawn notifications) and is reset at

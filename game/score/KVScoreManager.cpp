@@ -28,7 +28,6 @@ const ConditionName kFailNames[] = {
 KVScoreManager::KVScoreManager() {
     m_missionDefinition = currentMissionDefinition();
     if (m_missionDefinition != nullptr) {
-        m_missionDefinition->retain();
         m_victoryCondition = conditionCode(kvdata::dictAt(m_missionDefinition, "victory_condition"), true);
         m_failCondition = conditionCode(kvdata::dictAt(m_missionDefinition, "fail_condition"), false);
     }
@@ -38,8 +37,7 @@ KVScoreManager::KVScoreManager() {
 
 void KVScoreManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    if (m_missionDefinition != nullptr) m_missionDefinition->release();
-    m_missionDefinition = nullptr;
+    m_missionDefinition.reset();
     KVObject::cleanupBeforeDelete();
 }
 

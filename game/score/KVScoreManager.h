@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVObject.h"
 
@@ -74,7 +75,7 @@ public:
 
 protected:
     /// The mission definition read at construction (retained); null when the mission has none.
-    kvdata::Dict* m_missionDefinition = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_missionDefinition;
     bool m_victoryRequested = false;
     bool m_defeatRequested = false;
     bool m_endPending = false;

@@ -28,8 +28,6 @@ void KVScoreManagerHuddle::cleanupBeforeDelete() {
 }
 
 void KVScoreManagerHuddle::setCurrentPlayer(KVPlayer* player) {
-    if (player != nullptr) player->retain();
-    if (m_currentPlayer != nullptr) m_currentPlayer->release();
     m_currentPlayer = player;
 }
 
@@ -65,7 +63,7 @@ void KVScoreManagerHuddle::onRemoveActor(CCNotification* notification) {
             "KVScoreManagerHuddle: a kelvo left the board with no player's turn running");
         return;
     }
-    auto* current = static_cast<KVPlayerHuddle*>(m_currentPlayer);
+    auto* current = static_cast<KVPlayerHuddle*>(m_currentPlayer.get());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     if (kelvo->getOwnerPlayer() == m_currentPlayer) {
         current->points -= 1;

@@ -43,7 +43,7 @@ public:
 private:
     void setCurrentPlayer(KVPlayer* player);
 
-    KVPlayer* m_currentPlayer = nullptr;
+    kvengine::CCRetained<KVPlayer> m_currentPlayer;
     kvengine::CCMutableArray<KVPlayerHuddle*>* m_players = nullptr;
     int m_streak = 0;
     int m_streakMark = 1;

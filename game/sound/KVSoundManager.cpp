@@ -128,12 +128,6 @@ const std::map<std::string, std::string>& fixedEffects() {
     return table;
 }
 
-void setRetained(KVSoundEvent*& field, KVSoundEvent* value) {
-    if (value != nullptr) value->retain();
-    if (field != nullptr) field->release();
-    field = value;
-}
-
 } // namespace
 
 KVSoundManager::KVSoundManager(std::unique_ptr<CCAudioBackend> backend) {
@@ -198,7 +192,7 @@ bool KVSoundManager::playEffect(const std::string& path) {
     KVSoundEvent* event = m_eventSystem != nullptr ? m_eventSystem->getEvent(path) : nullptr;
     if (event == nullptr) return false;
     // The previous effect plays on; only the newest is remembered.
-    setRetained(m_effectEvent, event);
+    m_effectEvent = event;
     event->start();
     return true;
 }
@@ -213,9 +207,9 @@ CCString* KVSoundManager::voiceOfPawn(CCObject* object) {
     return static_cast<KVActor*>(object)->getVoice();
 }
 
-KVSoundEvent* KVSoundManager::getInto(KVSoundEvent*& field, const std::string& path, int slot) {
+KVSoundEvent* KVSoundManager::getInto(CCRetained<KVSoundEvent>& field, const std::string& path, int slot) {
     KVSoundEvent* event = m_eventSystem != nullptr ? m_eventSystem->getEvent(path, slot) : nullptr;
-    if (event != nullptr) setRetained(field, event);
+    if (event != nullptr) field = event;
     return event;
 }
 
@@ -265,10 +259,10 @@ void KVSoundManager::playJingle(const char* path) {
 }
 
 void KVSoundManager::stopAllEvents() {
-    for (KVSoundEvent** field : {&m_effectEvent, &m_menuMusic, &m_gameMusic, &m_jingle}) {
+    for (CCRetained<KVSoundEvent>* field : {&m_effectEvent, &m_menuMusic, &m_gameMusic, &m_jingle}) {
         if (*field == nullptr) continue;
         (*field)->stop(false);
-        setRetained(*field, nullptr);
+        field->reset();
     }
 }
 
@@ -286,7 +280,7 @@ void KVSoundManager::playHiddenStarDetect(float proximity) {
     KVSoundEvent* event =
         m_eventSystem != nullptr ? m_eventSystem->getEvent("kelvos/SFX/Hidden_Star_Detect") : nullptr;
     if (event == nullptr) return;
-    setRetained(m_effectEvent, event);
+    m_effectEvent = event;
     event->setVolume((1.0f - clampAudioVolume(proximity)) * 0.5f);
     event->start();
 }
@@ -294,12 +288,12 @@ void KVSoundManager::playHiddenStarDetect(float proximity) {
 // Handlers ------------------------------------------------------------------------------------
 
 void KVSoundManager::onPauseGame(CCNotification*) {
-    for (KVSoundEvent* music : {m_menuMusic, m_gameMusic, m_jingle})
+    for (KVSoundEvent* music : {m_menuMusic.get(), m_gameMusic.get(), m_jingle.get()})
         if (music != nullptr) music->setPaused(true);
 }
 
 void KVSoundManager::onResumeGame(CCNotification*) {
-    for (KVSoundEvent* music : {m_menuMusic, m_gameMusic, m_jingle})
+    for (KVSoundEvent* music : {m_menuMusic.get(), m_gameMusic.get(), m_jingle.get()})
         if (music != nullptr) music->setPaused(false);
 }
 
@@ -410,7 +404,7 @@ void KVSoundManager::onPawnBounce(CCNotification* notification) {
     }
     // From the designed volume (a fresh instance holds it), never above full volume.
     event->setVolume(event->getVolume() * factor);
-    setRetained(m_effectEvent, event);
+    m_effectEvent = event;
     event->start();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/platform/CCAudioBackend.h"
 #include "game/world/KVSingletonObject.h"
@@ -104,14 +105,14 @@ private:
     kvengine::CCString* voiceOfPawn(kvengine::CCObject* object);
     void playJingle(const char* path);
     /// Gets `path` on `slot` into `field` (retained), replacing the instance there.
-    KVSoundEvent* getInto(KVSoundEvent*& field, const std::string& path, int slot);
+    KVSoundEvent* getInto(kvengine::CCRetained<KVSoundEvent>& field, const std::string& path, int slot);
     bool settingIsSet(const char* key);
 
     KVSoundSystem* m_eventSystem = nullptr;
-    KVSoundEvent* m_effectEvent = nullptr;
-    KVSoundEvent* m_menuMusic = nullptr;
-    KVSoundEvent* m_gameMusic = nullptr;
-    KVSoundEvent* m_jingle = nullptr;
+    kvengine::CCRetained<KVSoundEvent> m_effectEvent;
+    kvengine::CCRetained<KVSoundEvent> m_menuMusic;
+    kvengine::CCRetained<KVSoundEvent> m_gameMusic;
+    kvengine::CCRetained<KVSoundEvent> m_jingle;
     // One entry per pending pearl pick-up sound (the pearl's value).
     std::deque<int> m_pearlQueue;
     float m_pearlTimer = 0.0f;
