@@ -96,7 +96,8 @@ void KVTreasureChest::dropRewards() {
     }
     if (m_helmetReward != nullptr) {
         auto* helmet = new KVPickupHelmet();
-        helmet->initFromChest(this, m_helmetReward, m_chestId);
+        if (!helmet->initFromChest(this, m_helmetReward, m_chestId))
+            kvengine::logDebugMessage("KVTreasureChest: the helmet pick-up could not be made");
         helmet->release();
         return;
     }

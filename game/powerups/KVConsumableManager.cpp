@@ -267,7 +267,7 @@ void KVConsumableManager::onKrakenTriggered(CCNotification* notification) {
         return;
     }
     auto* kraken = new KVKraken();
-    kraken->init();
+    if (!kraken->init()) logDebugMessage("consumables: the kraken could not be made");
     // The game model keeps it from its announcement on.
     kraken->release();
 }

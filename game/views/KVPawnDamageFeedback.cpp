@@ -178,7 +178,8 @@ void KVPawnDamageFeedback::onAction(kvengine::CCNotification* notification) {
     }
     if (chosen == nullptr) {
         chosen = new KVDamageFeedback();
-        chosen->initWithAction(event);
+        if (!chosen->initWithAction(event))
+            kvengine::logDebugMessage("damage feedback: a figure could not be made");
         m_figures->addObject(chosen);
         addChildAtZ(chosen, 0);
         chosen->release();

@@ -273,7 +273,8 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
     m_hpRatio = 1.0f;
 
     auto* feedback = new KVPawnDamageFeedback();
-    feedback->initWithPawn(pawn);
+    if (!feedback->initWithPawn(pawn))
+        kvengine::logDebugMessage("KVPawnV: the damage feedback could not be made");
     m_damageFeedback.adopt(feedback);
     addToLayer(m_damageFeedback, 999);
     body->setScale(1.25f);
