@@ -72,9 +72,8 @@ void KVAIBrain::onCamUnplayable(CCNotification* notification) {
 }
 
 void KVAIBrain::requestRemoval() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_REMOVE_ACTOR, this);
-    release();
 }
 
 void KVAIBrain::onGameShutdown(CCNotification* notification) {
@@ -113,10 +112,9 @@ void KVAIBrain::update(float dt) {
         if (m_delayTimer >= 0.0f) m_state = kDecide;
         break;
     case kDecide: {
-        retain();
+        const kvengine::CCRetained<kvengine::CCObject> hold(this);
         act();
         m_state = kIdle;
-        release();
         break;
     }
     default:
@@ -142,9 +140,9 @@ bool KVAIBrain::decide(bool testOnly) {
     KVPawn* p = controller != nullptr ? controller->getPawn() : nullptr;
     if (p == nullptr) return false;
     // Held through the decision: the posts of an attack or a launch reach many observers.
-    retain();
-    controller->retain();
-    p->retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    const kvengine::CCRetained<KVPawnAIController> holdController(controller);
+    const kvengine::CCRetained<KVPawn> holdPawn(p);
     KVPawnManager* manager = KVPawnManager::getInstance();
     CCMutableArray<KVPawn*>* ownSide = CCMutableArray<KVPawn*>::createWithArray(
         p->isEnemy() ? manager->getEnemyPawns() : manager->getPlayerPawns());
@@ -194,9 +192,8 @@ bool KVAIBrain::decide(bool testOnly) {
                     targets->sortWithFunction(
                         [](KVPawn* a, KVPawn* b, void*) { return KVPawn::compareByDefense(a, b); }, nullptr);
                     KVPawn* first = *targets->begin();
-                    first->retain();
+                    const kvengine::CCRetained<KVPawn> holdFirst(first);
                     controller->startDistanceAttack(first);
-                    first->release();
                     result = true;
                 }
                 controller->onDamageModeRequestOff(nullptr);
@@ -259,8 +256,5 @@ bool KVAIBrain::decide(bool testOnly) {
             }
         }
     }
-    p->release();
-    controller->release();
-    release();
     return result;
 }

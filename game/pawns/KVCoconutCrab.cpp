@@ -60,8 +60,8 @@ bool KVCoconutCrab::initAt(float x, float y, KVGameModel* model, kvengine::CCStr
         return false;
     }
     registerObservers();
-    m_leftEye = makePart(new KVCoconutCrabEye(), x + kLeftEyeX, y + kEyeY, "CoconutCrabEye");
-    m_rightEye = makePart(new KVCoconutCrabEye(), x + kRightEyeX, y + kEyeY, "CoconutCrabEye");
+    m_leftEye.adopt(makePart(new KVCoconutCrabEye(), x + kLeftEyeX, y + kEyeY, "CoconutCrabEye"));
+    m_rightEye.adopt(makePart(new KVCoconutCrabEye(), x + kRightEyeX, y + kEyeY, "CoconutCrabEye"));
     return m_leftEye != nullptr && m_rightEye != nullptr;
 }
 
@@ -74,7 +74,7 @@ KVCoconutCrabEye* KVCoconutCrab::makePart(KVCoconutCrabEye* part, float x, float
         part->release();
         return nullptr;
     }
-    // Our creation reference is the retained one.
+    // The creation reference is handed to the caller, which keeps it.
     return part;
 }
 
@@ -134,7 +134,7 @@ void KVCoconutCrab::onRemoveActor(CCNotification* notification) {
         KVPawn::onRemoveActor(notification);
         return;
     }
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (gone == m_leftEye) {
         loseEye(m_leftEye, EVENT_COCONUT_CRAB_KO_LEFT_EYE);
     } else if (gone == m_rightEye) {
@@ -143,13 +143,12 @@ void KVCoconutCrab::onRemoveActor(CCNotification* notification) {
         // Dead before the news: the view's death quake asks it.
         m_bossDead = true;
         post(EVENT_COCONUT_CRAB_DEAD);
-        dropPart(m_mouth);
+        m_mouth.reset();
     }
-    release();
 }
 
-void KVCoconutCrab::loseEye(KVCoconutCrabEye*& eye, kvengine::CCString* oneEyeEvent) {
-    dropPart(eye);
+void KVCoconutCrab::loseEye(kvengine::CCRetained<KVCoconutCrabEye>& eye, kvengine::CCString* oneEyeEvent) {
+    eye.reset();
     if (m_leftEye != nullptr || m_rightEye != nullptr) {
         post(oneEyeEvent);
         return;
@@ -159,21 +158,14 @@ void KVCoconutCrab::loseEye(KVCoconutCrabEye*& eye, kvengine::CCString* oneEyeEv
     post(EVENT_COCONUT_CRAB_KO_BOTH_EYES);
 }
 
-void KVCoconutCrab::dropPart(KVCoconutCrabEye*& part) {
-    if (part == nullptr) return;
-    KVCoconutCrabEye* held = part;
-    part = nullptr;
-    held->release();
-}
-
 void KVCoconutCrab::update(float dt) {
     KVPawn::update(dt);
     if (!m_mouthPending) return;
     m_mouthTimer -= dt;
     if (m_mouthTimer > 0.0f) return;
     m_mouthPending = false;
-    m_mouth =
-        makePart(new KVCoconutCrabMouth(), positionX + kMouthX, positionY + kMouthY, "CoconutCrabMouth");
+    m_mouth.adopt(
+        makePart(new KVCoconutCrabMouth(), positionX + kMouthX, positionY + kMouthY, "CoconutCrabMouth"));
     post(EVENT_COCONUT_CRAB_ACTIVATE_MOUTH);
 }
 
@@ -183,8 +175,8 @@ void KVCoconutCrab::cleanupBeforeDelete() {
         if (physics != nullptr && physics->getWorld() != nullptr) physics->destroyBody(m_attackBody, this);
         m_attackBody = nullptr;
     }
-    dropPart(m_leftEye);
-    dropPart(m_rightEye);
-    dropPart(m_mouth);
+    m_leftEye.reset();
+    m_rightEye.reset();
+    m_mouth.reset();
     KVPawn::cleanupBeforeDelete();
 }

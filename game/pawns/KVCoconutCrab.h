@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/pawns/KVPawn.h"
 
 class KVCoconutCrabEye;
@@ -62,19 +63,19 @@ public:
     KVCoconutCrabEye* getMouth() const { return m_mouth; }
 
 private:
-    /// A new part of `kind` at (x, y) with the stats `typeName`; null (logged) when it fails.
+    /// A new part of `kind` at (x, y) with the stats `typeName`, owned by the caller; null (logged)
+    /// when it fails.
     KVCoconutCrabEye* makePart(KVCoconutCrabEye* part, float x, float y, const char* typeName);
-    void dropPart(KVCoconutCrabEye*& part);
     /// The loss of one eye: the other still there, or both gone.
-    void loseEye(KVCoconutCrabEye*& eye, kvengine::CCString* oneEyeEvent);
+    void loseEye(kvengine::CCRetained<KVCoconutCrabEye>& eye, kvengine::CCString* oneEyeEvent);
 
     KVGameModel* m_gameModel = nullptr;
     float m_mouthTimer = 0.0f;
     b2Body* m_attackBody = nullptr;
     bool m_attackBodyInUse = false;
     bool m_bossDead = false;
-    KVCoconutCrabEye* m_leftEye = nullptr;
-    KVCoconutCrabEye* m_rightEye = nullptr;
-    KVCoconutCrabEye* m_mouth = nullptr;
+    kvengine::CCRetained<KVCoconutCrabEye> m_leftEye;
+    kvengine::CCRetained<KVCoconutCrabEye> m_rightEye;
+    kvengine::CCRetained<KVCoconutCrabEye> m_mouth;
     bool m_mouthPending = false;
 };

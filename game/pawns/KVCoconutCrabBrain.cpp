@@ -74,8 +74,8 @@ void KVCoconutCrabBrain::decideAttack() {
     KVCoconutCrabController* controller = m_bossController;
     KVPawn* boss = controller != nullptr ? controller->getPawn() : nullptr;
     if (boss == nullptr) return;
-    controller->retain();
-    boss->retain();
+    const kvengine::CCRetained<KVCoconutCrabController> holdController(controller);
+    const kvengine::CCRetained<KVPawn> holdBoss(boss);
     const float bx = boss->positionX;
     const float by = boss->positionY;
     // A copy: the requests' posts may change the pawn lists.
@@ -105,6 +105,4 @@ void KVCoconutCrabBrain::decideAttack() {
             controller->requestQuake();
         }
     }
-    boss->release();
-    controller->release();
 }

@@ -72,7 +72,7 @@ void KVCoconutCrabController::setThrowTarget(KVPawn* target) {
 }
 
 void KVCoconutCrabController::onRemoveActor(CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_brain != nullptr) {
         KVCoconutCrabBrain* brain = m_brain.take();
         brain->requestRemoval();
@@ -80,15 +80,13 @@ void KVCoconutCrabController::onRemoveActor(CCNotification* notification) {
     }
     setThrowTarget(nullptr);
     KVPawnController::onRemoveActor(notification);
-    release();
 }
 
 void KVCoconutCrabController::onGameShutdown(CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     releaseBrain();
     setThrowTarget(nullptr);
     KVPawnController::onGameShutdown(notification);
-    release();
 }
 
 void KVCoconutCrabController::cleanupBeforeDelete() {
@@ -109,13 +107,12 @@ void KVCoconutCrabController::deselect() {
 }
 
 void KVCoconutCrabController::requestSwipe() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_COCONUT_CRAB_SWIPE_TRIGGER);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
     m_timer = kWindUpSeconds;
     m_state = kSwipeWindUp;
-    release();
 }
 
 void KVCoconutCrabController::requestThrow(KVPawn* target, bool leftArm) {
@@ -123,17 +120,16 @@ void KVCoconutCrabController::requestThrow(KVPawn* target, bool leftArm) {
         kvengine::logDebugMessage("KVCoconutCrabController::requestThrow: no target");
         return;
     }
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     // Held before the post: the view's blow may come at once when its animation is short.
     setThrowTarget(target);
     post(leftArm ? EVENT_COCONUT_CRAB_THROW_LEFT_TRIGGER : EVENT_COCONUT_CRAB_THROW_RIGHT_TRIGGER);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
-    release();
 }
 
 void KVCoconutCrabController::requestQuake() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
     m_quakeCount = 1;
@@ -141,7 +137,6 @@ void KVCoconutCrabController::requestQuake() {
     m_timer = kWindUpSeconds;
     m_state = kQuakeWindUp;
     consumeStamina(kSwipeOrQuakeStamina);
-    release();
 }
 
 void KVCoconutCrabController::update(float dt) {
@@ -206,8 +201,8 @@ void KVCoconutCrabController::throwSpikyBall(bool leftArm) {
     if (m_pawn == nullptr) return;
     KVPawn* target = m_throwTarget;
     if (target == nullptr) return;
-    retain();
-    target->retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    const kvengine::CCRetained<KVPawn> holdTarget(target);
     setThrowTarget(nullptr);
     if (target->isRemoved()) {
         kvengine::logDebugMessage("KVCoconutCrabController: the throw's target left the game, no throw");
@@ -240,8 +235,6 @@ void KVCoconutCrabController::throwSpikyBall(bool leftArm) {
         ball->autorelease();
         consumeStamina(kThrowStamina);
     }
-    target->release();
-    release();
 }
 
 void KVCoconutCrabController::applyQuakeImpulses() {
@@ -273,7 +266,7 @@ void KVCoconutCrabController::applyQuakeImpulses() {
 void KVCoconutCrabController::onQuakeAnimEnd(CCNotification* notification) {
     (void)notification;
     if (m_state != kQuakeStruck && m_state != kQuakeWindUp) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_quakeCount < kQuakesPerAttack) {
         ++m_quakeCount;
         post(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
@@ -283,14 +276,13 @@ void KVCoconutCrabController::onQuakeAnimEnd(CCNotification* notification) {
         post(EVENT_NOTIFY_IDLE, this);
         m_state = kIdle;
     }
-    release();
 }
 
 void KVCoconutCrabController::onSwipeAnimEnd(CCNotification* notification) {
     (void)notification;
     KVCoconutCrab* crab = boss();
     if (crab == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (b2Body* slab = crab->getAttackBody()) {
         slab->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         slab->SetEnabled(false);
@@ -298,13 +290,11 @@ void KVCoconutCrabController::onSwipeAnimEnd(CCNotification* notification) {
     post(EVENT_NOTIFY_IDLE, this);
     m_state = kIdle;
     crab->setAttackBodyInUse(false);
-    release();
 }
 
 void KVCoconutCrabController::onThrowAnimEnd(CCNotification* notification) {
     (void)notification;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_NOTIFY_IDLE, this);
     m_state = kIdle;
-    release();
 }

@@ -74,10 +74,9 @@ void KVCrustaceanV::onAiAnimImpulseStart(kvengine::CCNotification* notification)
 }
 
 void KVCrustaceanV::onImpulseAnimationDone() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_AI_ANIM_IMPULSE_END, m_model);
     playLaunched();
-    release();
 }
 
 void KVCrustaceanV::onLooseDance(kvengine::CCNotification* notification) {
@@ -95,9 +94,8 @@ void KVCrustaceanV::onAoeAnimStart(kvengine::CCNotification* notification) {
         runAnimation(m_sprite, m_animations, "aoe", 1, callfunc_selector(KVPawnV::playIdle));
     else
         playIdle();
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_AOE_ANIM_OVER, m_model);
-    release();
 }
 
 void KVCrustaceanV::onPullStart(kvengine::CCNotification* notification) {
@@ -154,7 +152,7 @@ void KVHermitV::fireDistanceAttack() {
     auto* y = dynamic_cast<kvengine::CCString*>(m_payload->objectAtIndex(1));
     m_shotX = x != nullptr ? static_cast<float>(std::atof(x->text.c_str())) : 0.0f;
     m_shotY = y != nullptr ? static_cast<float>(std::atof(y->text.c_str())) : 0.0f;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     auto* shot = new KVDistanceAttackProjectile();
     if (!shot->launch(m_model->positionX, m_model->positionY, m_shotX - m_model->positionX,
                       m_shotY - m_model->positionY, getPawn()))
@@ -165,5 +163,4 @@ void KVHermitV::fireDistanceAttack() {
     runAnimation(m_sprite, m_animations, "distantAttackEnd", 1, callfunc_selector(KVPawnV::playIdle));
     m_payload.reset();
     post(EVENT_NOTIFY_IDLE, m_model);
-    release();
 }

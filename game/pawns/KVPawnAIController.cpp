@@ -57,21 +57,19 @@ void KVPawnAIController::releaseBrain() {
 }
 
 void KVPawnAIController::onRemoveActor(CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_brain != nullptr) {
         KVAIBrain* brain = m_brain.take();
         brain->requestRemoval();
         brain->release();
     }
     KVPawnController::onRemoveActor(notification);
-    release();
 }
 
 void KVPawnAIController::onGameShutdown(CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     releaseBrain();
     KVPawnController::onGameShutdown(notification);
-    release();
 }
 
 void KVPawnAIController::cleanupBeforeDelete() {
@@ -81,7 +79,7 @@ void KVPawnAIController::cleanupBeforeDelete() {
 
 void KVPawnAIController::requestLaunch(float power, float dx, float dy) {
     if (m_pawn == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_pawn->isSelected()) m_pawn->setSelected(false);
     // One busy announcement per launch: a request that replaces one still turning or winding up
     // keeps the earlier announcement, since the launch posts a single idle at its end.
@@ -93,7 +91,6 @@ void KVPawnAIController::requestLaunch(float power, float dx, float dy) {
         const float c = std::cos(offset), s = std::sin(offset);
         orientToward(dx * c - dy * s, dx * s + dy * c);
     }
-    release();
 }
 
 void KVPawnAIController::requestLaunchToward(float x, float y) {
@@ -103,13 +100,12 @@ void KVPawnAIController::requestLaunchToward(float x, float y) {
 }
 
 void KVPawnAIController::update(float dt) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVPawnController::update(dt);
     if (m_pawn != nullptr && m_launchState == kLaunchTurning && !m_orienting) {
         m_launchState = kLaunchWindUp;
         post(EVENT_AI_ANIM_IMPULSE_START, m_pawn);
     }
-    release();
 }
 
 void KVPawnAIController::performLaunch(CCNotification* notification) {
@@ -118,12 +114,11 @@ void KVPawnAIController::performLaunch(CCNotification* notification) {
         kvengine::logDebugMessage("KVPawnAIController::performLaunch: no launch was asked for, ignored");
         return;
     }
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     launch(m_launchPower);
     consumeStamina(m_launchPower);
     m_launchState = kLaunchNone;
     post(EVENT_NOTIFY_IDLE, this);
-    release();
 }
 
 bool KVPawnAIController::findLaunchForTarget(KVPawn* target, CCPoint* direction, float* power) {

@@ -99,10 +99,9 @@ void KVPawnController::onRemoveActor(CCNotification* notification) {
     (void)notification;
     if (m_pawn == nullptr) return;
     // Kept alive through the post: the pawn's release may have been its last owner but ours.
-    retain();
+    const kvengine::CCRetained<CCObject> hold(this);
     releasePawn();
     post(EVENT_REMOVE_ACTOR, this);
-    release();
 }
 
 void KVPawnController::onGameShutdown(CCNotification* notification) {
@@ -147,12 +146,11 @@ void KVPawnController::launch(float power) {
     }
     // Held through the posts: the pawn's observers may end its last other owner.
     KVPawn* pawn = m_pawn;
-    pawn->retain();
+    const kvengine::CCRetained<KVPawn> holdPawn(pawn);
     post(EVENT_PULL_RELEASE, pawn);
     auto* value = new kvengine::CCValue<float>(power);
     post(EVENT_KELVO_LAUNCHED, value);
     value->release();
-    pawn->release();
 }
 
 void KVPawnController::consumeStamina(float power) {
@@ -190,7 +188,7 @@ void KVPawnController::setAngularVelocity(float omega) {
 void KVPawnController::update(float dt) {
     if (m_pawn == nullptr) return;
     // Held for the frame: a post below may end the pawn's other owners.
-    retain();
+    const kvengine::CCRetained<CCObject> hold(this);
     if (m_orienting) orientStep();
 
     b2Body* body = m_pawn != nullptr ? m_pawn->getBody() : nullptr;
@@ -199,12 +197,11 @@ void KVPawnController::update(float dt) {
         body->SetTransform(body->GetPosition(), 0.0f);
         m_waitingForUpright = false;
         KVPawn* pawn = m_pawn;
-        pawn->retain();
+        const kvengine::CCRetained<KVPawn> holdPawn(pawn);
         post(EVENT_AOE_ANIM_START, pawn);
         // The attack goes on by itself from here (its attacker's view ends it).
         m_areaPreview.reset();
         pawn->setAttackCharges(pawn->getAttackCharges() - 1);
-        pawn->release();
     }
 
     body = m_pawn != nullptr ? m_pawn->getBody() : nullptr;
@@ -226,7 +223,6 @@ void KVPawnController::update(float dt) {
         }
         body->SetTransform(n, body->GetAngle());
     }
-    release();
 }
 
 void KVPawnController::orientStep() {

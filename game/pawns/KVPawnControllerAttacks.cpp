@@ -121,7 +121,7 @@ void KVPawnController::onDamageModeRequestOn(CCNotification* notification) {
 void KVPawnController::onDamageModeRequestOff(CCNotification* notification) {
     (void)notification;
     if (m_damageMode == kDamageNone) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_damageMode == kDamageArea && m_areaPreview != nullptr) {
         KVAOEAttack* preview = m_areaPreview.take();
         // A launched preview goes on by itself; one still aiming is taken off the board.
@@ -135,7 +135,6 @@ void KVPawnController::onDamageModeRequestOff(CCNotification* notification) {
         m_targets->removeAllObjects();
         setTargetsHighlighted(false, targets);
     }
-    release();
 }
 
 void KVPawnController::setTargetsHighlighted(bool on, CCMutableArray<KVPawn*>* pawns) {
@@ -154,7 +153,7 @@ void KVPawnController::startDistanceAttack(KVPawn* target) {
         return;
     }
     KVPawn* pawn = m_pawn;
-    pawn->retain();
+    const kvengine::CCRetained<KVPawn> hold(pawn);
     post(EVENT_STOP_FUGU);
     post(EVENT_DISTANCE_ATTACK_ACTION_START, pawn);
     pawn->setAttackCharges(pawn->getAttackCharges() - 1);
@@ -172,7 +171,6 @@ void KVPawnController::startDistanceAttack(KVPawn* target) {
         orientToward(-(ty - at.y), tx - at.x); // the crustaceans' sideways forward points at it
     m_distanceTarget = kvengine::CCPoint(tx, ty);
     m_distanceAimPending = true;
-    pawn->release();
 }
 
 void KVPawnController::startAreaAttack() {

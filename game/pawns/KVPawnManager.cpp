@@ -6,6 +6,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
@@ -102,12 +103,11 @@ void KVPawnManager::onRemoveActor(CCNotification* notification) {
     KVPawn* pawn = asPawn(objectOf(notification));
     if (pawn == nullptr) return;
     // The lists may hold the last references to the pawn: keep it until it is recorded.
-    pawn->retain();
+    const kvengine::CCRetained<KVPawn> hold(pawn);
     m_allPawns->removeObject(pawn);
     m_playerPawns->removeObject(pawn);
     m_enemyPawns->removeObject(pawn);
     if (pawn->isKindOf("KVKelvoPlayer")) recordKelvo(pawn, m_deadKelvoNames, m_deadKelvoHelmets);
-    pawn->release();
 }
 
 void KVPawnManager::onPawnFall(CCNotification* notification) {

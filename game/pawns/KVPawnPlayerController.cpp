@@ -90,10 +90,9 @@ bool KVPawnPlayerController::beginPull(float x, float y) {
     m_kelvo->setStretchFraction(0.0f);
     m_orienting = false;
     KVKelvo* kelvo = m_kelvo;
-    kelvo->retain();
+    const kvengine::CCRetained<KVKelvo> hold(kelvo);
     post(EVENT_PULL_START, kelvo);
     updatePull(x, y);
-    kelvo->release();
     return true;
 }
 
@@ -149,7 +148,7 @@ void KVPawnPlayerController::restorePointer() {
 void KVPawnPlayerController::releasePull() {
     if (m_kelvo == nullptr || !m_kelvo->isPulling()) return;
     KVKelvo* kelvo = m_kelvo;
-    kelvo->retain();
+    const kvengine::CCRetained<KVKelvo> hold(kelvo);
     restorePointer();
     const float power = kelvo->getPullPower();
     if (power > 0.0f) {
@@ -161,13 +160,12 @@ void KVPawnPlayerController::releasePull() {
         cancelPull();
     }
     kelvo->setPulling(false);
-    kelvo->release();
 }
 
 void KVPawnPlayerController::cancelPull() {
     if (m_kelvo == nullptr || !m_kelvo->isPulling()) return;
     KVKelvo* kelvo = m_kelvo;
-    kelvo->retain();
+    const kvengine::CCRetained<KVKelvo> hold(kelvo);
     restorePointer();
     kelvo->setPullPower(0.0f);
     kelvo->setStretchFraction(0.0f);
@@ -178,19 +176,17 @@ void KVPawnPlayerController::cancelPull() {
     value->release();
     if (kelvo->isAnchored()) post(EVENT_ANCHOR_START, kelvo);
     kelvo->setPulling(false);
-    kelvo->release();
 }
 
 // ---- Taps ----
 
 void KVPawnPlayerController::onTap(float x, float y) {
     if (m_kelvo == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_kelvo->isSelected())
         tapWhileSelected(x, y);
     else
         tapInFlight(x, y);
-    release();
 }
 
 void KVPawnPlayerController::tapWhileSelected(float x, float y) {
@@ -198,10 +194,9 @@ void KVPawnPlayerController::tapWhileSelected(float x, float y) {
     if (m_damageMode == kDamageDistance) {
         for (KVPawn* target : *m_targets) {
             if (!target->containsPoint(x, y)) continue;
-            target->retain();
+            const kvengine::CCRetained<KVPawn> hold(target);
             startDistanceAttack(target);
             onDamageModeRequestOff(nullptr);
-            target->release();
             return;
         }
     } else if (m_damageMode == kDamageArea) {

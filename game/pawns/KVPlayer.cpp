@@ -114,7 +114,7 @@ void KVPlayer::update(float dt) {
     // Every spot taken: the kelvo comes back anyway, and the physics pushes the bodies apart.
     if (spot == nullptr) spot = &candidates[static_cast<size_t>(kvengine::CCRandom::next() % n)];
 
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     auto* kelvo = new KVKelvoPlayer();
     if (kelvo->initForPlayer(spot->x, spot->y, m_model->spawnPointsModel(), m_respawnName, this,
                              m_respawnHelmet)) {
@@ -126,5 +126,4 @@ void KVPlayer::update(float dt) {
                                   m_respawnName != nullptr ? m_respawnName->c_str() : "the kelvo");
     }
     kelvo->release();
-    release();
 }

@@ -4,9 +4,7 @@
 
 bool KVPlayerSolo::initWithModel(KVSpawnPoints* model) {
     if (!KVPlayer::initWithModel(model)) return false;
-    auto* kelvos = new kvengine::CCMutableArray<KVPawn*>();
-    if (m_kelvos != nullptr) m_kelvos->release();
-    m_kelvos = kelvos;
+    m_kelvos.adopt(new kvengine::CCMutableArray<KVPawn*>());
     return true;
 }
 
@@ -24,10 +22,7 @@ void KVPlayerSolo::removePawn(KVPawn* pawn) {
 
 void KVPlayerSolo::onGameShutdown(kvengine::CCNotification* notification) {
     (void)notification;
-    if (m_kelvos == nullptr) return;
-    auto* kelvos = m_kelvos;
-    m_kelvos = nullptr;
-    kelvos->release();
+    m_kelvos.reset();
 }
 
 void KVPlayerSolo::cleanupBeforeDelete() {

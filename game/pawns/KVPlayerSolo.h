@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/pawns/KVPlayer.h"
 
 /// The one human side of a solo mission: the list of its kelvos, which only shrinks as they are
@@ -20,5 +21,5 @@ public:
     kvengine::CCMutableArray<KVPawn*>* getKelvos() const { return m_kelvos; }
 
 private:
-    kvengine::CCMutableArray<KVPawn*>* m_kelvos = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_kelvos;
 };

@@ -59,8 +59,9 @@ bool hasOpponentNear(KVPawn* pawn, CCMutableArray<KVPawn*>* others) {
 // Keeps an object alive for a scope in which observers may release it.
 } // namespace
 
-KVTurnManager::KVTurnManager()
-    : m_queue(new CCMutableArray<KVPawn*>()), m_busy(new CCMutableArray<CCObject*>()) {
+KVTurnManager::KVTurnManager() {
+    m_queue.adopt(new CCMutableArray<KVPawn*>());
+    m_busy.adopt(new CCMutableArray<CCObject*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVTurnManager::onSkipTurn), EVENT_SKIP_TURN);
     centre->addObserver(this, notification_selector(KVTurnManager::onCamPlayable), EVENT_CAM_PLAYABLE);
@@ -77,10 +78,8 @@ KVTurnManager::KVTurnManager()
 
 void KVTurnManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
-    if (m_queue != nullptr) m_queue->release();
-    m_queue = nullptr;
-    if (m_busy != nullptr) m_busy->release();
-    m_busy = nullptr;
+    m_queue.reset();
+    m_busy.reset();
     KVObject::cleanupBeforeDelete();
 }
 
@@ -104,8 +103,7 @@ void KVTurnManager::startSide(bool playerSide) {
         playerSide = !playerSide;
     m_currentSide = playerSide;
     CCMutableArray<KVPawn*>* queue = (playerSide ? pawns->getPlayerPawns() : pawns->getEnemyPawns())->copy();
-    m_queue->release();
-    m_queue = queue;
+    m_queue.adopt(queue);
     post(playerSide ? EVENT_TURN_START_PLAYER : EVENT_TURN_START_ENEMY);
     // The boss's eyes and mouth never take turns.
     CCMutableArray<KVPawn*>* sideCopy = CCMutableArray<KVPawn*>::createWithArray(m_queue);

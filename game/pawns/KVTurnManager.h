@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVObject.h"
 
 class KVPawn;
@@ -121,10 +122,10 @@ private:
     // Whether the first tick of a move or turn ending has happened (the second tick completes it).
     bool m_bufferStarted = false;
     bool m_currentPawnActive = false;
-    kvengine::CCMutableArray<KVPawn*>* m_queue = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_queue;
     bool m_skipRequested = false;
     bool m_cameraPlayable = false;
-    kvengine::CCMutableArray<kvengine::CCObject*>* m_busy = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCObject*>> m_busy;
     bool m_currentPawnRemoved = false;
     bool m_frozen = false;
     bool m_pawnOnScreen = true;
