@@ -19,12 +19,10 @@ bool KVAOEAttack::initWithAttacker(float x, float y, KVPawn* attacker, int phase
     if (!KVActor::init()) return false;
     positionX = x;
     positionY = y;
-    attacker->retain();
-    releaseReferences();
     m_attacker = attacker;
     m_triggered = false;
     m_radius = radius;
-    m_targets = targets != nullptr ? targets->copy() : new CCMutableArray<KVPawn*>();
+    m_targets.adopt(targets != nullptr ? targets->copy() : new CCMutableArray<KVPawn*>());
     setPhase(phase);
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->postNotification(EVENT_NEW_ACTOR, this);
@@ -44,13 +42,12 @@ void KVAOEAttack::setPhase(int phase) {
         m_triggered = true;
         // Held through the walk: a target's death may end the last other owner of the attacker.
         KVPawn* attacker = m_attacker;
-        attacker->retain();
+        const kvengine::CCRetained<KVPawn> hold(attacker);
         CCMutableArray<KVPawn*>* targets = CCMutableArray<KVPawn*>::createWithArray(m_targets);
         for (KVPawn* target : *targets)
             target->takeDamage(attacker->getDmgAoE(), attacker, KVActionEvent::AreaHit, 1.0f,
                                attacker->getPushOffCoefAoE());
         CCNotificationCenter::getInstance()->postNotification(EVENT_AOE_TRIGGERED, attacker);
-        attacker->release();
     }
 }
 
@@ -69,9 +66,8 @@ void KVAOEAttack::onRemoveActor(CCNotification* notification) {
     if (object == this) {
         KVActor::onRemoveActor(notification);
     } else if (object != nullptr && object == m_attacker && !removed) {
-        retain();
+        const kvengine::CCRetained<kvengine::CCObject> hold(this);
         CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, this);
-        release();
     }
 }
 
@@ -87,10 +83,6 @@ void KVAOEAttack::cleanupBeforeDelete() {
 }
 
 void KVAOEAttack::releaseReferences() {
-    KVPawn* attacker = m_attacker;
-    CCMutableArray<KVPawn*>* targets = m_targets;
-    m_attacker = nullptr;
-    m_targets = nullptr;
-    if (targets != nullptr) targets->release();
-    if (attacker != nullptr) attacker->release();
+    m_targets.reset();
+    m_attacker.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActor.h"
 
 class KVPawn;
@@ -57,9 +58,9 @@ public:
 private:
     void releaseReferences();
 
-    KVPawn* m_attacker = nullptr;
+    kvengine::CCRetained<KVPawn> m_attacker;
     int m_phase = 0;
     float m_radius = 0.0f;
-    kvengine::CCMutableArray<KVPawn*>* m_targets = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_targets;
     bool m_triggered = false;
 };

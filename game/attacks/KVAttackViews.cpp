@@ -177,20 +177,17 @@ void KVAOEAttackV::update(float dt) {
 
 void KVAOEAttackV::onBlastEnd() {
     if (m_model == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVActor* model = m_model;
-    model->retain();
+    const kvengine::CCRetained<KVActor> holdModel(model);
     CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, model);
-    model->release();
-    release();
 }
 
 void KVAOEAttackV::onRemoveActor(kvengine::CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_centre != nullptr && m_centre->getParent() != nullptr) m_centre->removeFromParent(true);
     setCentre(nullptr);
     if (m_attached) KVActorV::onRemoveActor(notification);
-    release();
 }
 
 void KVAOEAttackV::cleanupBeforeDelete() {
@@ -237,14 +234,12 @@ bool KVDashV::initWithActor(KVActor* model, KVActorViewHost* host) {
 
 void KVDashV::onTrailEnd() {
     if (m_model == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVActor* model = m_model;
-    model->retain();
+    const kvengine::CCRetained<KVActor> holdModel(model);
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->postNotification(EVENT_DASH_ACTIVE, model);
     centre->postNotification(EVENT_REMOVE_ACTOR, model);
-    model->release();
-    release();
 }
 
 void KVDashV::cleanupBeforeDelete() {

@@ -28,7 +28,6 @@ bool KVProjectile::launch(float x, float y, float dx, float dy, KVPawn* owner) {
     if (!KVActor::init()) return false;
     positionX = x;
     positionY = y;
-    owner->retain();
     m_owner = owner;
 
     kvobjects::CircleFixture solid;
@@ -57,8 +56,7 @@ void KVProjectile::hitActor(KVPawn* pawn) {
 void KVProjectile::cleanupBeforeDelete() {
     kvobjects::destroyBody(m_body, this);
     m_body = nullptr;
-    if (m_owner != nullptr) m_owner->release();
-    m_owner = nullptr;
+    m_owner.reset();
     KVActor::cleanupBeforeDelete();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActor.h"
 
 class KVPawn;
@@ -52,7 +53,7 @@ protected:
     void vanish();
 
     b2Body* m_body = nullptr;
-    KVPawn* m_owner = nullptr;
+    kvengine::CCRetained<KVPawn> m_owner;
 };
 
 /// The distance attack of creatures and enemies: deals the owner's "DMG Target" (action type 1)

@@ -78,11 +78,10 @@ CCSprite* KVVortexV::getRing(int index) const {
 }
 
 void KVVortexV::onRemoveActor(kvengine::CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     for (CCSprite* ring : m_rings)
         if (ring != nullptr && ring->getParent() != nullptr) ring->removeFromParent(true);
     if (m_attached) KVActorV::onRemoveActor(notification);
-    release();
 }
 
 void KVVortexV::cleanupBeforeDelete() {
@@ -182,10 +181,9 @@ void KVGeyserV::onPostLoadGame(kvengine::CCNotification* notification) {
 }
 
 void KVGeyserV::onRemoveActor(kvengine::CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_emitter != nullptr && m_emitter->getParent() != nullptr) m_emitter->removeFromParent(true);
     if (m_attached) KVActorV::onRemoveActor(notification);
-    release();
 }
 
 void KVGeyserV::cleanupBeforeDelete() {

@@ -62,11 +62,12 @@ CCPoint KVPearlV::modelPoint() const {
 }
 
 CCSprite* KVPearlV::getPearlSprite(int index) const {
-    return index >= 0 && index < getPearlCount() ? m_pearls[static_cast<size_t>(index)].sprite : nullptr;
+    return index >= 0 && index < getPearlCount() ? m_pearls[static_cast<size_t>(index)].sprite.get()
+                                                 : nullptr;
 }
 
 CCSprite* KVPearlV::getGlowSprite(int index) const {
-    return index >= 0 && index < getPearlCount() ? m_pearls[static_cast<size_t>(index)].glow : nullptr;
+    return index >= 0 && index < getPearlCount() ? m_pearls[static_cast<size_t>(index)].glow.get() : nullptr;
 }
 
 bool KVPearlV::initWithActor(KVActor* model, KVActorViewHost* host) {
@@ -87,13 +88,10 @@ bool KVPearlV::initWithActor(KVActor* model, KVActorViewHost* host) {
         const float y = m_model->positionY + static_cast<float>(r2) * 5.0f / 1000.0f;
         sprite->setPosition(CCPoint(x * kPointsPerMetre, y * kPointsPerMetre));
         glow->setBlendFunc(kvengine::ccBlendFunc{kGlSrcAlpha, kGlOne});
-        Pearl entry;
+        Pearl& entry = m_pearls.emplace_back();
         entry.sprite = sprite;
         entry.glow = glow;
         entry.phase = static_cast<float>(kvengine::CCRandom::next()) / 10000.0f;
-        sprite->retain();
-        glow->retain();
-        m_pearls.push_back(entry);
     }
     m_elapsed = 0.0f;
     m_turnsLeft = kTurnsBeforeFading;
@@ -321,8 +319,8 @@ void KVPearlV::releasePearls() {
         entry.glow->stopAllActions();
         entry.sprite->removeFromParent(true);
         entry.glow->removeFromParent(true);
-        entry.sprite->release();
-        entry.glow->release();
+        entry.sprite.reset();
+        entry.glow.reset();
     }
     m_pearls.clear();
 }

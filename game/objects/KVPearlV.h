@@ -1,8 +1,9 @@
 #pragma once
 
-#include <vector>
+#include <deque>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVActorV.h"
 
 namespace kvengine {
@@ -64,8 +65,8 @@ public:
 
 private:
     struct Pearl {
-        kvengine::CCSprite* sprite = nullptr; // retained
-        kvengine::CCSprite* glow = nullptr;   // retained
+        kvengine::CCRetained<kvengine::CCSprite> sprite;
+        kvengine::CCRetained<kvengine::CCSprite> glow;
         kvengine::CCPoint rest;
         float phase = 0.0f;
     };
@@ -80,7 +81,8 @@ private:
     void removeLabel(kvengine::CCNode* label);
     void releasePearls();
 
-    std::vector<Pearl> m_pearls;
+    // A deque: an entry holds its sprites and so is made in place and never moved.
+    std::deque<Pearl> m_pearls;
     float m_elapsed = 0.0f;
     bool m_settled = false;
     bool m_collecting = false;

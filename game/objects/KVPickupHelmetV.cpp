@@ -94,7 +94,7 @@ void KVPickupHelmetV::pickUp() {
     m_collecting = true;
     auto* helmet = static_cast<KVPickupHelmet*>(m_model.get());
     // Held: the removal below may end the model.
-    helmet->retain();
+    const kvengine::CCRetained<KVPickupHelmet> hold(helmet);
     CCNotificationCenter::getInstance()->postNotification(EVENT_TREASURE_CHEST_HELMET_REWARD,
                                                           helmet->getHelmetName());
     helmet->grantReward();
@@ -106,7 +106,6 @@ void KVPickupHelmetV::pickUp() {
     } else {
         postRemoval();
     }
-    helmet->release();
 }
 
 void KVPickupHelmetV::postRemoval() {

@@ -3,6 +3,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
@@ -232,8 +233,8 @@ bool KVConsumableManager::reviveKelvo(bool fallen) {
         return false;
     }
     // The manager's lists hold the names: keep them while they are forgotten there.
-    name->retain();
-    if (helmet != nullptr) helmet->retain();
+    const kvengine::CCRetained<CCString> holdName(name);
+    const kvengine::CCRetained<CCString> holdHelmet(helmet);
     pawns->forgetKelvo(name);
     KVPlayer* player = nullptr;
     kvengine::CCMutableArray<KVPawn*>* side = pawns->getPlayerPawns();
@@ -242,8 +243,6 @@ bool KVConsumableManager::reviveKelvo(bool fallen) {
     const bool made = kelvo->initForPlayer(spot.x, spot.y, nullptr, name, player, helmet);
     if (made && player != nullptr) player->addPawn(kelvo);
     kelvo->release();
-    name->release();
-    if (helmet != nullptr) helmet->release();
     if (!made) return false;
     CCNotificationCenter::getInstance()->postNotification(EVENT_SPAWN_PAWN);
     spendUnit(consumable);

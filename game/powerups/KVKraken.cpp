@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
 #include "game/pawns/KVPawn.h"
@@ -68,13 +69,14 @@ void KVKraken::strike() {
     kvengine::CCMutableArray<KVPawn*>* side = enemyAttacks ? pawns->getPlayerPawns() : pawns->getEnemyPawns();
     if (side == nullptr) return;
     // A death takes its pawn out of the list: walk a copy, holding each target meanwhile.
-    std::vector<KVPawn*> targets(side->begin(), side->end());
-    for (KVPawn* target : targets)
-        target->retain();
-    for (KVPawn* target : targets) {
+    std::vector<kvengine::CCRetained<KVPawn>> targets(side->count());
+    std::size_t index = 0;
+    for (KVPawn* pawn : *side)
+        targets[index++] = pawn;
+    for (kvengine::CCRetained<KVPawn>& target : targets) {
         target->takeDamage(target->getDefense() + target->getHitPoints() - 1, attacker,
                            KVActionEvent::KrakenHit, 1.0f, 0.0f);
-        target->release();
+        target.reset();
     }
 }
 

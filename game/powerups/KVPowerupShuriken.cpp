@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVProjectile.h"
@@ -65,13 +66,13 @@ bool KVPowerupShuriken::throwShurikens(KVPawn* thrower, bool testOnly) {
     KVPawnController* bare = sight == nullptr ? new KVPawnController() : nullptr;
     if (bare != nullptr) sight = bare;
     // Held while shurikens are made: the lists may change under the walk.
-    std::vector<KVPawn*> held(candidates);
-    for (KVPawn* pawn : held)
-        pawn->retain();
+    std::vector<kvengine::CCRetained<KVPawn>> held(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        held[i] = candidates[i];
     const float halfWidth = (thrower->getRadius() - 1.0f) / kvobjects::kPixelsPerMetre;
     bool found = false;
     int throws = 0;
-    for (KVPawn* target : held) {
+    for (const kvengine::CCRetained<KVPawn>& target : held) {
         if (!sight->hasClearLineOfSight(halfWidth, target, x, y, target->positionX, target->positionY))
             continue;
         found = true;
@@ -85,8 +86,6 @@ bool KVPowerupShuriken::throwShurikens(KVPawn* thrower, bool testOnly) {
         kvobjects::post(EVENT_SHURIKEN_THROW, nullptr);
         if (++throws == kMaxThrows) break;
     }
-    for (KVPawn* pawn : held)
-        pawn->release();
     if (bare != nullptr) bare->release();
     return found;
 }

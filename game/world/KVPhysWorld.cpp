@@ -121,7 +121,7 @@ void KVPhysWorld::update(float dt) {
         return;
     }
     // Observers reached after the step may release the shared object.
-    retain();
+    const kvengine::CCRetained<CCObject> hold(this);
     if (m_fixedTimeStep) {
         float steps[kMaxFixedSteps];
         const int count = planFixedSteps(dt, steps);
@@ -132,7 +132,6 @@ void KVPhysWorld::update(float dt) {
         m_world->Step(dt, kVelocityIterations, kPositionIterations);
     }
     finishStep();
-    release();
 }
 
 void KVPhysWorld::finishStep() {
@@ -142,25 +141,20 @@ void KVPhysWorld::finishStep() {
         if (m_world != nullptr) m_world->DestroyBody(body);
     }
 
-    std::vector<QueuedPost> posts;
+    std::deque<QueuedPost> posts;
     posts.swap(m_queuedPosts);
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
-    for (const QueuedPost& post : posts) {
+    // Each post lets its objects go before the next one is sent.
+    while (!posts.empty()) {
+        const QueuedPost& post = posts.front();
         centre->postNotification(post.name, post.object, post.userInfo);
-        post.name->release();
-        if (post.object != nullptr) post.object->release();
-        if (post.userInfo != nullptr) post.userInfo->release();
+        posts.pop_front();
     }
 }
 
 void KVPhysWorld::dropQueuedPosts() {
-    std::vector<QueuedPost> posts;
+    std::deque<QueuedPost> posts;
     posts.swap(m_queuedPosts);
-    for (const QueuedPost& post : posts) {
-        post.name->release();
-        if (post.object != nullptr) post.object->release();
-        if (post.userInfo != nullptr) post.userInfo->release();
-    }
 }
 
 bool KVPhysWorld::isStepping() const {
@@ -176,10 +170,10 @@ void KVPhysWorld::postNotification(CCString* name, CCObject* object, CCObject* u
         CCNotificationCenter::getInstance()->postNotification(name, object, userInfo);
         return;
     }
-    name->retain();
-    if (object != nullptr) object->retain();
-    if (userInfo != nullptr) userInfo->retain();
-    m_queuedPosts.push_back(QueuedPost{name, object, userInfo});
+    QueuedPost& post = m_queuedPosts.emplace_back();
+    post.name = name;
+    post.object = object;
+    post.userInfo = userInfo;
 }
 
 bool KVPhysWorld::ownsBody(const b2Body* body) const {

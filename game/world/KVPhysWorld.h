@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <vector>
 
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -76,9 +78,9 @@ public:
 
 private:
     struct QueuedPost {
-        kvengine::CCString* name;
-        kvengine::CCObject* object;
-        kvengine::CCObject* userInfo;
+        kvengine::CCRetained<kvengine::CCString> name;
+        kvengine::CCRetained<kvengine::CCObject> object;
+        kvengine::CCRetained<kvengine::CCObject> userInfo;
     };
 
     void finishStep();
@@ -89,5 +91,6 @@ private:
     b2World* m_world = nullptr;
     KVContactListener* m_contactListener = nullptr;
     std::vector<b2Body*> m_pendingBodies;
-    std::vector<QueuedPost> m_queuedPosts;
+    // A deque: a post holds its objects and so is made in place and never moved.
+    std::deque<QueuedPost> m_queuedPosts;
 };
