@@ -468,7 +468,7 @@ CCMutableArray<CCObject*>* KVCamera::busyObjects() {
 void KVCamera::update(float dt) {
     if (m_layer == nullptr) return;
     // Posting may release the last outside reference (a shutdown observer).
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_settleTimer > 0.0f) {
         m_settleTimer -= dt;
         if (m_settleTimer <= 0.0f) {
@@ -506,7 +506,6 @@ void KVCamera::update(float dt) {
     m_viewInside = isViewInside();
     if (KVEnvLayerManager* layers = KVEnvLayerManager::existingInstance()) layers->updateLayers(dt);
     m_viewCentre = viewCentre();
-    release();
 }
 
 void KVCamera::followStep(float dt) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/input/CCTouch.h"
@@ -172,9 +173,8 @@ void KVPauseScene::onContinue(CCObject*) {
         }
     }
     // The layer may go with its parent: keep it for the rest of this call.
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     removeFromParent(true);
-    release();
 }
 
 void KVPauseScene::bankMission() {

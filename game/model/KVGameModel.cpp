@@ -38,7 +38,7 @@ void KVGameModel::cleanupBeforeDelete() {
 
 void KVGameModel::update(float dt) {
     // Held through the frame: an observer of a post made here may let go of the model.
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (KVPhysWorld* physics = KVPhysWorld::existingInstance()) physics->update(dt);
 
     if (m_actors != nullptr) {
@@ -59,7 +59,6 @@ void KVGameModel::update(float dt) {
     if (KVDialogueService* dialogues = KVDialogueService::existing()) dialogues->updateInMission(dt);
     if (m_turnManager != nullptr) m_turnManager->update(dt);
     if (m_scoreManager != nullptr) m_scoreManager->update(dt);
-    release();
 }
 
 void KVGameModel::onNewActor(kvengine::CCNotification* notification) {
@@ -83,7 +82,7 @@ void KVGameModel::onRemoveActor(kvengine::CCNotification* notification) {
 
 void KVGameModel::onGameShutdown(kvengine::CCNotification* notification) {
     (void)notification;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     m_turnManager.reset();
     m_scoreManager.reset();
     m_powerupManager.reset();
@@ -92,7 +91,6 @@ void KVGameModel::onGameShutdown(kvengine::CCNotification* notification) {
     if (KVRuleManager* rules = KVRuleManager::existingInstance()) rules->clearRules();
     KVGameSetup::getInstance()->playerCount = 1;
     m_actors.reset();
-    release();
 }
 
 KVPawn* KVGameModel::getCurrentPawn() {

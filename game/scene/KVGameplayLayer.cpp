@@ -244,7 +244,7 @@ void KVGameplayLayer::onGameShutdown(CCNotification*) {
 
 void KVGameplayLayer::update(float dt) {
     if (m_model == nullptr) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     m_model->update(dt);
     if (m_views != nullptr) {
         CCMutableArray<KVActorV*>* views = m_views->copy();
@@ -253,7 +253,6 @@ void KVGameplayLayer::update(float dt) {
         views->release();
     }
     if (m_camera != nullptr) m_camera->update(dt);
-    release();
 }
 
 void KVGameplayLayer::cleanup() {

@@ -163,14 +163,13 @@ void KVCoconutCrabV::playIdle() {
 
 void KVCoconutCrabV::onQuakeTrigger(CCNotification* notification) {
     (void)notification;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     m_attacking = true;
     for (const char* part : kParts)
         if (CCSprite* sprite = getPartSprite(part)) sprite->stopAllActions();
     runPartsAnimation("quake", "body");
     runAnimation(getPartSprite("body"), getPartAnimations("body"), "quake", 1,
                  callfunc_selector(KVCoconutCrabV::onQuakeAnimationDone));
-    release();
 }
 
 void KVCoconutCrabV::onQuakeAnimationDone() {
@@ -192,23 +191,21 @@ void KVCoconutCrabV::onQuakeAnimationDone() {
 
 void KVCoconutCrabV::onSwipeTrigger(CCNotification* notification) {
     (void)notification;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     m_attacking = true;
     runPartsAnimation("swipe", "body");
     if (CCSprite* body = getPartSprite("body")) body->stopAllActions();
     m_swipeEffectTimer = kSwipeEffectSeconds;
     runAnimation(getPartSprite("body"), getPartAnimations("body"), "swipe", 1,
                  callfunc_selector(KVCoconutCrabV::onSwipeAnimationDone));
-    release();
 }
 
 void KVCoconutCrabV::onSwipeAnimationDone() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_COCONUT_CRAB_SWIPE_ANIM_END, nullptr);
     playIdle();
     if (m_swipeEffect != nullptr) m_swipeEffect->setVisible(false);
     m_swipeEffectTimer = 0.0f;
-    release();
 }
 
 void KVCoconutCrabV::onThrowLeftTrigger(CCNotification* notification) {
@@ -222,7 +219,7 @@ void KVCoconutCrabV::onThrowRightTrigger(CCNotification* notification) {
 }
 
 void KVCoconutCrabV::startThrow(bool left) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     const char* animation = left ? "throw_left" : "throw_right";
     m_attacking = true;
     m_throwSide = left ? 1 : 2;
@@ -232,7 +229,6 @@ void KVCoconutCrabV::startThrow(bool left) {
     if (CCSprite* body = getPartSprite("body")) body->stopAllActions();
     runAnimation(getPartSprite("body"), getPartAnimations("body"), animation, 1,
                  callfunc_selector(KVCoconutCrabV::onThrowAnimationDone));
-    release();
 }
 
 void KVCoconutCrabV::postThrowBlow() {
@@ -243,13 +239,12 @@ void KVCoconutCrabV::postThrowBlow() {
 }
 
 void KVCoconutCrabV::onThrowAnimationDone() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     // A throw shorter than the blow's time still throws, once, before it ends.
     if (m_throwBlowPending) postThrowBlow();
     post(m_throwSide == 1 ? EVENT_COCONUT_CRAB_THROW_LEFT_ANIM_END : EVENT_COCONUT_CRAB_THROW_RIGHT_ANIM_END,
          nullptr);
     playIdle();
-    release();
 }
 
 void KVCoconutCrabV::setHeadIdleAnimation(const char* pose) {
@@ -369,7 +364,7 @@ void KVCoconutCrabV::makePuff() {
 
 void KVCoconutCrabV::onRemoveActor(CCNotification* notification) {
     if (notification == nullptr || notification->getObject() != m_model) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     for (const char* part : kParts)
         detach(getPartSprite(part));
     if (m_puffs != nullptr)
@@ -378,7 +373,6 @@ void KVCoconutCrabV::onRemoveActor(CCNotification* notification) {
     detach(m_swipeEffect);
     detach(m_weakPoint);
     KVPawnV::onRemoveActor(notification);
-    release();
 }
 
 void KVCoconutCrabV::cleanupBeforeDelete() {

@@ -191,7 +191,7 @@ bool KVKelvoV::initWithActor(KVActor* model, KVActorViewHost* host) {
 }
 
 void KVKelvoV::onRemoveActor(kvengine::CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     for (kvengine::CCNode* node : std::initializer_list<kvengine::CCNode*>{m_spikyShell, m_dirtPuff, m_helmet,
                                                                            m_ninjaLog, m_powerupIcon})
         detach(node);
@@ -199,7 +199,6 @@ void KVKelvoV::onRemoveActor(kvengine::CCNotification* notification) {
         for (unsigned i = 0; i < m_bubbles->count(); ++i)
             detach(m_bubbles->objectAtIndex(i));
     KVPawnV::onRemoveActor(notification);
-    release();
 }
 
 // ---- Frame ----
@@ -471,7 +470,7 @@ void KVKelvoV::onAiAnimImpulseStart(kvengine::CCNotification* notification) {
 }
 
 void KVKelvoV::playAiRelease() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_AI_ANIM_IMPULSE_END, m_model);
     const int n = animationCount("stretch_release");
     storeFrameAnimation(m_animations, "aiRelease", spriteName(), "stretch_release", 1, n, 0.083f);
@@ -482,7 +481,6 @@ void KVKelvoV::playAiRelease() {
     }
     if (m_sprite != nullptr)
         runAnimation(m_sprite, m_animations, "aiRelease", 1, callfunc_selector(KVKelvoV::playLaunched));
-    release();
 }
 
 void KVKelvoV::onKelvoBlinks(kvengine::CCNotification* notification) {

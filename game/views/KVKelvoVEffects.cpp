@@ -170,7 +170,7 @@ void KVKelvoV::onAoeAnimStart(kvengine::CCNotification* notification) {
 }
 
 void KVKelvoV::onAoeAnimEnd() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_aoeOverOwed) {
         m_aoeOverOwed = false;
         post(EVENT_AOE_ANIM_OVER, m_model);
@@ -181,7 +181,6 @@ void KVKelvoV::onAoeAnimEnd() {
     }
     if (m_sprite != nullptr)
         runAnimation(m_sprite, m_animations, "aoeEnd", 1, callfunc_selector(KVKelvoV::onAttackEnd));
-    release();
 }
 
 void KVKelvoV::onAttackEnd() {
@@ -233,7 +232,7 @@ void KVKelvoV::fireDistanceAttack() {
     KVKelvo* kelvo = getKelvo();
     float x = 0.0f, y = 0.0f;
     if (kelvo == nullptr || !readTarget(m_distanceTarget, &x, &y)) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     auto* shot = new KVDistanceAttackProjectile();
     if (!shot->launch(kelvo->positionX, kelvo->positionY, x - kelvo->positionX, y - kelvo->positionY, kelvo))
         kvengine::logDebugMessage("KVKelvoV: the shot could not be launched");
@@ -249,7 +248,6 @@ void KVKelvoV::fireDistanceAttack() {
     }
     m_distanceTarget.reset();
     post(EVENT_NOTIFY_IDLE, m_model);
-    release();
 }
 
 // ---- Spiky shell ----

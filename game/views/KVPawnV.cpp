@@ -304,13 +304,12 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
 }
 
 void KVPawnV::onRemoveActor(kvengine::CCNotification* notification) {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     for (kvengine::CCNode* node : std::initializer_list<kvengine::CCNode*>{
              m_turnCircle, m_targetMarker, m_hpLabel, m_hpBubble, m_gaugeFill, m_gaugeStroke, m_shadow,
              m_spawnSprite, m_damageFeedback})
         detach(node);
     if (m_attached) KVActorV::onRemoveActor(notification);
-    release();
 }
 
 // ---- Frame ----
@@ -618,10 +617,9 @@ void KVPawnV::onDeadPawn(kvengine::CCNotification* notification) {
 
 void KVPawnV::onMiddlePuff(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_NOTIFY_IDLE, this);
     post(EVENT_DEAD_PAWN_READY, m_model);
-    release();
 }
 
 void KVPawnV::onPawnTakeDamage(kvengine::CCNotification* notification) {
@@ -692,10 +690,9 @@ void KVPawnV::onKoFinished() {
 }
 
 void KVPawnV::onFallFinished() {
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_NOTIFY_IDLE, this);
     post(EVENT_DEAD_PAWN_READY, m_model);
-    release();
 }
 
 void KVPawnV::setSpawnSprite(CCSprite* sprite) {

@@ -107,7 +107,7 @@ void KVPuffV::place() {
 void KVPuffV::middleStep() {
     if (m_model == nullptr || !m_attached) return;
     // Observers of the middle may remove the pawn and drop other views: keep this one alive.
-    retain();
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
     KVPawn* pawn = static_cast<KVPuff*>(m_model.get())->getPawn();
     if (pawn != nullptr) CCNotificationCenter::getInstance()->postNotification(EVENT_MIDDLE_PUFF, pawn);
     if (m_attached && m_sprite != nullptr && m_sprite->isRunning()) {
@@ -117,7 +117,6 @@ void KVPuffV::middleStep() {
     } else {
         endStep();
     }
-    release();
 }
 
 void KVPuffV::endStep() {
