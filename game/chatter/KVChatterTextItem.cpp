@@ -8,13 +8,11 @@ KVChatterTextItem::KVChatterTextItem(CCString* text, int width, int height, int 
                                      const ccColor3B& highlight, const std::string& fontFile, float scale,
                                      CCObject* voice)
     : m_voice(voice) {
-    if (m_voice != nullptr) m_voice->retain();
     build(text, width, height, margin, highlight, fontFile, scale);
 }
 
 void KVChatterTextItem::cleanupBeforeDelete() {
-    if (m_voice != nullptr) m_voice->release();
-    m_voice = nullptr;
+    m_voice.reset();
     KVChatterTextItemBase::cleanupBeforeDelete();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/chatter/KVChatterTextItemBase.h"
 
 /// The text of the full dialogue box: three lines a page, each page typed out at 20 characters a
@@ -24,5 +25,5 @@ protected:
     bool typesPages() const override { return true; }
 
 private:
-    kvengine::CCObject* m_voice = nullptr;
+    kvengine::CCRetained<kvengine::CCObject> m_voice;
 };

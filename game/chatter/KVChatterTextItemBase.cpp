@@ -54,8 +54,7 @@ bool removeMark(std::string& word, const char* mark) {
 } // namespace
 
 void KVChatterTextItemBase::cleanupBeforeDelete() {
-    if (m_label != nullptr) m_label->release();
-    m_label = nullptr;
+    m_label.reset();
     m_lines.clear();
     m_spans.clear();
     m_delegate = nullptr;
@@ -95,7 +94,6 @@ void KVChatterTextItemBase::build(CCString* text, int width, int height, int mar
         logDebugMessage("chatter: the label of font %s cannot be made", fontFile.c_str());
         return;
     }
-    m_label->retain();
     m_label->setScale(scale);
     m_label->setAnchorPoint(CCPoint(0, 0.5f));
     m_label->setPosition(labelPosition(height, margin));

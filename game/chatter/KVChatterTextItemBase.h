@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCProtocols.h"
 #include "game/menu/KVMenuItem.h"
 
@@ -80,7 +81,7 @@ private:
 
     KVLayer* m_delegate = nullptr;
     std::vector<std::string> m_lines;
-    kvengine::CCLabelBMFont* m_label = nullptr;
+    kvengine::CCRetained<kvengine::CCLabelBMFont> m_label;
     std::string m_pageText;
     std::vector<int> m_glyphTags; ///< label tag of each character of the page
     std::string m_fontFile;

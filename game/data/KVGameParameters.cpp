@@ -36,13 +36,6 @@ std::string levelUpKey(const char* statName) {
     return std::string(statName) + " LevelUp";
 }
 
-void dropTable(Dict*& table) {
-    if (table != nullptr) {
-        table->release();
-        table = nullptr;
-    }
-}
-
 } // namespace
 
 float computeStatAtLevel(Array* pairs, int level, float base) {
@@ -78,7 +71,7 @@ KVGameParameters::KVGameParameters() {
     replaceTable(m_powerups, "powerups");
     replaceTable(m_animSettings, "animSettings");
 
-    m_statNames = new kvengine::CCArray(); // grows as the names are added
+    m_statNames.adopt(new kvengine::CCArray()); // grows as the names are added
     for (const char* name : KV_STAT_NAMES) {
         CCString* text = new CCString(name);
         m_statNames->addObject(text);
@@ -87,34 +80,28 @@ KVGameParameters::KVGameParameters() {
 }
 
 void KVGameParameters::cleanupBeforeDelete() {
-    dropTable(m_chapters);
-    dropTable(m_missionDefinitions);
-    dropTable(m_multiplayerMaps);
-    dropTable(m_kelvoStats);
-    dropTable(m_kelvoAiStats);
-    dropTable(m_helmets);
-    dropTable(m_consumables);
-    dropTable(m_animSettings);
-    dropTable(m_powerups);
-    dropTable(m_levelUpSettings);
-    if (m_statNames != nullptr) {
-        m_statNames->release();
-        m_statNames = nullptr;
-    }
+    m_chapters.reset();
+    m_missionDefinitions.reset();
+    m_multiplayerMaps.reset();
+    m_kelvoStats.reset();
+    m_kelvoAiStats.reset();
+    m_helmets.reset();
+    m_consumables.reset();
+    m_animSettings.reset();
+    m_powerups.reset();
+    m_levelUpSettings.reset();
+    m_statNames.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 
-void KVGameParameters::replaceTable(Dict*& field, const std::string& name) {
+void KVGameParameters::replaceTable(kvengine::CCRetained<Dict>& field, const std::string& name) {
     Dict* table = kvdata::loadDataTable(name);
     if (table == nullptr) table = kvdata::newDict();
-    table->retain();
-    dropTable(field);
     field = table;
 }
 
 void KVGameParameters::loadMissionDefinitions() {
-    dropTable(m_missionDefinitions);
-    m_missionDefinitions = new Dict();
+    m_missionDefinitions.adopt(new Dict());
     for (const std::string& chapterKey : kvdata::keysOf(m_chapters)) {
         Dict* chapter = kvdata::dictAt(m_chapters, chapterKey);
         Array* list = kvdata::arrayAt(chapter, "mission_list");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -76,19 +77,19 @@ public:
 private:
     void loadMissionDefinitions();
     void filterConsumables();
-    static void replaceTable(kvdata::Dict*& field, const std::string& name);
+    static void replaceTable(kvengine::CCRetained<kvdata::Dict>& field, const std::string& name);
 
-    kvdata::Dict* m_chapters = nullptr;
-    kvdata::Dict* m_missionDefinitions = nullptr;
-    kvdata::Dict* m_multiplayerMaps = nullptr;
-    kvdata::Dict* m_kelvoStats = nullptr;
-    kvdata::Dict* m_kelvoAiStats = nullptr;
-    kvdata::Dict* m_helmets = nullptr;
-    kvdata::Dict* m_consumables = nullptr;
-    kvdata::Dict* m_animSettings = nullptr;
-    kvdata::Dict* m_powerups = nullptr;
-    kvdata::Dict* m_levelUpSettings = nullptr;
-    kvengine::CCArray* m_statNames = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_chapters;
+    kvengine::CCRetained<kvdata::Dict> m_missionDefinitions;
+    kvengine::CCRetained<kvdata::Dict> m_multiplayerMaps;
+    kvengine::CCRetained<kvdata::Dict> m_kelvoStats;
+    kvengine::CCRetained<kvdata::Dict> m_kelvoAiStats;
+    kvengine::CCRetained<kvdata::Dict> m_helmets;
+    kvengine::CCRetained<kvdata::Dict> m_consumables;
+    kvengine::CCRetained<kvdata::Dict> m_animSettings;
+    kvengine::CCRetained<kvdata::Dict> m_powerups;
+    kvengine::CCRetained<kvdata::Dict> m_levelUpSettings;
+    kvengine::CCRetained<kvengine::CCArray> m_statNames;
 };
 
 /// The 18 stat names, in the order of the game data and the helmet bonuses.

@@ -53,11 +53,6 @@ bool copySettingsFile(const std::string& path, const std::string& copy) {
     return false;
 }
 
-void dropDict(Dict*& field) {
-    if (field != nullptr) field->release();
-    field = nullptr;
-}
-
 } // namespace
 
 KVPlayerParameters::KVPlayerParameters() {
@@ -78,12 +73,11 @@ KVPlayerParameters::KVPlayerParameters() {
 
     if (rebuild) {
         Dict* fresh = new Dict();
-        m_profile = fresh; // owns the creation reference
+        m_profile.adopt(fresh); // owns the creation reference
         buildDefaultProfile(fresh);
         takeSubDictionaries();
         saveProfile();
     } else {
-        stored->retain();
         m_profile = stored;
         fillMissingParts();
         takeSubDictionaries();
@@ -94,16 +88,16 @@ KVPlayerParameters::KVPlayerParameters() {
 
 void KVPlayerParameters::cleanupBeforeDelete() {
     if (m_observingEndSpeech) kvengine::CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    dropDict(m_profile);
-    dropDict(m_chapters);
-    dropDict(m_missions);
-    dropDict(m_creatures);
-    dropDict(m_helmets);
-    dropDict(m_consumables);
-    dropDict(m_treasures);
-    dropDict(m_powerups);
-    dropDict(m_unseenItems);
-    dropDict(m_helpCases);
+    m_profile.reset();
+    m_chapters.reset();
+    m_missions.reset();
+    m_creatures.reset();
+    m_helmets.reset();
+    m_consumables.reset();
+    m_treasures.reset();
+    m_powerups.reset();
+    m_unseenItems.reset();
+    m_helpCases.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 
@@ -176,7 +170,7 @@ void KVPlayerParameters::fillMissingParts() {
 
 void KVPlayerParameters::takeSubDictionaries() {
     struct Part {
-        Dict*& field;
+        kvengine::CCRetained<Dict>& field;
         const char* key;
     };
     Part parts[] = {{m_chapters, "ChapiterSolo"}, {m_missions, "MissionSolo"},    {m_creatures, "Kelvo"},
@@ -184,8 +178,6 @@ void KVPlayerParameters::takeSubDictionaries() {
                     {m_powerups, "Powerup"},      {m_unseenItems, "UnseenItems"}, {m_helpCases, "HelpCase"}};
     for (Part& part : parts) {
         Dict* value = kvdata::dictAt(m_profile, part.key);
-        if (value != nullptr) value->retain();
-        dropDict(part.field);
         part.field = value;
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -190,15 +191,15 @@ private:
     void observeEndSpeech();
     bool startStepChatter(const std::string& chatter, const std::string& currentScreen);
 
-    kvdata::Dict* m_profile = nullptr;
-    kvdata::Dict* m_chapters = nullptr;
-    kvdata::Dict* m_missions = nullptr;
-    kvdata::Dict* m_creatures = nullptr;
-    kvdata::Dict* m_helmets = nullptr;
-    kvdata::Dict* m_consumables = nullptr;
-    kvdata::Dict* m_treasures = nullptr;
-    kvdata::Dict* m_powerups = nullptr;
-    kvdata::Dict* m_unseenItems = nullptr;
-    kvdata::Dict* m_helpCases = nullptr;
+    kvengine::CCRetained<kvdata::Dict> m_profile;
+    kvengine::CCRetained<kvdata::Dict> m_chapters;
+    kvengine::CCRetained<kvdata::Dict> m_missions;
+    kvengine::CCRetained<kvdata::Dict> m_creatures;
+    kvengine::CCRetained<kvdata::Dict> m_helmets;
+    kvengine::CCRetained<kvdata::Dict> m_consumables;
+    kvengine::CCRetained<kvdata::Dict> m_treasures;
+    kvengine::CCRetained<kvdata::Dict> m_powerups;
+    kvengine::CCRetained<kvdata::Dict> m_unseenItems;
+    kvengine::CCRetained<kvdata::Dict> m_helpCases;
     bool m_observingEndSpeech = false;
 };

@@ -165,11 +165,10 @@ void KVPlayerParameters::dropFirstForcedStep() {
     if (forcedSteps == nullptr) return;
     if (kvdata::hasKey(forcedSteps, "step02")) {
         for (int number = 2; kvdata::hasKey(forcedSteps, stepKey(number)); ++number) {
-            kvengine::CCObject* step = forcedSteps->objectForKey(stepKey(number));
-            step->retain();
+            // Held while it moves: removing it drops the dictionary's reference.
+            const kvengine::CCRetained<kvengine::CCObject> step(forcedSteps->objectForKey(stepKey(number)));
             forcedSteps->removeObjectForKey(stepKey(number));
             forcedSteps->setObject(step, stepKey(number - 1));
-            step->release();
         }
     } else {
         m_profile->removeObjectForKey("forcedSteps");

@@ -39,7 +39,6 @@ KVAnimatedEnvSprite* KVAnimatedEnvSprite::createWithPath(SVGPointList* path) {
         return nullptr;
     }
     auto* sprite = new KVAnimatedEnvSprite();
-    points->retain();
     sprite->m_path = points;
     sprite->autorelease();
     return sprite;
@@ -69,8 +68,6 @@ bool KVAnimatedEnvSprite::initWithParams(kvdata::Dict* params) {
         sprite->runAction(
             CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(animation, false)));
     sprite->setPosition(pointAt(0));
-    sprite->retain();
-    if (m_sprite != nullptr) m_sprite->release();
     m_sprite = sprite;
     m_nextPoint = 1;
     return true;
@@ -109,9 +106,7 @@ void KVAnimatedEnvSprite::update(float dt) {
 }
 
 void KVAnimatedEnvSprite::cleanupBeforeDelete() {
-    if (m_sprite != nullptr) m_sprite->release();
-    if (m_path != nullptr) m_path->release();
-    m_sprite = nullptr;
-    m_path = nullptr;
+    m_sprite.reset();
+    m_path.reset();
     KVObject::cleanupBeforeDelete();
 }

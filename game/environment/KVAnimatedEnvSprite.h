@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVObject.h"
 #include "game/world/SVGParserDelegate.h"
@@ -43,8 +44,8 @@ public:
     kvengine::CCPoint pointAt(unsigned index) const;
 
 private:
-    kvengine::CCSprite* m_sprite = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> m_sprite;
     int m_nextPoint = 1;
     float m_speed = kDefaultSpeed;
-    SVGPointList* m_path = nullptr;
+    kvengine::CCRetained<SVGPointList> m_path;
 };

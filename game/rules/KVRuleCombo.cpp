@@ -153,12 +153,11 @@ void KVEffectComboPearl::update(float dt) {
     event->setText(text);
     text->release();
     // Held through the post: an observer may end the combo's mission.
-    m_combo->retain();
+    const kvengine::CCRetained<KVRuleCombo> hold(m_combo);
     CCNotificationCenter::getInstance()->postNotification(EVENT_ACTION, event);
     kvengine::CCMutableArray<KVPawn*>* pawns = m_combo->getPawns();
     KVPawn* source =
         pawns != nullptr && pawns->count() > 0 ? pawns->objectAtIndex(pawns->count() - 1) : nullptr;
     auto* pearl = new KVPearl(source, reward.pearl, KVActionEvent::ComboPearls);
     pearl->autorelease();
-    m_combo->release();
 }

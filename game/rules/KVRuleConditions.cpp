@@ -51,20 +51,20 @@ bool KVConditionMissionStarted::initWithParameters(Parameters* parameters) {
 
 KVConditionDeadPawn::KVConditionDeadPawn() {
     m_parameterCount = 2;
-    m_side = new CCString("");
+    m_side.adopt(new CCString(""));
     centre()->addObserver(this, notification_selector(KVConditionDeadPawn::onRemoveActor),
                           EVENT_REMOVE_ACTOR);
 }
 
 void KVConditionDeadPawn::cleanupBeforeDelete() {
     centre()->removeObserver(this);
-    kvRuleHoldText(m_side, nullptr);
+    m_side.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
 
 bool KVConditionDeadPawn::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_side, parameterAt(parameters, 0));
+    m_side = parameterAt(parameters, 0);
     m_anyMode = parameterAt(parameters, 1)->text == "any";
     return true;
 }
@@ -92,14 +92,14 @@ bool KVConditionDeadPawn::isMet() {
 
 KVConditionTrigger::KVConditionTrigger() {
     m_parameterCount = 2;
-    m_triggerName = new CCString("");
+    m_triggerName.adopt(new CCString(""));
     centre()->addObserver(this, notification_selector(KVConditionTrigger::onTriggerTriggered),
                           EVENT_TRIGGER_TRIGGERED);
 }
 
 void KVConditionTrigger::cleanupBeforeDelete() {
     centre()->removeObserver(this);
-    kvRuleHoldText(m_triggerName, nullptr);
+    m_triggerName.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
 
@@ -107,7 +107,7 @@ bool KVConditionTrigger::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
     const std::string& who = parameterAt(parameters, 0)->text;
     m_who = who == "kelvo" ? kHumanKelvo : who == "any" ? kAnyone : kEnemy;
-    kvRuleHoldText(m_triggerName, parameterAt(parameters, 1));
+    m_triggerName = parameterAt(parameters, 1);
     return true;
 }
 
@@ -168,19 +168,19 @@ void KVConditionDash::onDashActive(CCNotification* notification) {
 
 KVConditionEOS::KVConditionEOS() {
     m_parameterCount = 1;
-    m_chatterIdentifier = new CCString("");
+    m_chatterIdentifier.adopt(new CCString(""));
     centre()->addObserver(this, notification_selector(KVConditionEOS::onEndSpeech), EVENT_END_SPEECH);
 }
 
 void KVConditionEOS::cleanupBeforeDelete() {
     centre()->removeObserver(this);
-    kvRuleHoldText(m_chatterIdentifier, nullptr);
+    m_chatterIdentifier.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
 
 bool KVConditionEOS::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_chatterIdentifier, parameterAt(parameters, 0));
+    m_chatterIdentifier = parameterAt(parameters, 0);
     return true;
 }
 
@@ -208,7 +208,7 @@ KVConditionNewPowerup::KVConditionNewPowerup() {
 
 void KVConditionNewPowerup::cleanupBeforeDelete() {
     centre()->removeObserver(this);
-    kvRuleHoldText(m_powerupName, nullptr);
+    m_powerupName.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
 
@@ -221,7 +221,7 @@ bool KVConditionNewPowerup::initWithParameters(Parameters* parameters) {
         return false;
     }
     m_powerupKind = kind;
-    kvRuleHoldText(m_powerupName, name);
+    m_powerupName = name;
     m_armed = !KVPlayerParameters::getInstance()->isPowerupSeen(name->text);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/rules/KVRuleCondition.h"
 
 /// The conditions a rule file can name ("ConditionType"). Each registers its observers when made and
@@ -42,7 +43,7 @@ private:
     bool m_anyMode = false;
     int m_humanPawnsLost = 0;
     int m_enemiesRemoved = 0;
-    kvengine::CCString* m_side = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_side;
 };
 
 /// "trigger" (who, trigger name): holds once the named trigger was set off by a human-driven pawn
@@ -63,7 +64,7 @@ public:
 
 private:
     int m_who = kAnyone;
-    kvengine::CCString* m_triggerName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_triggerName;
     bool m_met = false;
 };
 
@@ -115,7 +116,7 @@ public:
     virtual void onEndSpeech(kvengine::CCNotification* notification);
 
 private:
-    kvengine::CCString* m_chatterIdentifier = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_chatterIdentifier;
     bool m_met = false;
 };
 
@@ -142,7 +143,7 @@ private:
     int m_powerupKind = 0;
     bool m_met = false;
     bool m_armed = true;
-    kvengine::CCString* m_powerupName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_powerupName;
 };
 
 /// "turn_count" (number of turns): holds in a solo mission once the player has started at least

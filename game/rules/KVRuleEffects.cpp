@@ -49,13 +49,13 @@ void KVEffectMissionFailed::update(float dt) {
 // ---- trigger_enable
 
 void KVEffectTriggerEnable::cleanupBeforeDelete() {
-    kvRuleHoldText(m_triggerName, nullptr);
+    m_triggerName.reset();
     KVRuleEffect::cleanupBeforeDelete();
 }
 
 bool KVEffectTriggerEnable::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_triggerName, parameterAt(parameters, 0));
+    m_triggerName = parameterAt(parameters, 0);
     m_enable = parameterAt(parameters, 1)->toBool();
     return true;
 }
@@ -71,16 +71,16 @@ void KVEffectTriggerEnable::update(float dt) {
 // ---- spawn_pawn
 
 void KVEffectSpawnPawn::cleanupBeforeDelete() {
-    kvRuleHoldText(m_spawnerName, nullptr);
-    kvRuleHoldText(m_pawnName, nullptr);
+    m_spawnerName.reset();
+    m_pawnName.reset();
     KVRuleEffect::cleanupBeforeDelete();
 }
 
 bool KVEffectSpawnPawn::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_spawnerName, parameterAt(parameters, 0));
+    m_spawnerName = parameterAt(parameters, 0);
     m_enemy = parameterAt(parameters, 1)->toBool();
-    kvRuleHoldText(m_pawnName, parameterAt(parameters, 2));
+    m_pawnName = parameterAt(parameters, 2);
     return true;
 }
 
@@ -95,13 +95,13 @@ void KVEffectSpawnPawn::update(float dt) {
 // ---- start_chatter
 
 void KVEffectStartChatter::cleanupBeforeDelete() {
-    kvRuleHoldText(m_chatterIdentifier, nullptr);
+    m_chatterIdentifier.reset();
     KVRuleEffect::cleanupBeforeDelete();
 }
 
 bool KVEffectStartChatter::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_chatterIdentifier, parameterAt(parameters, 0));
+    m_chatterIdentifier = parameterAt(parameters, 0);
     return true;
 }
 
@@ -147,13 +147,13 @@ void KVEffectRuleEnable::update(float dt) {
 // ---- mission_objective
 
 void KVEffectMissionObjective::cleanupBeforeDelete() {
-    kvRuleHoldText(m_objective, nullptr);
+    m_objective.reset();
     KVRuleEffect::cleanupBeforeDelete();
 }
 
 bool KVEffectMissionObjective::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_objective, kvengine::localizeString(parameterAt(parameters, 0)));
+    m_objective = kvengine::localizeString(parameterAt(parameters, 0));
     return true;
 }
 
@@ -165,13 +165,13 @@ void KVEffectMissionObjective::update(float dt) {
 // ---- play_music / stop_music
 
 void KVEffectPlayMusic::cleanupBeforeDelete() {
-    kvRuleHoldText(m_musicName, nullptr);
+    m_musicName.reset();
     KVRuleEffect::cleanupBeforeDelete();
 }
 
 bool KVEffectPlayMusic::initWithParameters(Parameters* parameters) {
     if (!acceptsParameters(parameters)) return false;
-    kvRuleHoldText(m_musicName, parameterAt(parameters, 0));
+    m_musicName = parameterAt(parameters, 0);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/rules/KVRuleEffect.h"
 
 /// The effects a rule file can name ("EffectType"). Each does its work in its first update and
@@ -25,7 +26,7 @@ public:
     void update(float dt) override;
 
 private:
-    kvengine::CCString* m_triggerName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_triggerName;
     bool m_enable = false;
 };
 
@@ -45,9 +46,9 @@ public:
     bool isEnemy() const { return m_enemy; }
 
 private:
-    kvengine::CCString* m_spawnerName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_spawnerName;
     bool m_enemy = false;
-    kvengine::CCString* m_pawnName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_pawnName;
 };
 
 /// "start_chatter" (dialogue identifier): ends a running dialogue, then loads and starts the named
@@ -62,7 +63,7 @@ public:
     void update(float dt) override;
 
 private:
-    kvengine::CCString* m_chatterIdentifier = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_chatterIdentifier;
 };
 
 /// "victory_enable" (enable): switches the victory test of the current mission's score manager.
@@ -111,7 +112,7 @@ public:
     kvengine::CCString* getObjective() const { return m_objective; }
 
 private:
-    kvengine::CCString* m_objective = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_objective;
 };
 
 /// "play_music" (music event name): plays the game music.
@@ -125,7 +126,7 @@ public:
     void update(float dt) override;
 
 private:
-    kvengine::CCString* m_musicName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> m_musicName;
 };
 
 /// "stop_music": stops the game music.

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/files/CCPlistReader.h"
 #include "engine/files/CCResourceIndex.h"
 #include "game/data/KVDataAccess.h"
@@ -15,6 +16,7 @@
 
 using kvengine::CCMutableArray;
 using kvengine::CCObject;
+using kvengine::CCRetained;
 using kvengine::CCString;
 using kvengine::logDebugMessage;
 
@@ -266,10 +268,9 @@ KVRuleEffect* KVRuleManager::createEffect(Dict* dictionary) {
 
 void KVRuleManager::update(float dt) {
     // Held through the frame: an effect may end the mission, whose shutdown empties the lists.
-    retain();
+    const CCRetained<CCObject> hold(this);
     for (unsigned i = 0; i < m_rules->count(); ++i) {
-        KVRule* rule = m_rules->objectAtIndex(i);
-        rule->retain();
+        const CCRetained<KVRule> rule(m_rules->objectAtIndex(i));
         rule->update(dt);
         if (rule->enabled && rule->conditionsHold()) {
             CCMutableArray<KVRuleEffect*>* effects = rule->getEffects();
@@ -277,15 +278,11 @@ void KVRuleManager::update(float dt) {
                 m_pendingEffects->addObject(effects->objectAtIndex(e));
             rule->onFired();
         }
-        rule->release();
     }
     for (unsigned i = 0; i < m_pendingEffects->count(); ++i) {
-        KVRuleEffect* effect = m_pendingEffects->objectAtIndex(i);
-        effect->retain();
+        const CCRetained<KVRuleEffect> effect(m_pendingEffects->objectAtIndex(i));
         effect->update(dt);
-        effect->release();
     }
     for (unsigned i = m_pendingEffects->count(); i > 0; --i)
         if (m_pendingEffects->objectAtIndex(i - 1)->done) m_pendingEffects->removeObjectAtIndex(i - 1);
-    release();
 }
