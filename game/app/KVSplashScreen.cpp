@@ -1,12 +1,11 @@
 #include "game/app/KVSplashScreen.h"
 
-#include <new>
-
 #include "engine/actions/CCActionManager.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -26,14 +25,7 @@
 using namespace kvengine;
 
 KVSplashScreen* KVSplashScreen::create() {
-    KVSplashScreen* layer = new (std::nothrow) KVSplashScreen();
-    if (layer == nullptr) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ccCreate<KVSplashScreen>(&KVSplashScreen::init);
 }
 
 CCScene* KVSplashScreen::scene() {

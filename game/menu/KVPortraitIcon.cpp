@@ -61,11 +61,10 @@ void KVPortraitIcon::activate() {
     // The handler may rebuild the page and so remove (and clean up) this icon: keep it alive
     // until the re-enable timer is settled.
     if (!isEnabled()) return;
-    retain();
+    const CCRetained<CCObject> hold(this);
     CCMenuItem::activate();
     CCMenuItemSprite::setEnabled(false);
     if (!m_cleanedUp) schedule(schedule_selector(KVPortraitIcon::reenable), kLockSeconds);
-    release();
 }
 
 void KVPortraitIcon::reenable(float dt) {

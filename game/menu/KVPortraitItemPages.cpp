@@ -225,11 +225,10 @@ void KVPortraitItem::onZodiacTab(CCObject*) {
 
 void KVPortraitItem::onTab(const char* className) {
     // The tab's handler may replace the whole list (the shop rebuilds on a choice): hold it.
-    retain();
+    const CCRetained<CCObject> hold(this);
     if (CCNode* view = getParent()) view->removeChildByTag(kDetailsPanelTag, true);
     showClassBanner(kvdata::newString(std::string("KV_BT_Class") + className + ".png"), this);
     selectClass(kvdata::newString(className), this);
-    release();
 }
 
 void KVPortraitItem::selectClass(CCString* className, KVPortraitItem* list) {
@@ -254,10 +253,10 @@ void KVPortraitItem::rebuildForClass(Dict* entries, CCString* className) {
     // Consumables have no classes: their list stays as built.
     if (m_kind != kShopCreatures && m_kind != kShopHelmets) return;
     if (CCNode* old = getChildByTag(kPageMenuTag)) {
-        old->retain();
+        // Held while its icons are taken off: removing it drops the only other reference.
+        const CCRetained<CCNode> hold(old);
         removeChild(old, true);
         old->removeAllChildren(true);
-        old->release();
     }
     KVPortraitItemMenu* menu = KVPortraitItemMenu::create();
     removeEmptyLabels();

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/sprites/CCSprite.h"
 
@@ -55,13 +56,12 @@ void KVPressMenuItem::unselected() {
 void KVPressMenuItem::activate() {
     if (!isEnabled()) return;
     // The handler may take the whole screen down, this item with it: keep it alive meanwhile.
-    retain();
+    const CCRetained<CCObject> hold(this);
     CCMenuItemSprite::activate();
     setEnabled(false);
     if (!m_cleanedUp)
         CCScheduler::getInstance()->scheduleSelector(schedule_selector(KVPressMenuItem::reenable), this,
                                                      kLockSeconds, !isRunning());
-    release();
 }
 
 void KVPressMenuItem::reenable(float dt) {

@@ -260,11 +260,10 @@ void KVFailScreenLayerSolo::onRevealDone() {
 
 void KVFailScreenLayerSolo::showNextDefeatMessage(CCNotification*) {
     if (m_defeatMessages != nullptr && m_defeatMessages->count() > 0) {
-        CCString* message = m_defeatMessages->objectAtIndex(0);
-        message->retain();
+        // Held while the pop-up takes it: leaving the queue drops the queue's reference.
+        const CCRetained<CCString> message(m_defeatMessages->objectAtIndex(0));
         m_defeatMessages->removeObjectAtIndex(0);
         kvresults::openPopUp(8, message);
-        message->release();
         return;
     }
     if (!m_closing) kvresults::showOverlay(m_overlay, true);

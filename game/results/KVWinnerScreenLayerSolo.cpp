@@ -398,11 +398,10 @@ void KVWinnerScreenLayerSolo::showNextRewardPopUp(CCNotification*) {
     for (const Queue& queue :
          {Queue{m_unlockedItems, 6}, Queue{m_lockedItems, 7}, Queue{m_victoryMessages, 8}}) {
         if (queue.list == nullptr || queue.list->count() == 0) continue;
-        CCString* subject = queue.list->objectAtIndex(0);
-        subject->retain();
+        // Held while the pop-up takes it: leaving the queue drops the queue's reference.
+        const CCRetained<CCString> subject(queue.list->objectAtIndex(0));
         queue.list->removeObjectAtIndex(0);
         kvresults::openPopUp(queue.kind, subject);
-        subject->release();
         return;
     }
     kvresults::showOverlay(m_overlay, true);

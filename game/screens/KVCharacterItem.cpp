@@ -731,7 +731,8 @@ void KVCharacterItem::transferPressed(CCObject* sender) {
     const std::string creature = selectedName();
     CCString* helmet = kvdata::stringAt(m_helmetData, "sprite_name");
     if (helmet == nullptr || helmet->text.empty()) return;
-    helmet->retain();
+    // The name comes from the helmet data, which the card replaces below.
+    const CCRetained<CCString> hold(helmet);
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     profile->addTransferredHelmet(helmet->text, creature);
     profile->saveProfile();
@@ -741,7 +742,6 @@ void KVCharacterItem::transferPressed(CCObject* sender) {
     if (CCNode* figure = getChildByTag(kHelmetFigureTag))
         if (CCAction* cheer = victoryAnimation(helmet)) figure->runAction(cheer);
     setHelmetData(KVEquipScreenView::helmetEntry(helmet));
-    helmet->release();
     removeChildByTag(kTransferButtonTag, true);
     m_gainsFromTraining = false;
     playStatGains();

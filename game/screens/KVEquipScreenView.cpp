@@ -6,6 +6,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -268,7 +269,8 @@ void KVEquipScreenView::helmetChosen(CCObject* icon) {
         logDebugMessage("equipment: a helmet icon without a helmet name");
         return;
     }
-    name->retain();
+    // The name belongs to the icon, which the refreshed list may drop.
+    const CCRetained<CCString> hold(name);
     KVMenuManager::getInstance()->setSelectedShopItemName(name);
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     const int status = profile->getHelmetLockStatus(name->text);
@@ -286,7 +288,6 @@ void KVEquipScreenView::helmetChosen(CCObject* icon) {
     } else if (status == kLockStatusInShop) {
         KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
     }
-    name->release();
 }
 
 void KVEquipScreenView::helmetRemoved(CCObject* sender) {

@@ -89,11 +89,9 @@ KVTroopsScreenView::KVTroopsScreenView() {
     (void)init();
     CCNotificationCenter::getInstance()->postNotification(SCREEN_MENU_SQUAD);
     teamNames = kvdata::newArray();
-    teamNames->retain();
     for (int s = 0; s < kSlotCount; ++s)
         teamNames->addObject(kvdata::newString(""));
     sheetsLoaded = kvdata::newDict();
-    sheetsLoaded->retain();
 
     const CCSize win = windowSize();
     const float w = win.width;
@@ -183,10 +181,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
 
 void KVTroopsScreenView::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
-    if (sheetsLoaded != nullptr) sheetsLoaded->release();
-    if (teamNames != nullptr) teamNames->release();
-    sheetsLoaded = nullptr;
-    teamNames = nullptr;
+    sheetsLoaded.reset();
+    teamNames.reset();
     setDragFigure(nullptr);
     setHelmetSprite(nullptr);
     setSelectedName(nullptr);
@@ -511,19 +507,13 @@ void KVTroopsScreenView::onCardActivated(CCNode* node, void* name) {
 // ---- retaining setters ----
 
 void KVTroopsScreenView::setHelmetSprite(CCSprite* helmet) {
-    if (helmet != nullptr) helmet->retain();
-    if (dragHelmet != nullptr) dragHelmet->release();
     dragHelmet = helmet;
 }
 
 void KVTroopsScreenView::setDragFigure(CCSprite* figure) {
-    if (figure != nullptr) figure->retain();
-    if (dragFigure != nullptr) dragFigure->release();
     dragFigure = figure;
 }
 
 void KVTroopsScreenView::setSelectedName(CCString* name) {
-    if (name != nullptr) name->retain();
-    if (selectedName != nullptr) selectedName->release();
     selectedName = name;
 }

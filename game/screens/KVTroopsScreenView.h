@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItem.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVCardCarouselOwner.h"
@@ -225,16 +226,16 @@ private:
     kvengine::CCMenu* previousArrowMenu = nullptr;
     kvengine::CCMenu* nextArrowMenu = nullptr;
     bool arrowsUntouched = true;
-    kvengine::CCSprite* dragFigure = nullptr;
-    kvengine::CCSprite* dragHelmet = nullptr;
+    kvengine::CCRetained<kvengine::CCSprite> dragFigure;
+    kvengine::CCRetained<kvengine::CCSprite> dragHelmet;
     kvengine::CCPoint dragPosition;
-    kvdata::Dict* sheetsLoaded = nullptr;
-    kvdata::Array* teamNames = nullptr;
+    kvengine::CCRetained<kvdata::Dict> sheetsLoaded;
+    kvengine::CCRetained<kvdata::Array> teamNames;
     int targetSlot = 0;
     kvengine::CCPoint lastScrollPoint;
     bool dragInProgress = false;
     int touchState = kIdle;
-    kvengine::CCString* selectedName = nullptr;
+    kvengine::CCRetained<kvengine::CCString> selectedName;
     bool animating = false;
     KVScrollScalableItem* cardCarousel = nullptr;
 };

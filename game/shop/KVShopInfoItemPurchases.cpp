@@ -169,6 +169,7 @@ void KVShopInfoItem::onBuyConsumablePressed(CCObject* sender) {
                         kvdata::textAt(m_entry, "name").c_str());
         return;
     }
+    // Kept until the frame ends: closing the pop-up may have the view drop this panel.
     retain();
     const bool pearlPack = kvdata::textAt(m_entry, "Class") == "pearl_pack";
     const std::string name = kvdata::textAt(m_entry, "name");
