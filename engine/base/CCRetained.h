@@ -29,6 +29,22 @@ public:
     }
     CCRetained(const CCRetained&) = delete;
     CCRetained& operator=(const CCRetained&) = delete;
+    /// Moving hands the reference over (so a std::vector can hold retained objects); the source
+    /// holds nothing afterwards.
+    CCRetained(CCRetained&& other) noexcept : m_object(other.m_object), m_release(other.m_release) {
+        other.m_object = nullptr;
+    }
+    CCRetained& operator=(CCRetained&& other) noexcept {
+        if (this != &other) {
+            T* old = m_object;
+            void (*releaseOld)(T*) = m_release;
+            m_object = other.m_object;
+            m_release = other.m_release;
+            other.m_object = nullptr;
+            if (old) releaseOld(old);
+        }
+        return *this;
+    }
 
     /// Holds `object` (retained; null holds nothing) instead of the object held so far.
     void reset(T* object = nullptr) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "engine/base/CCLog.h"
 #include "engine/files/CCPlistReader.h"
@@ -85,18 +86,17 @@ float KVSoundSystem::getCategoryVolume(const std::string& name) const {
 
 void KVSoundSystem::update(float dt) {
     if (!(dt > 0.0f)) dt = 0.0f;
-    // A finishing instance leaves m_playing (and may be freed): walk a retained copy.
-    std::vector<KVSoundEvent*> playing = m_playing;
+    // A finishing instance leaves m_playing (and may be freed): walk a copy that holds them all.
+    std::vector<CCRetained<KVSoundEvent>> playing;
+    playing.reserve(m_playing.size());
+    for (KVSoundEvent* instance : m_playing)
+        playing.emplace_back(instance);
     for (KVSoundEvent* instance : playing)
-        instance->retain();
-    for (KVSoundEvent* instance : playing) {
         if (instance->m_system == this) instance->advance(dt);
-        instance->release();
-    }
 }
 
 void KVSoundSystem::shutdown() {
-    std::vector<KVSoundEvent*> playing;
+    std::vector<CCRetained<KVSoundEvent>> playing;
     playing.swap(m_playing);
     for (KVSoundEvent* instance : m_instances) {
         if (instance->m_voice != 0 && m_backend) m_backend->halt(instance->m_voice);
@@ -105,8 +105,7 @@ void KVSoundSystem::shutdown() {
         instance->m_system = nullptr;
     }
     m_instances.clear();
-    for (KVSoundEvent* instance : playing)
-        instance->release();
+    playing.clear();
     if (m_backend) {
         for (auto& [path, description] : m_events)
             if (description.sound != 0) m_backend->freeSound(description.sound);
@@ -117,15 +116,15 @@ void KVSoundSystem::shutdown() {
 
 void KVSoundSystem::instanceStarted(KVSoundEvent* instance) {
     if (std::find(m_playing.begin(), m_playing.end(), instance) != m_playing.end()) return;
-    instance->retain();
-    m_playing.push_back(instance);
+    m_playing.emplace_back(instance);
 }
 
 void KVSoundSystem::instanceFinished(KVSoundEvent* instance) {
     auto found = std::find(m_playing.begin(), m_playing.end(), instance);
     if (found == m_playing.end()) return;
+    // Released once the list is whole again: the last release may free the instance.
+    const CCRetained<KVSoundEvent> finished(std::move(*found));
     m_playing.erase(found);
-    instance->release();
 }
 
 void KVSoundSystem::instanceDestroyed(KVSoundEvent* instance) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/platform/CCAudioBackend.h"
 #include "game/sound/KVSoundEvent.h"
 
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<kvengine::CCAudioBackend> m_backend;
     std::map<std::string, EventDescription> m_events;
     std::map<std::string, float> m_categories;
-    // Playing instances, retained; every live instance, not retained.
-    std::vector<KVSoundEvent*> m_playing;
+    // Playing instances, held; every live instance, not held.
+    std::vector<kvengine::CCRetained<KVSoundEvent>> m_playing;
     std::set<KVSoundEvent*> m_instances;
 };

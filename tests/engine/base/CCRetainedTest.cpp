@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace kvengine;
 
 namespace {
@@ -100,6 +103,33 @@ TEST(RetainedTest, TakeHandsTheReferenceToTheCallerAndHoldsNothing) {
     EXPECT_EQ(deaths, 0); // the holder's end released nothing
     taken->release();
     EXPECT_EQ(deaths, 1);
+}
+
+// Moves hand the one reference over, so a vector of holders keeps each object exactly once
+// through growth, erasure and reassignment.
+TEST(RetainedTest, AMoveHandsTheReferenceOverAndAVectorOfHoldersKeepsEachObjectOnce) {
+    int deaths = 0;
+    std::vector<Counted*> objects;
+    {
+        std::vector<CCRetained<Counted>> held;
+        for (int i = 0; i < 20; ++i) { // enough to make the vector move its holders
+            objects.push_back(new Counted(&deaths));
+            held.emplace_back(objects.back());
+            objects.back()->release();
+        }
+        for (Counted* object : objects)
+            EXPECT_EQ(object->retainCount(), 1u);
+        held.erase(held.begin());
+        EXPECT_EQ(deaths, 1);
+        CCRetained<Counted> moved(std::move(held.back()));
+        EXPECT_EQ(held.back().get(), nullptr);
+        EXPECT_EQ(moved->retainCount(), 1u);
+        held.front() = std::move(moved); // releases what the front held
+        EXPECT_EQ(deaths, 2);
+        EXPECT_EQ(moved.get(), nullptr);
+        EXPECT_EQ(held.front().get(), objects.back());
+    }
+    EXPECT_EQ(deaths, 20);
 }
 
 // An object whose only owner is the held member, and whose release clears that member again
