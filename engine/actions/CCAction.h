@@ -73,7 +73,7 @@ protected:
 class CCActionInterval : public CCFiniteTimeAction {
 public:
     /// Always true.
-    bool initWithDuration(float seconds);
+    [[nodiscard]] bool initWithDuration(float seconds);
 
     bool isDone() override;
     void startWithTarget(CCNode* target) override;

@@ -5,6 +5,7 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/actions/CCReverseTime.h"
+#include "engine/base/CCLog.h"
 #include "engine/director/CCCamera.h"
 #include "engine/nodes/CCNode.h"
 
@@ -46,7 +47,7 @@ CCOrbitCamera* CCOrbitCamera::createWithDurationRadiusAngles(float seconds, floa
 
 bool CCOrbitCamera::initWithDuration(float seconds, float radius, float deltaRadius, float angleZ,
                                      float deltaAngleZ, float angleX, float deltaAngleX) {
-    CCActionInterval::initWithDuration(seconds);
+    if (!CCActionInterval::initWithDuration(seconds)) return false;
     m_radius = radius;
     m_deltaRadius = deltaRadius;
     m_angleZ = angleZ;
@@ -108,8 +109,9 @@ CCObject* CCOrbitCamera::copyInto(CCCopyHolder* holder) {
     CCOrbitCamera* copy = detail::copyObjectFor<CCOrbitCamera>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDuration(getDuration(), m_radius, m_deltaRadius, m_angleZ, m_deltaAngleZ, m_angleX,
-                           m_deltaAngleX);
+    if (!copy->initWithDuration(getDuration(), m_radius, m_deltaRadius, m_angleZ, m_deltaAngleZ, m_angleX,
+                                m_deltaAngleX))
+        logDebugMessage("CCOrbitCamera: the copy refused its settings");
     return copy;
 }
 

@@ -33,8 +33,8 @@ public:
     static CCOrbitCamera* createWithDurationRadiusAngles(float seconds, float radius, float deltaRadius,
                                                          float angleZ, float deltaAngleZ, float angleX,
                                                          float deltaAngleX);
-    bool initWithDuration(float seconds, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                          float angleX, float deltaAngleX);
+    [[nodiscard]] bool initWithDuration(float seconds, float radius, float deltaRadius, float angleZ,
+                                        float deltaAngleZ, float angleX, float deltaAngleX);
 
     /// The camera's eye relative to its centre as (radius in z-eye units, zenith, azimuth), the
     /// angles in radians. A zero length is taken as FLT_EPSILON, so nothing divides by zero.

@@ -5,36 +5,21 @@
 #include "engine/actions/CCActionCopy.h"
 #include "engine/actions/CCEaseCurves.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
 namespace {
 
 template <class T> T* makeEase(CCActionInterval* action) {
-    T* ease = new T();
-    if (!ease->initWithAction(action)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return ccCreate<T>([&](T* made) { return made->initWithAction(action); });
 }
 
 template <class T> T* makeRateEase(CCActionInterval* action, float rate) {
-    T* ease = new T();
-    if (!ease->initWithActionRate(action, rate)) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return ccCreate<T>([&](T* made) { return made->initWithActionRate(action, rate); });
 }
 
 } // namespace
-
-CCActionEase::~CCActionEase() {
-    if (m_inner != nullptr) m_inner->release();
-}
 
 CCActionEase* CCActionEase::createWithAction(CCActionInterval* action) {
     return makeEase<CCActionEase>(action);
@@ -45,9 +30,7 @@ bool CCActionEase::initWithAction(CCActionInterval* action) {
         logDebugMessage("CCActionEase: no action to ease");
         return false;
     }
-    initWithDuration(action->getDuration());
-    action->retain();
-    if (m_inner != nullptr) m_inner->release();
+    if (!initWithDuration(action->getDuration())) return false;
     m_inner = action;
     return true;
 }
@@ -86,8 +69,9 @@ CCObject* CCActionEase::copyInto(CCCopyHolder* holder) {
     CCActionEase* copy = detail::copyObjectFor<CCActionEase>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    if (m_inner != nullptr)
-        copy->initWithAction(static_cast<CCActionInterval*>(m_inner->copy()->autorelease()));
+    if (m_inner != nullptr &&
+        !copy->initWithAction(static_cast<CCActionInterval*>(m_inner->copy()->autorelease())))
+        logDebugMessage("CCActionEase: the copy refused the eased action's copy");
     return copy;
 }
 

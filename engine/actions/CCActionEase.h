@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -10,11 +11,9 @@ namespace kvengine {
 /// does nothing inside an ease.
 class CCActionEase : public CCActionInterval {
 public:
-    ~CCActionEase() override;
-
     /// Null (and a log line) for a null inner action.
     static CCActionEase* createWithAction(CCActionInterval* action);
-    bool initWithAction(CCActionInterval* action);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action);
 
     /// Starts the inner action on the same node.
     void startWithTarget(CCNode* target) override;
@@ -37,14 +36,14 @@ protected:
     /// Fills a copy made by a subclass: the interval part and a copy of the inner action.
     void copyEaseInto(CCActionEase* copy);
 
-    CCActionInterval* m_inner = nullptr;
+    CCRetained<CCActionInterval> m_inner;
 };
 
 /// An ease with a rate (the power of the rate curves). Its own curve is t.
 class CCEaseRateAction : public CCActionEase {
 public:
     static CCEaseRateAction* createWithActionRate(CCActionInterval* action, float rate);
-    bool initWithActionRate(CCActionInterval* action, float rate);
+    [[nodiscard]] bool initWithActionRate(CCActionInterval* action, float rate);
 
     /// A rate ease over the inner reverse with rate 1 / rate (its curve is t).
     CCFiniteTimeAction* reverse() override;

@@ -1,6 +1,8 @@
 #include "engine/actions/CCActionInstant.h"
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -23,10 +25,7 @@ CCObject* CCActionInstant::copyInto(CCCopyHolder* holder) {
 }
 
 CCPlace* CCPlace::createWithPosition(const CCPoint& position) {
-    CCPlace* action = new CCPlace();
-    action->initWithPosition(position);
-    action->autorelease();
-    return action;
+    return ccCreate<CCPlace>([&](CCPlace* made) { return made->initWithPosition(position); });
 }
 
 bool CCPlace::initWithPosition(const CCPoint& position) {
@@ -43,7 +42,7 @@ CCObject* CCPlace::copyInto(CCCopyHolder* holder) {
     CCPlace* copy = detail::copyObjectFor<CCPlace>(holder);
     CCCopyHolder inner{copy};
     CCActionInstant::copyInto(&inner);
-    copy->initWithPosition(m_position);
+    if (!copy->initWithPosition(m_position)) logDebugMessage("CCPlace: the copy refused its settings");
     return copy;
 }
 

@@ -24,7 +24,7 @@ public:
 class CCPlace : public CCActionInstant {
 public:
     static CCPlace* createWithPosition(const CCPoint& position);
-    bool initWithPosition(const CCPoint& position);
+    [[nodiscard]] bool initWithPosition(const CCPoint& position);
     void startWithTarget(CCNode* target) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 

@@ -44,7 +44,6 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
         entry = new Entry();
         entry->paused = paused;
         entry->target = target;
-        target->retain();
         entry->actions.reserve(4);
         entry->prev = m_tail;
         if (m_tail) {
@@ -62,11 +61,8 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
 
 void CCActionManager::removeActionAtIndex(size_t index, Entry* entry) {
     CCAction* action = entry->actions[index];
-    if (action == entry->currentAction && !entry->currentActionSalvaged) {
-        // Removed during its own step: it stays alive until the step returns.
-        action->retain();
-        entry->currentActionSalvaged = true;
-    }
+    // Removed during its own step: it stays alive until the step returns.
+    if (action == entry->currentAction && !entry->salvagedAction) entry->salvagedAction = action;
     entry->actions.erase(entry->actions.begin() + static_cast<std::ptrdiff_t>(index));
     action->release();
     // The action that moved into the freed place is stepped next (from 0 this wraps, and the
@@ -92,14 +88,15 @@ void CCActionManager::deleteTargetEntry(Entry* entry) {
     } else {
         m_tail = entry->prev;
     }
-    m_table.erase(entry->target);
+    m_table.erase(entry->target.get());
     std::vector<CCAction*> actions;
     actions.swap(entry->actions);
-    CCObject* target = entry->target;
+    // The target goes last, when this function returns: its actions are released before it.
+    CCRetained<CCObject> target;
+    target.adopt(entry->target.take());
     delete entry;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it)
         (*it)->release();
-    target->release();
 }
 
 void CCActionManager::removeAllActions() {
@@ -113,12 +110,9 @@ void CCActionManager::removeAllActions() {
 void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
     Entry* entry = findEntry(target);
     if (!entry) return;
-    if (entry->currentAction && !entry->currentActionSalvaged &&
-        std::find(entry->actions.begin(), entry->actions.end(), entry->currentAction) !=
-            entry->actions.end()) {
-        entry->currentAction->retain();
-        entry->currentActionSalvaged = true;
-    }
+    if (entry->currentAction && !entry->salvagedAction &&
+        std::find(entry->actions.begin(), entry->actions.end(), entry->currentAction) != entry->actions.end())
+        entry->salvagedAction = entry->currentAction;
     if (entry != m_currentTarget) {
         // Out of the table before any action is released: a release may free an owner that
         // stops this target's actions again, and must find nothing left to delete.
@@ -189,10 +183,9 @@ void CCActionManager::update(float dt) {
                 CCAction* action = entry->actions[entry->actionIndex];
                 entry->currentAction = action;
                 if (!action) continue;
-                entry->currentActionSalvaged = false;
                 action->step(dt);
-                if (entry->currentActionSalvaged) {
-                    action->release();
+                if (entry->salvagedAction) {
+                    entry->salvagedAction.reset();
                 } else if (action->isDone()) {
                     action->stop();
                     // Cleared first so the removal does not salvage it.

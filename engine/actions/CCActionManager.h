@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 
 #include <cstddef>
@@ -63,10 +64,13 @@ private:
 
     struct Entry {
         std::vector<CCAction*> actions;
-        CCObject* target = nullptr;
+        CCRetained<CCObject> target;
         size_t actionIndex = 0;
+        /// The action being stepped (not owned by this pointer).
         CCAction* currentAction = nullptr;
-        bool currentActionSalvaged = false;
+        /// Holds the action being stepped when it was removed during its own step, until the
+        /// step returns.
+        CCRetained<CCAction> salvagedAction;
         bool paused = false;
         Entry* prev = nullptr;
         Entry* next = nullptr;

@@ -60,7 +60,7 @@ bool CCAnimate::initWithDurationAnimation(float seconds, CCAnimation* animation,
         return false;
     }
     if (frameCount(animation) == 0) logDebugMessage("CCAnimate: the animation has no frames");
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     setAnimation(animation);
     m_restoreOriginalFrame = restoreOriginalFrame;
     setSavedFrame(nullptr);

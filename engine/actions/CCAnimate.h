@@ -26,8 +26,9 @@ public:
     static CCAnimate* createWithDurationAnimation(float seconds, CCAnimation* animation,
                                                   bool restoreOriginalFrame);
 
-    bool initWithAnimation(CCAnimation* animation, bool restoreOriginalFrame);
-    bool initWithDurationAnimation(float seconds, CCAnimation* animation, bool restoreOriginalFrame);
+    [[nodiscard]] bool initWithAnimation(CCAnimation* animation, bool restoreOriginalFrame);
+    [[nodiscard]] bool initWithDurationAnimation(float seconds, CCAnimation* animation,
+                                                 bool restoreOriginalFrame);
 
     /// Saves the sprite's current frame when the restore flag is set.
     void startWithTarget(CCNode* target) override;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -13,14 +15,12 @@ float bezierAt(float a, float b, float c, float d, float t) {
 }
 
 CCBezierBy* CCBezierBy::createWithDurationConfig(float seconds, const CCBezierPoints& path) {
-    CCBezierBy* bezier = new CCBezierBy();
-    bezier->initWithDurationConfig(seconds, path);
-    bezier->autorelease();
-    return bezier;
+    return ccCreate<CCBezierBy>(
+        [&](CCBezierBy* made) { return made->initWithDurationConfig(seconds, path); });
 }
 
 bool CCBezierBy::initWithDurationConfig(float seconds, const CCBezierPoints& path) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_path = path;
     return true;
 }
@@ -51,19 +51,18 @@ CCObject* CCBezierBy::copyInto(CCCopyHolder* holder) {
     CCBezierBy* copy = detail::copyObjectFor<CCBezierBy>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->CCBezierBy::initWithDurationConfig(getDuration(), m_path);
+    if (!copy->CCBezierBy::initWithDurationConfig(getDuration(), m_path))
+        logDebugMessage("CCBezierBy: the copy refused its settings");
     return copy;
 }
 
 CCBezierTo* CCBezierTo::createWithDurationConfig(float seconds, const CCBezierPoints& path) {
-    CCBezierTo* bezier = new CCBezierTo();
-    bezier->initWithDurationConfig(seconds, path);
-    bezier->autorelease();
-    return bezier;
+    return ccCreate<CCBezierTo>(
+        [&](CCBezierTo* made) { return made->initWithDurationConfig(seconds, path); });
 }
 
 bool CCBezierTo::initWithDurationConfig(float seconds, const CCBezierPoints& path) {
-    CCBezierBy::initWithDurationConfig(seconds, path);
+    if (!CCBezierBy::initWithDurationConfig(seconds, path)) return false;
     m_absolutePath = path;
     return true;
 }
@@ -82,7 +81,8 @@ CCObject* CCBezierTo::copyInto(CCCopyHolder* holder) {
     CCBezierTo* copy = detail::copyObjectFor<CCBezierTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationConfig(getDuration(), m_absolutePath);
+    if (!copy->initWithDurationConfig(getDuration(), m_absolutePath))
+        logDebugMessage("CCBezierTo: the copy refused its settings");
     return copy;
 }
 

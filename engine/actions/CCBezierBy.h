@@ -19,7 +19,7 @@ float bezierAt(float a, float b, float c, float d, float t);
 class CCBezierBy : public CCActionInterval {
 public:
     static CCBezierBy* createWithDurationConfig(float seconds, const CCBezierPoints& path);
-    bool initWithDurationConfig(float seconds, const CCBezierPoints& path);
+    [[nodiscard]] bool initWithDurationConfig(float seconds, const CCBezierPoints& path);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
@@ -37,7 +37,7 @@ protected:
 class CCBezierTo : public CCBezierBy {
 public:
     static CCBezierTo* createWithDurationConfig(float seconds, const CCBezierPoints& path);
-    bool initWithDurationConfig(float seconds, const CCBezierPoints& path);
+    [[nodiscard]] bool initWithDurationConfig(float seconds, const CCBezierPoints& path);
 
     void startWithTarget(CCNode* target) override;
     CCObject* copyInto(CCCopyHolder* holder) override;

@@ -4,19 +4,17 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
 
 CCBlink* CCBlink::createWithDurationBlinks(float seconds, unsigned int blinks) {
-    CCBlink* blink = new CCBlink();
-    blink->initWithDurationBlinks(seconds, blinks);
-    blink->autorelease();
-    return blink;
+    return ccCreate<CCBlink>([&](CCBlink* made) { return made->initWithDurationBlinks(seconds, blinks); });
 }
 
 bool CCBlink::initWithDurationBlinks(float seconds, unsigned int blinks) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     if (blinks == 0) logDebugMessage("CCBlink: 0 blinks, the node will not blink");
     m_blinks = blinks;
     return true;
@@ -39,7 +37,8 @@ CCObject* CCBlink::copyInto(CCCopyHolder* holder) {
     CCBlink* copy = detail::copyObjectFor<CCBlink>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationBlinks(getDuration(), m_blinks);
+    if (!copy->initWithDurationBlinks(getDuration(), m_blinks))
+        logDebugMessage("CCBlink: the copy refused its settings");
     return copy;
 }
 

@@ -10,7 +10,7 @@ namespace kvengine {
 class CCBlink : public CCActionInterval {
 public:
     static CCBlink* createWithDurationBlinks(float seconds, unsigned int blinks);
-    bool initWithDurationBlinks(float seconds, unsigned int blinks);
+    [[nodiscard]] bool initWithDurationBlinks(float seconds, unsigned int blinks);
 
     void update(float t) override;
     /// A blink of the same duration and count.

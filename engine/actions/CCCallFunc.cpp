@@ -1,6 +1,7 @@
 #include "engine/actions/CCCallFunc.h"
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCRetained.h"
 
 namespace kvengine {
@@ -47,7 +48,8 @@ CCObject* CCCallFunc::copyInto(CCCopyHolder* holder) {
     CCCallFunc* copy = detail::copyObjectFor<CCCallFunc>(holder);
     CCCopyHolder inner{copy};
     CCActionInstant::copyInto(&inner);
-    copy->initWithTarget(m_selectorTarget);
+    if (!copy->initWithTarget(m_selectorTarget))
+        logDebugMessage("CCCallFunc: the copy refused the selector target");
     copy->m_callFunc = m_callFunc;
     copy->m_scriptFunctionName = m_scriptFunctionName;
     return copy;
@@ -75,7 +77,8 @@ CCObject* CCCallFuncN::copyInto(CCCopyHolder* holder) {
     CCCallFuncN* copy = detail::copyObjectFor<CCCallFuncN>(holder);
     CCCopyHolder inner{copy};
     CCCallFunc::copyInto(&inner);
-    copy->initWithTargetSelector(m_selectorTarget, m_callFuncN);
+    if (!copy->initWithTargetSelector(m_selectorTarget, m_callFuncN))
+        logDebugMessage("CCCallFuncN: the copy refused the selector target");
     return copy;
 }
 
@@ -103,12 +106,9 @@ CCObject* CCCallFuncND::copyInto(CCCopyHolder* holder) {
     CCCallFuncND* copy = detail::copyObjectFor<CCCallFuncND>(holder);
     CCCopyHolder inner{copy};
     CCCallFuncN::copyInto(&inner);
-    copy->initWithTargetSelectorData(m_selectorTarget, m_callFuncND, m_data);
+    if (!copy->initWithTargetSelectorData(m_selectorTarget, m_callFuncND, m_data))
+        logDebugMessage("CCCallFuncND: the copy refused the selector target");
     return copy;
-}
-
-CCCallFuncO::~CCCallFuncO() {
-    if (m_object != nullptr) m_object->release();
 }
 
 CCCallFuncO* CCCallFuncO::createWithTargetSelectorObject(CCObject* target, SEL_CallFuncO selector,
@@ -119,8 +119,6 @@ CCCallFuncO* CCCallFuncO::createWithTargetSelectorObject(CCObject* target, SEL_C
 
 bool CCCallFuncO::initWithTargetSelectorObject(CCObject* target, SEL_CallFuncO selector, CCObject* object) {
     if (!CCCallFunc::initWithTarget(target)) return false;
-    if (object != nullptr) object->retain();
-    if (m_object != nullptr) m_object->release();
     m_object = object;
     m_callFuncO = selector;
     return true;
@@ -136,7 +134,8 @@ CCObject* CCCallFuncO::copyInto(CCCopyHolder* holder) {
     CCCallFuncO* copy = detail::copyObjectFor<CCCallFuncO>(holder);
     CCCopyHolder inner{copy};
     CCCallFunc::copyInto(&inner);
-    copy->initWithTargetSelectorObject(m_selectorTarget, m_callFuncO, m_object);
+    if (!copy->initWithTargetSelectorObject(m_selectorTarget, m_callFuncO, m_object))
+        logDebugMessage("CCCallFuncO: the copy refused the selector target");
     return copy;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/actions/CCActionInstant.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -37,7 +38,7 @@ public:
 
     /// Takes the new target (retainAsTarget) before letting the old one go, so re-initialising
     /// with the same target is safe.
-    virtual bool initWithTarget(CCObject* target);
+    [[nodiscard]] virtual bool initWithTarget(CCObject* target);
     /// Stores the name of a script function. No script engine exists, so it is only kept.
     virtual bool setScriptFunctionName(const char* name);
     /// Calls the selector when one is set.
@@ -61,7 +62,7 @@ private:
 class CCCallFuncN : public CCCallFunc {
 public:
     static CCCallFuncN* createWithTargetSelector(CCObject* target, SEL_CallFuncN selector);
-    virtual bool initWithTargetSelector(CCObject* target, SEL_CallFuncN selector);
+    [[nodiscard]] virtual bool initWithTargetSelector(CCObject* target, SEL_CallFuncN selector);
     void execute() override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -74,7 +75,8 @@ class CCCallFuncND : public CCCallFuncN {
 public:
     /// Null only when initialisation fails (it does not).
     static CCCallFuncND* createWithTargetSelectorData(CCObject* target, SEL_CallFuncND selector, void* data);
-    virtual bool initWithTargetSelectorData(CCObject* target, SEL_CallFuncND selector, void* data);
+    [[nodiscard]] virtual bool initWithTargetSelectorData(CCObject* target, SEL_CallFuncND selector,
+                                                          void* data);
     void execute() override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -86,16 +88,16 @@ private:
 /// Calls selector(object); the object is retained for the action's life.
 class CCCallFuncO : public CCCallFunc {
 public:
-    ~CCCallFuncO() override;
     static CCCallFuncO* createWithTargetSelectorObject(CCObject* target, SEL_CallFuncO selector,
                                                        CCObject* object);
-    virtual bool initWithTargetSelectorObject(CCObject* target, SEL_CallFuncO selector, CCObject* object);
+    [[nodiscard]] virtual bool initWithTargetSelectorObject(CCObject* target, SEL_CallFuncO selector,
+                                                            CCObject* object);
     void execute() override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
 private:
     SEL_CallFuncO m_callFuncO = nullptr;
-    CCObject* m_object = nullptr;
+    CCRetained<CCObject> m_object;
 };
 
 } // namespace kvengine

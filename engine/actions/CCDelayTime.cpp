@@ -1,14 +1,12 @@
 #include "engine/actions/CCDelayTime.h"
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
 CCDelayTime* CCDelayTime::createWithDuration(float seconds) {
-    CCDelayTime* delay = new CCDelayTime();
-    delay->initWithDuration(seconds);
-    delay->autorelease();
-    return delay;
+    return ccCreate<CCDelayTime>([&](CCDelayTime* made) { return made->initWithDuration(seconds); });
 }
 
 void CCDelayTime::update(float /*t*/) {}

@@ -10,7 +10,7 @@ class CCEaseElastic : public CCActionEase {
 public:
     /// A period of 0 (or one that is not finite) cannot be divided by: the in and out curves
     /// log it and use 0.3 instead; the in-out curve replaces 0 by 0.45 at its first update.
-    bool initWithActionPeriod(CCActionInterval* action, float period);
+    [[nodiscard]] bool initWithActionPeriod(CCActionInterval* action, float period);
 
     /// Null: a plain elastic ease has no reverse.
     CCFiniteTimeAction* reverse() override;
@@ -25,7 +25,7 @@ protected:
 class CCEaseElasticIn : public CCEaseElastic {
 public:
     static CCEaseElasticIn* createWithActionPeriod(CCActionInterval* action, float period);
-    bool initWithActionPeriod(CCActionInterval* action, float period);
+    [[nodiscard]] bool initWithActionPeriod(CCActionInterval* action, float period);
     void update(float t) override;
     /// An elastic-out ease over the inner reverse, same period.
     CCFiniteTimeAction* reverse() override;
@@ -35,7 +35,7 @@ public:
 class CCEaseElasticOut : public CCEaseElastic {
 public:
     static CCEaseElasticOut* createWithActionPeriod(CCActionInterval* action, float period);
-    bool initWithActionPeriod(CCActionInterval* action, float period);
+    [[nodiscard]] bool initWithActionPeriod(CCActionInterval* action, float period);
     void update(float t) override;
     /// An elastic-in ease over the inner reverse, same period.
     CCFiniteTimeAction* reverse() override;

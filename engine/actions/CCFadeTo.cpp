@@ -2,6 +2,8 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/actions/CCColorBytes.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -15,10 +17,7 @@ CCRGBAProtocol* colourOf(CCNode* node) {
 } // namespace
 
 CCFadeIn* CCFadeIn::createWithDuration(float seconds) {
-    CCFadeIn* fade = new CCFadeIn();
-    fade->initWithDuration(seconds);
-    fade->autorelease();
-    return fade;
+    return ccCreate<CCFadeIn>([&](CCFadeIn* made) { return made->initWithDuration(seconds); });
 }
 
 void CCFadeIn::update(float t) {
@@ -37,10 +36,7 @@ CCObject* CCFadeIn::copyInto(CCCopyHolder* holder) {
 }
 
 CCFadeOut* CCFadeOut::createWithDuration(float seconds) {
-    CCFadeOut* fade = new CCFadeOut();
-    fade->initWithDuration(seconds);
-    fade->autorelease();
-    return fade;
+    return ccCreate<CCFadeOut>([&](CCFadeOut* made) { return made->initWithDuration(seconds); });
 }
 
 void CCFadeOut::update(float t) {
@@ -60,14 +56,12 @@ CCObject* CCFadeOut::copyInto(CCCopyHolder* holder) {
 }
 
 CCFadeTo* CCFadeTo::createWithDurationOpacity(float seconds, uint8_t opacity) {
-    CCFadeTo* fade = new CCFadeTo();
-    fade->initWithDurationOpacity(seconds, opacity);
-    fade->autorelease();
-    return fade;
+    return ccCreate<CCFadeTo>(
+        [&](CCFadeTo* made) { return made->initWithDurationOpacity(seconds, opacity); });
 }
 
 bool CCFadeTo::initWithDurationOpacity(float seconds, uint8_t opacity) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_toOpacity = opacity;
     return true;
 }
@@ -88,7 +82,8 @@ CCObject* CCFadeTo::copyInto(CCCopyHolder* holder) {
     CCFadeTo* copy = detail::copyObjectFor<CCFadeTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationOpacity(getDuration(), m_toOpacity);
+    if (!copy->initWithDurationOpacity(getDuration(), m_toOpacity))
+        logDebugMessage("CCFadeTo: the copy refused its settings");
     return copy;
 }
 

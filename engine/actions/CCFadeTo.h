@@ -31,7 +31,7 @@ public:
 class CCFadeTo : public CCActionInterval {
 public:
     static CCFadeTo* createWithDurationOpacity(float seconds, uint8_t opacity);
-    bool initWithDurationOpacity(float seconds, uint8_t opacity);
+    [[nodiscard]] bool initWithDurationOpacity(float seconds, uint8_t opacity);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;

@@ -2,6 +2,7 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSprite.h"
 
 namespace kvengine {
@@ -19,10 +20,7 @@ CCSprite* spriteOf(CCNode* node, const char* action) {
 } // namespace
 
 CCFlipX* CCFlipX::createWithFlip(bool flipX) {
-    CCFlipX* action = new CCFlipX();
-    action->initWithFlip(flipX);
-    action->autorelease();
-    return action;
+    return ccCreate<CCFlipX>([&](CCFlipX* made) { return made->initWithFlip(flipX); });
 }
 
 bool CCFlipX::initWithFlip(bool flipX) {
@@ -43,15 +41,12 @@ CCObject* CCFlipX::copyInto(CCCopyHolder* holder) {
     CCFlipX* copy = detail::copyObjectFor<CCFlipX>(holder);
     CCCopyHolder inner{copy};
     CCActionInstant::copyInto(&inner);
-    copy->initWithFlip(m_flip);
+    if (!copy->initWithFlip(m_flip)) logDebugMessage("CCFlipX: the copy refused its settings");
     return copy;
 }
 
 CCFlipY* CCFlipY::createWithFlip(bool flipY) {
-    CCFlipY* action = new CCFlipY();
-    action->initWithFlip(flipY);
-    action->autorelease();
-    return action;
+    return ccCreate<CCFlipY>([&](CCFlipY* made) { return made->initWithFlip(flipY); });
 }
 
 bool CCFlipY::initWithFlip(bool flipY) {
@@ -72,7 +67,7 @@ CCObject* CCFlipY::copyInto(CCCopyHolder* holder) {
     CCFlipY* copy = detail::copyObjectFor<CCFlipY>(holder);
     CCCopyHolder inner{copy};
     CCActionInstant::copyInto(&inner);
-    copy->initWithFlip(m_flip);
+    if (!copy->initWithFlip(m_flip)) logDebugMessage("CCFlipY: the copy refused its settings");
     return copy;
 }
 

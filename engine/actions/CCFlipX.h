@@ -9,7 +9,7 @@ namespace kvengine {
 class CCFlipX : public CCActionInstant {
 public:
     static CCFlipX* createWithFlip(bool flipX);
-    bool initWithFlip(bool flipX);
+    [[nodiscard]] bool initWithFlip(bool flipX);
 
     void startWithTarget(CCNode* target) override;
     /// A flip with the opposite flag.
@@ -24,7 +24,7 @@ private:
 class CCFlipY : public CCActionInstant {
 public:
     static CCFlipY* createWithFlip(bool flipY);
-    bool initWithFlip(bool flipY);
+    [[nodiscard]] bool initWithFlip(bool flipY);
 
     void startWithTarget(CCNode* target) override;
     /// A flip with the opposite flag.

@@ -7,29 +7,12 @@
 
 namespace kvengine {
 
-CCFollow::~CCFollow() {
-    if (m_followedNode != nullptr) m_followedNode->release();
-}
-
-namespace {
-CCFollow* finish(CCFollow* follow, bool ok) {
-    if (!ok) {
-        follow->release();
-        return nullptr;
-    }
-    follow->autorelease();
-    return follow;
-}
-} // namespace
-
 CCFollow* CCFollow::create(CCNode* followedNode) {
-    CCFollow* follow = new CCFollow();
-    return finish(follow, follow->initWithNode(followedNode, nullptr));
+    return ccCreate<CCFollow>(&CCFollow::initWithNode, followedNode, nullptr);
 }
 
 CCFollow* CCFollow::createWithWorld(CCNode* followedNode, const CCRect& world) {
-    CCFollow* follow = new CCFollow();
-    return finish(follow, follow->initWithNode(followedNode, &world));
+    return ccCreate<CCFollow>(&CCFollow::initWithNode, followedNode, &world);
 }
 
 bool CCFollow::initWithNode(CCNode* followedNode, const CCRect* world) {
@@ -43,8 +26,6 @@ bool CCFollow::initWithNode(CCNode* followedNode, const CCRect* world) {
                         static_cast<double>(world->size.width), static_cast<double>(world->size.height));
         return false;
     }
-    followedNode->retain();
-    if (m_followedNode != nullptr) m_followedNode->release();
     m_followedNode = followedNode;
 
     const CCSize win = CCDirector::getInstance()->getWinSize();
@@ -95,9 +76,7 @@ void CCFollow::stop() {
 
 CCObject* CCFollow::copyInto(CCCopyHolder* holder) {
     CCFollow* copy = static_cast<CCFollow*>(detail::copyWithBase<CCFollow, CCAction>(this, holder));
-    if (m_followedNode != nullptr) m_followedNode->retain();
-    if (copy->m_followedNode != nullptr) copy->m_followedNode->release();
-    copy->m_followedNode = m_followedNode;
+    copy->m_followedNode = m_followedNode.get();
     copy->m_boundarySet = m_boundarySet;
     copy->m_boundaryFullyCovered = m_boundaryFullyCovered;
     copy->m_halfScreenSize = m_halfScreenSize;

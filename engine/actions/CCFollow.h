@@ -2,6 +2,7 @@
 
 #include "engine/actions/CCAction.h"
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -13,7 +14,6 @@ namespace kvengine {
 class CCFollow : public CCAction {
 public:
     CCFollow() = default;
-    ~CCFollow() override;
 
     /// Follows `followedNode` without a boundary. Autoreleased; null (and a log line) for a null
     /// node. The followed node is retained.
@@ -22,7 +22,7 @@ public:
     /// Null (and a log line) for a null node or a world of negative size.
     static CCFollow* createWithWorld(CCNode* followedNode, const CCRect& world);
     /// Reads the window size from the director; `world` null means no boundary.
-    bool initWithNode(CCNode* followedNode, const CCRect* world);
+    [[nodiscard]] bool initWithNode(CCNode* followedNode, const CCRect* world);
 
     /// Places the target; dt is not used.
     void step(float dt) override;
@@ -43,7 +43,7 @@ public:
     float getBottomBoundary() const { return m_bottomBoundary; }
 
 private:
-    CCNode* m_followedNode = nullptr;
+    CCRetained<CCNode> m_followedNode;
     bool m_boundarySet = false;
     bool m_boundaryFullyCovered = false;
     CCPoint m_halfScreenSize;

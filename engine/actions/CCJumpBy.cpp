@@ -3,20 +3,20 @@
 #include <cmath>
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
 
 CCJumpBy* CCJumpBy::createWithDurationHeightJumps(float seconds, float height, unsigned int jumps,
                                                   const CCPoint& delta) {
-    CCJumpBy* jump = new CCJumpBy();
-    jump->initWithDuration(seconds, delta, height, jumps);
-    jump->autorelease();
-    return jump;
+    return ccCreate<CCJumpBy>(
+        [&](CCJumpBy* made) { return made->initWithDuration(seconds, delta, height, jumps); });
 }
 
 bool CCJumpBy::initWithDuration(float seconds, const CCPoint& delta, float height, unsigned int jumps) {
-    CCActionInterval::initWithDuration(seconds);
+    if (!CCActionInterval::initWithDuration(seconds)) return false;
     m_delta = delta;
     m_height = height;
     m_jumps = jumps;
@@ -46,20 +46,19 @@ CCObject* CCJumpBy::copyInto(CCCopyHolder* holder) {
     CCJumpBy* copy = detail::copyObjectFor<CCJumpBy>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->CCJumpBy::initWithDuration(getDuration(), m_delta, m_height, m_jumps);
+    if (!copy->CCJumpBy::initWithDuration(getDuration(), m_delta, m_height, m_jumps))
+        logDebugMessage("CCJumpBy: the copy refused its settings");
     return copy;
 }
 
 CCJumpTo* CCJumpTo::createWithDurationHeightJumps(float seconds, float height, unsigned int jumps,
                                                   const CCPoint& destination) {
-    CCJumpTo* jump = new CCJumpTo();
-    jump->initWithDuration(seconds, destination, height, jumps);
-    jump->autorelease();
-    return jump;
+    return ccCreate<CCJumpTo>(
+        [&](CCJumpTo* made) { return made->initWithDuration(seconds, destination, height, jumps); });
 }
 
 bool CCJumpTo::initWithDuration(float seconds, const CCPoint& destination, float height, unsigned int jumps) {
-    CCJumpBy::initWithDuration(seconds, destination, height, jumps);
+    if (!CCJumpBy::initWithDuration(seconds, destination, height, jumps)) return false;
     m_destination = destination;
     return true;
 }
@@ -73,7 +72,8 @@ CCObject* CCJumpTo::copyInto(CCCopyHolder* holder) {
     CCJumpTo* copy = detail::copyObjectFor<CCJumpTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDuration(getDuration(), m_destination, m_height, m_jumps);
+    if (!copy->initWithDuration(getDuration(), m_destination, m_height, m_jumps))
+        logDebugMessage("CCJumpTo: the copy refused its settings");
     return copy;
 }
 

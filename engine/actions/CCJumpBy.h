@@ -11,7 +11,8 @@ class CCJumpBy : public CCActionInterval {
 public:
     static CCJumpBy* createWithDurationHeightJumps(float seconds, float height, unsigned int jumps,
                                                    const CCPoint& delta);
-    bool initWithDuration(float seconds, const CCPoint& delta, float height, unsigned int jumps);
+    [[nodiscard]] bool initWithDuration(float seconds, const CCPoint& delta, float height,
+                                        unsigned int jumps);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
@@ -34,7 +35,8 @@ class CCJumpTo : public CCJumpBy {
 public:
     static CCJumpTo* createWithDurationHeightJumps(float seconds, float height, unsigned int jumps,
                                                    const CCPoint& destination);
-    bool initWithDuration(float seconds, const CCPoint& destination, float height, unsigned int jumps);
+    [[nodiscard]] bool initWithDuration(float seconds, const CCPoint& destination, float height,
+                                        unsigned int jumps);
 
     void startWithTarget(CCNode* target) override;
     CCObject* copyInto(CCCopyHolder* holder) override;

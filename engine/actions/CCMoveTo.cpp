@@ -1,19 +1,19 @@
 #include "engine/actions/CCMoveTo.h"
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
 
 CCMoveTo* CCMoveTo::createWithDurationPosition(float seconds, const CCPoint& position) {
-    CCMoveTo* move = new CCMoveTo();
-    move->initWithDurationPosition(seconds, position);
-    move->autorelease();
-    return move;
+    return ccCreate<CCMoveTo>(
+        [&](CCMoveTo* made) { return made->initWithDurationPosition(seconds, position); });
 }
 
 bool CCMoveTo::initWithDurationPosition(float seconds, const CCPoint& position) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_endPosition = position;
     return true;
 }
@@ -35,19 +35,17 @@ CCObject* CCMoveTo::copyInto(CCCopyHolder* holder) {
     CCMoveTo* copy = detail::copyObjectFor<CCMoveTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationPosition(getDuration(), m_endPosition);
+    if (!copy->initWithDurationPosition(getDuration(), m_endPosition))
+        logDebugMessage("CCMoveTo: the copy refused its settings");
     return copy;
 }
 
 CCMoveBy* CCMoveBy::createWithDurationPosition(float seconds, const CCPoint& delta) {
-    CCMoveBy* move = new CCMoveBy();
-    move->initWithDurationPosition(seconds, delta);
-    move->autorelease();
-    return move;
+    return ccCreate<CCMoveBy>([&](CCMoveBy* made) { return made->initWithDurationPosition(seconds, delta); });
 }
 
 bool CCMoveBy::initWithDurationPosition(float seconds, const CCPoint& delta) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_delta = delta;
     return true;
 }
@@ -67,7 +65,8 @@ CCObject* CCMoveBy::copyInto(CCCopyHolder* holder) {
     CCMoveBy* copy = detail::copyObjectFor<CCMoveBy>(holder);
     CCCopyHolder inner{copy};
     CCMoveTo::copyInto(&inner);
-    copy->initWithDurationPosition(getDuration(), m_delta);
+    if (!copy->initWithDurationPosition(getDuration(), m_delta))
+        logDebugMessage("CCMoveBy: the copy refused its settings");
     return copy;
 }
 

@@ -9,7 +9,7 @@ namespace kvengine {
 class CCMoveTo : public CCActionInterval {
 public:
     static CCMoveTo* createWithDurationPosition(float seconds, const CCPoint& position);
-    bool initWithDurationPosition(float seconds, const CCPoint& position);
+    [[nodiscard]] bool initWithDurationPosition(float seconds, const CCPoint& position);
 
     /// Reads the node's position now: the move goes from wherever the node is at start.
     void startWithTarget(CCNode* target) override;
@@ -27,7 +27,7 @@ protected:
 class CCMoveBy : public CCMoveTo {
 public:
     static CCMoveBy* createWithDurationPosition(float seconds, const CCPoint& delta);
-    bool initWithDurationPosition(float seconds, const CCPoint& delta);
+    [[nodiscard]] bool initWithDurationPosition(float seconds, const CCPoint& delta);
 
     void startWithTarget(CCNode* target) override;
     /// A move by -delta over the same duration.

@@ -8,23 +8,14 @@
 
 namespace kvengine {
 
-CCRepeat::~CCRepeat() {
-    if (m_inner != nullptr) m_inner->release();
-}
-
 CCRepeat* CCRepeat::createWithActionTimes(CCFiniteTimeAction* action, unsigned int times) {
-    CCRepeat* repeat = new CCRepeat();
-    repeat->initWithActionTimes(action, times);
-    repeat->autorelease();
-    return repeat;
+    return ccCreate<CCRepeat>(&CCRepeat::initWithActionTimes, action, times);
 }
 
 bool CCRepeat::initWithActionTimes(CCFiniteTimeAction* action, unsigned int times) {
     float duration = action != nullptr ? action->getDuration() * static_cast<float>(times) : 0.0f;
-    initWithDuration(duration);
+    if (!initWithDuration(duration)) return false;
     m_times = times;
-    if (action != nullptr) action->retain();
-    if (m_inner != nullptr) m_inner->release();
     m_inner = action;
     m_done = 0;
     return true;
@@ -93,12 +84,9 @@ CCObject* CCRepeat::copyInto(CCCopyHolder* holder) {
     CCActionInterval::copyInto(&inner);
     CCFiniteTimeAction* innerCopy =
         m_inner != nullptr ? static_cast<CCFiniteTimeAction*>(m_inner->copy()->autorelease()) : nullptr;
-    copy->initWithActionTimes(innerCopy, m_times);
+    if (!copy->initWithActionTimes(innerCopy, m_times))
+        logDebugMessage("CCRepeat: the copy refused the repeated action's copy");
     return copy;
-}
-
-CCRepeatForever::~CCRepeatForever() {
-    if (m_inner != nullptr) m_inner->release();
 }
 
 CCRepeatForever* CCRepeatForever::createWithAction(CCActionInterval* action) {
@@ -110,8 +98,6 @@ bool CCRepeatForever::initWithAction(CCActionInterval* action) {
         logDebugMessage("CCRepeatForever: no action to repeat");
         return false;
     }
-    action->retain();
-    if (m_inner != nullptr) m_inner->release();
     m_inner = action;
     return true;
 }
@@ -146,8 +132,9 @@ CCObject* CCRepeatForever::copyInto(CCCopyHolder* holder) {
     CCRepeatForever* copy = detail::copyObjectFor<CCRepeatForever>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    if (m_inner != nullptr)
-        copy->initWithAction(static_cast<CCActionInterval*>(m_inner->copy()->autorelease()));
+    if (m_inner != nullptr &&
+        !copy->initWithAction(static_cast<CCActionInterval*>(m_inner->copy()->autorelease())))
+        logDebugMessage("CCRepeatForever: the copy refused the repeated action's copy");
     return copy;
 }
 

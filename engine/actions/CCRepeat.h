@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -9,10 +10,8 @@ namespace kvengine {
 /// A null inner action is allowed: the repeat then only takes its time.
 class CCRepeat : public CCActionInterval {
 public:
-    ~CCRepeat() override;
-
     static CCRepeat* createWithActionTimes(CCFiniteTimeAction* action, unsigned int times);
-    bool initWithActionTimes(CCFiniteTimeAction* action, unsigned int times);
+    [[nodiscard]] bool initWithActionTimes(CCFiniteTimeAction* action, unsigned int times);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -29,7 +28,7 @@ public:
 private:
     unsigned int m_times = 0;
     unsigned int m_done = 0;
-    CCFiniteTimeAction* m_inner = nullptr;
+    CCRetained<CCFiniteTimeAction> m_inner;
 };
 
 /// Runs an interval action again and again; it never finishes. Each loop starts exactly at the
@@ -38,11 +37,10 @@ class CCRepeatForever : public CCActionInterval {
 public:
     /// Duration 0 and no first tick pending: the loop's timing is the inner action's own.
     CCRepeatForever() { m_firstTick = false; }
-    ~CCRepeatForever() override;
 
     /// Null (and a log line) for a null action.
     static CCRepeatForever* createWithAction(CCActionInterval* action);
-    bool initWithAction(CCActionInterval* action);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action);
 
     void startWithTarget(CCNode* target) override;
     void step(float dt) override;
@@ -52,7 +50,7 @@ public:
     CCObject* copyInto(CCCopyHolder* holder) override;
 
 private:
-    CCActionInterval* m_inner = nullptr;
+    CCRetained<CCActionInterval> m_inner;
 };
 
 } // namespace kvengine

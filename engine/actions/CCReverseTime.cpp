@@ -2,21 +2,12 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
-CCReverseTime::~CCReverseTime() {
-    if (m_other != nullptr) m_other->release();
-}
-
 CCReverseTime* CCReverseTime::createWithAction(CCFiniteTimeAction* action) {
-    CCReverseTime* reversed = new CCReverseTime();
-    if (!reversed->initWithAction(action)) {
-        reversed->release();
-        return nullptr;
-    }
-    reversed->autorelease();
-    return reversed;
+    return ccCreate<CCReverseTime>(&CCReverseTime::initWithAction, action);
 }
 
 bool CCReverseTime::initWithAction(CCFiniteTimeAction* action) {
@@ -24,9 +15,7 @@ bool CCReverseTime::initWithAction(CCFiniteTimeAction* action) {
         logDebugMessage("CCReverseTime: no action to reverse");
         return false;
     }
-    initWithDuration(action->getDuration());
-    action->retain();
-    if (m_other != nullptr) m_other->release();
+    if (!initWithDuration(action->getDuration())) return false;
     m_other = action;
     return true;
 }
@@ -54,8 +43,9 @@ CCObject* CCReverseTime::copyInto(CCCopyHolder* holder) {
     CCReverseTime* copy = detail::copyObjectFor<CCReverseTime>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    if (m_other != nullptr)
-        copy->initWithAction(static_cast<CCFiniteTimeAction*>(m_other->copy()->autorelease()));
+    if (m_other != nullptr &&
+        !copy->initWithAction(static_cast<CCFiniteTimeAction*>(m_other->copy()->autorelease())))
+        logDebugMessage("CCReverseTime: the copy refused the reversed action's copy");
     return copy;
 }
 

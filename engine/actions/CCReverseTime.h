@@ -1,17 +1,16 @@
 #pragma once
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
 /// Runs an action backwards in time: the held action gets 1 - t, so it starts at its end.
 class CCReverseTime : public CCActionInterval {
 public:
-    ~CCReverseTime() override;
-
     /// Null (and a log line) for a null action.
     static CCReverseTime* createWithAction(CCFiniteTimeAction* action);
-    bool initWithAction(CCFiniteTimeAction* action);
+    [[nodiscard]] bool initWithAction(CCFiniteTimeAction* action);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -21,7 +20,7 @@ public:
     CCObject* copyInto(CCCopyHolder* holder) override;
 
 private:
-    CCFiniteTimeAction* m_other = nullptr;
+    CCRetained<CCFiniteTimeAction> m_other;
 };
 
 } // namespace kvengine

@@ -3,19 +3,18 @@
 #include <cmath>
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
 
 CCRotateTo* CCRotateTo::createWithDurationAngle(float seconds, float degrees) {
-    CCRotateTo* rotate = new CCRotateTo();
-    rotate->initWithDuration(seconds, degrees);
-    rotate->autorelease();
-    return rotate;
+    return ccCreate<CCRotateTo>([&](CCRotateTo* made) { return made->initWithDuration(seconds, degrees); });
 }
 
 bool CCRotateTo::initWithDuration(float seconds, float degrees) {
-    CCActionInterval::initWithDuration(seconds);
+    if (!CCActionInterval::initWithDuration(seconds)) return false;
     m_destinationAngle = degrees;
     return true;
 }
@@ -41,19 +40,17 @@ CCObject* CCRotateTo::copyInto(CCCopyHolder* holder) {
     CCRotateTo* copy = detail::copyObjectFor<CCRotateTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDuration(getDuration(), m_destinationAngle);
+    if (!copy->initWithDuration(getDuration(), m_destinationAngle))
+        logDebugMessage("CCRotateTo: the copy refused its settings");
     return copy;
 }
 
 CCRotateBy* CCRotateBy::createWithDurationAngle(float seconds, float degrees) {
-    CCRotateBy* rotate = new CCRotateBy();
-    rotate->initWithDuration(seconds, degrees);
-    rotate->autorelease();
-    return rotate;
+    return ccCreate<CCRotateBy>([&](CCRotateBy* made) { return made->initWithDuration(seconds, degrees); });
 }
 
 bool CCRotateBy::initWithDuration(float seconds, float degrees) {
-    CCActionInterval::initWithDuration(seconds);
+    if (!CCActionInterval::initWithDuration(seconds)) return false;
     m_angle = degrees;
     return true;
 }
@@ -77,7 +74,8 @@ CCObject* CCRotateBy::copyInto(CCCopyHolder* holder) {
     CCRotateBy* copy = detail::copyObjectFor<CCRotateBy>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDuration(getDuration(), m_angle);
+    if (!copy->initWithDuration(getDuration(), m_angle))
+        logDebugMessage("CCRotateBy: the copy refused its settings");
     return copy;
 }
 

@@ -9,7 +9,7 @@ namespace kvengine {
 class CCRotateTo : public CCActionInterval {
 public:
     static CCRotateTo* createWithDurationAngle(float seconds, float degrees);
-    bool initWithDuration(float seconds, float degrees);
+    [[nodiscard]] bool initWithDuration(float seconds, float degrees);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
@@ -27,7 +27,7 @@ private:
 class CCRotateBy : public CCActionInterval {
 public:
     static CCRotateBy* createWithDurationAngle(float seconds, float degrees);
-    bool initWithDuration(float seconds, float degrees);
+    [[nodiscard]] bool initWithDuration(float seconds, float degrees);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;

@@ -1,6 +1,8 @@
 #include "engine/actions/CCScaleTo.h"
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -10,14 +12,12 @@ CCScaleTo* CCScaleTo::createWithDurationScale(float seconds, float scale) {
 }
 
 CCScaleTo* CCScaleTo::createWithDurationScaleXY(float seconds, float scaleX, float scaleY) {
-    CCScaleTo* scale = new CCScaleTo();
-    scale->initWithDurationScaleXY(seconds, scaleX, scaleY);
-    scale->autorelease();
-    return scale;
+    return ccCreate<CCScaleTo>(
+        [&](CCScaleTo* made) { return made->initWithDurationScaleXY(seconds, scaleX, scaleY); });
 }
 
 bool CCScaleTo::initWithDurationScaleXY(float seconds, float scaleX, float scaleY) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_endScaleX = scaleX;
     m_endScaleY = scaleY;
     return true;
@@ -43,7 +43,8 @@ CCObject* CCScaleTo::copyInto(CCCopyHolder* holder) {
     CCScaleTo* copy = detail::copyObjectFor<CCScaleTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationScaleXY(getDuration(), m_endScaleX, m_endScaleY);
+    if (!copy->initWithDurationScaleXY(getDuration(), m_endScaleX, m_endScaleY))
+        logDebugMessage("CCScaleTo: the copy refused its settings");
     return copy;
 }
 
@@ -52,10 +53,8 @@ CCScaleBy* CCScaleBy::createWithDurationScale(float seconds, float factor) {
 }
 
 CCScaleBy* CCScaleBy::createWithDurationScaleXY(float seconds, float factorX, float factorY) {
-    CCScaleBy* scale = new CCScaleBy();
-    scale->initWithDurationScaleXY(seconds, factorX, factorY);
-    scale->autorelease();
-    return scale;
+    return ccCreate<CCScaleBy>(
+        [&](CCScaleBy* made) { return made->initWithDurationScaleXY(seconds, factorX, factorY); });
 }
 
 void CCScaleBy::startWithTarget(CCNode* target) {

@@ -9,7 +9,7 @@ class CCScaleTo : public CCActionInterval {
 public:
     static CCScaleTo* createWithDurationScale(float seconds, float scale);
     static CCScaleTo* createWithDurationScaleXY(float seconds, float scaleX, float scaleY);
-    bool initWithDurationScaleXY(float seconds, float scaleX, float scaleY);
+    [[nodiscard]] bool initWithDurationScaleXY(float seconds, float scaleX, float scaleY);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;

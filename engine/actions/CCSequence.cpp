@@ -2,24 +2,16 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
-
-CCSequence::~CCSequence() {
-    for (CCFiniteTimeAction* action : m_actions) {
-        if (action != nullptr) action->release();
-    }
-}
 
 CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
     if (first == nullptr || second == nullptr) {
         logDebugMessage("CCSequence: both actions are required");
         return nullptr;
     }
-    CCSequence* sequence = new CCSequence();
-    sequence->initWithTwoActions(first, second);
-    sequence->autorelease();
-    return sequence;
+    return ccCreate<CCSequence>([&](CCSequence* made) { return made->initWithTwoActions(first, second); });
 }
 
 CCFiniteTimeAction* CCSequence::createWithActionList(CCFiniteTimeAction* const* actions, size_t count) {
@@ -36,12 +28,7 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeActio
         logDebugMessage("CCSequence: both actions are required");
         return false;
     }
-    initWithDuration(first->getDuration() + second->getDuration());
-    first->retain();
-    second->retain();
-    for (CCFiniteTimeAction* old : m_actions) {
-        if (old != nullptr) old->release();
-    }
+    if (!initWithDuration(first->getDuration() + second->getDuration())) return false;
     m_actions[0] = first;
     m_actions[1] = second;
     return true;
@@ -110,7 +97,8 @@ CCObject* CCSequence::copyInto(CCCopyHolder* holder) {
     if (!hasActions()) return copy;
     CCFiniteTimeAction* first = static_cast<CCFiniteTimeAction*>(m_actions[0]->copy()->autorelease());
     CCFiniteTimeAction* second = static_cast<CCFiniteTimeAction*>(m_actions[1]->copy()->autorelease());
-    copy->initWithTwoActions(first, second);
+    if (!copy->initWithTwoActions(first, second))
+        logDebugMessage("CCSequence: the copy refused its children's copies");
     return copy;
 }
 

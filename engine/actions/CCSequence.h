@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -13,8 +14,6 @@ namespace kvengine {
 /// fires exactly once per run.
 class CCSequence : public CCActionInterval {
 public:
-    ~CCSequence() override;
-
     /// Both actions are required; null (and a log line) when either is missing.
     static CCSequence* createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
     /// Folds the actions left to right into nested pairs, up to the first null (a trailing
@@ -28,7 +27,7 @@ public:
     /// The same fold over an array of count actions (stops at the first null).
     static CCFiniteTimeAction* createWithActionList(CCFiniteTimeAction* const* actions, size_t count);
 
-    bool initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
+    [[nodiscard]] bool initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -45,7 +44,7 @@ private:
     /// False for a sequence that was made but never initialised.
     bool hasActions() const { return m_actions[0] != nullptr && m_actions[1] != nullptr; }
 
-    CCFiniteTimeAction* m_actions[2] = {nullptr, nullptr};
+    CCRetained<CCFiniteTimeAction> m_actions[2];
     float m_split = 0.0f;
     int m_lastHalf = -1;
 };

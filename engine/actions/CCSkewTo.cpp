@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
@@ -20,14 +21,11 @@ float wrapDifference(float difference) {
 } // namespace
 
 CCSkewTo* CCSkewTo::createWithDurationSkew(float seconds, float skewX, float skewY) {
-    CCSkewTo* skew = new CCSkewTo();
-    skew->initWithDuration(seconds, skewX, skewY);
-    skew->autorelease();
-    return skew;
+    return ccCreate<CCSkewTo>([&](CCSkewTo* made) { return made->initWithDuration(seconds, skewX, skewY); });
 }
 
 bool CCSkewTo::initWithDuration(float seconds, float skewX, float skewY) {
-    CCActionInterval::initWithDuration(seconds);
+    if (!CCActionInterval::initWithDuration(seconds)) return false;
     m_endSkewX = skewX;
     m_endSkewY = skewY;
     return true;
@@ -55,7 +53,8 @@ CCObject* CCSkewTo::copyInto(CCCopyHolder* holder) {
     CCSkewTo* copy = detail::copyObjectFor<CCSkewTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->CCSkewTo::initWithDuration(getDuration(), m_endSkewX, m_endSkewY);
+    if (!copy->CCSkewTo::initWithDuration(getDuration(), m_endSkewX, m_endSkewY))
+        logDebugMessage("CCSkewTo: the copy refused its settings");
     return copy;
 }
 
@@ -87,7 +86,8 @@ CCObject* CCSkewBy::copyInto(CCCopyHolder* holder) {
     CCSkewBy* copy = detail::copyObjectFor<CCSkewBy>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDuration(getDuration(), m_skewX, m_skewY);
+    if (!copy->initWithDuration(getDuration(), m_skewX, m_skewY))
+        logDebugMessage("CCSkewBy: the copy refused its settings");
     return copy;
 }
 

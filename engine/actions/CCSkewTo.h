@@ -10,7 +10,7 @@ class CCSkewTo : public CCActionInterval {
 public:
     static CCSkewTo* createWithDurationSkew(float seconds, float skewX, float skewY);
     /// Stores the end skews; CCSkewBy overrides it to store deltas.
-    virtual bool initWithDuration(float seconds, float skewX, float skewY);
+    [[nodiscard]] virtual bool initWithDuration(float seconds, float skewX, float skewY);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
@@ -33,7 +33,7 @@ protected:
 class CCSkewBy : public CCSkewTo {
 public:
     static CCSkewBy* createWithDurationSkew(float seconds, float deltaX, float deltaY);
-    bool initWithDuration(float seconds, float deltaX, float deltaY) override;
+    [[nodiscard]] bool initWithDuration(float seconds, float deltaX, float deltaY) override;
 
     void startWithTarget(CCNode* target) override;
     /// A skew by the negated deltas over the same duration.

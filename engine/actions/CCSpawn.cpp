@@ -8,11 +8,6 @@
 
 namespace kvengine {
 
-CCSpawn::~CCSpawn() {
-    if (m_first != nullptr) m_first->release();
-    if (m_second != nullptr) m_second->release();
-}
-
 CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
     return ccCreate<CCSpawn>([&](CCSpawn* made) { return made->initWithTwoActions(first, second); });
 }
@@ -33,16 +28,12 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* 
     }
     float d1 = first->getDuration();
     float d2 = second->getDuration();
-    initWithDuration(d1 > d2 ? d1 : d2);
+    if (!initWithDuration(d1 > d2 ? d1 : d2)) return false;
     if (d1 > d2) {
         second = CCSequence::createWithTwoActions(second, CCDelayTime::createWithDuration(d1 - d2));
     } else if (d1 < d2) {
         first = CCSequence::createWithTwoActions(first, CCDelayTime::createWithDuration(d2 - d1));
     }
-    first->retain();
-    second->retain();
-    if (m_first != nullptr) m_first->release();
-    if (m_second != nullptr) m_second->release();
     m_first = first;
     m_second = second;
     return true;
@@ -81,8 +72,9 @@ CCObject* CCSpawn::copyInto(CCCopyHolder* holder) {
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
     if (m_first == nullptr || m_second == nullptr) return copy;
-    copy->initWithTwoActions(static_cast<CCFiniteTimeAction*>(m_first->copy()->autorelease()),
-                             static_cast<CCFiniteTimeAction*>(m_second->copy()->autorelease()));
+    if (!copy->initWithTwoActions(static_cast<CCFiniteTimeAction*>(m_first->copy()->autorelease()),
+                                  static_cast<CCFiniteTimeAction*>(m_second->copy()->autorelease())))
+        logDebugMessage("CCSpawn: the copy refused its children's copies");
     return copy;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -10,8 +11,6 @@ namespace kvengine {
 /// last as long as the spawn (the longer of the two).
 class CCSpawn : public CCActionInterval {
 public:
-    ~CCSpawn() override;
-
     /// Both actions are required; null (and a log line) when either is missing.
     static CCSpawn* createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
     /// Folds left to right into nested spawns, up to the first null; first itself when alone,
@@ -23,7 +22,7 @@ public:
     }
     static CCFiniteTimeAction* createWithActionList(CCFiniteTimeAction* const* actions, size_t count);
 
-    bool initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
+    [[nodiscard]] bool initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -33,8 +32,8 @@ public:
     CCObject* copyInto(CCCopyHolder* holder) override;
 
 private:
-    CCFiniteTimeAction* m_first = nullptr;
-    CCFiniteTimeAction* m_second = nullptr;
+    CCRetained<CCFiniteTimeAction> m_first;
+    CCRetained<CCFiniteTimeAction> m_second;
 };
 
 } // namespace kvengine

@@ -6,10 +6,6 @@
 
 namespace kvengine {
 
-CCSpeed::~CCSpeed() {
-    if (m_inner != nullptr) m_inner->release();
-}
-
 CCSpeed* CCSpeed::createWithActionSpeed(CCActionInterval* action, float speed) {
     return ccCreate<CCSpeed>([&](CCSpeed* made) { return made->initWithActionSpeed(action, speed); });
 }
@@ -19,8 +15,6 @@ bool CCSpeed::initWithActionSpeed(CCActionInterval* action, float speed) {
         logDebugMessage("CCSpeed: no action to run");
         return false;
     }
-    action->retain();
-    if (m_inner != nullptr) m_inner->release();
     m_inner = action;
     m_speed = speed;
     return true;
@@ -58,8 +52,9 @@ CCObject* CCSpeed::copyInto(CCCopyHolder* holder) {
     CCSpeed* copy = static_cast<CCSpeed*>(detail::copyWithBase<CCSpeed, CCAction>(this, holder));
     copy->m_speed = m_speed;
     CCObject* innerCopy = m_inner != nullptr ? m_inner->copy() : nullptr;
-    if (innerCopy != nullptr)
-        copy->initWithActionSpeed(static_cast<CCActionInterval*>(innerCopy->autorelease()), m_speed);
+    if (innerCopy != nullptr &&
+        !copy->initWithActionSpeed(static_cast<CCActionInterval*>(innerCopy->autorelease()), m_speed))
+        logDebugMessage("CCSpeed: the copy refused the inner action's copy");
     return copy;
 }
 

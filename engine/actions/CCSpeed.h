@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -9,12 +10,10 @@ namespace kvengine {
 /// changed while the action runs (a speed of 0 holds the inner action where it is).
 class CCSpeed : public CCAction {
 public:
-    ~CCSpeed() override;
-
     /// Autoreleased; null (and a log line) for a null action. The inner action is retained.
     static CCSpeed* createWithActionSpeed(CCActionInterval* action, float speed);
     /// False (and a log line) for a null action.
-    bool initWithActionSpeed(CCActionInterval* action, float speed);
+    [[nodiscard]] bool initWithActionSpeed(CCActionInterval* action, float speed);
 
     void startWithTarget(CCNode* target) override;
     /// Stops the inner action, then unbinds the wrapper.
@@ -35,7 +34,7 @@ public:
 
 private:
     float m_speed = 0.0f;
-    CCActionInterval* m_inner = nullptr;
+    CCRetained<CCActionInterval> m_inner;
 };
 
 } // namespace kvengine

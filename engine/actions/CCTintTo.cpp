@@ -2,6 +2,8 @@
 
 #include "engine/actions/CCActionCopy.h"
 #include "engine/actions/CCColorBytes.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -33,14 +35,11 @@ template <typename Channel> void captureStartColour(CCNode* target, Channel (&fr
 } // namespace
 
 CCTintTo* CCTintTo::createWithDurationColor(float seconds, uint8_t r, uint8_t g, uint8_t b) {
-    CCTintTo* tint = new CCTintTo();
-    tint->initWithDurationColor(seconds, r, g, b);
-    tint->autorelease();
-    return tint;
+    return ccCreate<CCTintTo>([&](CCTintTo* made) { return made->initWithDurationColor(seconds, r, g, b); });
 }
 
 bool CCTintTo::initWithDurationColor(float seconds, uint8_t r, uint8_t g, uint8_t b) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_to[0] = r;
     m_to[1] = g;
     m_to[2] = b;
@@ -67,19 +66,18 @@ CCObject* CCTintTo::copyInto(CCCopyHolder* holder) {
     CCTintTo* copy = detail::copyObjectFor<CCTintTo>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationColor(getDuration(), m_to[0], m_to[1], m_to[2]);
+    if (!copy->initWithDurationColor(getDuration(), m_to[0], m_to[1], m_to[2]))
+        logDebugMessage("CCTintTo: the copy refused its settings");
     return copy;
 }
 
 CCTintBy* CCTintBy::createWithDurationDeltas(float seconds, int16_t deltaR, int16_t deltaG, int16_t deltaB) {
-    CCTintBy* tint = new CCTintBy();
-    tint->initWithDurationDeltas(seconds, deltaR, deltaG, deltaB);
-    tint->autorelease();
-    return tint;
+    return ccCreate<CCTintBy>(
+        [&](CCTintBy* made) { return made->initWithDurationDeltas(seconds, deltaR, deltaG, deltaB); });
 }
 
 bool CCTintBy::initWithDurationDeltas(float seconds, int16_t deltaR, int16_t deltaG, int16_t deltaB) {
-    initWithDuration(seconds);
+    if (!initWithDuration(seconds)) return false;
     m_delta[0] = deltaR;
     m_delta[1] = deltaG;
     m_delta[2] = deltaB;
@@ -110,7 +108,8 @@ CCObject* CCTintBy::copyInto(CCCopyHolder* holder) {
     CCTintBy* copy = detail::copyObjectFor<CCTintBy>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithDurationDeltas(getDuration(), m_delta[0], m_delta[1], m_delta[2]);
+    if (!copy->initWithDurationDeltas(getDuration(), m_delta[0], m_delta[1], m_delta[2]))
+        logDebugMessage("CCTintBy: the copy refused its settings");
     return copy;
 }
 

@@ -10,7 +10,7 @@ namespace kvengine {
 class CCTintTo : public CCActionInterval {
 public:
     static CCTintTo* createWithDurationColor(float seconds, uint8_t r, uint8_t g, uint8_t b);
-    bool initWithDurationColor(float seconds, uint8_t r, uint8_t g, uint8_t b);
+    [[nodiscard]] bool initWithDurationColor(float seconds, uint8_t r, uint8_t g, uint8_t b);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
@@ -26,7 +26,7 @@ private:
 class CCTintBy : public CCActionInterval {
 public:
     static CCTintBy* createWithDurationDeltas(float seconds, int16_t deltaR, int16_t deltaG, int16_t deltaB);
-    bool initWithDurationDeltas(float seconds, int16_t deltaR, int16_t deltaG, int16_t deltaB);
+    [[nodiscard]] bool initWithDurationDeltas(float seconds, int16_t deltaR, int16_t deltaG, int16_t deltaB);
 
     void startWithTarget(CCNode* target) override;
     void update(float t) override;

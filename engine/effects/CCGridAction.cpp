@@ -14,7 +14,7 @@ namespace kvengine {
 // Grid actions
 
 bool CCGridAction::initWithSize(const ccGridSize& size, float duration) {
-    initWithDuration(duration);
+    if (!initWithDuration(duration)) return false;
     m_gridSize = size;
     if (size.x < 0 || size.y < 0 || static_cast<long long>(size.x) * size.y > 16384) {
         // No grid can hold this; the action then runs without one.
@@ -47,7 +47,8 @@ CCObject* CCGridAction::copyInto(CCCopyHolder* holder) {
     CCGridAction* copy = detail::copyObjectFor<CCGridAction>(holder);
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
-    copy->initWithSize(m_gridSize, getDuration());
+    if (!copy->initWithSize(m_gridSize, getDuration()))
+        logDebugMessage("CCGridAction: the copy refused the grid size");
     return copy;
 }
 
@@ -101,10 +102,7 @@ CCObject* CCStopGrid::copyInto(CCCopyHolder* holder) {
 }
 
 CCReuseGrid* CCReuseGrid::createWithTimes(int times) {
-    auto* action = new CCReuseGrid();
-    action->initWithTimes(times);
-    action->autorelease();
-    return action;
+    return ccCreate<CCReuseGrid>(&CCReuseGrid::initWithTimes, times);
 }
 
 bool CCReuseGrid::initWithTimes(int times) {
@@ -122,7 +120,7 @@ CCObject* CCReuseGrid::copyInto(CCCopyHolder* holder) {
     CCReuseGrid* copy = detail::copyObjectFor<CCReuseGrid>(holder);
     CCCopyHolder inner{copy};
     CCActionInstant::copyInto(&inner);
-    copy->initWithTimes(m_times);
+    if (!copy->initWithTimes(m_times)) logDebugMessage("CCReuseGrid: the copy refused the count");
     return copy;
 }
 
@@ -132,13 +130,7 @@ CCObject* CCReuseGrid::copyInto(CCCopyHolder* holder) {
 namespace {
 
 template <class T> T* makeWrapper(CCAction* action, float duration) {
-    auto* wrapper = new T();
-    if (!wrapper->initWithAction(action, duration)) {
-        wrapper->release();
-        return nullptr;
-    }
-    wrapper->autorelease();
-    return wrapper;
+    return ccCreate<T>([&](T* made) { return made->initWithAction(action, duration); });
 }
 
 } // namespace
@@ -155,20 +147,14 @@ CCAccelDeccelAmplitude* CCAccelDeccelAmplitude::createWithAction(CCAction* actio
     return makeWrapper<CCAccelDeccelAmplitude>(action, duration);
 }
 
-CCAccelAmplitude::~CCAccelAmplitude() {
-    if (m_other) m_other->release();
-}
-
 bool CCAccelAmplitude::initWithAction(CCAction* action, float duration) {
     auto* interval = dynamic_cast<CCActionInterval*>(action);
     if (interval == nullptr) {
         logDebugMessage("CCAccelAmplitude: the inner action must be an interval action");
         return false;
     }
-    initWithDuration(duration);
+    if (!initWithDuration(duration)) return false;
     m_rate = 1.0f;
-    interval->retain();
-    if (m_other) m_other->release();
     m_other = interval;
     return true;
 }
@@ -200,9 +186,10 @@ CCObject* CCAccelAmplitude::copyInto(CCCopyHolder* holder) {
     CCCopyHolder inner{copy};
     CCActionInterval::copyInto(&inner);
     if (m_other != nullptr) {
-        CCObject* otherCopy = m_other->copy();
-        copy->initWithAction(static_cast<CCAction*>(otherCopy), getDuration());
-        if (otherCopy) otherCopy->release();
+        CCRetained<CCObject> otherCopy;
+        otherCopy.adopt(m_other->copy());
+        if (!copy->initWithAction(static_cast<CCAction*>(otherCopy.get()), getDuration()))
+            logDebugMessage("CCAccelAmplitude: the copy refused the inner action's copy");
     }
     copy->m_rate = m_rate;
     return copy;

@@ -5,6 +5,7 @@
 
 #include "engine/actions/CCAction.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/base/CCRetained.h"
 #include "engine/effects/CCGridBase.h"
 
 namespace kvengine {
@@ -13,7 +14,9 @@ class CCTiledGrid3D;
 
 class CCGridAction : public CCActionInterval {
 public:
-    virtual bool initWithSize(const ccGridSize& size, float duration);
+    /// False (and a log line) for a size no grid can hold: the action then keeps no grid size and
+    /// runs without a grid.
+    [[nodiscard]] virtual bool initWithSize(const ccGridSize& size, float duration);
     /// The grid this action deforms (autoreleased), or null for the base.
     virtual CCGridBase* makeGrid() { return nullptr; }
 
@@ -57,7 +60,7 @@ public:
 class CCReuseGrid : public CCActionInstant {
 public:
     static CCReuseGrid* createWithTimes(int times);
-    bool initWithTimes(int times);
+    [[nodiscard]] bool initWithTimes(int times);
     void startWithTarget(CCNode* target) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -70,8 +73,7 @@ private:
 class CCAccelAmplitude : public CCActionInterval {
 public:
     static CCAccelAmplitude* createWithAction(CCAction* action, float duration);
-    ~CCAccelAmplitude() override;
-    bool initWithAction(CCAction* action, float duration);
+    [[nodiscard]] bool initWithAction(CCAction* action, float duration);
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
     CCFiniteTimeAction* reverse() override;
@@ -84,7 +86,7 @@ protected:
     virtual CCAccelAmplitude* makeSame() const { return new CCAccelAmplitude(); }
 
     float m_rate = 1.0f;
-    CCActionInterval* m_other = nullptr;
+    CCRetained<CCActionInterval> m_other;
 };
 
 class CCDeccelAmplitude : public CCAccelAmplitude {

@@ -23,8 +23,6 @@ constexpr long long kMaxGridCells = 65536 / 4;
 
 CCGridBase::~CCGridBase() {
     setActive(false);
-    if (m_texture) m_texture->release();
-    if (m_grabber) m_grabber->release();
 }
 
 bool CCGridBase::initWithSize(const ccGridSize& size) {
@@ -55,14 +53,11 @@ bool CCGridBase::initWithSizeTexture(const ccGridSize& size, CCTexture2D* textur
     m_active = false;
     m_reuseGrid = 0;
     m_gridSize = size;
-    texture->retain();
-    if (m_texture) m_texture->release();
     m_texture = texture;
     m_isTextureFlipped = false;
     const CCSize& content = texture->getContentSizeInPixels();
     m_step = CCPoint(content.width / static_cast<float>(size.x), content.height / static_cast<float>(size.y));
-    if (m_grabber) m_grabber->release();
-    m_grabber = new CCGrabber();
+    m_grabber.adopt(new CCGrabber());
     buildVertices();
     return true;
 }

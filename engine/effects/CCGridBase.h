@@ -6,6 +6,7 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -72,9 +73,9 @@ protected:
     bool m_active = false;
     int m_reuseGrid = 0;
     ccGridSize m_gridSize;
-    CCTexture2D* m_texture = nullptr;
+    CCRetained<CCTexture2D> m_texture;
     CCPoint m_step;
-    CCGrabber* m_grabber = nullptr;
+    CCRetained<CCGrabber> m_grabber;
     bool m_isTextureFlipped = false;
 };
 

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/actions/CCActionCopy.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCRandom.h"
+#include "engine/base/CCRetained.h"
 #include "engine/director/CCDirector.h"
 #include "engine/effects/CCGrid3D.h"
 
@@ -16,6 +18,13 @@ constexpr float kPi = 3.14159265358979323846f;
 template <class T> T* autoreleased(T* action) {
     action->autorelease();
     return action;
+}
+
+// A size no grid can hold is refused (and logged) by initWithSize; the tile actions still run
+// then, without a grid, moving nothing.
+void initSizeOrRunWithoutGrid(CCGridAction* action, const ccGridSize& size, float duration) {
+    if (!action->initWithSize(size, duration))
+        logDebugMessage("CCGridAction: the action runs without a grid");
 }
 
 // Offset in -range .. range - 1; a range of 0 or less has no offsets (and draws no numbers).
@@ -50,7 +59,7 @@ void shuffleIntegers(std::vector<int>& values) {
 // Shaky and shattered
 
 bool CCShakyTiles3D::initWithRange(int range, bool shakeZ, const ccGridSize& size, float duration) {
-    initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(this, size, duration);
     m_range = range;
     m_shakeZ = shakeZ;
     return true;
@@ -81,7 +90,8 @@ CCObject* CCShakyTiles3D::copyInto(CCCopyHolder* holder) {
     CCShakyTiles3D* copy = detail::copyObjectFor<CCShakyTiles3D>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithRange(m_range, m_shakeZ, m_gridSize, getDuration());
+    if (!copy->initWithRange(m_range, m_shakeZ, m_gridSize, getDuration()))
+        logDebugMessage("CCShakyTiles3D: the copy refused its settings");
     return copy;
 }
 
@@ -100,7 +110,8 @@ CCObject* CCShatteredTiles3D::copyInto(CCCopyHolder* holder) {
     CCShatteredTiles3D* copy = detail::copyObjectFor<CCShatteredTiles3D>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithRange(m_range, m_shakeZ, m_gridSize, getDuration());
+    if (!copy->initWithRange(m_range, m_shakeZ, m_gridSize, getDuration()))
+        logDebugMessage("CCShatteredTiles3D: the copy refused its settings");
     return copy;
 }
 
@@ -108,7 +119,7 @@ CCObject* CCShatteredTiles3D::copyInto(CCCopyHolder* holder) {
 // Shuffle
 
 bool CCShuffleTiles::initWithSeed(int seed, const ccGridSize& size, float duration) {
-    initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(this, size, duration);
     m_seed = seed;
     return true;
 }
@@ -156,7 +167,8 @@ CCObject* CCShuffleTiles::copyInto(CCCopyHolder* holder) {
     CCShuffleTiles* copy = detail::copyObjectFor<CCShuffleTiles>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithSeed(m_seed, m_gridSize, getDuration());
+    if (!copy->initWithSeed(m_seed, m_gridSize, getDuration()))
+        logDebugMessage("CCShuffleTiles: the copy refused its settings");
     return copy;
 }
 
@@ -165,7 +177,7 @@ CCObject* CCShuffleTiles::copyInto(CCCopyHolder* holder) {
 
 CCFadeOutTRTiles* CCFadeOutTRTiles::createWithSizeDuration(const ccGridSize& size, float duration) {
     auto* action = new CCFadeOutTRTiles();
-    action->initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(action, size, duration);
     return autoreleased(action);
 }
 
@@ -227,7 +239,7 @@ CCObject* CCFadeOutTRTiles::copyInto(CCCopyHolder* holder) {
 
 CCFadeOutBLTiles* CCFadeOutBLTiles::createWithSizeDuration(const ccGridSize& size, float duration) {
     auto* action = new CCFadeOutBLTiles();
-    action->initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(action, size, duration);
     return autoreleased(action);
 }
 
@@ -246,7 +258,7 @@ CCObject* CCFadeOutBLTiles::copyInto(CCCopyHolder* holder) {
 
 CCFadeOutUpTiles* CCFadeOutUpTiles::createWithSizeDuration(const ccGridSize& size, float duration) {
     auto* action = new CCFadeOutUpTiles();
-    action->initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(action, size, duration);
     return autoreleased(action);
 }
 
@@ -278,7 +290,7 @@ CCObject* CCFadeOutUpTiles::copyInto(CCCopyHolder* holder) {
 
 CCFadeOutDownTiles* CCFadeOutDownTiles::createWithSizeDuration(const ccGridSize& size, float duration) {
     auto* action = new CCFadeOutDownTiles();
-    action->initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(action, size, duration);
     return autoreleased(action);
 }
 
@@ -298,13 +310,11 @@ CCObject* CCFadeOutDownTiles::copyInto(CCCopyHolder* holder) {
 // Turn off
 
 CCTurnOffTiles* CCTurnOffTiles::createWithSizeDuration(const ccGridSize& size, float duration) {
-    auto* action = new CCTurnOffTiles();
-    action->initWithSeed(-1, size, duration);
-    return autoreleased(action);
+    return ccCreate<CCTurnOffTiles>(&CCTurnOffTiles::initWithSeed, -1, size, duration);
 }
 
 bool CCTurnOffTiles::initWithSeed(int seed, const ccGridSize& size, float duration) {
-    initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(this, size, duration);
     m_seed = seed;
     return true;
 }
@@ -332,7 +342,8 @@ CCObject* CCTurnOffTiles::copyInto(CCCopyHolder* holder) {
     CCTurnOffTiles* copy = detail::copyObjectFor<CCTurnOffTiles>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithSeed(m_seed, m_gridSize, getDuration());
+    if (!copy->initWithSeed(m_seed, m_gridSize, getDuration()))
+        logDebugMessage("CCTurnOffTiles: the copy refused its settings");
     return copy;
 }
 
@@ -340,7 +351,7 @@ CCObject* CCTurnOffTiles::copyInto(CCCopyHolder* holder) {
 // Waves and jumps
 
 bool CCWavesTiles3D::initWithWaves(int waves, float amplitude, const ccGridSize& size, float duration) {
-    initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(this, size, duration);
     m_waves = waves;
     m_amplitude = amplitude;
     m_amplitudeRate = 1.0f;
@@ -364,13 +375,14 @@ CCObject* CCWavesTiles3D::copyInto(CCCopyHolder* holder) {
     CCWavesTiles3D* copy = detail::copyObjectFor<CCWavesTiles3D>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithWaves(m_waves, m_amplitude, m_gridSize, getDuration());
+    if (!copy->initWithWaves(m_waves, m_amplitude, m_gridSize, getDuration()))
+        logDebugMessage("CCWavesTiles3D: the copy refused its settings");
     copy->m_amplitudeRate = m_amplitudeRate;
     return copy;
 }
 
 bool CCJumpTiles3D::initWithJumps(int jumps, float amplitude, const ccGridSize& size, float duration) {
-    initWithSize(size, duration);
+    initSizeOrRunWithoutGrid(this, size, duration);
     m_jumps = jumps;
     m_amplitude = amplitude;
     m_amplitudeRate = 1.0f;
@@ -396,7 +408,8 @@ CCObject* CCJumpTiles3D::copyInto(CCCopyHolder* holder) {
     CCJumpTiles3D* copy = detail::copyObjectFor<CCJumpTiles3D>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithJumps(m_jumps, m_amplitude, m_gridSize, getDuration());
+    if (!copy->initWithJumps(m_jumps, m_amplitude, m_gridSize, getDuration()))
+        logDebugMessage("CCJumpTiles3D: the copy refused its settings");
     copy->m_amplitudeRate = m_amplitudeRate;
     return copy;
 }
@@ -406,7 +419,7 @@ CCObject* CCJumpTiles3D::copyInto(CCCopyHolder* holder) {
 
 CCSplitRows* CCSplitRows::createWithRowsDuration(int rows, float duration) {
     auto* action = new CCSplitRows();
-    action->initWithRows(rows, duration);
+    if (!action->initWithRows(rows, duration)) logDebugMessage("CCSplitRows: the action runs without a grid");
     return autoreleased(action);
 }
 
@@ -438,13 +451,15 @@ CCObject* CCSplitRows::copyInto(CCCopyHolder* holder) {
     CCSplitRows* copy = detail::copyObjectFor<CCSplitRows>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithRows(m_rows, getDuration());
+    if (!copy->initWithRows(m_rows, getDuration()))
+        logDebugMessage("CCSplitRows: the copy refused its settings");
     return copy;
 }
 
 CCSplitCols* CCSplitCols::createWithColumnsDuration(int columns, float duration) {
     auto* action = new CCSplitCols();
-    action->initWithColumns(columns, duration);
+    if (!action->initWithColumns(columns, duration))
+        logDebugMessage("CCSplitCols: the action runs without a grid");
     return autoreleased(action);
 }
 
@@ -476,7 +491,8 @@ CCObject* CCSplitCols::copyInto(CCCopyHolder* holder) {
     CCSplitCols* copy = detail::copyObjectFor<CCSplitCols>(holder);
     CCCopyHolder inner{copy};
     CCTiledGrid3DAction::copyInto(&inner);
-    copy->initWithColumns(m_columns, getDuration());
+    if (!copy->initWithColumns(m_columns, getDuration()))
+        logDebugMessage("CCSplitCols: the copy refused its settings");
     return copy;
 }
 

@@ -14,7 +14,7 @@ namespace kvengine {
 class CCShakyTiles3D : public CCTiledGrid3DAction {
 public:
     /// A range of 0 or less leaves the tiles at rest.
-    bool initWithRange(int range, bool shakeZ, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithRange(int range, bool shakeZ, const ccGridSize& size, float duration);
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -27,7 +27,7 @@ protected:
 /// As the shaky tiles, but the tiles move once, on the first update, and stay there.
 class CCShatteredTiles3D : public CCShakyTiles3D {
 public:
-    bool initWithRange(int range, bool shatterZ, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithRange(int range, bool shatterZ, const ccGridSize& size, float duration);
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -39,7 +39,7 @@ private:
 class CCShuffleTiles : public CCTiledGrid3DAction {
 public:
     /// seed -1 keeps the random source's sequence; any other value restarts it at start.
-    bool initWithSeed(int seed, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithSeed(int seed, const ccGridSize& size, float duration);
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
@@ -97,7 +97,7 @@ class CCTurnOffTiles : public CCTiledGrid3DAction {
 public:
     /// The seed is -1: the shuffle continues the random source's sequence.
     static CCTurnOffTiles* createWithSizeDuration(const ccGridSize& size, float duration);
-    bool initWithSeed(int seed, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithSeed(int seed, const ccGridSize& size, float duration);
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
@@ -112,7 +112,7 @@ private:
 /// Tiles rise and fall in waves along the diagonal.
 class CCWavesTiles3D : public CCTiledGrid3DAction {
 public:
-    bool initWithWaves(int waves, float amplitude, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithWaves(int waves, float amplitude, const ccGridSize& size, float duration);
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -125,7 +125,7 @@ private:
 /// Tiles jump in a checkerboard pattern.
 class CCJumpTiles3D : public CCTiledGrid3DAction {
 public:
-    bool initWithJumps(int jumps, float amplitude, const ccGridSize& size, float duration);
+    [[nodiscard]] bool initWithJumps(int jumps, float amplitude, const ccGridSize& size, float duration);
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
 
@@ -139,7 +139,7 @@ private:
 class CCSplitRows : public CCTiledGrid3DAction {
 public:
     static CCSplitRows* createWithRowsDuration(int rows, float duration);
-    bool initWithRows(int rows, float duration);
+    [[nodiscard]] bool initWithRows(int rows, float duration);
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;
@@ -153,7 +153,7 @@ private:
 class CCSplitCols : public CCTiledGrid3DAction {
 public:
     static CCSplitCols* createWithColumnsDuration(int columns, float duration);
-    bool initWithColumns(int columns, float duration);
+    [[nodiscard]] bool initWithColumns(int columns, float duration);
     void startWithTarget(CCNode* target) override;
     void update(float t) override;
     CCObject* copyInto(CCCopyHolder* holder) override;

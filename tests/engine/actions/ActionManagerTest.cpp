@@ -24,7 +24,7 @@ class Probe : public CCActionInterval {
 public:
     static Probe* make(const std::string& name, float duration) {
         auto* p = new Probe(name);
-        p->initWithDuration(duration);
+        EXPECT_TRUE(p->initWithDuration(duration));
         p->autorelease();
         return p;
     }
@@ -256,7 +256,7 @@ TEST_F(ActionManagerTest, ClassNameAndCopy) {
     EXPECT_FALSE(p->isKindOf("CCActionInterval"));
 
     CCActionInterval plain;
-    plain.initWithDuration(2.0f);
+    ASSERT_TRUE(plain.initWithDuration(2.0f));
     plain.setTag(3);
     auto* copy = static_cast<CCActionInterval*>(plain.copy());
     ASSERT_NE(copy, nullptr);

@@ -36,7 +36,7 @@ class RecordingAction : public CCActionInterval {
 public:
     static RecordingAction* create(float seconds, std::vector<std::string>* journal, std::string name = "") {
         RecordingAction* action = new RecordingAction();
-        action->initWithDuration(seconds);
+        EXPECT_TRUE(action->initWithDuration(seconds));
         action->m_journal = journal;
         action->m_name = std::move(name);
         action->autorelease();

@@ -56,7 +56,7 @@ TEST_F(CompositeActionTest, SequenceCallsBackInTheFrameTheMoveEndsAfterItsFinalU
 
 TEST_F(CompositeActionTest, SequenceRunsAnInstantFirstActionToItsEndBeforeTheSecondStarts) {
     CCPlace* place = new CCPlace();
-    place->initWithPosition(CCPoint(50, 50));
+    EXPECT_TRUE(place->initWithPosition(CCPoint(50, 50)));
     place->autorelease();
     run(CCSequence::createWithTwoActions(place, CCMoveBy::createWithDurationPosition(1.0f, CCPoint(10, 0))));
     frame(0.5f);

@@ -154,7 +154,7 @@ TEST_F(EaseActionTest, ReversesWrapTheInnerReverseInTheMirroredEase) {
 
     // A plain elastic ease has no reverse, nor does an ease over an action without one.
     CCEaseElastic* plainElastic = new CCEaseElastic();
-    plainElastic->initWithActionPeriod(inner(), 0.3f);
+    EXPECT_TRUE(plainElastic->initWithActionPeriod(inner(), 0.3f));
     plainElastic->autorelease();
     EXPECT_EQ(plainElastic->reverse(), nullptr);
     LogCapture log;

@@ -94,9 +94,9 @@ TEST_F(InstantActionTest, NullSelectorDoesNothingAndCopiesCallTheSameMember) {
 TEST_F(InstantActionTest, NodeSelectorTargetIsKeptAliveByTheAction) {
     CCNode* target = new CCNode();
     CCCallFunc* action = new CCCallFunc();
-    action->initWithTarget(target);
+    EXPECT_TRUE(action->initWithTarget(target));
     EXPECT_EQ(target->retainCount(), 2u);
-    action->initWithTarget(target); // the same target again: still one hold
+    EXPECT_TRUE(action->initWithTarget(target)); // the same target again: still one hold
     EXPECT_EQ(target->retainCount(), 2u);
     action->release();
     EXPECT_EQ(target->retainCount(), 1u);

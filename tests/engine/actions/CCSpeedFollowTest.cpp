@@ -76,7 +76,7 @@ TEST_F(SpeedTest, StopStopsTheInnerActionAndBadInputIsRefused) {
     LogCapture log;
     EXPECT_EQ(CCSpeed::createWithActionSpeed(nullptr, 1.0f), nullptr);
     CCActionInterval* plain = new CCActionInterval(); // an interval action without a reverse
-    plain->initWithDuration(1.0f);
+    EXPECT_TRUE(plain->initWithDuration(1.0f));
     plain->autorelease();
     EXPECT_EQ(CCSpeed::createWithActionSpeed(plain, 1.0f)->reverse(), nullptr);
     EXPECT_EQ(log.lines.size(), 2u);

@@ -140,7 +140,7 @@ TEST_F(GridTest, DrawingThroughAGridLeavesItsTextureEmpty) {
 TEST_F(GridTest, TurnOffTilesHidesTheFirstPartOfItsOrder) {
     auto* action = new CCTurnOffTiles();
     action->autorelease();
-    action->initWithSeed(5, gridSize(4, 4), 1);
+    ASSERT_TRUE(action->initWithSeed(5, gridSize(4, 4), 1));
     start(action);
     std::vector<int> order = action->order();
     action->update(0.5f);
@@ -153,7 +153,7 @@ TEST_F(GridTest, TurnOffTilesHidesTheFirstPartOfItsOrder) {
     // The same seed gives the same order; -1 continues the random sequence instead.
     auto* again = new CCTurnOffTiles();
     again->autorelease();
-    again->initWithSeed(5, gridSize(4, 4), 1);
+    ASSERT_TRUE(again->initWithSeed(5, gridSize(4, 4), 1));
     again->startWithTarget(node);
     EXPECT_EQ(again->order(), order);
 }
@@ -176,7 +176,7 @@ TEST_F(GridTest, FadeOutTilesShrinkByTheirTest) {
 TEST_F(GridTest, ShakyTilesWithNoRangeStayAtRestAndShatteredMoveOnce) {
     auto* shaky = new CCShakyTiles3D();
     shaky->autorelease();
-    shaky->initWithRange(0, true, gridSize(3, 3), 1);
+    ASSERT_TRUE(shaky->initWithRange(0, true, gridSize(3, 3), 1));
     start(shaky);
     shaky->update(0.5f);
     float c[12], rest[12];
@@ -186,7 +186,7 @@ TEST_F(GridTest, ShakyTilesWithNoRangeStayAtRestAndShatteredMoveOnce) {
 
     auto* shattered = new CCShatteredTiles3D();
     shattered->autorelease();
-    shattered->initWithRange(5, false, gridSize(3, 3), 1);
+    ASSERT_TRUE(shattered->initWithRange(5, false, gridSize(3, 3), 1));
     CCRandom::seed(11);
     shattered->startWithTarget(node);
     shattered->update(0.1f);
@@ -221,7 +221,7 @@ TEST_F(GridTest, SplitAndShuffleMoveWholeTiles) {
 
     auto* shuffle = new CCShuffleTiles();
     shuffle->autorelease();
-    shuffle->initWithSeed(3, gridSize(2, 2), 1);
+    ASSERT_TRUE(shuffle->initWithSeed(3, gridSize(2, 2), 1));
     shuffle->startWithTarget(node); // replaces the grid (no reuse count)
     shuffle->update(1);
     // At t = 1 every tile sits on the rest place of the cell its order names.
