@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CCGestureRecognizer::resetClock();
     CCGestureRecognizer::advanceClock();
     world->dispatcher = new CCTouchDispatcher();
-    world->dispatcher->init();
+    if (!world->dispatcher->init()) logDebugMessage("input_touches: the dispatcher could not be set up");
     world->callbacks = new Callbacks();
     world->callbacks->world = world;
     for (int i = 0; i < kDelegates; ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 
 namespace kvengine {
@@ -11,16 +12,15 @@ namespace kvengine {
 class CCNotification : public CCObject {
 public:
     CCNotification(CCString* name, CCObject* object, CCObject* userInfo);
-    ~CCNotification() override;
 
     CCString* getName() const { return m_name; }
     CCObject* getObject() const { return m_object; }
     CCObject* getUserInfo() const { return m_userInfo; }
 
 private:
-    CCString* m_name;
-    CCObject* m_object;
-    CCObject* m_userInfo;
+    CCRetained<CCString> m_name;
+    CCRetained<CCObject> m_object;
+    CCRetained<CCObject> m_userInfo;
 };
 
 /// An observer callback: a member function of the observer taking the notification.

@@ -66,7 +66,7 @@ CCString* ccKeyName(unsigned code) {
 
 CCDirector* CCDirector::makeSharedInstance() {
     CCDirector* director = new CCDisplayLinkDirector();
-    director->init();
+    if (!director->init()) logDebugMessage("CCDirector: the shared director could not be set up");
     setContentScaleFactorSource(&CCDirector::sharedContentScaleFactor);
     return director;
 }
@@ -97,7 +97,7 @@ bool CCDirector::init() {
     m_currentCursor = kCursorNone;
     m_systemCursorShown = false;
     m_runningScene = m_nextScene = nullptr;
-    m_scenesStack = new CCMutableArray<CCScene*>(10);
+    m_scenesStack.adopt(new CCMutableArray<CCScene*>(10));
     m_projection = kProjection3D;
     wideScreen = 0;
     m_displayFPS = false;
@@ -134,13 +134,9 @@ void CCDirector::releaseEverything() {
         m_openGLView = nullptr;
         delete view;
     }
-    if (m_runningScene) {
-        m_runningScene->release();
-        m_runningScene = nullptr;
-    }
+    m_runningScene = nullptr;
     m_nextScene = nullptr;
     if (m_scenesStack) {
-        m_scenesStack->release();
         m_scenesStack = nullptr;
         // The director's own pool goes with it.
         CCAutoreleasePoolStack::getInstance().pop();
@@ -250,16 +246,10 @@ void CCDirector::showFrameRate() {
 void CCDirector::makeFrameRateLabel() {
     releaseFrameRateLabel();
     m_frameRateLabel = CCLabelTTF::createWithString("00.0", "Arial", 24.0f);
-    if (m_frameRateLabel) {
-        m_frameRateLabel->retain();
-    } else {
-        logDebugMessage("CCDirector: the frame-rate label could not be made");
-    }
+    if (!m_frameRateLabel) logDebugMessage("CCDirector: the frame-rate label could not be made");
 }
 
 void CCDirector::releaseFrameRateLabel() {
-    if (!m_frameRateLabel) return;
-    m_frameRateLabel->release();
     m_frameRateLabel = nullptr;
 }
 
@@ -321,12 +311,11 @@ void CCDirector::setNextScene() {
 
     // Keep the incoming scene alive while the outgoing one is exited: it may be released by
     // the stack replacement before this switch.
-    incoming->retain();
+    const CCRetained<CCScene> hold(incoming);
     if (!incomingIsTransition && outgoing) {
         outgoing->onExit();
         if (m_sendCleanupToScene) outgoing->cleanup();
     }
-    if (outgoing) outgoing->release();
     m_runningScene = incoming;
     m_nextScene = nullptr;
     if (!outgoingWasTransition) {
@@ -380,7 +369,6 @@ void CCDirector::purgeDirector() {
     if (m_runningScene) {
         m_runningScene->onExit();
         m_runningScene->cleanup();
-        m_runningScene->release();
         m_runningScene = nullptr;
     }
     m_nextScene = nullptr;
@@ -447,19 +435,17 @@ void CCDirector::loadCursorPictures() {
             texture->release();
             continue;
         }
-        m_cursorPictures[i] = texture;
+        m_cursorPictures[i].adopt(texture);
     }
 }
 
 void CCDirector::releaseCursorPictures() {
-    for (CCTexture2D*& picture : m_cursorPictures) {
-        if (picture) picture->release();
+    for (CCRetained<CCTexture2D>& picture : m_cursorPictures)
         picture = nullptr;
-    }
 }
 
 CCTexture2D* CCDirector::getCursorPicture(int cursor) const {
-    return cursor >= 0 && cursor < kCursorCount ? m_cursorPictures[cursor] : nullptr;
+    return cursor >= 0 && cursor < kCursorCount ? m_cursorPictures[cursor].get() : nullptr;
 }
 
 void CCDirector::drawCursor() {

@@ -2,6 +2,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
 #include "engine/base/CCOrientation.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 #include "engine/platform/CCClock.h"
 
@@ -64,7 +65,7 @@ public:
     /// side effect.
     static float sharedContentScaleFactor();
 
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// Stores the interval; when animating, restarts the animation so the run loop uses it.
     virtual void setAnimationInterval(double seconds) = 0;
     virtual void stopAnimation() = 0;
@@ -213,7 +214,7 @@ protected:
 
     std::vector<unsigned> m_keyCodes;
     bool m_systemCursorShown = false;
-    CCTexture2D* m_cursorPictures[kCursorCount] = {};
+    CCRetained<CCTexture2D> m_cursorPictures[kCursorCount];
     Cursor m_currentCursor = kCursorNone;
     int m_mouseX = 0;
     int m_mouseY = 0;
@@ -229,10 +230,10 @@ protected:
     bool m_paused = false;
     unsigned m_totalFrames = 0;
     unsigned m_framesSinceRate = 0;
-    CCScene* m_runningScene = nullptr;
+    CCRetained<CCScene> m_runningScene;
     CCScene* m_nextScene = nullptr;
     bool m_sendCleanupToScene = false;
-    CCMutableArray<CCScene*>* m_scenesStack = nullptr;
+    CCRetained<CCMutableArray<CCScene*>> m_scenesStack;
     std::vector<CCView*> m_overlayViews;
     CCTimeVal m_lastUpdate;
     float m_frameDelta = 0.0f;
@@ -241,7 +242,7 @@ protected:
     CCSize m_winSizeInPixels;
     float m_contentScaleFactor = 1.0f;
     std::string m_frameRateText;
-    CCLabelTTF* m_frameRateLabel = nullptr;
+    CCRetained<CCLabelTTF> m_frameRateLabel;
     CCOrientation m_orientation = kCCOrientationPortrait;
     bool m_contentScaleApplied = false;
     bool m_doubleScale = false;

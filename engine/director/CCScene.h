@@ -14,7 +14,7 @@ public:
 
     CCScene();
     /// Content size := the director's window size in points. Always true.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     /// 1 for a plain scene; transitions set 2. The director tests the bit of value 2.
     int getSceneKind() const { return m_sceneKind; }

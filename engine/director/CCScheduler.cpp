@@ -143,9 +143,8 @@ void CCScheduler::tick(float dt) {
         if (!entry->paused) {
             for (entry->timerIndex = 0; entry->timerIndex < entry->timers.size(); ++entry->timerIndex) {
                 entry->currentTimer = entry->timers[entry->timerIndex];
-                entry->currentTimerSalvaged = false;
                 entry->currentTimer->advance(dt);
-                if (entry->currentTimerSalvaged) entry->currentTimer->release();
+                entry->salvagedTimer = nullptr;
                 entry->currentTimer = nullptr;
             }
         }
@@ -215,11 +214,8 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, CCObject* target, floa
 
 void CCScheduler::removeTimerAt(TimerEntry* entry, size_t index) {
     CCTimer* timer = entry->timers[index];
-    if (timer == entry->currentTimer && !entry->currentTimerSalvaged) {
-        // The timer is inside its own call: keep it alive until the call returns.
-        timer->retain();
-        entry->currentTimerSalvaged = true;
-    }
+    // A timer inside its own call is kept alive until the call returns.
+    if (timer == entry->currentTimer) entry->salvagedTimer = timer;
     entry->timers.eraseAt(index);
     timer->release();
     // The walk continues with the timer that moved into the freed place. From 0 this wraps and
@@ -253,10 +249,7 @@ void CCScheduler::unscheduleAllSelectorsForTarget(CCObject* target) {
     auto found = m_timerTable.find(target);
     if (found == m_timerTable.end()) return;
     TimerEntry* entry = found->second;
-    if (entry->currentTimer && !entry->currentTimerSalvaged) {
-        entry->currentTimer->retain();
-        entry->currentTimerSalvaged = true;
-    }
+    if (entry->currentTimer) entry->salvagedTimer = entry->currentTimer;
     std::vector<CCTimer*> timers = entry->timers.takeAll();
     for (auto it = timers.rbegin(); it != timers.rend(); ++it)
         (*it)->release();

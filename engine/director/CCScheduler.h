@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 
 #include <cstddef>
@@ -149,7 +150,7 @@ private:
         CCObject* target = nullptr;
         size_t timerIndex = 0;
         CCTimer* currentTimer = nullptr;
-        bool currentTimerSalvaged = false;
+        CCRetained<CCTimer> salvagedTimer; // the current timer, once removed during its own call
         bool paused = false;
         bool retained = false;      // retainAsTarget took a reference that the entry must give back
         TimerEntry* prev = nullptr; // order of registration
@@ -160,7 +161,7 @@ private:
             target = nullptr;
             timerIndex = 0;
             currentTimer = nullptr;
-            currentTimerSalvaged = false;
+            salvagedTimer = nullptr;
             paused = false;
             retained = false;
             prev = next = nullptr;

@@ -25,11 +25,6 @@ void resetScene(CCScene* scene, bool visible) {
 
 } // namespace
 
-CCTransitionScene::~CCTransitionScene() {
-    if (m_inScene != nullptr) m_inScene->release();
-    if (m_outScene != nullptr) m_outScene->release();
-}
-
 bool CCTransitionScene::initWithDuration(float seconds, CCScene* incoming) {
     if (incoming == nullptr) {
         logDebugMessage("CCTransitionScene: no incoming scene");
@@ -42,11 +37,7 @@ bool CCTransitionScene::initWithDuration(float seconds, CCScene* incoming) {
     }
     if (!CCScene::init()) return false;
     m_duration = seconds;
-    incoming->retain();
-    if (m_inScene != nullptr) m_inScene->release();
     m_inScene = incoming;
-    if (running != nullptr) running->retain();
-    if (m_outScene != nullptr) m_outScene->release();
     m_outScene = running;
     m_sceneKind = kTransition;
     setSceneOrder();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/director/CCScene.h"
 
 namespace kvengine {
@@ -20,7 +21,6 @@ public:
     static constexpr int kSceneFadeTag = static_cast<int>(0xFADEFADEu);
 
     CCTransitionScene() = default;
-    ~CCTransitionScene() override;
 
     /// Duration in seconds and the incoming scene; the outgoing scene is the director's running
     /// scene now. False (with a log line) for a null incoming scene or one that is already running.
@@ -51,8 +51,8 @@ public:
     bool isInSceneOnTop() const { return m_isInSceneOnTop; }
 
 protected:
-    CCScene* m_inScene = nullptr;
-    CCScene* m_outScene = nullptr;
+    CCRetained<CCScene> m_inScene;
+    CCRetained<CCScene> m_outScene;
     float m_duration = 0.0f;
     bool m_isInSceneOnTop = true;
     bool m_isSendCleanupToScene = false;

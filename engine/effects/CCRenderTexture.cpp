@@ -64,7 +64,7 @@ bool CCRenderTexture::initWithWidthHeight(int width, int height) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     auto* sprite = new CCSprite();
-    sprite->init();
+    if (!sprite->init()) logDebugMessage("CCRenderTexture: the picture's sprite could not be set up");
     sprite->setTexture(texture);
     const CCSize content = texture->getContentSizeInPixels();
     sprite->setTextureRect(CCRect(0, 0, content.width / scale, content.height / scale));

@@ -1,6 +1,7 @@
 #include "engine/files/CCPlistReader.h"
 
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/files/CCSAXParser.h"
 
@@ -129,8 +130,6 @@ public:
             dictionary->release();
         for (Array* array : m_arrayStack)
             array->release();
-        if (m_currentDictionary) m_currentDictionary->release();
-        if (m_root) m_root->release();
     }
 
     bool parseData(const char* data, unsigned size, const char* name) {
@@ -289,14 +288,10 @@ private:
     }
 
     Dictionary* enclosingDictionary() const {
-        return m_dictionaryStack.empty() ? m_currentDictionary : m_dictionaryStack.back();
+        return m_dictionaryStack.empty() ? m_currentDictionary.get() : m_dictionaryStack.back();
     }
 
-    void setCurrentDictionary(Dictionary* dictionary) {
-        dictionary->retain();
-        if (m_currentDictionary) m_currentDictionary->release();
-        m_currentDictionary = dictionary;
-    }
+    void setCurrentDictionary(Dictionary* dictionary) { m_currentDictionary = dictionary; }
 
     // The container an element's value goes into: the innermost open one, or the current
     // dictionary when none is open.
@@ -312,19 +307,13 @@ private:
     }
 
     // The scalar being read, made from its first piece of text and extended by the others.
-    [[gnu::noinline]] void dropValue() {
-        if (m_value) m_value->release();
-        m_value = nullptr;
-    }
+    [[gnu::noinline]] void dropValue() { m_value = nullptr; }
 
     [[gnu::noinline]] void openDictionary() {
         Dictionary* dictionary = new (m_pool) Pooled<Dictionary>();
         if (!m_stateStack.empty()) addToEnclosing(m_stateStack.back(), dictionary);
         setCurrentDictionary(dictionary);
-        if (isFirstTopLevelContainer() && !m_rootIsArray) {
-            dictionary->retain();
-            m_root = dictionary;
-        }
+        if (isFirstTopLevelContainer() && !m_rootIsArray) m_root = dictionary;
         m_state = kDict;
         m_stateStack.push_back(kDict);
         m_dictionaryStack.push_back(dictionary); // the stack keeps the creation reference
@@ -333,10 +322,7 @@ private:
     [[gnu::noinline]] void openArray() {
         Array* array = new (m_pool) Pooled<Array>();
         addToEnclosing(enclosingKind(), array);
-        if (isFirstTopLevelContainer() && m_rootIsArray) {
-            array->retain();
-            m_root = array;
-        }
+        if (isFirstTopLevelContainer() && m_rootIsArray) m_root = array;
         m_state = kArray;
         m_stateStack.push_back(kArray);
         m_arrayStack.push_back(array);
@@ -348,7 +334,6 @@ private:
     [[gnu::noinline]] void closeScalar() {
         if (m_value) {
             addToEnclosing(enclosingKind(), m_value);
-            m_value->release();
             m_value = nullptr;
         } else if (m_state == kString) {
             CCString* value = new (m_pool) Pooled<CCString>();
@@ -400,7 +385,7 @@ private:
             if (m_value)
                 m_value->text.append(text, static_cast<std::size_t>(length));
             else
-                m_value = new (m_pool) Pooled<CCString>(text, static_cast<std::size_t>(length));
+                m_value.adopt(new (m_pool) Pooled<CCString>(text, static_cast<std::size_t>(length)));
             break;
         default:
             break;
@@ -409,8 +394,9 @@ private:
 
     LoadPool m_pool; // first member: the objects made from it may outlive the builder
     bool m_rootIsArray;
-    CCObject* m_root = nullptr;                 ///< retained
-    Dictionary* m_currentDictionary = nullptr;  ///< retained
+    CCRetained<CCObject> m_root;
+    CCRetained<Dictionary> m_currentDictionary;
+    // The stacks hold their references by hand: CCRetained cannot live in a growing vector.
     std::vector<Dictionary*> m_dictionaryStack; ///< each retained
     std::string m_keys[2];                      ///< the current key, and the text of the open key so far
     int m_keyIndex = 0;                         ///< which of m_keys is the current key
@@ -419,7 +405,7 @@ private:
     std::vector<int> m_stateStack;
     std::vector<Element> m_open; ///< every element open now, outermost first, in the first m_openCount
     std::size_t m_openCount = 0;
-    CCString* m_value = nullptr; ///< the scalar of the open integer, real or string element; owned
+    CCRetained<CCString> m_value; ///< the scalar of the open integer, real or string element
     bool m_topLevelSeen = false;
     NameSlot m_names[kNameSlots];
     std::size_t m_namesKnown = 0;

@@ -147,7 +147,10 @@ bool parseXMLFileWithHandler(const char* path, xmlSAXHandler* handler, CCSAXErro
 bool parseXMLData(const char* data, unsigned size, CCSAXDelegator* delegator, const char* name) {
     static xmlSAXHandler handler = makeHandler();
     ParseState state;
-    state.context.init();
+    if (!state.context.init()) {
+        logDebugMessage("SAX reader: cannot set up the reading of %s", name ? name : "(unnamed data)");
+        return false;
+    }
     state.context.setDelegator(delegator);
     return parseXMLDataWithHandler(data, size, &handler, &state, name);
 }

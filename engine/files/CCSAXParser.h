@@ -27,7 +27,7 @@ public:
 class CCSAXContext {
 public:
     CCSAXContext() = default;
-    bool init() { return true; }
+    [[nodiscard]] bool init() { return true; }
     void setDelegator(CCSAXDelegator* delegator) { delegator_ = delegator; }
     CCSAXDelegator* delegator() const { return delegator_; }
 

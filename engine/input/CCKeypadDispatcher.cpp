@@ -31,11 +31,8 @@ bool CCKeypadHandler::init(CCKeypadDelegate* delegate) {
     return true;
 }
 
-CCKeypadDispatcher::CCKeypadDispatcher() : handlers_(new CCMutableArray<CCKeypadHandler*>()) {}
-
-CCKeypadDispatcher::~CCKeypadDispatcher() {
-    handlers_->release();
-    handlers_ = nullptr;
+CCKeypadDispatcher::CCKeypadDispatcher() {
+    handlers_.adopt(new CCMutableArray<CCKeypadHandler*>());
 }
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* delegate) {
@@ -100,7 +97,7 @@ void CCKeypadDispatcher::dispatchKeyCode(int keyCode) {
         return;
     }
     ++lockDepth_;
-    this->retain();
+    const CCRetained<CCObject> hold(this);
     // The handler list does not change while locked, so indices stay valid.
     for (unsigned i = 0, count = handlers_->count(); i < count; ++i) {
         handlers_->objectAtIndex(i)->getDelegate()->keyPressed(keyCode);
@@ -121,7 +118,6 @@ void CCKeypadDispatcher::dispatchKeyCode(int keyCode) {
             delegatesToAdd_.clear();
         }
     }
-    this->release();
 }
 
 } // namespace kvengine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 #include "engine/input/CCKeypadDelegate.h"
 #include "engine/input/CCPointerArray.h"
@@ -32,7 +33,6 @@ public:
     static void releaseSharedInstance() { purgeInstance(); }
 
     CCKeypadDispatcher();
-    ~CCKeypadDispatcher() override;
 
     void addDelegate(CCKeypadDelegate* delegate);
     void removeDelegate(CCKeypadDelegate* delegate);
@@ -47,7 +47,7 @@ public:
     CCKeypadDelegate* delegateAt(unsigned index) const;
 
 private:
-    CCMutableArray<CCKeypadHandler*>* handlers_ = nullptr;
+    CCRetained<CCMutableArray<CCKeypadHandler*>> handlers_;
     int lockDepth_ = 0;
     bool toAdd_ = false;
     bool toRemove_ = false;

@@ -10,13 +10,6 @@ namespace kvengine {
 
 CCScrollView::CCScrollView() = default;
 
-CCScrollView::~CCScrollView() {
-    if (panRecognizer_ != nullptr) {
-        panRecognizer_->release();
-        panRecognizer_ = nullptr;
-    }
-}
-
 void CCScrollView::moveContent(const CCPoint& offset) {
     contentOffset_ = offset;
     bounds_.origin = offset;
@@ -41,7 +34,7 @@ void CCScrollView::jumpToContentOffset(const CCPoint& offset) {
 void CCScrollView::onEnter() {
     // One recognizer for the view's whole life, whatever the number of entries.
     if (panRecognizer_ == nullptr) {
-        panRecognizer_ = new CCPanGestureRecognizer();
+        panRecognizer_.adopt(new CCPanGestureRecognizer());
         panRecognizer_->setCallback(this, gesture_selector(CCScrollView::onPanGesture));
         addGestureRecognizer(panRecognizer_);
     }

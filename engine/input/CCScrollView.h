@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "engine/input/CCView.h"
 
 namespace kvengine {
@@ -23,7 +24,6 @@ public:
     static constexpr float kRestSpeed = 0.01f;
 
     CCScrollView();
-    ~CCScrollView() override;
 
     CC_DECLARE_CLASS_NAME(CCScrollView, CCView)
 
@@ -84,7 +84,7 @@ private:
     bool dragging_ = false;
     bool decelerating_ = false;
     CCPoint velocity_;
-    CCPanGestureRecognizer* panRecognizer_ = nullptr;
+    CCRetained<CCPanGestureRecognizer> panRecognizer_;
 };
 
 } // namespace kvengine

@@ -18,13 +18,8 @@ const std::string& emptyName() {
 
 } // namespace
 
-CCTouchDelegate::CCTouchDelegate() : recognizers_(new CCMutableArray<CCGestureRecognizer*>()) {}
-
-CCTouchDelegate::~CCTouchDelegate() {
-    if (recognizers_ != nullptr) {
-        recognizers_->release();
-        recognizers_ = nullptr;
-    }
+CCTouchDelegate::CCTouchDelegate() {
+    recognizers_.adopt(new CCMutableArray<CCGestureRecognizer*>());
 }
 
 void CCTouchDelegate::addGestureRecognizer(CCGestureRecognizer* recognizer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
+
 #include <map>
 #include <string>
 
@@ -24,7 +26,7 @@ public:
     enum HandlerKind { kStandard = 1, kTargeted = 2, kUnregistered = 3 };
 
     CCTouchDelegate();
-    virtual ~CCTouchDelegate();
+    virtual ~CCTouchDelegate() = default;
     CCTouchDelegate(const CCTouchDelegate&) = delete;
     CCTouchDelegate& operator=(const CCTouchDelegate&) = delete;
 
@@ -81,7 +83,7 @@ public:
 private:
     void forwardToRecognizers(int phase, CCSet* touches, CCEvent* event);
 
-    CCMutableArray<CCGestureRecognizer*>* recognizers_ = nullptr;
+    CCRetained<CCMutableArray<CCGestureRecognizer*>> recognizers_;
     int handlerKind_ = kUnregistered;
     std::map<int, std::string> scriptHandlers_;
 };

@@ -26,24 +26,15 @@ constexpr CCTouchDispatcher::SetCallback kStandardCalls[4] = {
 
 CCTouchDispatcher* CCTouchDispatcher::makeSharedInstance() {
     auto* dispatcher = new CCTouchDispatcher();
-    dispatcher->init();
+    if (!dispatcher->init()) logDebugMessage("CCTouchDispatcher: the shared dispatcher could not be set up");
     return dispatcher;
-}
-
-CCTouchDispatcher::~CCTouchDispatcher() {
-    for (CCMutableArray<CCTouchHandler*>** list : {&targetedHandlers_, &standardHandlers_, &handlersToAdd_}) {
-        if (*list != nullptr) {
-            (*list)->release();
-            *list = nullptr;
-        }
-    }
 }
 
 bool CCTouchDispatcher::init() {
     dispatchEvents_ = true;
-    targetedHandlers_ = new CCMutableArray<CCTouchHandler*>(8);
-    standardHandlers_ = new CCMutableArray<CCTouchHandler*>(4);
-    handlersToAdd_ = new CCMutableArray<CCTouchHandler*>(8);
+    targetedHandlers_.adopt(new CCMutableArray<CCTouchHandler*>(8));
+    standardHandlers_.adopt(new CCMutableArray<CCTouchHandler*>(4));
+    handlersToAdd_.adopt(new CCMutableArray<CCTouchHandler*>(8));
     delegatesToRemove_.clear();
     lockDepth_ = 0;
     toAdd_ = false;
@@ -126,7 +117,7 @@ void CCTouchDispatcher::forceRemoveDelegate(CCTouchDelegate* delegate) {
     if (delegate == nullptr) {
         return;
     }
-    for (CCMutableArray<CCTouchHandler*>* list : {standardHandlers_, targetedHandlers_}) {
+    for (CCMutableArray<CCTouchHandler*>* list : {standardHandlers_.get(), targetedHandlers_.get()}) {
         for (unsigned i = 0, count = list->count(); i < count; ++i) {
             if (list->objectAtIndex(i)->getDelegate() == delegate) {
                 list->removeObjectAtIndex(i);
@@ -186,7 +177,7 @@ void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phas
         return;
     }
     ++lockDepth_;
-    this->retain();
+    const CCRetained<CCObject> hold(this);
     const std::vector<CCTouch*> held = holdTouches(touches);
     const int phase = phaseTable_[phaseIndex];
 
@@ -214,7 +205,6 @@ void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phas
     if (--lockDepth_ == 0) {
         applyQueuedWork();
     }
-    this->release();
 }
 
 std::vector<CCTouch*> CCTouchDispatcher::holdTouches(CCSet* touches) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 #include "engine/input/CCPointerArray.h"
 #include "engine/input/CCTouchDelegate.h"
@@ -37,8 +38,7 @@ public:
     static void purgeSharedDispatcher() { purgeInstance(); }
 
     CCTouchDispatcher() = default;
-    ~CCTouchDispatcher() override;
-    bool init();
+    [[nodiscard]] bool init();
 
     /// Registers a delegate for whole touch sets (priority 0). The handler retains
     /// the delegate's owner until removal. Null is refused with a log line; a
@@ -85,12 +85,12 @@ private:
     void deliverToTargeted(CCTouch* touch, unsigned count, int phase, CCEvent* event, CCSet* remaining);
     bool offerToTargeted(CCTargetedTouchHandler* handler, CCTouch* touch, int phase, CCEvent* event);
 
-    CCMutableArray<CCTouchHandler*>* targetedHandlers_ = nullptr;
-    CCMutableArray<CCTouchHandler*>* standardHandlers_ = nullptr;
+    CCRetained<CCMutableArray<CCTouchHandler*>> targetedHandlers_;
+    CCRetained<CCMutableArray<CCTouchHandler*>> standardHandlers_;
     int lockDepth_ = 0;
     bool toAdd_ = false;
     bool toRemove_ = false;
-    CCMutableArray<CCTouchHandler*>* handlersToAdd_ = nullptr;
+    CCRetained<CCMutableArray<CCTouchHandler*>> handlersToAdd_;
     CCPointerArray<CCTouchDelegate> delegatesToRemove_;
     bool toQuit_ = false;
     bool dispatchEvents_ = false;

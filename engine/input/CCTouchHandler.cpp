@@ -33,13 +33,6 @@ CCStandardTouchHandler* CCStandardTouchHandler::create(CCTouchDelegate* delegate
     return handler;
 }
 
-CCTargetedTouchHandler::~CCTargetedTouchHandler() {
-    if (claimedTouches_ != nullptr) {
-        claimedTouches_->release();
-        claimedTouches_ = nullptr;
-    }
-}
-
 CCTargetedTouchHandler* CCTargetedTouchHandler::create(CCTouchDelegate* delegate, int priority,
                                                        bool swallowsTouches) {
     auto* handler = new CCTargetedTouchHandler();
@@ -57,7 +50,7 @@ bool CCTargetedTouchHandler::initWithSwallowing(CCTouchDelegate* delegate, int p
         return false;
     }
     if (claimedTouches_ == nullptr) {
-        claimedTouches_ = new CCSet();
+        claimedTouches_.adopt(new CCSet());
     }
     swallowsTouches_ = swallowsTouches;
     return true;

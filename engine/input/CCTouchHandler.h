@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -39,7 +40,6 @@ public:
 class CCTargetedTouchHandler : public CCTouchHandler {
 public:
     CCTargetedTouchHandler() = default;
-    ~CCTargetedTouchHandler() override;
 
     /// Autoreleased handler, or null (with a log line) for a null delegate.
     static CCTargetedTouchHandler* create(CCTouchDelegate* delegate, int priority, bool swallowsTouches);
@@ -52,7 +52,7 @@ public:
 
 private:
     bool swallowsTouches_ = false;
-    CCSet* claimedTouches_ = nullptr;
+    CCRetained<CCSet> claimedTouches_;
 };
 
 } // namespace kvengine

@@ -18,7 +18,7 @@ public:
 
     /// Frame := rect, bounds := (0, 0, rect size), centre := the frame's middle,
     /// content size := rect size, position := (0, 0).
-    virtual bool initWithFrame(const CCRect& rect);
+    [[nodiscard]] virtual bool initWithFrame(const CCRect& rect);
     /// Takes the view off the director's overlays.
     virtual void removeFromDirector();
 

@@ -30,7 +30,7 @@ public:
     CCLayer();
     ~CCLayer() override;
     /// Content size := the director's window size. Always true.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     const char* className() const override { return "CCLayer"; }
     bool isKindOf(const char* name) const override;

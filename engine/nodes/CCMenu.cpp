@@ -34,10 +34,6 @@ CCMenu* CCMenu::createWithItems(CCMenuItem* first, ...) {
     return menu;
 }
 
-CCMenu::~CCMenu() {
-    if (m_selectedItem) m_selectedItem->release();
-}
-
 bool CCMenu::isKindOf(const char* name) const {
     return (name != nullptr && std::strcmp(name, "CCMenu") == 0) || CCLayer::isKindOf(name);
 }
@@ -73,8 +69,6 @@ bool CCMenu::initWithItemList(CCMenuItem* const* items, unsigned count) {
 }
 
 void CCMenu::setSelectedItem(CCMenuItem* item) {
-    if (item) item->retain();
-    if (m_selectedItem) m_selectedItem->release();
     m_selectedItem = item;
 }
 
@@ -167,23 +161,22 @@ void CCMenu::touchEnded(CCTouch* touch, CCEvent* event) {
     (void)touch;
     (void)event;
     m_state = kStateWaiting;
-    CCMenuItem* item = m_selectedItem;
-    if (!item) return;
-    m_selectedItem = nullptr; // our reference moves to `item` for the calls below
+    if (!m_selectedItem) return;
+    // Our reference moves to `item` for the calls below.
+    CCRetained<CCMenuItem> item;
+    item.adopt(m_selectedItem.take());
     item->unselected();
     item->activate();
-    item->release();
 }
 
 void CCMenu::touchCancelled(CCTouch* touch, CCEvent* event) {
     (void)touch;
     (void)event;
     m_state = kStateWaiting;
-    CCMenuItem* item = m_selectedItem;
-    if (!item) return;
-    m_selectedItem = nullptr;
+    if (!m_selectedItem) return;
+    CCRetained<CCMenuItem> item;
+    item.adopt(m_selectedItem.take());
     item->unselected();
-    item->release();
 }
 
 // --- colour ------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCProtocols.h"
 
@@ -27,7 +28,6 @@ public:
     static CCMenu* createWithItems(CCMenuItem* first, ...);
 
     CCMenu() = default;
-    ~CCMenu() override;
 
     const char* className() const override { return "CCMenu"; }
     bool isKindOf(const char* name) const override;
@@ -69,7 +69,7 @@ private:
     bool m_swallowsTouches = true;
     int m_state = kStateWaiting;
     uint8_t m_opacity = 0;
-    CCMenuItem* m_selectedItem = nullptr;
+    CCRetained<CCMenuItem> m_selectedItem;
     ccColor3B m_color{255, 255, 255};
     int m_touchPriority = kDefaultTouchPriority;
 };

@@ -20,7 +20,7 @@ public:
     ~CCMenuItem() override = default;
 
     /// Anchor point (0.5, 0.5), target and selector stored, enabled; true.
-    bool initWithTarget(CCObject* target, SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithTarget(CCObject* target, SEL_MenuHandler selector);
 
     virtual bool isSelected() const { return m_selected; }
     virtual bool isEnabled() const { return m_enabled; }

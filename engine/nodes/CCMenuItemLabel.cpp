@@ -22,7 +22,7 @@ bool CCMenuItemLabel::initWithLabel(CCNode* label, CCObject* target, SEL_MenuHan
         logDebugMessage("CCMenuItemLabel: no label");
         return false;
     }
-    initWithTarget(target, selector);
+    if (!initWithTarget(target, selector)) return false;
     m_originalScale = 1.0f;
     m_colorBackup = ccColor3B{255, 255, 255};
     m_disabledColor = ccColor3B{126, 126, 126};

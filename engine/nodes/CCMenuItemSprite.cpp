@@ -39,7 +39,7 @@ bool CCMenuItemSprite::initWithSprites(CCNode* normal, CCNode* selected, CCNode*
         logDebugMessage("CCMenuItemSprite: a normal image is required");
         return false;
     }
-    initWithTarget(target, selector);
+    if (!initWithTarget(target, selector)) return false;
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);

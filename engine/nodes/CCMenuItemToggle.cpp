@@ -11,7 +11,10 @@ CCMenuItemToggle* CCMenuItemToggle::createWithItems(CCObject* target, SEL_MenuHa
         return nullptr;
     }
     auto* toggle = new CCMenuItemToggle();
-    toggle->initWithTarget(target, selector);
+    if (!toggle->initWithTarget(target, selector)) {
+        toggle->release();
+        return nullptr;
+    }
     toggle->setSubItems(items);
     toggle->setSelectedIndex(0);
     toggle->autorelease();

@@ -37,12 +37,10 @@ CCNode* CCNode::create() {
 
 CCNode::~CCNode() {
     delete m_camera;
-    // The grid is retained by hand: its class is only declared here (it lives above the nodes).
-    if (m_grid) m_grid->release();
+    // The children may outlive this node (others hold them too): they must not point back at it.
     if (m_children) {
         for (unsigned i = 0; i < m_children->count(); ++i)
             childAt(m_children, i)->setParent(nullptr);
-        m_children->release();
     }
 }
 
@@ -211,7 +209,6 @@ void CCNode::cleanup() {
 
 void CCNode::createChildrenArray() {
     m_children = CCArray::createWithCapacity(4);
-    if (m_children) m_children->retain();
 }
 
 void CCNode::insertChild(CCNode* child, int z) {
@@ -343,7 +340,7 @@ void CCNode::removeFromParentNoCleanup() {
 void CCNode::visit() {
     if (!m_visible) return;
     glPushMatrix();
-    CCGridBase* grid = m_grid != nullptr && m_grid->isActive() ? m_grid : nullptr;
+    CCGridBase* grid = m_grid != nullptr && m_grid->isActive() ? m_grid.get() : nullptr;
     if (grid) grid->beforeDraw();
     transform();
     unsigned i = 0;
@@ -364,8 +361,6 @@ void CCNode::visit() {
 }
 
 void CCNode::setGrid(CCGridBase* grid) {
-    if (grid) grid->retain();
-    if (m_grid) m_grid->release();
     m_grid = grid;
 }
 

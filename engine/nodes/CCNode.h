@@ -179,9 +179,9 @@ protected:
     CCPoint m_positionInPixels;
     float m_skewX = 0.0f;
     float m_skewY = 0.0f;
-    CCArray* m_children = nullptr;
+    CCRetained<CCArray> m_children;
     CCCamera* m_camera = nullptr;
-    CCGridBase* m_grid = nullptr;
+    CCRetained<CCGridBase> m_grid;
     bool m_visible = true;
     CCPoint m_anchorPoint;
     CCPoint m_anchorPointInPixels;

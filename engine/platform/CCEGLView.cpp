@@ -21,13 +21,11 @@ CCEGLView* g_sharedView = nullptr;
 
 CCEGLView::CCEGLView(std::unique_ptr<CCGLWindow> window) : m_window(std::move(window)) {
     if (!m_window) m_window = createPlatformWindow();
-    m_touch = new CCTouch();
-    m_touchSet = new CCSet();
+    m_touch.adopt(new CCTouch());
+    m_touchSet.adopt(new CCSet());
 }
 
 CCEGLView::~CCEGLView() {
-    if (m_touch) m_touch->release();
-    if (m_touchSet) m_touchSet->release();
     m_touch = nullptr;
     m_touchSet = nullptr;
     if (m_window) m_window->destroy();
@@ -191,8 +189,6 @@ void CCEGLView::destroyWindowAndContext() {
     m_buttonDown = false;
     if (m_window) m_window->destroy();
     if (g_sharedView == this) g_sharedView = nullptr;
-    if (m_touch) m_touch->release();
-    if (m_touchSet) m_touchSet->release();
     m_touch = nullptr;
     m_touchSet = nullptr;
     m_mouseEvents.clear();
@@ -352,8 +348,7 @@ void CCEGLView::dispatchQueuedTouches() {
         m_touch->setTouchInfo(0, x, y);
         // The delegate may drop the last reference to nothing of ours, but keep the touch alive
         // across the call all the same.
-        m_touch->retain();
-        CCTouch* touch = m_touch;
+        const CCRetained<CCTouch> touch(m_touch.get());
         switch (event.kind) {
         case kMousePress:
             m_touchSet->addObject(touch);
@@ -368,7 +363,6 @@ void CCEGLView::dispatchQueuedTouches() {
             --m_pendingReleases;
             break;
         }
-        touch->release();
         if (event.kind == kMouseRelease) break;
     }
 }

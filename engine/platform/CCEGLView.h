@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCOrientation.h"
+#include "engine/base/CCRetained.h"
 #include "engine/platform/CCGLWindow.h"
 #include "engine/platform/CCPlatformEvent.h"
 
@@ -127,8 +128,8 @@ private:
     int m_pointerY = 0;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;
-    CCSet* m_touchSet = nullptr;
-    CCTouch* m_touch = nullptr;
+    CCRetained<CCSet> m_touchSet;
+    CCRetained<CCTouch> m_touch;
     EGLTouchDelegate* m_touchDelegate = nullptr;
     std::unique_ptr<CCGLWindow> m_window;
     CCOrientation m_orientation = kCCOrientationPortrait;

@@ -13,10 +13,7 @@ CCAnimation* CCAnimation::create() {
 }
 
 CCAnimation* CCAnimation::createWithFramesDelay(CCMutableArray<CCSpriteFrame*>* frames, float delay) {
-    auto* animation = new CCAnimation();
-    animation->initWithFrames(frames, delay);
-    animation->autorelease();
-    return animation;
+    return ccCreate<CCAnimation>(&CCAnimation::initWithFrames, frames, delay);
 }
 
 CCAnimation* CCAnimation::createWithFrameNamePattern(const char* pattern, int first, int last, float delay) {
@@ -34,10 +31,8 @@ CCAnimation* CCAnimation::createWithFrameNamePattern(const char* pattern, int fi
     return animation;
 }
 
-CCAnimation::CCAnimation() : m_frames(new CCMutableArray<CCSpriteFrame*>()) {}
-
-CCAnimation::~CCAnimation() {
-    m_frames->release();
+CCAnimation::CCAnimation() {
+    m_frames.adopt(new CCMutableArray<CCSpriteFrame*>());
 }
 
 bool CCAnimation::initWithFrames(CCMutableArray<CCSpriteFrame*>* frames, float delay) {
@@ -46,8 +41,7 @@ bool CCAnimation::initWithFrames(CCMutableArray<CCSpriteFrame*>* frames, float d
     if (frames)
         for (unsigned i = 0; i < frames->count(); ++i)
             copy->addObject(frames->objectAtIndex(i));
-    m_frames->release();
-    m_frames = copy;
+    m_frames.adopt(copy);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 
 #include <string>
 
@@ -23,10 +24,9 @@ public:
     static CCAnimation* createWithFrameNamePattern(const char* pattern, int first, int last, float delay);
 
     CCAnimation();
-    ~CCAnimation() override;
 
     /// Delay stored; the frames become a new array holding the same frames. True.
-    bool initWithFrames(CCMutableArray<CCSpriteFrame*>* frames, float delay);
+    [[nodiscard]] bool initWithFrames(CCMutableArray<CCSpriteFrame*>* frames, float delay);
     /// Appends (retains) the frame; null is ignored with a log line.
     void addFrame(CCSpriteFrame* frame);
     /// Appends the shared frame cache's frame of that name; false (logged) when there is none.
@@ -40,7 +40,7 @@ public:
 private:
     std::string m_name;
     float m_delay = 0.0f;
-    CCMutableArray<CCSpriteFrame*>* m_frames;
+    CCRetained<CCMutableArray<CCSpriteFrame*>> m_frames;
 };
 
 } // namespace kvengine

@@ -4,10 +4,8 @@
 
 namespace kvengine {
 
-CCAnimationCache::CCAnimationCache() : m_animations(new CCMutableDictionary<std::string, CCAnimation*>()) {}
-
-CCAnimationCache::~CCAnimationCache() {
-    m_animations->release();
+CCAnimationCache::CCAnimationCache() {
+    m_animations.adopt(new CCMutableDictionary<std::string, CCAnimation*>());
 }
 
 } // namespace kvengine

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 
 #include <string>
@@ -19,10 +20,9 @@ public:
     static void purgeSharedAnimationCache() { purgeInstance(); }
 
     CCAnimationCache();
-    ~CCAnimationCache() override;
 
 private:
-    CCMutableDictionary<std::string, CCAnimation*>* m_animations;
+    CCRetained<CCMutableDictionary<std::string, CCAnimation*>> m_animations;
 };
 
 } // namespace kvengine

@@ -12,10 +12,6 @@ namespace {
 constexpr ccBlendFunc kPremultipliedBlend{1, 771};
 }
 
-CCAtlasNode::~CCAtlasNode() {
-    if (m_textureAtlas) m_textureAtlas->release();
-}
-
 bool CCAtlasNode::initWithTileFile(const char* tileFile, uint32_t itemWidth, uint32_t itemHeight,
                                    uint32_t capacity) {
     if (itemWidth == 0 || itemHeight == 0) {
@@ -50,8 +46,6 @@ bool CCAtlasNode::initWithTileFile(const char* tileFile, uint32_t itemWidth, uin
 }
 
 void CCAtlasNode::setTextureAtlas(CCTextureAtlas* atlas) {
-    if (atlas) atlas->retain();
-    if (m_textureAtlas) m_textureAtlas->release();
     m_textureAtlas = atlas;
 }
 

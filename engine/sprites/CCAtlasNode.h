@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
 
@@ -17,7 +18,6 @@ class CCTextureAtlas;
 class CCAtlasNode : public CCNode, public CCRGBAProtocol, public CCTextureProtocol {
 public:
     CCAtlasNode() = default;
-    ~CCAtlasNode() override;
 
     /// The texture-cache texture of `tileFile`, cut into items of the given size (the picture's
     /// width and height divided by them), with room for `capacity` quads. False (logged) when the
@@ -61,7 +61,7 @@ protected:
     uint32_t m_itemWidth = 0;
     uint32_t m_itemHeight = 0;
     ccColor3B m_colorUnmodified{255, 255, 255};
-    CCTextureAtlas* m_textureAtlas = nullptr;
+    CCRetained<CCTextureAtlas> m_textureAtlas;
     bool m_opacityModifyRGB = false;
     ccBlendFunc m_blendFunc;
     uint8_t m_opacity = 255;

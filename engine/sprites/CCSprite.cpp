@@ -66,14 +66,13 @@ CCSprite* CCSprite::createWithSpriteFrameName(const char* name) {
 }
 
 CCSprite::CCSprite() {
-    CCSprite::init();
+    if (!CCSprite::init()) logDebugMessage("CCSprite: the blank sprite could not be set up");
 }
 
 CCSprite::~CCSprite() {
     // Batched sprites are retained by their batch node; a sprite queued without being in its
     // descendants (a tile drawn through insertQuadFromSprite) must not stay on the queue.
     if (m_updateSlot != kIndexNotInitialized && m_batchNode) m_batchNode->forgetQueuedSprite(this);
-    if (m_texture) m_texture->release();
 }
 
 // --- initialisation ----------------------------------------------------------------------------
@@ -99,7 +98,7 @@ bool CCSprite::init() {
 }
 
 bool CCSprite::initWithTextureRect(CCTexture2D* texture, const CCRect& rect) {
-    init();
+    if (!init()) return false;
     setTexture(texture);
     setTextureRect(rect);
     return true;
@@ -573,8 +572,6 @@ void CCSprite::draw() {
 
 void CCSprite::setTexture(CCTexture2D* texture) {
     if (m_usesBatchNode) return;
-    if (texture) texture->retain();
-    if (m_texture) m_texture->release();
     m_texture = texture;
     updateBlendFunc();
 }

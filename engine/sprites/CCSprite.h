@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/textures/CCQuad.h"
@@ -53,9 +54,9 @@ public:
 
     // --- initialisation (each resets the sprite first) ---------------------------------------
     /// Resets to an empty, untextured, self-rendered white sprite; true.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// `rect` in points; the texture may be null.
-    bool initWithTextureRect(CCTexture2D* texture, const CCRect& rect);
+    [[nodiscard]] bool initWithTextureRect(CCTexture2D* texture, const CCRect& rect);
     /// The whole texture; false (logged) for a null texture.
     [[nodiscard]] bool initWithTexture(CCTexture2D* texture);
     /// False (logged) when the texture cache cannot load the file.
@@ -183,7 +184,7 @@ protected:
     bool m_recursiveDirty = false;
     bool m_hasChildren = false;
     ccBlendFunc m_blendFunc;
-    CCTexture2D* m_texture = nullptr;
+    CCRetained<CCTexture2D> m_texture;
     bool m_usesBatchNode = false;
     CCRect m_rect;
     CCRect m_rectInPixels;

@@ -51,9 +51,7 @@ CCSpriteBatchNode::~CCSpriteBatchNode() {
     if (m_descendants) {
         for (unsigned i = 0; i < m_descendants->count(); ++i)
             spriteAt(m_descendants, i)->useSelfRender();
-        m_descendants->release();
     }
-    if (m_textureAtlas) m_textureAtlas->release();
 }
 
 bool CCSpriteBatchNode::initWithTexture(CCTexture2D* texture, uint32_t capacity) {
@@ -68,14 +66,10 @@ bool CCSpriteBatchNode::initWithTexture(CCTexture2D* texture, uint32_t capacity)
         logDebugMessage("CCSpriteBatchNode: cannot make an atlas of %u quads", capacity);
         return false;
     }
-    if (m_textureAtlas) m_textureAtlas->release();
-    m_textureAtlas = atlas;
+    m_textureAtlas.adopt(atlas);
     updateBlendFunc();
     if (!m_children) createChildrenArray();
-    if (!m_descendants) {
-        m_descendants = CCArray::createWithCapacity(capacity);
-        if (m_descendants) m_descendants->retain();
-    }
+    if (!m_descendants) m_descendants = CCArray::createWithCapacity(capacity);
     return m_children != nullptr && m_descendants != nullptr;
 }
 
@@ -308,7 +302,7 @@ void CCSpriteBatchNode::draw() {
 void CCSpriteBatchNode::visit() {
     if (!m_visible) return;
     glPushMatrix();
-    CCGridBase* grid = m_grid != nullptr && m_grid->isActive() ? m_grid : nullptr;
+    CCGridBase* grid = m_grid != nullptr && m_grid->isActive() ? m_grid.get() : nullptr;
     if (grid) grid->beforeDraw();
     transform();
     draw();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
 
@@ -88,9 +89,9 @@ protected:
     /// Shifts the atlas indices of the descendants from `position` on by `delta`.
     void shiftDescendantIndices(unsigned position, int delta);
 
-    CCTextureAtlas* m_textureAtlas = nullptr;
+    CCRetained<CCTextureAtlas> m_textureAtlas;
     ccBlendFunc m_blendFunc;
-    CCArray* m_descendants = nullptr;
+    CCRetained<CCArray> m_descendants;
     /// Dirty sprites; each knows its place here (CCSprite::getUpdateSlot), so leaving is O(1).
     std::vector<CCSprite*> m_updateQueue;
 };

@@ -1,5 +1,6 @@
 #include "engine/sprites/CCSpriteFrame.h"
 
+#include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
 #include "engine/textures/CCTexture2D.h"
 
@@ -8,20 +9,12 @@ namespace kvengine {
 CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* texture, bool rotated,
                                                 const CCRect& rectInPixels, const CCPoint& offsetInPixels,
                                                 const CCSize& untrimmedSizeInPixels) {
-    auto* frame = new CCSpriteFrame();
-    frame->initWithTexture(texture, rectInPixels, rotated, offsetInPixels, untrimmedSizeInPixels);
-    frame->autorelease();
-    return frame;
-}
-
-CCSpriteFrame::~CCSpriteFrame() {
-    if (m_texture) m_texture->release();
+    return ccCreate<CCSpriteFrame>(&CCSpriteFrame::initWithTexture, texture, rectInPixels, rotated,
+                                   offsetInPixels, untrimmedSizeInPixels);
 }
 
 bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rectInPixels, bool rotated,
                                     const CCPoint& offsetInPixels, const CCSize& untrimmedSizeInPixels) {
-    if (texture) texture->retain();
-    if (m_texture) m_texture->release();
     m_texture = texture;
     m_rectInPixels = rectInPixels;
     const float f = CCDirector::sharedContentScaleFactor();
@@ -36,7 +29,9 @@ bool CCSpriteFrame::initWithTexture(CCTexture2D* texture, const CCRect& rectInPi
 CCObject* CCSpriteFrame::copyInto(CCCopyHolder* holder) {
     (void)holder; // a frame is always copied into a new object
     auto* copy = new CCSpriteFrame();
-    copy->initWithTexture(m_texture, m_rectInPixels, m_rotated, m_offsetInPixels, m_originalSizeInPixels);
+    if (!copy->initWithTexture(m_texture, m_rectInPixels, m_rotated, m_offsetInPixels,
+                               m_originalSizeInPixels))
+        logDebugMessage("CCSpriteFrame: the copy could not take the frame's texture and rectangles");
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 
 namespace kvengine {
 
@@ -20,11 +21,10 @@ public:
                                             const CCSize& untrimmedSizeInPixels);
 
     CCSpriteFrame() = default;
-    ~CCSpriteFrame() override;
 
     /// Retains the texture (null allowed) and stores the values; always true.
-    bool initWithTexture(CCTexture2D* texture, const CCRect& rectInPixels, bool rotated,
-                         const CCPoint& offsetInPixels, const CCSize& untrimmedSizeInPixels);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture, const CCRect& rectInPixels, bool rotated,
+                                       const CCPoint& offsetInPixels, const CCSize& untrimmedSizeInPixels);
 
     /// A new frame (count 1, owned by the caller) with the same texture and values.
     CCObject* copyInto(CCCopyHolder* holder) override;
@@ -42,7 +42,7 @@ private:
     CCRect m_rect;
     CCPoint m_offsetInPixels;
     CCSize m_originalSizeInPixels;
-    CCTexture2D* m_texture = nullptr;
+    CCRetained<CCTexture2D> m_texture;
 };
 
 } // namespace kvengine

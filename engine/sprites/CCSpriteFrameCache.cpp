@@ -101,13 +101,9 @@ CCRect CCRectFromString(const char* text) {
 
 // --- the cache -------------------------------------------------------------------------------
 
-CCSpriteFrameCache::CCSpriteFrameCache()
-    : m_frames(new CCMutableDictionary<std::string, CCSpriteFrame*>()),
-      m_aliases(new CCMutableDictionary<std::string, CCString*>()) {}
-
-CCSpriteFrameCache::~CCSpriteFrameCache() {
-    m_frames->release();
-    m_aliases->release();
+CCSpriteFrameCache::CCSpriteFrameCache() {
+    m_frames.adopt(new CCMutableDictionary<std::string, CCSpriteFrame*>());
+    m_aliases.adopt(new CCMutableDictionary<std::string, CCString*>());
 }
 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plistFile) {
@@ -187,10 +183,13 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(Dictionary* sheet, CCText
                 }
             }
         }
-        auto* frame = new CCSpriteFrame();
-        frame->initWithTexture(texture, rect, rotated, offset, size);
+        CCRetained<CCSpriteFrame> frame;
+        frame.adopt(new CCSpriteFrame());
+        if (!frame->initWithTexture(texture, rect, rotated, offset, size)) {
+            logDebugMessage("CCSpriteFrameCache: cannot make the frame %s", name.c_str());
+            continue;
+        }
         m_frames->setObject(frame, name);
-        frame->release();
     }
 }
 

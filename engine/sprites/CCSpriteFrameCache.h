@@ -2,6 +2,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 #include "engine/base/CCString.h"
 
@@ -28,7 +29,6 @@ public:
     static void purgeSharedSpriteFrameCache() { purgeInstance(); }
 
     CCSpriteFrameCache();
-    ~CCSpriteFrameCache() override;
 
     /// Loads the sheet at `plistFile` (resolved through the file layer) and its texture: the
     /// sheet's "textureFileName" beside the sheet, else the sheet's name with ".png". A sheet or
@@ -51,8 +51,8 @@ public:
     unsigned frameCount() const { return m_frames->count(); }
 
 private:
-    CCMutableDictionary<std::string, CCSpriteFrame*>* m_frames;
-    CCMutableDictionary<std::string, CCString*>* m_aliases;
+    CCRetained<CCMutableDictionary<std::string, CCSpriteFrame*>> m_frames;
+    CCRetained<CCMutableDictionary<std::string, CCString*>> m_aliases;
 };
 
 /// "{a,b}" as a point; zero for a malformed text (numbers read with atof).

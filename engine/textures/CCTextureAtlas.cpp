@@ -12,7 +12,6 @@ namespace kvengine {
 
 CCTextureAtlas::~CCTextureAtlas() {
     freeBuffers();
-    if (m_texture != nullptr) m_texture->release();
 }
 
 void CCTextureAtlas::freeBuffers() {
@@ -61,8 +60,6 @@ void CCTextureAtlas::fillIndices() {
 }
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture) {
-    if (texture != nullptr) texture->retain();
-    if (m_texture != nullptr) m_texture->release();
     m_texture = texture;
 }
 

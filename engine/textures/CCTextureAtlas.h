@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/textures/CCQuad.h"
 
 #include <cstdint>
@@ -65,7 +66,7 @@ private:
     uint16_t* m_indices = nullptr;
     uint32_t m_totalQuads = 0;
     uint32_t m_capacity = 0;
-    CCTexture2D* m_texture = nullptr;
+    CCRetained<CCTexture2D> m_texture;
     ccV3F_C4B_T2F_Quad* m_quads = nullptr;
 };
 

@@ -20,10 +20,8 @@ std::string lowerCase(std::string text) {
 
 } // namespace
 
-CCTextureCache::CCTextureCache() : m_textures(new CCMutableDictionary<std::string, CCTexture2D*>()) {}
-
-CCTextureCache::~CCTextureCache() {
-    m_textures->release();
+CCTextureCache::CCTextureCache() {
+    m_textures.adopt(new CCMutableDictionary<std::string, CCTexture2D*>());
 }
 
 CCTexture2D* CCTextureCache::addImage(const char* path) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 
 #include <string>
@@ -22,7 +23,6 @@ public:
     CC_DECLARE_CLASS_NAME(CCTextureCache, CCObject)
 
     CCTextureCache();
-    ~CCTextureCache() override;
 
     /// Releases the shared cache (and with it every cached texture it alone holds).
     static void purgeSharedTextureCache() { purgeInstance(); }
@@ -46,7 +46,7 @@ public:
     unsigned count() const { return m_textures->count(); }
 
 private:
-    CCMutableDictionary<std::string, CCTexture2D*>* m_textures;
+    CCRetained<CCMutableDictionary<std::string, CCTexture2D*>> m_textures;
 };
 
 } // namespace kvengine

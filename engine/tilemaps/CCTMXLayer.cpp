@@ -68,9 +68,6 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index) {
 // Layer
 
 CCTMXLayer::~CCTMXLayer() {
-    if (m_tileset) m_tileset->release();
-    if (m_stampSprite) m_stampSprite->release();
-    if (m_properties) m_properties->release();
     freeValueArrayData(m_atlasIndexes);
     delete[] m_gids;
 }
@@ -132,14 +129,10 @@ bool CCTMXLayer::initWithTilesetLayerMapInfo(CCTMXTilesetInfo* tileset, CCTMXLay
 }
 
 void CCTMXLayer::setTileset(CCTMXTilesetInfo* tileset) {
-    if (tileset) tileset->retain();
-    if (m_tileset) m_tileset->release();
     m_tileset = tileset;
 }
 
 void CCTMXLayer::setProperties(CCTMXProperties* properties) {
-    if (properties) properties->retain();
-    if (m_properties) m_properties->release();
     m_properties = properties;
 }
 
@@ -183,7 +176,7 @@ CCSprite* CCTMXLayer::appendTile(std::uint32_t gid, const CCPoint& cell) {
     rect = CCRect(rect.origin.x / m_contentScale, rect.origin.y / m_contentScale,
                   rect.size.width / m_contentScale, rect.size.height / m_contentScale);
     const auto z = static_cast<std::uint32_t>(cell.x + cell.y * m_layerSize.width);
-    if (m_stampSprite == nullptr) m_stampSprite = new CCSprite();
+    if (m_stampSprite == nullptr) m_stampSprite.adopt(new CCSprite());
     if (!m_stampSprite->initWithTextureRect(getTexture(), rect)) return nullptr; // no tileset image (logged)
     m_stampSprite->useBatchNode(this);
     m_stampSprite->setPosition(tilePosition(cell));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
 #include "engine/tilemaps/CCTMXMapInfo.h"
 
@@ -89,9 +90,9 @@ private:
     CCSize m_mapTileSize;
     std::uint32_t* m_gids = nullptr;
     std::size_t m_cellCount = 0;
-    CCTMXTilesetInfo* m_tileset = nullptr;
+    CCRetained<CCTMXTilesetInfo> m_tileset;
     int m_orientation = kCCTMXOrientationOrtho;
-    CCTMXProperties* m_properties = nullptr;
+    CCRetained<CCTMXProperties> m_properties;
     std::string m_layerName;
     std::uint8_t m_opacity = 255;
     std::uint32_t m_minGID = 100000;
@@ -99,7 +100,7 @@ private:
     int m_vertexZValue = 0;
     bool m_automaticVertexZ = false;
     float m_alphaTestValue = 0;
-    CCSprite* m_stampSprite = nullptr;
+    CCRetained<CCSprite> m_stampSprite;
     CCValueArrayData* m_atlasIndexes = nullptr;
     float m_contentScale = 1.0f;
 };

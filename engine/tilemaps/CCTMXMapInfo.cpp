@@ -80,16 +80,15 @@ CCRect CCTMXTilesetInfo::textureRectForGID(std::uint32_t gid) {
     return rect;
 }
 
-CCTMXLayerInfo::CCTMXLayerInfo() : m_properties(new CCTMXProperties()) {}
+CCTMXLayerInfo::CCTMXLayerInfo() {
+    m_properties.adopt(new CCTMXProperties());
+}
 
 CCTMXLayerInfo::~CCTMXLayerInfo() {
-    if (m_properties) m_properties->release();
     if (ownsGIDs) delete[] gids;
 }
 
 void CCTMXLayerInfo::setProperties(CCTMXProperties* properties) {
-    if (properties) properties->retain();
-    if (m_properties) m_properties->release();
     m_properties = properties;
 }
 
@@ -111,14 +110,6 @@ struct CCTMXMapInfo::Attributes {
     std::map<std::string, const char*> values;
 };
 
-CCTMXMapInfo::~CCTMXMapInfo() {
-    if (m_tilesets) m_tilesets->release();
-    if (m_layers) m_layers->release();
-    if (m_objectGroups) m_objectGroups->release();
-    if (m_properties) m_properties->release();
-    if (m_tileProperties) m_tileProperties->release();
-}
-
 CCTMXMapInfo* CCTMXMapInfo::createWithFile(const char* tmxFile) {
     auto* info = new CCTMXMapInfo();
     if (!info->initWithFile(tmxFile)) {
@@ -134,12 +125,11 @@ void CCTMXMapInfo::resetContents() {
     setLayers(nullptr);
     setObjectGroups(nullptr);
     setProperties(nullptr);
-    m_tilesets = new CCMutableArray<CCTMXTilesetInfo*>();
-    m_layers = new CCMutableArray<CCTMXLayerInfo*>();
-    m_objectGroups = new CCMutableArray<CCTMXObjectGroup*>();
-    m_properties = new CCTMXProperties();
-    if (m_tileProperties) m_tileProperties->release();
-    m_tileProperties = new CCTMXTileProperties();
+    m_tilesets.adopt(new CCMutableArray<CCTMXTilesetInfo*>());
+    m_layers.adopt(new CCMutableArray<CCTMXLayerInfo*>());
+    m_objectGroups.adopt(new CCMutableArray<CCTMXObjectGroup*>());
+    m_properties.adopt(new CCTMXProperties());
+    m_tileProperties.adopt(new CCTMXTileProperties());
     collectedText.clear();
     collectingText = false;
     dataFormatFlags = kDataStart;
@@ -212,26 +202,18 @@ void CCTMXMapInfo::reportOnce(const std::string& what) {
 }
 
 void CCTMXMapInfo::setLayers(CCMutableArray<CCTMXLayerInfo*>* layers) {
-    if (layers) layers->retain();
-    if (m_layers) m_layers->release();
     m_layers = layers;
 }
 
 void CCTMXMapInfo::setTilesets(CCMutableArray<CCTMXTilesetInfo*>* tilesets) {
-    if (tilesets) tilesets->retain();
-    if (m_tilesets) m_tilesets->release();
     m_tilesets = tilesets;
 }
 
 void CCTMXMapInfo::setObjectGroups(CCMutableArray<CCTMXObjectGroup*>* groups) {
-    if (groups) groups->retain();
-    if (m_objectGroups) m_objectGroups->release();
     m_objectGroups = groups;
 }
 
 void CCTMXMapInfo::setProperties(CCTMXProperties* properties) {
-    if (properties) properties->retain();
-    if (m_properties) m_properties->release();
     m_properties = properties;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/files/CCSAXParser.h"
 #include "engine/tilemaps/CCTMXObjectGroup.h"
@@ -76,7 +77,7 @@ public:
     CCPoint offset; ///< tiles
 
 private:
-    CCTMXProperties* m_properties;
+    CCRetained<CCTMXProperties> m_properties;
 };
 
 /// Reads a TMX file through the SAX reader and keeps what it found. Lives only while a tiled map
@@ -91,7 +92,6 @@ public:
     static constexpr int kMaxTilesetDepth = 4;
 
     CCTMXMapInfo() = default;
-    ~CCTMXMapInfo() override;
 
     CC_DECLARE_CLASS_NAME(CCTMXMapInfo, CCObject)
 
@@ -168,11 +168,11 @@ private:
     void refuse(const std::string& why);
     void reportOnce(const std::string& what);
 
-    CCMutableArray<CCTMXLayerInfo*>* m_layers = nullptr;
-    CCMutableArray<CCTMXTilesetInfo*>* m_tilesets = nullptr;
-    CCMutableArray<CCTMXObjectGroup*>* m_objectGroups = nullptr;
-    CCTMXProperties* m_properties = nullptr;
-    CCTMXTileProperties* m_tileProperties = nullptr;
+    CCRetained<CCMutableArray<CCTMXLayerInfo*>> m_layers;
+    CCRetained<CCMutableArray<CCTMXTilesetInfo*>> m_tilesets;
+    CCRetained<CCMutableArray<CCTMXObjectGroup*>> m_objectGroups;
+    CCRetained<CCTMXProperties> m_properties;
+    CCRetained<CCTMXTileProperties> m_tileProperties;
     int m_tilesetDepth = 0;
     std::vector<OpenElement> m_open;
     PendingProperty m_pendingProperty;

@@ -6,13 +6,6 @@
 
 namespace kvengine {
 
-CCTMXTiledMap::~CCTMXTiledMap() {
-    if (m_objectGroups) m_objectGroups->release();
-    if (m_properties) m_properties->release();
-    if (m_tileProperties) m_tileProperties->release();
-    if (m_layersByName) m_layersByName->release();
-}
-
 CCTMXTiledMap* CCTMXTiledMap::createWithFile(const char* tmxFile) {
     auto* map = new CCTMXTiledMap();
     if (!map->initWithFile(tmxFile)) {
@@ -38,14 +31,11 @@ bool CCTMXTiledMap::initWithMapInfo(CCTMXMapInfo* info) {
     m_orientation = info->orientation;
     setObjectGroups(info->getObjectGroups());
     setProperties(info->getProperties());
-    CCTMXTileProperties* tileProperties = info->getTileProperties();
-    if (tileProperties) tileProperties->retain();
-    if (m_tileProperties) m_tileProperties->release();
-    m_tileProperties = tileProperties;
+    m_tileProperties = info->getTileProperties();
 
     CCMutableArray<CCTMXLayerInfo*>* layers = info->getLayers();
     if (layers == nullptr || layers->count() == 0) return true;
-    if (m_layersByName == nullptr) m_layersByName = new CCMutableDictionary<std::string, CCTMXLayer*>();
+    if (m_layersByName == nullptr) m_layersByName.adopt(new CCMutableDictionary<std::string, CCTMXLayer*>());
     int index = 0;
     for (CCTMXLayerInfo* layerInfo : *layers) {
         if (layerInfo == nullptr || !layerInfo->visible) continue;
@@ -92,14 +82,10 @@ CCTMXTilesetInfo* CCTMXTiledMap::findTilesetForLayer(CCTMXLayerInfo* layer, CCTM
 }
 
 void CCTMXTiledMap::setObjectGroups(CCMutableArray<CCTMXObjectGroup*>* groups) {
-    if (groups) groups->retain();
-    if (m_objectGroups) m_objectGroups->release();
     m_objectGroups = groups;
 }
 
 void CCTMXTiledMap::setProperties(CCTMXProperties* properties) {
-    if (properties) properties->retain();
-    if (m_properties) m_properties->release();
     m_properties = properties;
 }
 

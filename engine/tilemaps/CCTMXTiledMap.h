@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/tilemaps/CCTMXMapInfo.h"
 
@@ -14,7 +15,6 @@ class CCTMXLayer;
 class CCTMXTiledMap : public CCNode {
 public:
     CCTMXTiledMap() = default;
-    ~CCTMXTiledMap() override;
 
     const char* className() const override { return "CCTMXTiledMap"; }
 
@@ -47,10 +47,10 @@ private:
     CCSize m_mapSize;
     CCSize m_tileSize;
     int m_orientation = kCCTMXOrientationOrtho;
-    CCMutableArray<CCTMXObjectGroup*>* m_objectGroups = nullptr;
-    CCTMXProperties* m_properties = nullptr;
-    CCTMXTileProperties* m_tileProperties = nullptr;
-    CCMutableDictionary<std::string, CCTMXLayer*>* m_layersByName = nullptr;
+    CCRetained<CCMutableArray<CCTMXObjectGroup*>> m_objectGroups;
+    CCRetained<CCTMXProperties> m_properties;
+    CCRetained<CCTMXTileProperties> m_tileProperties;
+    CCRetained<CCMutableDictionary<std::string, CCTMXLayer*>> m_layersByName;
 };
 
 } // namespace kvengine

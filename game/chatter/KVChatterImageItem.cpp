@@ -29,7 +29,7 @@ uint8_t opacityOf(float value) {
 } // namespace
 
 KVChatterImageItem::KVChatterImageItem(CCString* name) {
-    init();
+    if (!init()) logDebugMessage("dialogue image: the layer could not be set up");
     m_stepActions = new CCMutableDictionary<std::string, CCObject*>();
     setPicture(name != nullptr ? name->c_str() : "");
 }

@@ -68,7 +68,7 @@ std::string KVChatterImageView::pictureName(const std::string& background) {
 }
 
 KVChatterImageView::KVChatterImageView(Dict* step) {
-    init();
+    if (!init()) logDebugMessage("dialogue image view: the layer could not be set up");
     if (step == nullptr) return;
     const std::string name = pictureName(kvdata::textAt(step, "background"));
     if (name.empty() || !CCResourceIndex::getInstance()->containsFileName(name + ".pvr.ccz")) {

@@ -6,6 +6,7 @@
 #include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCBlink.h"
 #include "engine/actions/CCRepeat.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/files/CCResourceIndex.h"
@@ -34,7 +35,7 @@ constexpr ccColor3B kHighlight{255, 0, 0};
 } // namespace
 
 KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
-    init();
+    if (!init()) logDebugMessage("dialogue light text view: the layer could not be set up");
     m_loadedSheets = new CCMutableDictionary<std::string, CCObject*>();
     if (step == nullptr) return;
     using namespace kvchatter;

@@ -178,7 +178,8 @@ void KVChatterManager::startChatter() {
     m_endRequested = false;
     m_imageCount = 0;
     m_dialogueScene = new KVChatterScene();
-    m_dialogueScene->init();
+    if (!m_dialogueScene->init())
+        kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
     m_dialogueScene->scheduleUpdate();
     m_hostScene->addChildAtZ(m_dialogueScene, kDialogueSceneZ);
     showCurrentStep();

@@ -63,7 +63,7 @@ void KVChatterTextItemBase::cleanupBeforeDelete() {
 
 void KVChatterTextItemBase::build(CCString* text, int width, int height, int margin,
                                   const ccColor3B& highlight, const std::string& fontFile, float scale) {
-    init();
+    if (!init()) logDebugMessage("dialogue text item: the item could not be set up");
     m_highlight = highlight;
     m_fontFile = fontFile;
     setContentSize(CCSize(static_cast<float>(width + 2 * margin), static_cast<float>(height + 2 * margin)));

@@ -1,6 +1,7 @@
 #include "game/chatter/KVChatterTextView.h"
 
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/input/CCTouchDispatcher.h"
@@ -25,7 +26,7 @@ constexpr ccColor3B kHighlight{255, 0, 0};
 } // namespace
 
 KVChatterTextView::KVChatterTextView(Dict* step) {
-    init();
+    if (!init()) logDebugMessage("dialogue text view: the layer could not be set up");
     if (step == nullptr) return;
     using namespace kvchatter;
     const CCSize win = winSize();

@@ -75,7 +75,8 @@ CCSprite* KVHudComboSFX::spriteOf(const char* frame) {
     if (sprite == nullptr) {
         kvengine::logDebugMessage("KVHudComboSFX: no frame \"%s\"; an empty sprite stands in", frame);
         sprite = new CCSprite();
-        sprite->init();
+        if (!sprite->init())
+            kvengine::logDebugMessage("KVHudComboSFX: the stand-in sprite could not be set up");
         sprite->autorelease();
     }
     return sprite;

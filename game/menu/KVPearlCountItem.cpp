@@ -37,7 +37,7 @@ KVPearlCountItem* KVPearlCountItem::createSmall() {
 }
 
 KVPearlCountItem::KVPearlCountItem() {
-    init();
+    if (!init()) logDebugMessage("pearl count: the sprite could not be set up");
 }
 
 void KVPearlCountItem::initLarge() {

@@ -25,7 +25,7 @@ KVPortraitRadioIcon* KVPortraitRadioIcon::createWithName(CCString* pictureName, 
 
 bool KVPortraitRadioIcon::initWithName(CCString* pictureName, bool lockMark, bool selected, bool framed,
                                        CCObject* target, SEL_MenuHandler selector) {
-    initWithTarget(target, selector);
+    if (!initWithTarget(target, selector)) return false;
     if (!takeFrames("KV_CadreStuffNormal.png", "KV_CadreStuffSelect.png")) return false;
     setContentSize(CCSize(kWidth, kHeight));
     setInvalidTap(false);

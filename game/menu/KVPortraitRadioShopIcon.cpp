@@ -57,7 +57,7 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
         logDebugMessage("portrait icon: no shop icon of kind %d", kind);
         return false;
     }
-    initWithTarget(target, selector);
+    if (!initWithTarget(target, selector)) return false;
     m_kind = kind;
     const std::string picture = pictureName != nullptr ? pictureName->c_str() : "";
     setPictureName(picture);

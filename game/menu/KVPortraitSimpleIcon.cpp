@@ -33,7 +33,7 @@ KVPortraitSimpleIcon* KVPortraitSimpleIcon::createWithName(CCString* baseName, b
 
 bool KVPortraitSimpleIcon::initWithName(CCString* baseName, bool lockMark, bool checkMark, bool framed,
                                         CCObject* target, SEL_MenuHandler selector) {
-    initWithTarget(target, selector);
+    if (!initWithTarget(target, selector)) return false;
     if (!takeFrames("KV_CadreLargeNormal.png", "KV_CadreLargeSelect.png")) return false;
     const std::string pictureName =
         "KV_" + std::string(baseName != nullptr ? baseName->c_str() : "") + "Large.png";

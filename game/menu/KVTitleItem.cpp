@@ -1,5 +1,6 @@
 #include "game/menu/KVTitleItem.h"
 
+#include "engine/base/CCLog.h"
 #include "game/hud/KVLabelWithShadow.h"
 
 using namespace kvengine;
@@ -17,7 +18,7 @@ KVTitleItem* KVTitleItem::createWithTitle(CCString* title, const std::string& fo
 }
 
 KVTitleItem::KVTitleItem(CCString* title, const std::string& fontName, int fontSize) {
-    init();
+    if (!init()) logDebugMessage("title item: the sprite could not be set up");
     KVLabelWithShadow* label =
         KVLabelWithShadow::createWithString(title, fontName.c_str(), static_cast<float>(fontSize));
     addChildAtZ(label, kLabelZ);

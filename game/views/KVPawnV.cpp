@@ -73,7 +73,7 @@ CCSprite* KVPawnV::spriteOfFrame(const char* frame) {
     if (frameNamed(frame) != nullptr) return CCSprite::createWithSpriteFrameName(frame);
     kvengine::logDebugMessage("pawn view: no frame \"%s\"; an empty sprite stands in", frame);
     CCSprite* sprite = new CCSprite();
-    sprite->init();
+    if (!sprite->init()) kvengine::logDebugMessage("pawn view: the stand-in sprite could not be set up");
     sprite->autorelease();
     return sprite;
 }

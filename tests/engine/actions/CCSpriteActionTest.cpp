@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ActionTest::SetUp();
         sprite = new CCSprite();
-        sprite->initWithTextureRect(nullptr, CCRect(100, 100, 5, 5));
+        ASSERT_TRUE(sprite->initWithTextureRect(nullptr, CCRect(100, 100, 5, 5)));
         sprite->onEnter();
     }
     void TearDown() override {

@@ -33,7 +33,7 @@ class JournalScene : public CCScene {
 public:
     static JournalScene* create(const std::string& name, const ccColor4B& colour, Journal* journal) {
         JournalScene* scene = new JournalScene();
-        scene->init();
+        EXPECT_TRUE(scene->init());
         scene->m_name = name;
         scene->m_journal = journal;
         scene->addChild(CCLayerColor::createCoveringWindow(colour));

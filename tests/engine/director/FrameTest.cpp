@@ -45,7 +45,7 @@ public:
     static TraceScene* make(const std::string& name, int kind = kPlain) {
         auto* scene = new TraceScene(name);
         scene->m_sceneKind = kind;
-        scene->init();
+        EXPECT_TRUE(scene->init());
         scene->autorelease();
         return scene;
     }
@@ -168,7 +168,7 @@ TEST_F(FrameTest, AFrameRunsItsStepsInOrder) {
     director->replaceScene(TraceScene::make("B"));
     (new Dropped())->autorelease();
     auto* overlay = new TraceView();
-    overlay->initWithFrame(CCRect(0, 0, 10, 10));
+    EXPECT_TRUE(overlay->initWithFrame(CCRect(0, 0, 10, 10)));
     director->addOverlayView(overlay);
     g_trace.clear();
     frame(0.02);

@@ -144,8 +144,8 @@ TEST_F(FrameInputTest, TouchesCarryTheIdOfTheTopmostOverlayViewUnderThem) {
     ASSERT_GT(win.height, 0.0f);
     CCView* below = new CCView();
     CCView* above = new CCView();
-    below->initWithFrame(CCRect(0, 0, 400, 300));
-    above->initWithFrame(CCRect(0, 0, 400, 300));
+    EXPECT_TRUE(below->initWithFrame(CCRect(0, 0, 400, 300)));
+    EXPECT_TRUE(above->initWithFrame(CCRect(0, 0, 400, 300)));
     above->setPosition(CCPoint(200, 100));
     director->addOverlayView(below);
     director->addOverlayView(above);

@@ -43,7 +43,7 @@ class ScrollViewTest : public testing::Test {
 protected:
     void SetUp() override {
         view = new RecordingScrollView();
-        view->initWithFrame(CCRect(0, 0, 200, 80));
+        ASSERT_TRUE(view->initWithFrame(CCRect(0, 0, 200, 80)));
         view->setEnabled(true);
         view->onEnter();
     }

@@ -73,7 +73,7 @@ class TouchDispatcherTest : public testing::Test {
 protected:
     void SetUp() override {
         dispatcher = new CCTouchDispatcher();
-        dispatcher->init();
+        ASSERT_TRUE(dispatcher->init());
     }
     void TearDown() override {
         dispatcher->release();

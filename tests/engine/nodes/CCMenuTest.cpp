@@ -44,7 +44,7 @@ public:
 class TraceItem : public CCMenuItem {
 public:
     TraceItem(Recorder* recorder, int tag, float width, float height) : m_recorder(recorder) {
-        initWithTarget(recorder, static_cast<SEL_MenuHandler>(&Recorder::hit));
+        EXPECT_TRUE(initWithTarget(recorder, static_cast<SEL_MenuHandler>(&Recorder::hit)));
         setTag(tag);
         setContentSize(CCSize(width, height));
         autorelease();

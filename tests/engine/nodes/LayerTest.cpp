@@ -76,7 +76,7 @@ TEST_F(LayerTest, RegistersForTouchesOnlyWhileRunning) {
 TEST_F(LayerTest, KeypadRegistrationFollowsTheStage) {
     auto* root = new CCNode();
     auto* layer = new CCLayer();
-    layer->init();
+    EXPECT_TRUE(layer->init());
     layer->setKeypadEnabled(true);
     root->addChild(layer);
     root->onEnter();

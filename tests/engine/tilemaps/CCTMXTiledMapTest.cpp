@@ -169,7 +169,7 @@ TEST_F(TMXTiledMapTest, TileLayersRefuseChildrenAndBadMapsFail) {
     CCTMXLayer* a = map->layerNamed("a");
     kvtest::LogCapture log;
     auto* sprite = new CCSprite();
-    sprite->init();
+    EXPECT_TRUE(sprite->init());
     a->addChild(sprite);
     sprite->release();
     EXPECT_EQ(childCount(a), 0u);

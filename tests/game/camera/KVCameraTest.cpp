@@ -38,7 +38,7 @@ protected:
         PawnWorldTest::SetUp();
         CCDirector::getInstance()->setWinSizeInPoints(CCSize(kWindowW, kWindowH));
         layer = new CCLayer();
-        layer->init();
+        EXPECT_TRUE(layer->init());
         layer->setTouchSize(CCSize(2 * kWindowW, 2 * kWindowH));
         camera = new TestCamera();
         busy = new CCMutableArray<CCObject*>();

@@ -144,7 +144,7 @@ TEST_F(ChatterManagerTest, ASkipRequestEndsTheDialogueAtTheNextFrame) {
         CCScene* host = base;
         if (c.inMission) {
             auto* mission = new MissionScene();
-            mission->init();
+            EXPECT_TRUE(mission->init());
             mission->autorelease();
             director->replaceScene(mission);
             frame();

@@ -71,7 +71,7 @@ protected:
     void setUpWithGL() override {
         ChatterFixture::setUpWithGL();
         box = new Box();
-        box->init();
+        EXPECT_TRUE(box->init());
     }
     void tearDownWithGL() override {
         if (box != nullptr) box->release();

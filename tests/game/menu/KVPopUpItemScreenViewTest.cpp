@@ -28,7 +28,7 @@ namespace {
 class TouchCounter : public CCLayer {
 public:
     explicit TouchCounter(int priority) : m_priority(priority) {
-        init();
+        EXPECT_TRUE(init());
         setTouchEnabled(true);
         autorelease();
     }

@@ -36,7 +36,7 @@ namespace {
 class ScreenBelow : public CCLayer {
 public:
     ScreenBelow() {
-        init();
+        EXPECT_TRUE(init());
         setTouchEnabled(true);
         autorelease();
     }

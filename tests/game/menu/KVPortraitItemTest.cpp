@@ -84,7 +84,7 @@ protected:
         MenuFixture::setUpWithGL();
         portraittest::loadSheet("frontend_helmet_ss");
         view = new FakeView();
-        view->init();
+        EXPECT_TRUE(view->init());
         base->addChild(view);
         view->release();
     }
