@@ -76,7 +76,7 @@ KVPlayerParameters::KVPlayerParameters() {
         m_profile.adopt(fresh); // owns the creation reference
         buildDefaultProfile(fresh);
         takeSubDictionaries();
-        saveProfile();
+        if (!saveProfile()) kvengine::logDebugMessage("profile: the rebuilt profile could not be saved");
     } else {
         m_profile = stored;
         fillMissingParts();
@@ -192,7 +192,10 @@ void KVPlayerParameters::chooseDefaultSquad() {
 }
 
 bool KVPlayerParameters::saveProfile() {
-    if (m_profile == nullptr) return false;
+    if (m_profile == nullptr) {
+        kvengine::logDebugMessage("profile: no profile to save");
+        return false;
+    }
     kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
     defaults->setObject(m_profile, kProfileKey);
     return defaults->save();

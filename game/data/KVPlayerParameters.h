@@ -44,7 +44,7 @@ public:
 
     // ---- storage, schema and defaults ----
     /// Stores the profile under "playerProfile" in the user defaults and writes them to disk.
-    bool saveProfile();
+    [[nodiscard]] bool saveProfile();
     kvdata::Dict* getProfile() { return m_profile; }
     void buildDefaultProfile(kvdata::Dict* profile);
     /// Adds records for unlocked chapters and for missions the game data has and the profile lacks.

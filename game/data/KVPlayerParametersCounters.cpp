@@ -42,7 +42,7 @@ bool KVPlayerParameters::useConsumable(const std::string& name) {
     const int amount = kvdata::intAt(record, "amount");
     if (amount <= 0) return false;
     kvdata::setInt(record, "amount", amount - 1);
-    saveProfile();
+    if (!saveProfile()) kvengine::logDebugMessage("profile: the used consumable could not be saved");
     return true;
 }
 

@@ -173,7 +173,7 @@ void KVPlayerParameters::dropFirstForcedStep() {
     } else {
         m_profile->removeObjectForKey("forcedSteps");
     }
-    saveProfile();
+    if (!saveProfile()) kvengine::logDebugMessage("profile: the forced steps could not be saved");
 }
 
 bool KVPlayerParameters::getForcedStepTarget(CCString** screenOut, CCString** itemOut) {

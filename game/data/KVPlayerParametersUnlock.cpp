@@ -142,7 +142,7 @@ bool KVPlayerParameters::markItemSeen(const std::string& item, const std::string
         if (list == nullptr || list->count() == 0 || !removeLastEqual(list, item)) continue;
         if (list->count() == 0) classes->removeObjectForKey(itemClass);
         if (kvdata::countOf(classes) == 0) m_unseenItems->removeObjectForKey(category);
-        saveProfile();
+        if (!saveProfile()) kvengine::logDebugMessage("profile: the seen item could not be saved");
         return true;
     }
     return false;

@@ -43,7 +43,7 @@ public:
     /// "use_pixel_format_32_bit", "blending_mode"); absent numbers stay 0. The kinds then read
     /// their own keys and build the node; they answer false (logged) when the data cannot make
     /// one, and the manager drops such a layer.
-    virtual bool initWithDictionary(kvdata::Dict* dictionary);
+    [[nodiscard]] virtual bool initWithDictionary(kvdata::Dict* dictionary);
     /// Sizes the node to the level (a CCTMXTiledMap, or any node by its content size). Nothing
     /// here; the main, caustics and animation_svg kinds override it.
     virtual void resizeToNode(kvengine::CCNode* levelNode);
@@ -89,7 +89,7 @@ protected:
     /// The path of a resource by bare name through the resource index (absolute paths pass).
     static std::string resourcePath(const std::string& fileName);
     /// Loads a sprite sheet's frames by sheet name; false (logged) when its plist is not found.
-    bool loadSheetFrames(const std::string& sheetName) const;
+    [[nodiscard]] bool loadSheetFrames(const std::string& sheetName) const;
     /// The frames "<prefix>NN.png" for NN = first .. last (two digits at least), `delay` seconds
     /// each; a frame missing from the cache leaves a gap. Null (logged) for a range that is
     /// empty or longer than kMaxFrames.

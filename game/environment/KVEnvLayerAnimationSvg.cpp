@@ -45,7 +45,7 @@ kvdata::Dict* KVEnvLayerAnimationSvg::parseObjectParams(const std::string& text)
 }
 
 bool KVEnvLayerAnimationSvg::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kAnimationSvg;
     if (m_sprites != nullptr) m_sprites->release();
     m_sprites = new CCMutableArray<KVAnimatedEnvSprite*>();

@@ -31,7 +31,7 @@ float objectFloat(CCTMXObject* object, const char* key) {
 } // namespace
 
 bool KVEnvLayerAnimationTmx::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kAnimationTmx;
     const std::string sheet = kvdata::textAt(dictionary, "spritesheet_name");
     useLayerPixelFormat();

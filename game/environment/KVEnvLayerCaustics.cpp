@@ -44,7 +44,7 @@ KVEnvLayerCaustics* KVEnvLayerCaustics::createMenuCausticsLayer() {
 }
 
 bool KVEnvLayerCaustics::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kCaustics;
     useLayerPixelFormat();
     const bool loaded = loadSheetFrames(kSheet);

@@ -5,7 +5,7 @@
 using namespace kvengine;
 
 bool KVEnvLayerMain::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kMain;
     m_fixed = true;
     CCObject* node = dictionary != nullptr ? dictionary->objectForKey("node") : nullptr;

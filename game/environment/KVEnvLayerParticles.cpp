@@ -17,7 +17,7 @@ constexpr int kMaxParticles = 2000;
 } // namespace
 
 bool KVEnvLayerParticles::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kParticles;
     for (const char* key : kRequiredKeys) {
         if (!kvdata::hasKey(dictionary, key)) {

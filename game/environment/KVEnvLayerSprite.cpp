@@ -18,7 +18,7 @@ bool isOpaqueFormat(int format) {
 } // namespace
 
 bool KVEnvLayerSprite::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kSprite;
     if (m_name == nullptr) {
         logProblem("no \"name\"");

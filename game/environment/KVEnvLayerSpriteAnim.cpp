@@ -13,7 +13,7 @@
 using namespace kvengine;
 
 bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kSpriteAnim;
     if (m_name == nullptr || !kvdata::hasKey(dictionary, "anim_delay")) {
         logProblem(m_name == nullptr ? "no \"name\"" : "no \"anim_delay\"");
@@ -22,7 +22,8 @@ bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
     kvdata::Array* sheets = kvdata::arrayAt(dictionary, "spritesheets_array");
     for (unsigned i = 0; sheets != nullptr && i < sheets->count(); ++i) {
         const std::string sheet = kvdata::textOf(sheets, i);
-        if (!sheet.empty()) loadSheetFrames(sheet);
+        // A missing sheet is logged there; its frames then leave gaps in the animation.
+        if (!sheet.empty()) (void)loadSheetFrames(sheet);
     }
     float delay = kvdata::floatAt(dictionary, "anim_delay");
     if (delay == 0.0f) delay = 0.2f;

@@ -5,7 +5,7 @@
 using namespace kvengine;
 
 bool KVEnvLayerTmx::initWithDictionary(kvdata::Dict* dictionary) {
-    KVEnvLayer::initWithDictionary(dictionary);
+    if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kTmx;
     useLayerPixelFormat();
     CCTMXTiledMap* map =

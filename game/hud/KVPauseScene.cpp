@@ -207,7 +207,8 @@ void KVPauseScene::onPopUpClosed(CCNotification*) {
     releaseDialogueHost();
     bankPearlsAndUsage();
     // The profile now holds the pearls as well.
-    if (setup->solo) KVPlayerParameters::getInstance()->saveProfile();
+    if (setup->solo && !KVPlayerParameters::getInstance()->saveProfile())
+        logDebugMessage("pause: the banked pearls could not be saved");
     kvresults::leaveMission(kWorldMapKind, false);
     setup->escapeKeyBlocked = false;
 }

@@ -262,7 +262,8 @@ void KVPopUpItemScreenView::onValidate(CCObject* sender) {
     case KVPopUpKind::QuitGame:
         menu->popUpKind = 0;
         // Changes kept in memory only (the team order, helmets) would be lost with the program.
-        KVPlayerParameters::getInstance()->saveProfile();
+        if (!KVPlayerParameters::getInstance()->saveProfile())
+            logDebugMessage("pop-up: the profile could not be saved before quitting");
         // The next frame purges the director, which ends the program as closing the window does.
         CCDirector::getInstance()->requestPurge();
         return;

@@ -22,7 +22,7 @@ public:
     void update(float dt) override;
     /// "x", "y", "width", "height" in pixels place the centre. False (logged) without a
     /// dictionary or without a physics world.
-    bool
+    [[nodiscard]] bool
     initWithDictionary(kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* properties) override;
     std::string viewClassName() override;
     bool beginContact(KVContactInfo* contact) override;

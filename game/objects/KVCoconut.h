@@ -16,7 +16,7 @@ public:
     void cleanupBeforeDelete() override;
     void update(float dt) override;
     /// False (logged) without a dictionary or without a physics world.
-    bool
+    [[nodiscard]] bool
     initWithDictionary(kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* properties) override;
     std::string viewClassName() override;
     b2Body* getBody() override { return m_body; }

@@ -34,7 +34,7 @@ public:
     void cleanupBeforeDelete() override;
     void update(float dt) override;
     /// False (logged) without a dictionary or without a physics world.
-    bool
+    [[nodiscard]] bool
     initWithDictionary(kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* properties) override;
     std::string viewClassName() override { return "KVFishBombV"; }
     /// A damageable pawn becomes the touched pawn (hurt at the next update); true for it.

@@ -8,7 +8,7 @@
 using kvengine::CCNotificationCenter;
 
 KVPearl::KVPearl(KVActor* source, int value, int rewardKind) : m_value(value), m_rewardKind(rewardKind) {
-    KVActor::init();
+    (void)KVActor::init(); // the base init cannot fail
     if (source != nullptr) source->getPosition(&positionX, &positionY);
     CCNotificationCenter::getInstance()->postNotification(EVENT_NEW_ACTOR, this);
 }

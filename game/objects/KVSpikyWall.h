@@ -14,7 +14,7 @@ public:
     /// Destroys the body when the world still holds it.
     void cleanupBeforeDelete() override;
     /// False (logged) without a dictionary or without a physics world.
-    bool
+    [[nodiscard]] bool
     initWithDictionary(kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* properties) override;
     /// False (logged) for a null body.
     [[nodiscard]] bool initWithBody(b2Body* body) override;

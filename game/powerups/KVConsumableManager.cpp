@@ -321,7 +321,7 @@ void KVConsumableManager::onBrainWashTriggered(CCNotification* notification) {
     profile->setKelvoLevel(creature, 1);
     profile->addPearls(refund);
     CCNotificationCenter::getInstance()->postNotification(EVENT_CHARACTER_ITEM_UPDATE_NEEDED);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("consumables: the brainwash refund could not be saved");
 }
 
 void KVConsumableManager::recordUsage(const std::string& name) {

@@ -89,7 +89,7 @@ KVFailScreenLayerSolo::KVFailScreenLayerSolo(KVGameModel* model) {
     }
     if (profile->getChapterRecord(chapter) != nullptr) profile->setChapterPlayed(chapter);
     profile->setMissionPlayed(mission, chapter);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("failure screen: the played mission could not be saved");
     CCNotificationCenter::getInstance()->postNotification(EVENT_GAME_PLAYER_LOSE, this);
     // The way into the mission emptied the frame cache: the buttons, pop-ups and pearls need the
     // menus' frames again.

@@ -165,7 +165,7 @@ bool KVMissionProgress::recordWin(const Win& win, const Announcements& out, CCOb
     CCString* chapter = kvdata::newString(win.chapter);
     if (KVGameParameters::getInstance()->isLastMissionOfChapter(mission, chapter))
         profile->setChapterCompleted(win.chapter);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("mission progress: the won mission could not be saved");
     CCNotificationCenter::getInstance()->postNotification(EVENT_GAME_PLAYER_WIN, announcer);
     return true;
 }

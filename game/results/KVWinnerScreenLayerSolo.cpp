@@ -297,7 +297,8 @@ void KVWinnerScreenLayerSolo::showNextRow() {
     if (m_rowsShown >= kRows) {
         m_overlay->setTouchEnabled(true);
         m_done = true;
-        KVPlayerParameters::getInstance()->saveProfile();
+        if (!KVPlayerParameters::getInstance()->saveProfile())
+            logDebugMessage("victory screen: the rewards could not be saved");
         startPopUps();
         return;
     }
@@ -339,7 +340,8 @@ void KVWinnerScreenLayerSolo::showNextRow() {
 
 void KVWinnerScreenLayerSolo::skipPresentation() {
     payLoot(m_loot);
-    KVPlayerParameters::getInstance()->saveProfile();
+    if (!KVPlayerParameters::getInstance()->saveProfile())
+        logDebugMessage("victory screen: the rewards could not be saved");
     CCSprite* sprite = totem();
     if (sprite == nullptr) return;
     sprite->stopAllActions();

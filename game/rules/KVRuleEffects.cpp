@@ -198,7 +198,7 @@ void KVEffectGoToMenu::update(float dt) {
     profile->setMissionPlayed(missionText, chapterText);
     if (CCString* next = KVGameParameters::getInstance()->getNextMissionName(mission, chapter))
         profile->setMissionLockStatus(next->text, chapterText, 0);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("KVEffectGoToMenu: the mission progress could not be saved");
     // New empty names: the old ones may be held elsewhere.
     setup->setChapterName(kvdata::newString(""));
     setup->setSpareName(kvdata::newString(""));

@@ -130,7 +130,8 @@ void KVRuleManager::loadRules() {
                         fileName.c_str());
         return;
     }
-    loadRuleArray(rules, fileName);
+    // A malformed rule is logged there and leaves the mission without scripted rules.
+    (void)loadRuleArray(rules, fileName);
 }
 
 bool KVRuleManager::loadRuleArray(CCMutableArray<CCObject*>* rules, const std::string& fileName) {

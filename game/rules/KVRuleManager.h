@@ -45,7 +45,8 @@ public:
     void loadRules();
     /// Loads `rules` (the root array of a rule file) as loadRules does; `fileName` names it in the
     /// log lines. False (logged) when a rule is malformed: then no rule is kept.
-    bool loadRuleArray(kvengine::CCMutableArray<kvengine::CCObject*>* rules, const std::string& fileName);
+    [[nodiscard]] bool loadRuleArray(kvengine::CCMutableArray<kvengine::CCObject*>* rules,
+                                     const std::string& fileName);
     /// Appends the ten built-in combo rules of solo missions (types 0 to 9, in order), each with its
     /// combo condition and its pearl effect. Called after the rule file was loaded.
     void addComboRules();

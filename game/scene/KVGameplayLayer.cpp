@@ -108,10 +108,11 @@ bool KVGameplayLayer::initWithMap(CCTMXTiledMap* map) {
     addGestureRecognizer(m_tapRecognizer);
 
     m_sheets.adopt(new CCMutableDictionary<std::string, CCSpriteBatchNode*>());
+    // The loader logs a missing sheet; the mission goes on without the sprites drawn from it.
     for (const SheetRow& row : kMissionSheets)
-        loadSpriteSheet(row.name, row.z);
+        (void)loadSpriteSheet(row.name, row.z);
     addSheetFrames("frontend_helmet_ss");
-    loadSpriteSheet("hidden_char1_TC2_ss", kHiddenCharacterZ);
+    (void)loadSpriteSheet("hidden_char1_TC2_ss", kHiddenCharacterZ);
     if (KVPlayerParameters::getInstance()->getConsumableAmount("mighty_kraken") > 0) {
         for (const char* sheet : {"kraken_fx_a_ss", "kraken_fx_b_ss", "kraken_fx_c_ss"})
             addSheetFrames(sheet);
@@ -121,12 +122,12 @@ bool KVGameplayLayer::initWithMap(CCTMXTiledMap* map) {
     for (CCString* name : *setup->getTeamKelvoNames()) {
         const std::string sheet =
             kvdata::textAt(parameters->getKelvoStats(name->c_str()), "spritesheet_name");
-        if (!sheet.empty()) loadSpriteSheet(sheet, kPawnSheetZ);
+        if (!sheet.empty()) (void)loadSpriteSheet(sheet, kPawnSheetZ);
     }
     for (CCString* helmet : *setup->getTeamHelmetNames()) {
         if (helmet == nullptr || helmet->c_str()[0] == '\0') continue;
         const std::string sheet = helmetSheet(helmet->c_str());
-        if (!sheet.empty()) loadSpriteSheet(sheet, kHelmetSheetZ);
+        if (!sheet.empty()) (void)loadSpriteSheet(sheet, kHelmetSheetZ);
     }
     if (CCTMXObjectGroup* objects = map->findObjectGroupByName("Objects")) {
         for (CCTMXObject* object : *objects->getObjects()) {
@@ -159,7 +160,10 @@ void KVGameplayLayer::setGameController(KVGameController* controller) {
 }
 
 bool KVGameplayLayer::loadSpriteSheet(const std::string& sheetName, int z) {
-    if (m_sheets == nullptr) return false;
+    if (m_sheets == nullptr) {
+        logDebugMessage("KVGameplayLayer: sheet %s asked for before the layer was made", sheetName.c_str());
+        return false;
+    }
     if (m_sheets->objectForKey(sheetName) != nullptr) return true;
     CCSpriteBatchNode* batch = kvLoadSheetBatch(sheetName, "KVGameplayLayer");
     if (batch == nullptr) return false;
@@ -195,17 +199,18 @@ void KVGameplayLayer::loadPawnSheets(const std::string& pawnName, bool isAI) {
         return;
     }
     const std::string sheet = kvdata::textAt(stats, "spritesheet_name");
-    if (!sheet.empty()) loadSpriteSheet(sheet, kPawnSheetZ);
+    // The loader logs a missing sheet; the pawn then goes without the sprites drawn from it.
+    if (!sheet.empty()) (void)loadSpriteSheet(sheet, kPawnSheetZ);
     if (sheet == kBossSheet) {
         for (const char* part : kBossPartSheets)
-            loadSpriteSheet(part, kBossPartZ);
+            (void)loadSpriteSheet(part, kBossPartZ);
         for (const char* effect : kBossEffectSheets)
-            loadSpriteSheet(effect, kBossEffectZ);
+            (void)loadSpriteSheet(effect, kBossEffectZ);
     }
     const std::string helmet = kvdata::textAt(stats, "Default Helmet");
     if (!helmet.empty()) {
         const std::string helmetSheetName = helmetSheet(helmet);
-        if (!helmetSheetName.empty()) loadSpriteSheet(helmetSheetName, kHelmetSheetZ);
+        if (!helmetSheetName.empty()) (void)loadSpriteSheet(helmetSheetName, kHelmetSheetZ);
     }
 }
 

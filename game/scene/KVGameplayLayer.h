@@ -52,7 +52,7 @@ public:
 
     /// Makes `sheetName` available to views at `z` (the z of the first load stands). False, logged,
     /// when its plist or texture is missing.
-    bool loadSpriteSheet(const std::string& sheetName, int z);
+    [[nodiscard]] bool loadSpriteSheet(const std::string& sheetName, int z);
     /// Adds `child` to the batch node of a loaded sheet with the next child tag. False, logged, for
     /// a sheet never loaded or a null child.
     bool addChildToSheetAtZ(const std::string& sheetName, kvengine::CCNode* child, int z);

@@ -260,8 +260,9 @@ void KVGameplayScene::onGameEnd(CCNotification*) {
     constexpr int kResultScreenZ = 1100;
     static const char* const kVictorySheets[] = {"victory_screen_88_ss", "victory_screen_tc4_ss"};
     static const char* const kFailSheets[] = {"fail_screen_8888_ss", "fail_screen_5551_ss"};
+    // The loader logs a missing sheet; the result screen then shows without its pictures.
     for (const char* sheet : m_outcome == kOutcomeDefeat ? kFailSheets : kVictorySheets)
-        m_gameplayLayer->loadSpriteSheet(sheet, kResultSheetZ);
+        (void)m_gameplayLayer->loadSpriteSheet(sheet, kResultSheetZ);
     const CCSize window = CCDirector::getInstance()->getWinSize();
     const ccColor4B shade{0, 0, 0, 150};
     CCLayer* screen = nullptr;

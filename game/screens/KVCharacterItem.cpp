@@ -735,7 +735,7 @@ void KVCharacterItem::transferPressed(CCObject* sender) {
     const CCRetained<CCString> hold(helmet);
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     profile->addTransferredHelmet(helmet->text, creature);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("character card: the transferred helmet could not be saved");
     if (m_chosenHelmetIcon != nullptr) m_chosenHelmetIcon->removeChildByTag(kHelmetIconBadgeTag, true);
     if (CCNode* figure = getChildByTag(kCreatureFigureTag))
         if (CCAction* cheer = victoryAnimation(kvdata::newString(creature))) figure->runAction(cheer);

@@ -279,7 +279,7 @@ void KVEquipScreenView::helmetChosen(CCObject* icon) {
         if (card != nullptr) card->removeHelmet();
         profile->setKelvoHelmet(selectedName(), name->text);
         // The worn helmet is kept at once: leaving for the shop or quitting must not lose it.
-        profile->saveProfile();
+        if (!profile->saveProfile()) logDebugMessage("equipment: the worn helmet could not be saved");
         if (card != nullptr && !name->text.empty()) {
             card->setupWithEntry(helmetEntry(name));
             card->setChosenHelmetIcon(dynamic_cast<KVPortraitIcon*>(node));
@@ -294,7 +294,7 @@ void KVEquipScreenView::helmetRemoved(CCObject* sender) {
     (void)sender;
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     profile->setKelvoHelmet(selectedName(), "");
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("equipment: the removed helmet could not be saved");
     if (auto* card = dynamic_cast<KVCharacterItem*>(getChildByTag(kCardTag))) card->removeHelmet();
     refreshHelmetList();
 }
@@ -320,7 +320,7 @@ void KVEquipScreenView::onKelvoTrainOk(CCNotification* notification) {
     if (auto* counter = dynamic_cast<KVPearlCountItem*>(getChildByTag(kPearlCounterTag)))
         counter->startCountUp();
     if (auto* card = dynamic_cast<KVCharacterItem*>(getChildByTag(kCardTag))) card->refreshLevelRow();
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("equipment: the training could not be saved");
     CCNotificationCenter::getInstance()->postNotification(SCREEN_MENU_TRAIN_KELVO_CONFIRM,
                                                           kvdata::newString(creature));
 }
@@ -333,5 +333,6 @@ void KVEquipScreenView::backPressed(CCObject* sender) {
     (void)sender;
     releaseCardSheets();
     KVMenuManager::getInstance()->changeState(KVMenuManager::kTroopsState);
-    KVPlayerParameters::getInstance()->saveProfile();
+    if (!KVPlayerParameters::getInstance()->saveProfile())
+        logDebugMessage("equipment: the equipment could not be saved");
 }

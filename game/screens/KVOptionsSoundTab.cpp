@@ -5,6 +5,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/actions/CCMoveTo.h"
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCLayer.h"
@@ -190,7 +191,7 @@ void KVOptionsScreenView::sliderTouchEnded(const CCPoint& point) {
         if (value < 0) return;
         sound->effectsVolume = value * value;
         profile->setSfxVolume(value);
-        profile->saveProfile();
+        if (!profile->saveProfile()) logDebugMessage("options: the effects volume could not be saved");
         sound->applyCategoryVolumes();
         sound->playPawnHitPawn();
         return;
@@ -199,6 +200,6 @@ void KVOptionsScreenView::sliderTouchEnded(const CCPoint& point) {
     if (value < 0) return;
     sound->musicVolume = value * value;
     profile->setMusicVolume(value);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("options: the music volume could not be saved");
     sound->applyCategoryVolumes();
 }

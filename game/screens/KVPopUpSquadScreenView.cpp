@@ -252,5 +252,5 @@ void KVPopUpSquadScreenView::replaceMember(const std::string& member) {
     profile->setKelvoSelectedStatus(member, 0);
     profile->setKelvoSelectedStatus(newcomer, 1);
     profile->setKelvoTurnSpeed(newcomer, position);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("squad pop-up: the team change could not be saved");
 }

@@ -611,7 +611,7 @@ void KVTroopsScreenView::onPanFinished() {
         changed = true;
     }
     // Every change of the team is kept at once: quitting from this screen loses nothing.
-    if (changed) profile->saveProfile();
+    if (changed && !profile->saveProfile()) logDebugMessage("troops: the team change could not be saved");
     if (g < 0) {
         cancelDrag();
         return;

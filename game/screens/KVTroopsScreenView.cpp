@@ -208,7 +208,7 @@ void KVTroopsScreenView::onExit() {
         placed = true;
     }
     // The slot order is kept even when the player quits from the next screen.
-    if (placed) profile->saveProfile();
+    if (placed && !profile->saveProfile()) logDebugMessage("troops: the team order could not be saved");
     KVScreenView::onExit();
 }
 

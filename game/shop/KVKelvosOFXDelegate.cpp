@@ -138,7 +138,8 @@ void KVKelvosOFXDelegate::syncCatalogueWithProfile() {
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
         profile->mergeCatalogueItems();
         profile->addNewChaptersAndMissions();
-        profile->saveProfile();
+        if (!profile->saveProfile())
+            kvengine::logDebugMessage("store: the synced catalogue could not be saved");
     }
     if (m_offeredItems->count() > 0) m_offeredItems->removeAllObjects();
 }

@@ -127,6 +127,6 @@ void KVKelvosOFXDelegate::deliverItem(Dict* entry) {
         profile->removePearls(kvdata::intAt(entry, "cost"));
     else
         post(SCREEN_MENU_BUY_REAL_MONEY);
-    profile->saveProfile();
+    if (!profile->saveProfile()) logDebugMessage("store: the delivered purchase could not be saved");
     profile->processForcedSteps("shop", true);
 }

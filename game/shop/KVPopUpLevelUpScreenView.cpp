@@ -76,7 +76,7 @@ void KVPopUpLevelUpScreenView::onTrain(CCObject* sender) {
             CCNode* counter = screen != nullptr ? screen->getChildByTag(kPearlCounterTag) : nullptr;
             if (counter != nullptr && counter->isKindOf("KVPearlCountItem"))
                 static_cast<KVPearlCountItem*>(counter)->startCountUp();
-            profile->saveProfile();
+            if (!profile->saveProfile()) logDebugMessage("pop-up: the training could not be saved");
             // Only a training that happened is announced (the achievements count it).
             CCNotificationCenter::getInstance()->postNotification(SCREEN_MENU_TRAIN_KELVO_CONFIRM,
                                                                   kvdata::newString(name));

@@ -132,7 +132,7 @@ void KVShopInfoItem::buyUnlockable(bool creature) {
         store->completePurchase(m_catalogueItem);
         if (bypass) {
             store->spendPearls(cost);
-            profile->saveProfile();
+            if (!profile->saveProfile()) logDebugMessage("shop panel: the purchase could not be saved");
         }
     } else {
         store->spendPearls(cost);
@@ -142,7 +142,7 @@ void KVShopInfoItem::buyUnlockable(bool creature) {
         else
             profile->setHelmetLockStatus(name, 0);
         // Unlocked without a delivery: saved here, or the next start would lock it again.
-        profile->saveProfile();
+        if (!profile->saveProfile()) logDebugMessage("shop panel: the unlocked item could not be saved");
     }
     notifyView(creature, className);
     autorelease();

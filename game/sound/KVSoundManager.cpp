@@ -149,7 +149,8 @@ void KVSoundManager::initEventSystem(std::unique_ptr<CCAudioBackend> backend) {
             logDebugMessage("Sound: project \"%s\" not found", project);
             continue;
         }
-        m_eventSystem->loadProject(index->pathForFileName(project));
+        if (!m_eventSystem->loadProject(index->pathForFileName(project)))
+            logDebugMessage("Sound: project \"%s\" cannot be loaded; its events stay silent", project);
     }
     applyCategoryVolumes();
 }

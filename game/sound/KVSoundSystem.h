@@ -33,7 +33,7 @@ public:
     /// Adds the events of the project file at `fullPath`. False (logged) when the file cannot be
     /// read or holds no event table; bad entries are skipped (logged), the others kept. A later
     /// project's event replaces an earlier one of the same path.
-    bool loadProject(const std::string& fullPath);
+    [[nodiscard]] bool loadProject(const std::string& fullPath);
 
     /// A new instance of the event `path` (autoreleased) to play on `slot` (-1: an effect
     /// channel), or null when no loaded project has that event. Not logged: asking is how

@@ -30,9 +30,9 @@ public:
     void cleanupBeforeDelete() override;
 
     /// Position (0, 0); observes EVENT_REMOVE_ACTOR about itself. Always true.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// Initialises from a property dictionary (may be null); the base ignores it and calls init().
-    virtual bool
+    [[nodiscard]] virtual bool
     initWithDictionary(kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* properties);
     /// Adopts a body made by the level builder; the base refuses (false).
     [[nodiscard]] virtual bool initWithBody(b2Body* body);

@@ -20,7 +20,7 @@ KVDebugPrimitive* KVDebugPrimitive::createPermanentLine(float x1, float y1, floa
 }
 
 void KVDebugPrimitive::initSegment(float x1_, float y1_, float x2_, float y2_, float lifetime_) {
-    KVActor::init();
+    (void)KVActor::init(); // the base init cannot fail
     kind = 1;
     points = nullptr;
     pointCount = 0;
@@ -34,7 +34,7 @@ void KVDebugPrimitive::initSegment(float x1_, float y1_, float x2_, float y2_, f
 
 void KVDebugPrimitive::initPoints(kvengine::CCMutableArray<kvengine::CCObject*>* points_, int count,
                                   float value, float lifetime_) {
-    KVActor::init();
+    (void)KVActor::init(); // the base init cannot fail
     kind = 0;
     x1 = y1 = x2 = y2 = 0.0f;
     points = points_;

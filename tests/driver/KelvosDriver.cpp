@@ -702,7 +702,8 @@ private:
             KVPlayerParameters* profile = KVPlayerParameters::getInstance();
             profile->removePearls(profile->getPearlAmount());
             profile->addPearls(m_run.options.pearls);
-            profile->saveProfile();
+            if (!profile->saveProfile())
+                std::fprintf(stderr, "kelvos_driver: the pearl amount could not be saved\n");
         }
         if (frame == 2 && !m_run.options.mission.empty()) startMission(m_run.options.mission);
         auto drags = m_run.options.pawnDrags.equal_range(frame);

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,21 +13,18 @@
 #include "game/app/KVGameServices.h"
 #include "game/chatter/KVChatterManager.h"
 #include "support/ChildProcess.h"
+#include "support/TestFiles.h"
 
 namespace kvapptest {
 
 namespace {
 // Before the first test (not at static initialisation, whose order between files is not fixed):
-// the built resource folder becomes the resource root, and the saved settings must never land in
-// the real data folder.
+// the built resource folder becomes the resource root. The saved settings land in the program's
+// own data folder, which the test main makes and removes.
 class AppEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/kelvos-app-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        home = made != nullptr ? std::string(made) + "/xdg" : std::string("/tmp/kelvos-app-test/xdg");
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        kvtest::restoreProgramDataHome();
         kvengine::setResourceRootPath(KELVOS_RESOURCES_DIR);
         // As the application does first thing, for the tests that start parts of it by hand.
         kvConnectGameServices();
@@ -37,19 +32,14 @@ public:
             // The tests that need the content then fail on the missing files by name.
         }
     }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(std::filesystem::path(home).parent_path(), ec);
-    }
-    std::string home;
 };
 
-AppEnvironment* const g_environment =
-    static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 } // namespace
 
 const std::string& dataHome() {
-    return g_environment->home;
+    return kvtest::programDataHome();
 }
 
 void releaseEverything() {

@@ -11,7 +11,7 @@
 
 namespace kvapptest {
 
-/// The temporary data folder ($XDG_DATA_HOME) of this test program.
+/// The temporary data folder ($XDG_DATA_HOME) of this test program: kvtest::programDataHome().
 const std::string& dataHome();
 
 /// Releases every shared object the start-up makes (the dialogue manager included), the

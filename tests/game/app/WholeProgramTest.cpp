@@ -38,7 +38,7 @@ protected:
         return kvapptest::runCommand(command);
     }
     std::string log() const { return kvapptest::readFile(folder + "/log.txt"); }
-    bool loadShot(const std::string& name, kvengine::CCDecodedImage& image) const {
+    [[nodiscard]] bool loadShot(const std::string& name, kvengine::CCDecodedImage& image) const {
         const std::string bytes = kvapptest::readFile(folder + "/" + name);
         return !bytes.empty() && image.initWithPngData(bytes.data(), bytes.size()) &&
                image.bytesPerPixel() >= 3;

@@ -31,7 +31,7 @@ class BlockActor : public KVActor {
 public:
     CC_DECLARE_CLASS_NAME(BlockActor, KVActor)
     void place(float x, float y, std::uint16_t category, bool sensor) {
-        init();
+        ASSERT_TRUE(init());
         kvobjects::CircleFixture circle;
         circle.radius = 0.5f;
         circle.sensor = sensor;

@@ -34,6 +34,7 @@ std::vector<std::string> textsOf(Array* array);
 
 /// The entries of a built ".strings" table (keys lower-cased), read through the engine's
 /// file layer; false when the file is missing or has no byte-order mark.
-bool loadStringsTable(const std::string& path, std::vector<std::pair<std::string, std::u16string>>& entries);
+[[nodiscard]] bool loadStringsTable(const std::string& path,
+                                    std::vector<std::pair<std::string, std::u16string>>& entries);
 
 } // namespace kvcontenttest

@@ -320,7 +320,7 @@ TEST_F(TroopsTest, EachDropWritesTheTeamShowsItAndIsSaved) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setTeam(c.team);
-        profile->saveProfile();
+        ASSERT_TRUE(profile->saveProfile());
         KVTroopsScreenView* view = openTroops();
         ASSERT_NE(view, nullptr);
         menutest::Recorder drops;
@@ -465,7 +465,7 @@ TEST_F(TroopsTest, TapsOpenTheEquipmentScreenOrTheShopByLockStatus) {
     // A press on a shop creature's card never enables the pan (no drag can start).
     setTeam({{"steev", 1}});
     kvdata::setInt(profile->getKelvoRecord("steev"), "status_locked", 0);
-    profile->saveProfile();
+    ASSERT_TRUE(profile->saveProfile());
     KVTroopsScreenView* view = openTroops();
     ASSERT_NE(view, nullptr);
     view->getCardCarousel()->getScrollView()->setEnabled(false);

@@ -439,7 +439,7 @@ public:
     CC_DECLARE_CLASS_NAME(TestActor, KVActor)
     static TestActor* make(std::vector<std::string>* log, const char* name) {
         auto* actor = new TestActor();
-        actor->init();
+        EXPECT_TRUE(actor->init());
         actor->m_log = log;
         actor->m_name = name;
         kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_NEW_ACTOR, actor);

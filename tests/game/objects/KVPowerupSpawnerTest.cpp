@@ -144,7 +144,7 @@ TEST_F(PowerupSpawnerTest, ACoveredSpotWaitsForALaterCountedStart) {
     EXPECT_EQ(made(), 1);
     // A sensor zone (category 2) does not cover it; a wall does.
     auto* zone = keep(new objecttest::SensorActor());
-    zone->initAt(5.0f, 5.0f);
+    ASSERT_TRUE(zone->initAt(5.0f, 5.0f));
     EXPECT_FALSE(spawner->isSpotCovered());
     b2BodyDef def;
     def.position.Set(5.5f, 5.0f);

@@ -56,7 +56,7 @@ TEST_F(KVTriggerTest, OnlyALivingPlayerKelvoSetsItOffAndOnlyOnce) {
     pawns.push_back(crab);
     makeKelvo(5.0f, 5.0f);
     auto* sensor = keep(new objecttest::SensorActor());
-    sensor->initAt(5.0f, 5.0f);
+    ASSERT_TRUE(sensor->initAt(5.0f, 5.0f));
     KVKelvoPlayer* dead = makePlayerKelvo(5.0f);
     dead->setTakesDamage(true);
     dead->takeDamage(1000, nullptr, KVActionEvent::MeleeHit, 1.0f, 0.0f);

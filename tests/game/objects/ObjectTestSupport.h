@@ -33,8 +33,8 @@ class SensorActor : public KVActor {
 public:
     CC_DECLARE_CLASS_NAME(SensorActor, KVActor)
 
-    bool initAt(float x, float y) {
-        init();
+    [[nodiscard]] bool initAt(float x, float y) {
+        if (!init()) return false;
         positionX = x;
         positionY = y;
         b2BodyDef def;

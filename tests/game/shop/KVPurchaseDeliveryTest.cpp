@@ -40,7 +40,7 @@ protected:
         Dict* coconut = kvdata::newDict();
         kvdata::setInt(coconut, "status_locked", 2);
         kvdata::dictAt(profile->getProfile(), "Helmet")->setObject(coconut, "coconut");
-        profile->saveProfile();
+        ASSERT_TRUE(profile->saveProfile());
         if (recorder != nullptr) recorder->release();
         recorder = new kvtest::NotificationRecorder();
         for (CCString* name :

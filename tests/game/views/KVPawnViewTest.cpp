@@ -275,7 +275,7 @@ TEST_F(PawnViewCase, ATapShowsTheHitPointsInTheTouchedText) {
 
 TEST_F(PawnViewCase, BadModelsAndMissingFirstFramesAreRefusedWithALogLine) {
     auto* notAPawn = new KVActor();
-    notAPawn->init();
+    ASSERT_TRUE(notAPawn->init());
     auto* refused = new KVCrabV();
     EXPECT_FALSE(refused->initWithActor(notAPawn, layer));
     EXPECT_FALSE(refused->initWithActor(nullptr, layer));

@@ -96,7 +96,7 @@ public:
             add(name);
         }
     }
-    bool load() const {
+    [[nodiscard]] bool load() const {
         const std::string text =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist "
             "version=\"1.0\"><dict><key>frames</key><dict>" +

@@ -81,7 +81,7 @@ TEST_F(KVActorTest, BaseOperationsAndRemoval) {
 
     // Only a removal naming this actor marks it.
     auto* other = new KVActor();
-    other->init();
+    ASSERT_TRUE(other->init());
     CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, other);
     EXPECT_FALSE(actor->removed);
     EXPECT_TRUE(other->removed);
@@ -136,7 +136,7 @@ public:
 
 TEST_F(KVActorTest, ViewFollowsItsModelAndLeavesWithIt) {
     auto* model = new KVActor();
-    model->init();
+    ASSERT_TRUE(model->init());
     model->positionX = 2.5f;
     model->positionY = 1.0f;
     model->angle = static_cast<float>(M_PI / 2.0);
@@ -186,7 +186,7 @@ TEST_F(KVActorTest, ViewWithoutModelIsRefused) {
     EXPECT_EQ(log.lines.size(), 1u);
     // A view without a layer still detaches on removal.
     auto* model = new KVActor();
-    model->init();
+    ASSERT_TRUE(model->init());
     ASSERT_TRUE(view->initWithActor(model, nullptr));
     CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, model);
     EXPECT_FALSE(view->isAttached());

@@ -42,8 +42,8 @@ TEST(KVContactListenerTest, PlayerAndEnemyPawnsSeparatingMakeThePlayerBlink) {
         b2World* world = physics->getWorld();
         auto* first = new SidedPawn(c.enemyA, !c.enemyA && c.deathAnnounced);
         auto* second = new SidedPawn(c.enemyB, !c.enemyB && c.deathAnnounced);
-        first->init();
-        second->init();
+        ASSERT_TRUE(first->init());
+        ASSERT_TRUE(second->init());
         first->giveBody(world, 0.0f, 0.0f);
         second->giveBody(world, 0.9f, 0.0f); // overlapping: touching after the first step
         auto* blinks = new PostRecorder(EVENT_KELVO_BLINKS);

@@ -40,7 +40,7 @@ protected:
 
     RecordingActor* actorWithBody(const BodySpec& spec) {
         auto* actor = new RecordingActor();
-        actor->init();
+        EXPECT_TRUE(actor->init());
         actor->body = makeCircle(world, actor, spec);
         actors.push_back(actor);
         return actor;
@@ -260,11 +260,11 @@ TEST_F(KVPhysWorldTest, QueriesNearAPoint) {
 
 TEST_F(KVPhysWorldTest, RayCastKeepsTheClosestAcceptedHit) {
     RecordingActor* nearWall = new RecordingActor();
-    nearWall->init();
+    ASSERT_TRUE(nearWall->init());
     actors.push_back(nearWall);
     worldtest::makeBox(world, nearWall, 2.0f, 0.0f, 0.25f, 2.0f, 0x0002);
     RecordingActor* farWall = new RecordingActor();
-    farWall->init();
+    ASSERT_TRUE(farWall->init());
     actors.push_back(farWall);
     worldtest::makeBox(world, farWall, 4.0f, 0.0f, 0.25f, 2.0f, 0x0001);
 
@@ -327,7 +327,7 @@ TEST_F(KVPhysWorldTest, RemovingAnActorFromItsContactHandlerIsSafe) {
         physics->createWorld();
         world = physics->getWorld();
         auto* doomed = new RemovableActor();
-        doomed->init();
+        ASSERT_TRUE(doomed->init());
         doomed->body = makeCircle(world, doomed, circleAt(0.0f, 5.0f));
         RecordingActor* survivor = actorWithBody(circleAt(1.5f, -5.0f));
         int bodiesDuringStep = -1;
