@@ -6,8 +6,19 @@
 #include "engine/nodes/CCNode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kvengine {
+
+namespace {
+
+// A target's actions go newest first, the reverse of the order they were added in.
+void releaseNewestFirst(std::vector<CCRetained<CCAction>>& actions) {
+    while (!actions.empty())
+        actions.pop_back();
+}
+
+} // namespace
 
 CCActionManager* CCActionManager::makeSharedInstance() {
     auto* manager = new CCActionManager();
@@ -54,8 +65,7 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
         m_tail = entry;
         m_table.emplace(target, entry);
     }
-    action->retain();
-    entry->actions.push_back(action);
+    entry->actions.emplace_back(action);
     action->startWithTarget(target);
 }
 
@@ -63,8 +73,9 @@ void CCActionManager::removeActionAtIndex(size_t index, Entry* entry) {
     CCAction* action = entry->actions[index];
     // Removed during its own step: it stays alive until the step returns.
     if (action == entry->currentAction && !entry->salvagedAction) entry->salvagedAction = action;
+    CCRetained<CCAction> removed(std::move(entry->actions[index]));
     entry->actions.erase(entry->actions.begin() + static_cast<std::ptrdiff_t>(index));
-    action->release();
+    removed.reset();
     // The action that moved into the freed place is stepped next (from 0 this wraps, and the
     // walk's increment brings it back to 0).
     if (entry->actionIndex >= index) --entry->actionIndex;
@@ -89,14 +100,13 @@ void CCActionManager::deleteTargetEntry(Entry* entry) {
         m_tail = entry->prev;
     }
     m_table.erase(entry->target.get());
-    std::vector<CCAction*> actions;
+    std::vector<CCRetained<CCAction>> actions;
     actions.swap(entry->actions);
     // The target goes last, when this function returns: its actions are released before it.
     CCRetained<CCObject> target;
     target.adopt(entry->target.take());
     delete entry;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
-        (*it)->release();
+    releaseNewestFirst(actions);
 }
 
 void CCActionManager::removeAllActions() {
@@ -120,10 +130,9 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
         return;
     }
     m_currentTargetSalvaged = true;
-    std::vector<CCAction*> actions;
+    std::vector<CCRetained<CCAction>> actions;
     actions.swap(entry->actions);
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it)
-        (*it)->release();
+    releaseNewestFirst(actions);
 }
 
 void CCActionManager::removeAction(CCAction* action) {

@@ -63,7 +63,7 @@ private:
     static CCActionManager* makeSharedInstance();
 
     struct Entry {
-        std::vector<CCAction*> actions;
+        std::vector<CCRetained<CCAction>> actions;
         CCRetained<CCObject> target;
         size_t actionIndex = 0;
         /// The action being stepped (not owned by this pointer).

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kvengine {
 
@@ -123,11 +124,11 @@ CCDirector::~CCDirector() {
 void CCDirector::releaseEverything() {
     releaseCursorPictures();
     releaseFrameRateLabel();
-    std::vector<CCView*> overlays;
+    std::vector<CCRetained<CCView>> overlays;
     overlays.swap(m_overlayViews);
-    for (CCView* view : overlays) {
+    for (CCRetained<CCView>& view : overlays) {
         if (view->isRunning()) view->onExit();
-        view->release();
+        view.reset();
     }
     if (m_openGLView) {
         CCEGLView* view = m_openGLView;
@@ -192,13 +193,14 @@ void CCDirector::drawScene() {
     if (m_runningScene) m_runningScene->visit();
     // A view's draw may add or remove overlays: visit the ones present when drawing began.
     // Each is held for its visit, so one removed meanwhile is not freed under the walk.
-    const std::vector<CCView*> overlays = m_overlayViews;
-    for (CCView* view : overlays)
-        view->retain();
-    for (CCView* view : overlays)
-        view->visit();
-    for (CCView* view : overlays)
-        view->release();
+    {
+        std::vector<CCRetained<CCView>> overlays;
+        overlays.reserve(m_overlayViews.size());
+        for (CCView* view : m_overlayViews)
+            overlays.emplace_back(view);
+        for (CCView* view : overlays)
+            view->visit();
+    }
     if (m_displayFPS) showFrameRate();
 
     glDisable(GL_TEXTURE_2D);
@@ -661,8 +663,7 @@ void CCDirector::addOverlayView(CCView* view) {
         logDebugMessage("CCDirector: refusing a null overlay view");
         return;
     }
-    view->retain();
-    m_overlayViews.push_back(view);
+    m_overlayViews.emplace_back(view);
     view->onEnter();
     view->onEnterTransitionDidFinish();
 }
@@ -670,9 +671,10 @@ void CCDirector::addOverlayView(CCView* view) {
 void CCDirector::removeOverlayView(CCView* view) {
     auto found = std::find(m_overlayViews.begin(), m_overlayViews.end(), view);
     if (found == m_overlayViews.end()) return;
+    // Released after its exit, as the last reference may be the list's.
+    const CCRetained<CCView> removed(std::move(*found));
     m_overlayViews.erase(found);
     view->onExit();
-    view->release();
 }
 
 int CCDirector::overlayViewIdAtPoint(const CCPoint& glPoint) const {

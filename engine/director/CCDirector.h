@@ -136,7 +136,7 @@ public:
     /// Id of the last-added running overlay view whose box contains the GL point (edges
     /// included); 0 when none.
     int overlayViewIdAtPoint(const CCPoint& glPoint) const;
-    const std::vector<CCView*>& getOverlayViews() const { return m_overlayViews; }
+    const std::vector<CCRetained<CCView>>& getOverlayViews() const { return m_overlayViews; }
 
     // --- input from the window ---------------------------------------------------------------
     /// Appends a key code (0-7) for the next frame.
@@ -234,7 +234,7 @@ protected:
     CCScene* m_nextScene = nullptr;
     bool m_sendCleanupToScene = false;
     CCRetained<CCMutableArray<CCScene*>> m_scenesStack;
-    std::vector<CCView*> m_overlayViews;
+    std::vector<CCRetained<CCView>> m_overlayViews;
     CCTimeVal m_lastUpdate;
     float m_frameDelta = 0.0f;
     Projection m_projection = kProjection3D;

@@ -126,10 +126,8 @@ public:
     PlistBuilder& operator=(const PlistBuilder&) = delete;
     ~PlistBuilder() {
         dropValue();
-        for (Dictionary* dictionary : m_dictionaryStack)
-            dictionary->release();
-        for (Array* array : m_arrayStack)
-            array->release();
+        m_dictionaryStack.clear();
+        m_arrayStack.clear();
     }
 
     bool parseData(const char* data, unsigned size, const char* name) {
@@ -316,7 +314,7 @@ private:
         if (isFirstTopLevelContainer() && !m_rootIsArray) m_root = dictionary;
         m_state = kDict;
         m_stateStack.push_back(kDict);
-        m_dictionaryStack.push_back(dictionary); // the stack keeps the creation reference
+        m_dictionaryStack.emplace_back().adopt(dictionary); // the stack keeps the creation reference
     }
 
     [[gnu::noinline]] void openArray() {
@@ -325,7 +323,7 @@ private:
         if (isFirstTopLevelContainer() && m_rootIsArray) m_root = array;
         m_state = kArray;
         m_stateStack.push_back(kArray);
-        m_arrayStack.push_back(array);
+        m_arrayStack.emplace_back().adopt(array);
     }
 
     // An integer, real or string element ends while still open as one: its value goes into its
@@ -349,7 +347,6 @@ private:
         case Element::Dict:
             if (enclosing == kDict && !m_dictionaryStack.empty()) {
                 m_stateStack.pop_back();
-                m_dictionaryStack.back()->release();
                 m_dictionaryStack.pop_back();
                 if (!m_dictionaryStack.empty()) setCurrentDictionary(m_dictionaryStack.back());
             }
@@ -357,7 +354,6 @@ private:
         case Element::List:
             if (enclosing == kArray && !m_arrayStack.empty()) {
                 m_stateStack.pop_back();
-                m_arrayStack.back()->release();
                 m_arrayStack.pop_back();
             }
             break;
@@ -396,12 +392,11 @@ private:
     bool m_rootIsArray;
     CCRetained<CCObject> m_root;
     CCRetained<Dictionary> m_currentDictionary;
-    // The stacks hold their references by hand: CCRetained cannot live in a growing vector.
-    std::vector<Dictionary*> m_dictionaryStack; ///< each retained
-    std::string m_keys[2];                      ///< the current key, and the text of the open key so far
-    int m_keyIndex = 0;                         ///< which of m_keys is the current key
+    std::vector<CCRetained<Dictionary>> m_dictionaryStack;
+    std::string m_keys[2]; ///< the current key, and the text of the open key so far
+    int m_keyIndex = 0;    ///< which of m_keys is the current key
     int m_state = kNone;
-    std::vector<Array*> m_arrayStack; ///< each retained
+    std::vector<CCRetained<Array>> m_arrayStack;
     std::vector<int> m_stateStack;
     std::vector<Element> m_open; ///< every element open now, outermost first, in the first m_openCount
     std::size_t m_openCount = 0;
