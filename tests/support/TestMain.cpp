@@ -1,7 +1,8 @@
 // The main of every test program: headless SDL drivers unless the caller chose others (a
 // driver that cannot make a context shows that the GL tests fail under CI instead of passing),
 // and a data folder of its own, so that no test reads or overwrites the player's saved game and
-// test programs running side by side never share a settings file.
+// test programs running side by side never share a settings file. In a sanitizer build the
+// leak checker takes the settings of support/LeakCheck.h.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +10,19 @@
 #include <filesystem>
 #include <string>
 
+#include "support/LeakCheck.h"
 #include "support/TestFiles.h"
+
+#ifdef KV_TEST_ASAN
+// The sanitizer runtime reads these before main; an LSAN_OPTIONS in the environment still wins.
+extern "C" const char* __lsan_default_options() {
+    return kvtest::kLeakCheckOptions;
+}
+
+extern "C" const char* __lsan_default_suppressions() {
+    return kvtest::kThreadLocalBlocks;
+}
+#endif
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
