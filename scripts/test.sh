@@ -28,8 +28,8 @@ if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
 fi
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
-# gcc. The whole-program runs turn the leak checker's thread-local scan off (tests/support/
-# ChildProcess), which on this C library can read a garbage range after the world map was shown.
+# gcc. The test programs and the whole-program runs turn the leak checker's thread-local scan off
+# (tests/support/LeakCheck.h), which on this C library can read a garbage range at exit.
 step "sanitizer build and test"
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_BENCH=OFF \
   -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON
