@@ -28,7 +28,7 @@ public:
 
     /// Writes the whole dictionary to the file. The old file is replaced only once the new one is
     /// completely on disk; false (with a log line) on any failure, the old file then unchanged.
-    bool save();
+    [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }

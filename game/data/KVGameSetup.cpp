@@ -128,7 +128,7 @@ void KVGameSetup::setLanguage(int languageIndex) {
     if (Dict* profile = kvdata::asDict(defaults->objectForKey("playerProfile"))) {
         kvdata::setText(profile, "SelectedLanguage", language.code);
         defaults->setObject(profile, "playerProfile");
-        defaults->save();
+        if (!defaults->save()) kvengine::logDebugMessage("settings: the chosen language is not saved");
     }
     if (!kvengine::CCLocalizationManager::getInstance()->loadStringsFile(path))
         kvengine::logDebugMessage("settings: the texts of language %d are not loaded", languageIndex);
