@@ -64,10 +64,8 @@ private:
 
 } // namespace
 
-CCLocalizationManager::CCLocalizationManager() : m_table(new CCMutableDictionary<std::string, CCString*>()) {}
-
-CCLocalizationManager::~CCLocalizationManager() {
-    m_table->release();
+CCLocalizationManager::CCLocalizationManager() {
+    m_table.adopt(new CCMutableDictionary<std::string, CCString*>());
 }
 
 bool CCLocalizationManager::loadStringsFile(const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
 
 #include <string>
@@ -26,7 +27,6 @@ public:
     static constexpr unsigned kMaxValueUnits = 2047;
 
     CCLocalizationManager();
-    ~CCLocalizationManager() override;
 
     CC_DECLARE_CLASS_NAME(CCLocalizationManager, CCObject)
 
@@ -56,7 +56,7 @@ private:
                                     std::string& key);
 
     std::string m_path;
-    CCMutableDictionary<std::string, CCString*>* m_table;
+    CCRetained<CCMutableDictionary<std::string, CCString*>> m_table;
 };
 
 /// The localised text for the key text, or text itself when the table has none (not retained).

@@ -14,7 +14,7 @@
 using namespace kvengine;
 
 KVAchievementManager::KVAchievementManager() {
-    m_achievements = new CCMutableArray<KVAchievement*>(kAchievementCount);
+    m_achievements.adopt(new CCMutableArray<KVAchievement*>(kAchievementCount));
     createAchievements();
     CCNotificationCenter::getInstance()->addObserver(
         this, notification_selector(KVAchievementManager::onSaveStats), EVENT_SAVE_STATS);
@@ -22,8 +22,7 @@ KVAchievementManager::KVAchievementManager() {
 
 void KVAchievementManager::cleanupBeforeDelete() {
     if (CCNotificationCenter* center = CCNotificationCenter::existingInstance()) center->removeObserver(this);
-    if (m_achievements != nullptr) m_achievements->release();
-    m_achievements = nullptr;
+    m_achievements.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 

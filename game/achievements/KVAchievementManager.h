@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVSingletonObject.h"
 
 class KVAchievement;
@@ -39,6 +40,6 @@ private:
     /// Initialises the new achievement and hands its creation reference to the list.
     void adopt(KVAchievement* achievement);
 
-    kvengine::CCMutableArray<KVAchievement*>* m_achievements = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVAchievement*>> m_achievements;
     unsigned m_completedCount = 0;
 };

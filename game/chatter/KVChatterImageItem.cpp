@@ -30,7 +30,7 @@ uint8_t opacityOf(float value) {
 
 KVChatterImageItem::KVChatterImageItem(CCString* name) {
     if (!init()) logDebugMessage("dialogue image: the layer could not be set up");
-    m_stepActions = new CCMutableDictionary<std::string, CCObject*>();
+    m_stepActions.adopt(new CCMutableDictionary<std::string, CCObject*>());
     setPicture(name != nullptr ? name->c_str() : "");
 }
 
@@ -43,8 +43,7 @@ void KVChatterImageItem::cleanupBeforeDelete() {
         removeAllChildren(true);
         if (!m_texturePath.empty()) CCTextureCache::getInstance()->removeTextureForKey(m_texturePath.c_str());
     }
-    if (m_stepActions != nullptr) m_stepActions->release();
-    m_stepActions = nullptr;
+    m_stepActions.reset();
     KVMenuItem::cleanupBeforeDelete();
 }
 

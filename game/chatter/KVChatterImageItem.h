@@ -75,7 +75,7 @@ private:
     void tellView();
 
     KVChatterImageView* m_view = nullptr;
-    kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* m_stepActions = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>> m_stepActions;
     kvengine::CCRetained<kvengine::CCSprite> m_picture;
     std::string m_texturePath;
     bool m_animating = false;

@@ -88,7 +88,7 @@ KVChatterImageView::KVChatterImageView(Dict* step) {
         addChildAtZWithTag(skip, 1000, kSkipTag);
     }
     auto* pictureFile = new CCString(name);
-    m_item = new KVChatterImageItem(pictureFile);
+    m_item.adopt(new KVChatterImageItem(pictureFile));
     pictureFile->release();
     m_item->setView(this);
     m_item->setAnchorPoint(CCPoint(0, 0));
@@ -130,11 +130,8 @@ void KVChatterImageView::startAnimation(Dict* step) {
 }
 
 void KVChatterImageView::cleanupBeforeDelete() {
-    if (m_item != nullptr) {
-        m_item->setView(nullptr);
-        m_item->release();
-    }
-    m_item = nullptr;
+    if (m_item != nullptr) m_item->setView(nullptr);
+    m_item.reset();
     removeAllChildren(true);
     KVLayer::cleanupBeforeDelete();
 }

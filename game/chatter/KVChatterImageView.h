@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVLayer.h"
 
 class KVChatterImageItem;
@@ -50,7 +51,7 @@ public:
 private:
     void startAnimation(Dict* step);
 
-    KVChatterImageItem* m_item = nullptr;
+    kvengine::CCRetained<KVChatterImageItem> m_item;
     float m_touchDelay = 0.0f;
     bool m_finished = false;
     bool m_proceeded = false;

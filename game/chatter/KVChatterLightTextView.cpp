@@ -36,7 +36,7 @@ constexpr ccColor3B kHighlight{255, 0, 0};
 
 KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
     if (!init()) logDebugMessage("dialogue light text view: the layer could not be set up");
-    m_loadedSheets = new CCMutableDictionary<std::string, CCObject*>();
+    m_loadedSheets.adopt(new CCMutableDictionary<std::string, CCObject*>());
     if (step == nullptr) return;
     using namespace kvchatter;
     const bool wide = isWide();
@@ -62,9 +62,9 @@ KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
         addChildAtZWithTag(portrait, 2, kPortraitTag);
     }
 
-    m_textItem =
-        new KVChatterLightTextItem(text, static_cast<int>(567 * s * 0.5f), static_cast<int>(72 * s * 0.5f),
-                                   static_cast<int>(10 * s), kHighlight, "junction12.fnt", 1.0f);
+    m_textItem.adopt(new KVChatterLightTextItem(text, static_cast<int>(567 * s * 0.5f),
+                                                static_cast<int>(72 * s * 0.5f), static_cast<int>(10 * s),
+                                                kHighlight, "junction12.fnt", 1.0f));
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
     const float itemHeight = m_textItem->getContentSize().height;
@@ -145,19 +145,15 @@ void KVChatterLightTextView::unloadSheets() {
         CCTextureCache::getInstance()->removeTextureForKey(
             index->pathForFileName(sheet + ".pvr.ccz").c_str());
     }
-    m_loadedSheets->release();
-    m_loadedSheets = nullptr;
+    m_loadedSheets.reset();
 }
 
 void KVChatterLightTextView::cleanupBeforeDelete() {
     // The animated portrait's sprite goes before its sheet's texture leaves the cache.
     removeAllChildren(true);
     unloadSheets();
-    if (m_textItem != nullptr) {
-        m_textItem->setDelegate(nullptr);
-        m_textItem->release();
-    }
-    m_textItem = nullptr;
+    if (m_textItem != nullptr) m_textItem->setDelegate(nullptr);
+    m_textItem.reset();
     KVLayer::cleanupBeforeDelete();
 }
 

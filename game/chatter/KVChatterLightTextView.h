@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVLayer.h"
 
 class KVChatterLightTextItem;
@@ -49,8 +50,8 @@ private:
     void unloadSheets();
 
     bool m_raisedPriority = false;
-    KVChatterLightTextItem* m_textItem = nullptr;
+    kvengine::CCRetained<KVChatterLightTextItem> m_textItem;
     bool m_animatedShown = false;
-    kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>* m_loadedSheets = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>> m_loadedSheets;
     float m_touchDelay = 0.0f;
 };

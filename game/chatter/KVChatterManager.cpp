@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -177,7 +178,7 @@ void KVChatterManager::startChatter() {
     m_ready = true;
     m_endRequested = false;
     m_imageCount = 0;
-    m_dialogueScene = new KVChatterScene();
+    m_dialogueScene.adopt(new KVChatterScene());
     if (!m_dialogueScene->init())
         kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
     m_dialogueScene->scheduleUpdate();
@@ -255,11 +256,10 @@ void KVChatterManager::endChatter() {
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
     if (m_dialogueScene != nullptr) {
-        CCScene* scene = m_dialogueScene;
-        m_dialogueScene = nullptr;
+        // The member is emptied first: the scene's removal may call back into this manager.
+        const CCRetained<CCScene> scene(std::move(m_dialogueScene));
         scene->removeAllChildren(true);
         scene->removeFromParent(true);
-        scene->release();
     }
     m_imageCount = 0;
     if (m_dialogueFile == nullptr) return;

@@ -117,7 +117,7 @@ private:
 
     kvengine::CCRetained<Dict> m_dialogueFile;
     kvengine::CCRetained<Dict> m_currentDialogue;
-    kvengine::CCScene* m_dialogueScene = nullptr;
+    kvengine::CCRetained<kvengine::CCScene> m_dialogueScene;
     kvengine::CCRetained<kvengine::CCNode> m_hostScene;
     int m_step = 1;
     bool m_running = false;

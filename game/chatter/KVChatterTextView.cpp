@@ -80,9 +80,9 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
     }
 
     const int k = wide ? 1 : 2;
-    m_textItem = new KVChatterTextItem(text, static_cast<int>(290 * s), static_cast<int>(73 * s),
-                                       static_cast<int>(10 * s * static_cast<float>(k)), kHighlight,
-                                       "junction16.fnt", 1.0f, voice);
+    m_textItem.adopt(new KVChatterTextItem(text, static_cast<int>(290 * s), static_cast<int>(73 * s),
+                                           static_cast<int>(10 * s * static_cast<float>(k)), kHighlight,
+                                           "junction16.fnt", 1.0f, voice));
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
     const CCSize item = m_textItem->getContentSize();
@@ -108,11 +108,8 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
 }
 
 void KVChatterTextView::cleanupBeforeDelete() {
-    if (m_textItem != nullptr) {
-        m_textItem->setDelegate(nullptr);
-        m_textItem->release();
-    }
-    m_textItem = nullptr;
+    if (m_textItem != nullptr) m_textItem->setDelegate(nullptr);
+    m_textItem.reset();
     removeAllChildren(true);
     KVLayer::cleanupBeforeDelete();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/menu/KVLayer.h"
 
 class KVChatterTextItem;
@@ -42,5 +43,5 @@ public:
 private:
     float m_touchDelay = 0.0f;
     bool m_proceeded = false;
-    KVChatterTextItem* m_textItem = nullptr;
+    kvengine::CCRetained<KVChatterTextItem> m_textItem;
 };

@@ -47,8 +47,7 @@ kvdata::Dict* KVEnvLayerAnimationSvg::parseObjectParams(const std::string& text)
 bool KVEnvLayerAnimationSvg::initWithDictionary(kvdata::Dict* dictionary) {
     if (!KVEnvLayer::initWithDictionary(dictionary)) return false;
     m_kind = kAnimationSvg;
-    if (m_sprites != nullptr) m_sprites->release();
-    m_sprites = new CCMutableArray<KVAnimatedEnvSprite*>();
+    m_sprites.adopt(new CCMutableArray<KVAnimatedEnvSprite*>());
     const std::string sheet = kvdata::textAt(dictionary, "spritesheet_name");
     useLayerPixelFormat();
     const bool loaded = !sheet.empty() && loadSheetFrames(sheet);
@@ -95,7 +94,6 @@ void KVEnvLayerAnimationSvg::update(float dt) {
 }
 
 void KVEnvLayerAnimationSvg::cleanupBeforeDelete() {
-    if (m_sprites != nullptr) m_sprites->release();
-    m_sprites = nullptr;
+    m_sprites.reset();
     KVEnvLayer::cleanupBeforeDelete();
 }

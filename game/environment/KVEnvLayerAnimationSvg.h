@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCRetained.h"
 #include "game/environment/KVEnvLayer.h"
 #include "game/world/SVGParserDelegate.h"
 
@@ -40,5 +41,5 @@ public:
     static kvdata::Dict* parseObjectParams(const std::string& text);
 
 private:
-    kvengine::CCMutableArray<KVAnimatedEnvSprite*>* m_sprites = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVAnimatedEnvSprite*>> m_sprites;
 };

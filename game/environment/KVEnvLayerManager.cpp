@@ -64,8 +64,7 @@ void KVEnvLayerManager::onGameShutdown(CCNotification* notification) {
 }
 
 void KVEnvLayerManager::releaseLayers() {
-    if (m_layers != nullptr) m_layers->release();
-    m_layers = nullptr;
+    m_layers.reset();
 }
 
 void KVEnvLayerManager::loadLayers(CCNode* gameplayLayer, CCNode* levelMap) {
@@ -105,7 +104,7 @@ void KVEnvLayerManager::loadLayersFromDictionary(kvdata::Dict* root, CCNode* gam
         root->setObject(main, "main");
     }
     releaseLayers();
-    m_layers = new CCMutableArray<KVEnvLayer*>();
+    m_layers.adopt(new CCMutableArray<KVEnvLayer*>());
     for (const std::string& key : kvdata::keysOf(root)) {
         kvdata::Dict* entry = kvdata::dictAt(root, key);
         if (entry == nullptr || !kvdata::hasKey(entry, "disable") || !kvdata::hasKey(entry, "type")) {

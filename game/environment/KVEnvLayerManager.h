@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -65,7 +66,7 @@ private:
     static kvdata::Dict* mainLayerDictionary(kvengine::CCNode* gameplayLayer);
     void releaseLayers();
 
-    kvengine::CCMutableArray<KVEnvLayer*>* m_layers = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVEnvLayer*>> m_layers;
 };
 
 /// Moves `node` so that its local point (x, y) lands on the window's centre.

@@ -38,7 +38,7 @@ bool KVEnvLayerParticles::initWithDictionary(kvdata::Dict* dictionary) {
         logProblem("no memory for the particles");
         return false;
     }
-    m_particles = system; // the reference of `new`
+    m_particles.adopt(system);
     setNode(system);
     const CCSize window = CCDirector::getInstance()->getWinSize();
     system->setScale(1.0f);
@@ -76,7 +76,6 @@ void KVEnvLayerParticles::updateLayer(float zoomStep) {
 }
 
 void KVEnvLayerParticles::cleanupBeforeDelete() {
-    if (m_particles != nullptr) m_particles->release();
-    m_particles = nullptr;
+    m_particles.reset();
     KVEnvLayer::cleanupBeforeDelete();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/environment/KVEnvLayer.h"
 
 namespace kvengine {
@@ -26,5 +27,5 @@ public:
     kvengine::CCParticleSnow* getParticleSystem() const { return m_particles; }
 
 private:
-    kvengine::CCParticleSnow* m_particles = nullptr;
+    kvengine::CCRetained<kvengine::CCParticleSnow> m_particles;
 };

@@ -220,7 +220,7 @@ void KVConditionComboSpikyShell::onAction(CCNotification* notification) {
 // ---- bounce kick
 
 KVConditionComboBounceKick::KVConditionComboBounceKick(KVRuleCombo* combo) : KVRuleConditionCombo(combo) {
-    m_bounced = new kvengine::CCMutableArray<KVPawn*>();
+    m_bounced.adopt(new kvengine::CCMutableArray<KVPawn*>());
     observeActions();
     centre()->addObserver(this, notification_selector(KVConditionComboBounceKick::onPawnBounce),
                           EVENT_PAWN_BOUNCE);
@@ -229,8 +229,7 @@ KVConditionComboBounceKick::KVConditionComboBounceKick(KVRuleCombo* combo) : KVR
 }
 
 void KVConditionComboBounceKick::cleanupBeforeDelete() {
-    if (m_bounced != nullptr) m_bounced->release();
-    m_bounced = nullptr;
+    m_bounced.reset();
     KVRuleConditionCombo::cleanupBeforeDelete();
 }
 
@@ -278,7 +277,7 @@ void KVConditionComboBounceKick::reset() {
 
 KVConditionComboDontRunNearThePool::KVConditionComboDontRunNearThePool(KVRuleCombo* combo)
     : KVRuleConditionCombo(combo) {
-    m_hitEnemies = new kvengine::CCMutableArray<KVPawn*>();
+    m_hitEnemies.adopt(new kvengine::CCMutableArray<KVPawn*>());
     observeActions();
     centre()->addObserver(this, notification_selector(KVConditionComboDontRunNearThePool::onPawnFall),
                           EVENT_PAWN_FALL);
@@ -287,8 +286,7 @@ KVConditionComboDontRunNearThePool::KVConditionComboDontRunNearThePool(KVRuleCom
 }
 
 void KVConditionComboDontRunNearThePool::cleanupBeforeDelete() {
-    if (m_hitEnemies != nullptr) m_hitEnemies->release();
-    m_hitEnemies = nullptr;
+    m_hitEnemies.reset();
     KVRuleConditionCombo::cleanupBeforeDelete();
 }
 

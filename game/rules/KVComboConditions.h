@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
 #include "game/rules/KVRuleCombo.h"
 
 /// The conditions of the ten combos. Each observes "EVENT_ACTION" from its creation and counts or
@@ -146,7 +147,7 @@ public:
     bool met = false;
 
 private:
-    kvengine::CCMutableArray<KVPawn*>* m_bounced = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_bounced;
 };
 
 /// Never holds: an enemy hit by a player's distance attack that falls into a hole in the same move
@@ -168,7 +169,7 @@ public:
     kvengine::CCMutableArray<KVPawn*>* getHitEnemies() const { return m_hitEnemies; }
 
 private:
-    kvengine::CCMutableArray<KVPawn*>* m_hitEnemies = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_hitEnemies;
 };
 
 /// A new condition (autoreleased) for a combo of `combo`'s type; null for a type outside 0-9.

@@ -1,15 +1,13 @@
 #include "game/rules/KVRule.h"
 
 KVRule::KVRule() {
-    m_conditions = new kvengine::CCMutableArray<KVRuleCondition*>();
-    m_effects = new kvengine::CCMutableArray<KVRuleEffect*>();
+    m_conditions.adopt(new kvengine::CCMutableArray<KVRuleCondition*>());
+    m_effects.adopt(new kvengine::CCMutableArray<KVRuleEffect*>());
 }
 
 void KVRule::cleanupBeforeDelete() {
-    if (m_conditions != nullptr) m_conditions->release();
-    m_conditions = nullptr;
-    if (m_effects != nullptr) m_effects->release();
-    m_effects = nullptr;
+    m_conditions.reset();
+    m_effects.reset();
     KVObject::cleanupBeforeDelete();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/CCMutableArray.h"
+#include "engine/base/CCRetained.h"
 #include "game/rules/KVRuleCondition.h"
 #include "game/rules/KVRuleEffect.h"
 #include "game/world/KVObject.h"
@@ -28,6 +29,6 @@ public:
     bool enabled = true;
 
 private:
-    kvengine::CCMutableArray<KVRuleCondition*>* m_conditions = nullptr;
-    kvengine::CCMutableArray<KVRuleEffect*>* m_effects = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVRuleCondition*>> m_conditions;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVRuleEffect*>> m_effects;
 };

@@ -80,16 +80,14 @@ int KVRuleManager::effectCode(const std::string& name) {
 }
 
 KVRuleManager::KVRuleManager() {
-    m_rules = new CCMutableArray<KVRule*>();
-    m_pendingEffects = new CCMutableArray<KVRuleEffect*>();
+    m_rules.adopt(new CCMutableArray<KVRule*>());
+    m_pendingEffects.adopt(new CCMutableArray<KVRuleEffect*>());
 }
 
 void KVRuleManager::cleanupBeforeDelete() {
     clearRules();
-    if (m_rules != nullptr) m_rules->release();
-    m_rules = nullptr;
-    if (m_pendingEffects != nullptr) m_pendingEffects->release();
-    m_pendingEffects = nullptr;
+    m_rules.reset();
+    m_pendingEffects.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCMutableDictionary.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVSingletonObject.h"
 
 class KVRule;
@@ -78,8 +79,8 @@ public:
 private:
     void disableRulesWaitingForEnable();
 
-    kvengine::CCMutableArray<KVRule*>* m_rules = nullptr;
-    kvengine::CCMutableArray<KVRuleEffect*>* m_pendingEffects = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVRule*>> m_rules;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVRuleEffect*>> m_pendingEffects;
     /// What createCondition / createEffect last found wrong, for the file's log line.
     std::string m_fault;
 };

@@ -10,7 +10,7 @@ using kvengine::CCNotification;
 using kvengine::CCNotificationCenter;
 
 KVScoreManagerHuddle::KVScoreManagerHuddle() {
-    m_players = new kvengine::CCMutableArray<KVPlayerHuddle*>();
+    m_players.adopt(new kvengine::CCMutableArray<KVPlayerHuddle*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVScoreManagerHuddle::onRemoveActor), EVENT_REMOVE_ACTOR);
     centre->addObserver(this, notification_selector(KVScoreManagerHuddle::onStartTurn), EVENT_START_TURN);
@@ -22,8 +22,7 @@ KVScoreManagerHuddle::KVScoreManagerHuddle() {
 void KVScoreManagerHuddle::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     setCurrentPlayer(nullptr);
-    if (m_players != nullptr) m_players->release();
-    m_players = nullptr;
+    m_players.reset();
     KVScoreManager::cleanupBeforeDelete();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/score/KVScoreManager.h"
 
 class KVPlayerHuddle;
@@ -44,7 +45,7 @@ private:
     void setCurrentPlayer(KVPlayer* player);
 
     kvengine::CCRetained<KVPlayer> m_currentPlayer;
-    kvengine::CCMutableArray<KVPlayerHuddle*>* m_players = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<KVPlayerHuddle*>> m_players;
     int m_streak = 0;
     int m_streakMark = 1;
 };

@@ -30,9 +30,9 @@ bool recordFlag(kvdata::Dict* record, const char* key) {
 } // namespace
 
 KVScoreManagerSolo::KVScoreManagerSolo() {
-    m_helmetsFound = new CCMutableArray<CCString*>();
-    m_kelvosFound = new CCMutableArray<CCString*>();
-    m_chestsFound = new CCMutableArray<CCString*>();
+    m_helmetsFound.adopt(new CCMutableArray<CCString*>());
+    m_kelvosFound.adopt(new CCMutableArray<CCString*>());
+    m_chestsFound.adopt(new CCMutableArray<CCString*>());
     kvdata::Dict* victory = kvdata::dictAt(m_missionDefinition, "victory_condition");
     kvdata::Dict* fail = kvdata::dictAt(m_missionDefinition, "fail_condition");
     if (m_failCondition == kReach) m_failTriggerName = kvdata::textAt(fail, "triggerName");
@@ -61,10 +61,9 @@ KVScoreManagerSolo::KVScoreManagerSolo() {
 
 void KVScoreManagerSolo::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    for (auto** list : {&m_helmetsFound, &m_kelvosFound, &m_chestsFound}) {
-        if (*list != nullptr) (*list)->release();
-        *list = nullptr;
-    }
+    m_helmetsFound.reset();
+    m_kelvosFound.reset();
+    m_chestsFound.reset();
     m_failTriggerName.clear();
     m_victoryTriggerName.clear();
     KVScoreManager::cleanupBeforeDelete();

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "game/score/KVScoreManager.h"
 
@@ -90,7 +91,7 @@ private:
     int m_hiddenStarResult = kStarNotEarned;
     int m_speedStarResult = kStarNotEarned;
     int m_survivalStarResult = kStarNotEarned;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_helmetsFound = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_kelvosFound = nullptr;
-    kvengine::CCMutableArray<kvengine::CCString*>* m_chestsFound = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_helmetsFound;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_kelvosFound;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_chestsFound;
 };

@@ -27,7 +27,7 @@ KVPawn* asPawn(KVActor* actor) {
 } // namespace
 
 KVXpManager::KVXpManager() {
-    m_pickables = new kvengine::CCMutableArray<CCObject*>();
+    m_pickables.adopt(new kvengine::CCMutableArray<CCObject*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVXpManager::onAction), EVENT_ACTION);
     centre->addObserver(this, notification_selector(KVXpManager::onNewActor), EVENT_NEW_ACTOR);
@@ -36,8 +36,7 @@ KVXpManager::KVXpManager() {
 
 void KVXpManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
-    if (m_pickables != nullptr) m_pickables->release();
-    m_pickables = nullptr;
+    m_pickables.reset();
     KVObject::cleanupBeforeDelete();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
+#include "engine/base/CCRetained.h"
 #include "game/world/KVObject.h"
 
 class KVPawn;
@@ -43,5 +44,5 @@ private:
     /// The event's actor, else the pawn whose turn it is; null when neither.
     static KVPawn* attackerOf(kvengine::CCObject* actor);
 
-    kvengine::CCMutableArray<kvengine::CCObject*>* m_pickables = nullptr;
+    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCObject*>> m_pickables;
 };

@@ -142,7 +142,7 @@ KVSoundManager::KVSoundManager(std::unique_ptr<CCAudioBackend> backend) {
 
 void KVSoundManager::initEventSystem(std::unique_ptr<CCAudioBackend> backend) {
     if (!backend) backend = createPlatformAudioBackend(kSlotCount);
-    m_eventSystem = new KVSoundSystem(std::move(backend));
+    m_eventSystem.adopt(new KVSoundSystem(std::move(backend)));
     CCResourceIndex* index = CCResourceIndex::getInstance();
     for (const char* project : {"kelvos.fev", "kelvos_music.fev"}) {
         if (!index->containsFileName(project)) {
@@ -168,8 +168,7 @@ void KVSoundManager::cleanupBeforeDelete() {
     stopAllEvents();
     if (m_eventSystem != nullptr) {
         m_eventSystem->shutdown();
-        m_eventSystem->release();
-        m_eventSystem = nullptr;
+        m_eventSystem.reset();
     }
     CCNotificationCenter::getInstance()->removeObserver(this);
     if (CCScheduler* scheduler = CCScheduler::existingInstance()) scheduler->unscheduleUpdateForTarget(this);

@@ -108,7 +108,7 @@ private:
     KVSoundEvent* getInto(kvengine::CCRetained<KVSoundEvent>& field, const std::string& path, int slot);
     bool settingIsSet(const char* key);
 
-    KVSoundSystem* m_eventSystem = nullptr;
+    kvengine::CCRetained<KVSoundSystem> m_eventSystem;
     kvengine::CCRetained<KVSoundEvent> m_effectEvent;
     kvengine::CCRetained<KVSoundEvent> m_menuMusic;
     kvengine::CCRetained<KVSoundEvent> m_gameMusic;
