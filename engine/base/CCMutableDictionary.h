@@ -8,6 +8,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 
 namespace kvengine {
@@ -94,20 +95,8 @@ public:
     class Walk {
     public:
         Walk() = default;
-        ~Walk() { finish(); }
-        Walk(Walk&& other) noexcept { *this = std::move(other); }
-        Walk& operator=(Walk&& other) noexcept {
-            if (this != &other) {
-                finish();
-                m_dictionary = other.m_dictionary;
-                m_keys = std::move(other.m_keys);
-                m_position = other.m_position;
-                other.m_dictionary = nullptr;
-                other.m_keys.clear();
-                other.m_position = 0;
-            }
-            return *this;
-        }
+        Walk(Walk&&) noexcept = default;
+        Walk& operator=(Walk&&) noexcept = default;
         Walk(const Walk&) = delete;
         Walk& operator=(const Walk&) = delete;
 
@@ -133,15 +122,10 @@ public:
         // Keeps the dictionary alive while the walk may still read it: a loop body may drop the
         // last other reference.
         explicit Walk(CCMutableDictionary* dictionary)
-            : m_dictionary(dictionary), m_keys(dictionary->allKeys()) {
-            m_dictionary->retain();
-        }
-        void finish() {
-            if (m_dictionary != nullptr) m_dictionary->release();
-            m_dictionary = nullptr;
-        }
+            : m_dictionary(dictionary), m_keys(dictionary->allKeys()) {}
+        void finish() { m_dictionary.reset(); }
 
-        CCMutableDictionary* m_dictionary = nullptr;
+        CCRetained<CCMutableDictionary> m_dictionary;
         std::vector<K> m_keys;
         std::size_t m_position = 0;
     };
