@@ -126,7 +126,8 @@ TEST(SVGShippedLevelsTest, EveryShippedLevelKeepsItsBodies) {
         ++line;
         if (!more && !wanted) break;
         if (more && gotLine.find(".svg") != std::string::npos) level = gotLine;
-        ASSERT_EQ(more ? gotLine : "(end)", wanted ? wantLine : "(end)") << "line " << line << " in " << level;
+        ASSERT_EQ(more ? gotLine : "(end)", wanted ? wantLine : "(end)")
+            << "line " << line << " in " << level;
     }
 }
 
