@@ -86,7 +86,8 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheDesignWin
         EXPECT_FALSE(hud->getSkipHint()->isVisible());
         ASSERT_NE(hud->getBubbleMenu(), nullptr);
         EXPECT_EQ(hud->getBubbleMenu(), hud->getChildByTag(KVHudLayer::kBubbleMenuTag));
-        expectAt(hud->getBubbleMenu()->getPosition(), CCPoint(85, 50));
+        // Above the pawn panel's row of icons (whose tops reach y 55), not over them.
+        expectAt(hud->getBubbleMenu()->getPosition(), CCPoint(60, 125));
         for (CCNode* banner :
              {static_cast<CCNode*>(hud->getTurnLabel()), static_cast<CCNode*>(hud->getHelmetLabel()),
               static_cast<CCNode*>(hud->getObjectiveLabel()), static_cast<CCNode*>(hud->getBannerPanel())}) {
