@@ -326,7 +326,8 @@ TEST_F(HudLayerTest, ThePawnPanelLinesUpTheAbilitiesAndEmptiesForAnEnemy) {
         auto* counter = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVHudPawnInfo::kDashCounter));
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(textOf(counter), "2");
-        expectAt(counter->getPosition(), CCPoint(51, 45));
+        // On the icon's upper right corner (the icon spans 17 to 53), inside it.
+        expectAt(counter->getPosition(), CCPoint(47, 43));
         // An enemy's turn: the icons fade out and leave.
         panel->setupForPawn(pawnWith({}, true));
         run(0.3f);
