@@ -41,7 +41,11 @@ protected:
                                        static_cast<unsigned>(bytes.size()));
         return bytes;
     }
+    /// Writes edited settings. The edit would fail the save's checksum, and the program would load
+    /// the copy of its last save instead: the checksum comment goes, as in a save made before it.
     void writeSettings(std::string text) const {
+        const size_t check = text.rfind("<!-- check ");
+        if (check != std::string::npos) text.erase(check);
         kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(text.data()),
                                      static_cast<unsigned>(text.size()));
         std::ofstream out(settingsPath(), std::ios::binary | std::ios::trunc);
