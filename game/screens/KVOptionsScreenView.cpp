@@ -53,6 +53,8 @@ constexpr int kHelpTabKind = 7;
 constexpr int kSoundTabKind = 5;
 constexpr int kLanguageTabKind = 6;
 constexpr int kSelectButtonKind = 21;
+// The tabs stand on the upper panel (whose top is at y 407) with their captions clear of it.
+constexpr float kTabY = 421.5f;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -118,11 +120,11 @@ void KVOptionsScreenView::buildFrame() {
     }
     addTabButton("Option_Screen_Social_Win32", kLanguageTabKind,
                  menu_selector(KVOptionsScreenView::onLanguageTabButton), "KV_BT_HelmetsSelect.png",
-                 placeFor(573.5f, 411.5f), kLanguageTabTag, kLanguageHighlightTag);
+                 placeFor(573.5f, kTabY), kLanguageTabTag, kLanguageHighlightTag);
     addTabButton("Option_Screen_Sound", kSoundTabKind, menu_selector(KVOptionsScreenView::onSoundTabButton),
-                 "KV_BT_StuffSelect.png", placeFor(668, 411.5f), kSoundTabTag, kSoundHighlightTag);
+                 "KV_BT_StuffSelect.png", placeFor(668, kTabY), kSoundTabTag, kSoundHighlightTag);
     addTabButton("Option_Screen_Help", kHelpTabKind, menu_selector(KVOptionsScreenView::onHelpTabButton),
-                 "KV_BT_KelvosSelect.png", placeFor(469, 411.5f), kHelpTabTag, kHelpHighlightTag);
+                 "KV_BT_KelvosSelect.png", placeFor(469, kTabY), kHelpTabTag, kHelpHighlightTag);
     m_dragState = kIdle;
 }
 
