@@ -361,7 +361,16 @@ TEST_F(ModeScreensTest, ChoosingTheOpenChapterClicksThenOpensItsWorldMapInSolo) 
     KVScrollItem* list = view->getChapterList();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->getMenu(), nullptr);
-    EXPECT_NEAR(centreOf(list->getMenu()->getChildByTag(0)).x, kWidth / 2.0f, 0.5f) << "one chapter, centred";
+    // A row that fits the window shows whole, centred: the middle of its first and last cards is
+    // the window's middle, and no card reaches past an edge.
+    const unsigned cards = list->getMenu()->getChildren()->count();
+    ASSERT_GE(cards, 1u);
+    auto* firstCard = static_cast<CCNode*>(list->getMenu()->getChildren()->objectAtIndex(0));
+    auto* lastCard = static_cast<CCNode*>(list->getMenu()->getChildren()->objectAtIndex(cards - 1));
+    EXPECT_NEAR((centreOf(firstCard).x + centreOf(lastCard).x) / 2, kWidth / 2.0f, 0.5f)
+        << "the row, centred";
+    EXPECT_GE(centreOf(firstCard).x - firstCard->getContentSize().width / 2, 0.0f);
+    EXPECT_LE(centreOf(lastCard).x + lastCard->getContentSize().width / 2, static_cast<float>(kWidth));
     const unsigned overlays = director->getOverlayViews().size();
 
     auto* clicked = new EventLog(EVENT_BUTTON_VALIDATED);
