@@ -13,6 +13,10 @@
 //                                 down there (where it is
 //                                 on the window at frame F), four moves to DX, DY pixels from there
 //                                 in frames F+1..F+4, up in frame F+5; nothing (logged) without one
+//   aim-pawn:N:LENGTH             during a mission: as drag-pawn, with a pull LENGTH pixels long
+//                                 pointing away from the N-th other pawn of the player side (from
+//                                 0, in the pawn manager's order at frame F), so the launch heads
+//                                 for it; nothing (logged) without such a pawn
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
 //   set-life:SIDE:N:HP            during a mission: gives the N-th pawn (from 0, in the order they
 //                                 joined the board) of SIDE ("player" or "enemy") HP hit points,
@@ -122,8 +126,9 @@ struct Options {
     float screenHeightMm = 0.0f;
     std::multimap<int, std::string> shots;
     std::multimap<int, CCPlatformEvent> events;
-    std::multimap<int, CCPoint> pawnDrags; // frame -> drag in window pixels
-    std::multiset<int> skipTurns;          // frames
+    std::multimap<int, CCPoint> pawnDrags;              // frame -> drag in window pixels
+    std::multimap<int, std::pair<int, float>> pawnAims; // frame -> (other player pawn, pull length)
+    std::multiset<int> skipTurns;                       // frames
     struct LifeChange {
         bool enemy;
         int index;
@@ -343,6 +348,17 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.pawnDrags.emplace(frame, CCPoint(dx, dy));
+        } else if (name == "--event" && value.find(":aim-pawn:") != std::string::npos) {
+            const size_t at = value.find(":aim-pawn:");
+            const int frame = std::atoi(value.substr(0, at).c_str());
+            float index = -1.0f;
+            float length = 0.0f;
+            if (frame < 1 || !parsePair(value.c_str() + at + 10, ':', index, length) || index < 0.0f ||
+                length <= 0.0f) {
+                std::fprintf(stderr, "kelvos_driver: bad event \"%s\"\n", value.c_str());
+                return false;
+            }
+            options.pawnAims.emplace(frame, std::make_pair(static_cast<int>(index), length));
         } else if (name == "--event" && value.find(":skip-turn") != std::string::npos) {
             const int frame = std::atoi(value.c_str());
             if (frame < 1 || value != std::to_string(frame) + ":skip-turn") {
@@ -709,6 +725,9 @@ private:
         auto drags = m_run.options.pawnDrags.equal_range(frame);
         for (auto it = drags.first; it != drags.second; ++it)
             dragCurrentPawn(frame, it->second);
+        auto aims = m_run.options.pawnAims.equal_range(frame);
+        for (auto it = aims.first; it != aims.second; ++it)
+            aimCurrentPawn(frame, it->second.first, it->second.second);
         auto lives = m_run.options.lifeChanges.equal_range(frame);
         for (auto it = lives.first; it != lives.second; ++it)
             setLife(frame, it->second);
@@ -751,6 +770,30 @@ private:
         std::printf("drag-pawn %d: from %.0f,%.0f by %.0f,%.0f\n", frame, start.x, start.y, drag.x, drag.y);
     }
 
+    // A drag of the current pawn straight away from another player pawn: the launch heads for it.
+    void aimCurrentPawn(int frame, int index, float length) {
+        KVPawn* current = currentPawn();
+        CCMutableArray<KVPawn*>* pawns = KVPawnManager::getInstance()->getPlayerPawns();
+        KVPawn* target = nullptr;
+        for (unsigned i = 0, others = 0; current != nullptr && pawns != nullptr && i < pawns->count(); ++i) {
+            KVPawn* pawn = pawns->objectAtIndex(i);
+            if (pawn == current) continue;
+            if (static_cast<int>(others++) == index) target = pawn;
+        }
+        CCPoint from;
+        CCPoint to;
+        if (target == nullptr || !pawnOnWindow(current, from) || !pawnOnWindow(target, to)) {
+            std::fprintf(stderr, "kelvos_driver: frame %d: no pawn %d to aim at\n", frame, index);
+            return;
+        }
+        const float dx = from.x - to.x;
+        const float dy = from.y - to.y;
+        const float distance = std::hypot(dx, dy);
+        if (distance <= 0.0f) return;
+        std::printf("aim-pawn %d: at %s %.0f,%.0f\n", frame, target->className(), to.x, to.y);
+        dragCurrentPawn(frame, CCPoint(dx / distance * length, dy / distance * length));
+    }
+
     // A press in the middle of the window now, released on the next frame.
     // A tap on the shown dialogue's text box, or on the window's middle when no box is shown.
     void tapDialogue(int frame) {
@@ -790,12 +833,22 @@ private:
 
     // The window pixel of the current pawn of the running mission; false without one.
     bool currentPawnOnWindow(CCPoint& out) {
-        CCDirector* director = CCDirector::getInstance();
-        auto* scene = dynamic_cast<KVGameplayScene*>(director->getRunningScene());
-        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
+        KVPawn* pawn = currentPawn();
+        return pawn != nullptr && pawnOnWindow(pawn, out);
+    }
+
+    // The pawn whose turn it is in the running mission, or null.
+    static KVPawn* currentPawn() {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
         KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
         KVTurnManager* turns = model != nullptr ? model->getTurnManager() : nullptr;
-        KVPawn* pawn = turns != nullptr ? turns->getCurrentPawn() : nullptr;
+        return turns != nullptr ? turns->getCurrentPawn() : nullptr;
+    }
+
+    // The window pixel of a pawn of the running mission; false outside a mission.
+    bool pawnOnWindow(KVPawn* pawn, CCPoint& out) {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
         if (layer == nullptr || pawn == nullptr) return false;
         float x = 0.0f;
         float y = 0.0f;
