@@ -77,6 +77,12 @@ bool flagAt(KVChatterManager::Dict* dict, const char* key) {
 
 } // namespace
 
+void KVChatterManager::purgeInstance() {
+    // Without the file the end of a dialogue is not announced.
+    if (KVChatterManager* manager = existingInstance()) manager->setDialogueFile(nullptr);
+    KVSingletonObject::purgeInstance();
+}
+
 void KVChatterManager::cleanupBeforeDelete() {
     endChatter();
     setDialogueFile(nullptr);

@@ -41,8 +41,8 @@ protected:
                                        static_cast<unsigned>(bytes.size()));
         return bytes;
     }
-    /// Writes edited settings. The edit would fail the save's checksum, and the program would load
-    /// the copy of its last save instead: the checksum comment goes, as in a save made before it.
+    /// Writes `text` as the saved settings. A hand edit leaves the save's checksum stale, which
+    /// the game takes for damage on disk; without the checksum the file loads as an older save.
     void writeSettings(std::string text) const {
         const size_t check = text.rfind("<!-- check ");
         if (check != std::string::npos) text.erase(check);
