@@ -176,7 +176,8 @@ bool parseXMLDataWithHandler(const char* data, unsigned size, xmlSAXHandler* han
     errors->parser = parser;
     xmlCtxtUseOptions(parser, XML_PARSE_NOENT | XML_PARSE_NONET);
     xmlParseDocument(parser);
-    const bool wellFormed = parser->wellFormed != 0 && parser->errNo == 0;
+    // Namespace slips (an undeclared prefix) leave a document well-formed, and readable.
+    const bool wellFormed = parser->wellFormed != 0;
     if (parser->myDoc) xmlFreeDoc(parser->myDoc);
     parser->myDoc = nullptr;
     xmlFreeParserCtxt(parser);

@@ -176,4 +176,11 @@ TEST(SAXParser, KeepsPrefixedNamesAsWritten) {
     std::vector<std::string> expected = {"start svg xmlns=u1 xmlns:xlink=u2", "start xlink:use xlink:href=#a",
                                          "end xlink:use", "end svg"};
     EXPECT_EQ(r.events, expected);
+    // Drawings often use a prefix they never declare: still read, as written.
+    Recorder undeclared;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(parse("<svg><g inkscape:label=\"physics:a\"/></svg>", undeclared));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(undeclared.events.size(), 4u);
+    EXPECT_EQ(undeclared.events[1], "start g inkscape:label=physics:a");
 }
