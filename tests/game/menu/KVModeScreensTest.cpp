@@ -17,6 +17,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
+#include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPlayScreenItem.h"
@@ -352,7 +353,13 @@ TEST_F(ModeScreensTest, ChoosingTheOpenChapterClicksThenOpensItsWorldMapInSolo) 
     EXPECT_EQ(kvdata::textAt(prologue, "status_played"), "0");
     EXPECT_EQ(kvdata::textAt(prologue, "item_number"), "1");
     EXPECT_EQ(kvdata::textAt(prologue, "sprite_name"), kFramedPicture);
-    EXPECT_EQ(kvdata::arrayAt(prologue, "mission_list")->count(), 3u);
+    // The chapter the main menu opens holds every solo mission of the game data.
+    kvdata::Dict* definitions = KVGameParameters::getInstance()->getMissionDefinitions();
+    size_t missions = 0;
+    for (const std::string& chapter : kvdata::keysOf(definitions))
+        missions += kvdata::countOf(kvdata::dictAt(definitions, chapter));
+    EXPECT_EQ(kvdata::arrayAt(prologue, "mission_list")->count(), missions);
+    EXPECT_GT(missions, 30u);
     // Every child on the window: the back button above the top edge would leave no way out.
     for (int tag : {KVStoryScreenView::kBackTag, KVStoryScreenView::kPearlsTag}) {
         const CCPoint at = centreOf(view->getChildByTag(tag));
