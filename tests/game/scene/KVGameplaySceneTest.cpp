@@ -464,7 +464,7 @@ TEST_F(SceneTest, TheKrakenStrikesInAMissionAndALossGivesBackOnlyThatMissionsUni
     setup->getTeamKelvoNames()->removeAllObjects();
     setup->getTeamHelmetNames()->removeAllObjects();
     setup->getTeamSpawnPoints()->removeAllObjects();
-    setup->setChapterName(kvdata::newString("Chapter0"));
+    setup->setChapterName(kvdata::newString("Prologue"));
     setup->setMissionName(kvdata::newString("C0M02"));
     setup->buildTeam();
     KVGameplayScene* scene = KVGameplayScene::create();
