@@ -14,8 +14,10 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVLoadingScreenView.h"
+#include "game/menu/KVPopUpItemScreenView.h"
 #include "game/menu/KVScreenStates.h"
 #include "game/scene/KVGameplayScene.h"
 
@@ -138,6 +140,7 @@ void KVMenuManager::cleanupBeforeDelete() {
     m_chapterName.reset();
     m_missionName.reset();
     m_popUpText.reset();
+    m_worldMapMessage.reset();
     m_menuSpriteSheets.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
@@ -471,6 +474,14 @@ void KVMenuManager::leaveMenusForGame() {
     setCurrent(kLaunchMissionState);
 }
 
+void KVMenuManager::showWorldMapMessage() {
+    if (m_worldMapMessage == nullptr) return;
+    // Held here: the pop-up text takes it over while this manager lets go of it.
+    const CCRetained<CCString> message(m_worldMapMessage.get());
+    m_worldMapMessage.reset();
+    openItemPopUp(static_cast<int>(KVPopUpKind::Message), message);
+}
+
 void KVMenuManager::launchMission() {
     KVGameSetup* setup = KVGameSetup::getInstance();
     setup->getTeamKelvoNames()->removeAllObjects();
@@ -486,6 +497,7 @@ void KVMenuManager::launchMission() {
         logDebugMessage("menu: the mission \"%s\" of \"%s\" cannot be set up; back to the world map",
                         m_missionName != nullptr ? m_missionName->c_str() : "",
                         m_chapterName != nullptr ? m_chapterName->c_str() : "");
+        setWorldMapMessage(kvdata::newString(kMissionNotLoadedKey));
         changeState(kWorldMapAfterMissionState);
         return;
     }

@@ -122,7 +122,8 @@ public:
     /// Adds the frames of the menu sheets to the frame cache (missing sheets are logged).
     void preloadMenuSpriteSheets();
     /// Hands the chapter, mission and team to the game setup and fades the mission in (record 18).
-    /// A mission that cannot be set up is logged and the world map comes back (state 10).
+    /// A mission that cannot be set up is logged and the world map comes back (state 10) with the
+    /// message kMissionNotLoadedKey.
     void launchMission();
 
     /// The state in force; 0 before the first change.
@@ -167,6 +168,15 @@ public:
     void setPopUpText(kvengine::CCString* text);
     /// The scene of the open item pop-up, or null.
     kvengine::CCScene* getPopUpScene() const;
+
+    /// Message key of a mission that could not be loaded, shown on the world map it returns to.
+    static constexpr const char* kMissionNotLoadedKey = "Pop Up Mission Not Loaded";
+    /// A message (a localisation key, retained) that the world map shows in a message pop-up once
+    /// it is on screen, such as why a mission did not start; null for none.
+    void setWorldMapMessage(kvengine::CCString* key) { m_worldMapMessage = key; }
+    kvengine::CCString* getWorldMapMessage() const { return m_worldMapMessage; }
+    /// Shows the pending world-map message, if any, over the running scene and forgets it.
+    void showWorldMapMessage();
     /// The base names of the sheets the last preload asked for, in order.
     kvengine::CCMutableArray<kvengine::CCString*>* getMenuSpriteSheets() const { return m_menuSpriteSheets; }
 
@@ -203,5 +213,6 @@ private:
     kvengine::CCRetained<kvengine::CCString> m_chapterName;
     kvengine::CCRetained<kvengine::CCString> m_missionName;
     kvengine::CCRetained<kvengine::CCString> m_popUpText;
+    kvengine::CCRetained<kvengine::CCString> m_worldMapMessage;
     kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_menuSpriteSheets;
 };
