@@ -351,6 +351,9 @@ void KVMenuManager::changeState(int stateId) {
         endVideo();
         break;
     case kItemPopUpState:
+        // One pop-up at a time: a second one laid over the first would leave the first behind when
+        // it closes, with this state kept for good.
+        if (isPopUpOpen()) changeState(kCloseOverlayState);
         setPrevious(getCurrentState());
         layOverRunningScene(openState(kPopUpItemSlot, kItemPopUpState, false),
                             popUpKind == kQuitConfirmationKind ? kQuitConfirmationZ : kItemPopUpZ);
@@ -363,8 +366,7 @@ void KVMenuManager::changeState(int stateId) {
 void KVMenuManager::openPopUpState(KVScreenState* state) {
     if (state == nullptr) return;
     state->autorelease();
-    if (getCurrentState() == kItemPopUpState || getCurrentState() == kSquadPopUpState)
-        changeState(kCloseOverlayState);
+    if (isPopUpOpen()) changeState(kCloseOverlayState);
     setPrevious(getCurrentState());
     setSlot(kPopUpItemSlot, state);
     state->open(kItemPopUpState);
@@ -446,6 +448,11 @@ void KVMenuManager::exitState(int stateIndex) {
 
 bool KVMenuManager::isQuitConfirmationOpen() const {
     return popUpKind == kQuitConfirmationKind;
+}
+
+bool KVMenuManager::isPopUpOpen() const {
+    const int state = getCurrentState();
+    return state == kItemPopUpState || state == kSquadPopUpState;
 }
 
 void KVMenuManager::openQuitConfirmation() {

@@ -107,7 +107,10 @@ public:
     void openPopUpState(KVScreenState* state);
     /// Pop-up kind 16 is shown.
     bool isQuitConfirmationOpen() const override;
-    /// Pop-up kind := 16, then state 24 (the pop-up over the current screen).
+    /// True while an item or squad pop-up lies over the screen (state 24 or 16).
+    bool isPopUpOpen() const override;
+    /// Pop-up kind := 16, then state 24 (the pop-up over the current screen; one already open is
+    /// closed first, as for every pop-up).
     void openQuitConfirmation() override;
     /// popUpKind := kind, the pop-up text := subject, then state 24.
     void openItemPopUp(int kind, kvengine::CCString* subject) override;
