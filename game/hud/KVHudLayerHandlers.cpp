@@ -85,7 +85,11 @@ void KVHudLayer::showBanner(KVLabelWithShadow* label) {
 
 void KVHudLayer::onKeyPress(CCNotification* notification) {
     const std::string key = kvdata::textOf(notification != nullptr ? notification->getObject() : nullptr);
-    if (key == "TOUCH_SPACE" || key == "TOUCH_ESCAPE") onPauseButton(nullptr);
+    if (key != "TOUCH_SPACE" && key != "TOUCH_ESCAPE") return;
+    // A dialogue covers the HUD: a pause screen opened under it would wait there unseen and show up
+    // when the dialogue ends.
+    if (isChatterRunning()) return;
+    onPauseButton(nullptr);
 }
 
 void KVHudLayer::onPawnUnselected(CCNotification*) {}

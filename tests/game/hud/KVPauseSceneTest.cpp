@@ -13,6 +13,7 @@
 #include "engine/input/CCTouch.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterManager.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/hud/KVPauseScene.h"
 #include "game/menu/KVMenuManager.h"
@@ -90,6 +91,29 @@ TEST_F(PauseSceneTest, EscapeOpensItAndASecondEscapeClosesItOnlyFromATenthOfASec
     pressKey("TOUCH_ESCAPE");
     EXPECT_EQ(pauseScreens(hud), 0);
     EXPECT_EQ(posts.count("EVENT_BUTTON_VALIDATED_LIGHT"), 5);
+}
+
+// A dialogue over the mission keeps the pause keys: no pause screen waits under it, to show up
+// when the dialogue ends.
+TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = hudOf(scene);
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    chatter->setHostScene(scene);
+    chatter->loadChatter("M01a_chatin");
+    chatter->startChatter();
+    ASSERT_TRUE(chatter->isChatterRunning());
+    for (const char* key : {"TOUCH_ESCAPE", "TOUCH_SPACE"})
+        pressKey(key);
+    EXPECT_EQ(pauseScreens(hud), 0);
+    expectPaused(scene, false);
+    chatter->endChatter();
+    frame();
+    ASSERT_FALSE(chatter->isChatterRunning());
+    EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogue";
+    pressKey("TOUCH_ESCAPE");
+    EXPECT_EQ(pauseScreens(hud), 1) << "the keys are the HUD's again";
 }
 
 TEST_F(PauseSceneTest, PauseFreezesTurnsScoreAndControllerAndContinueResumes) {
