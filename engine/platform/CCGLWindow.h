@@ -24,7 +24,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual bool hasGLContext() const = 0;
 
-    /// Size of the desktop (the primary display) in pixels.
+    /// Size of the desktop (the primary display) in pixels, also before create(); 0 x 0 when no
+    /// display can be asked.
     virtual void getDesktopSize(int& width, int& height) const = 0;
     /// Size of the drawable client area in pixels; 0 x 0 when no window is open.
     virtual void getClientSize(int& width, int& height) const = 0;

@@ -153,8 +153,10 @@ void CCSDLWindow::destroy() {
 }
 
 void CCSDLWindow::getDesktopSize(int& width, int& height) const {
+    // The design size is chosen from the desktop before the window exists: displays are only
+    // known once video has started.
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         width = mode.w;
         height = mode.h;
     } else {

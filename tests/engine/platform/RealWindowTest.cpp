@@ -9,12 +9,14 @@
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCGL.h"
+#include "engine/platform/CCGLWindow.h"
 #include "support/Required.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,18 @@ public:
 };
 
 } // namespace
+
+TEST(RealWindow, TheDesktopSizeIsKnownBeforeTheWindowOpens) {
+    // The application picks its design size from the desktop before it makes the window; a
+    // desktop of 0 x 0 then would give every screen the narrow layout.
+    std::unique_ptr<CCGLWindow> window = createPlatformWindow();
+    int width = 0;
+    int height = 0;
+    window->getDesktopSize(width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_FALSE(window->isOpen()) << "asking opens nothing";
+}
 
 TEST(RealWindow, DrawsColourLayersInZOrderAndClosesCleanly) {
     CCFakeClock clock; // the loop is paced by a fake clock: deterministic, no waiting

@@ -160,3 +160,21 @@ TEST_F(WholeProgramTest, NoWindowMeansAMessageAndAFailureStatus) {
     EXPECT_NE(status, 0);
     EXPECT_NE(log().find("cannot open the game window"), std::string::npos) << log();
 }
+
+TEST_F(WholeProgramTest, WithoutAScreenDensityTheDesktopsShapeChoosesTheDesignSize) {
+    // Virtual machines, remote desktops and virtual frame buffers tell no density: the desktop's
+    // pixels are then taken as square. Wider than 3:2 gets the wide design.
+    struct Case {
+        const char* desktop;
+        const char* design;
+    };
+    const Case cases[] = {
+        {"1920x1080", "design size: 960 x 600"}, // 16:9
+        {"1920x1200", "design size: 960 x 600"}, // 16:10
+        {"1024x768", "design size: 800 x 600"},  // 4:3
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(KELVOS_DRIVER, std::string("--frames 1 --size ") + c.desktop), 0) << log();
+        EXPECT_NE(log().find(c.design), std::string::npos) << c.desktop << ": " << log();
+    }
+}
