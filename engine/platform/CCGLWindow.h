@@ -57,6 +57,10 @@ public:
 /// The window of the platform backend (SDL2). Never null.
 std::unique_ptr<CCGLWindow> createPlatformWindow();
 
+/// How many times this process has started the platform's video: at most once, whatever asks
+/// (windows made and destroyed, the screen's size asked before the first window).
+int platformVideoStarts();
+
 /// A window without a display or GL context: sizes are remembered, swaps are counted and events
 /// are those pushed into it.
 class CCHeadlessWindow : public CCGLWindow {
