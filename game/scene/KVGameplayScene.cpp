@@ -90,6 +90,9 @@ bool KVGameplayScene::init() {
         logDebugMessage("mission: the loading screen cannot be made");
         return false;
     }
+    // Shown at once after the launch screen's picture: its pictures stand where its first tick
+    // puts them from the first frame on.
+    loading->tick(0.0f);
     m_loadingLayer = loading;
     addChildAtZ(m_loadingLayer, kLoadingLayerZ);
     m_loadStep = 0;
