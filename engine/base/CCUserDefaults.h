@@ -19,21 +19,28 @@ namespace kvengine {
 /// new one from the file.
 class CCUserDefaults : public CCSingleton<CCUserDefaults, CCMutableDictionary<std::string, CCObject*>> {
 public:
-    /// Finds the saved-settings file, creates its folder when needed and loads the file. A file
-    /// that cannot be parsed is moved aside to "SavedSettings.plist.bad" (so that the next save does
-    /// not destroy it) and the defaults start empty. Temporary files of saves that a crash cut
-    /// short are removed first.
+    /// Finds the saved-settings file, creates its folder when needed and loads the file. Every save
+    /// carries a checksum (older files without one load as they are). A file that cannot be parsed
+    /// or fails its check is moved aside to "SavedSettings.plist.bad" (so that the next save does
+    /// not destroy it), logged, and the copy of the last save ("SavedSettings.plist.last-good")
+    /// is loaded instead; without a good copy the defaults start empty. Temporary files of saves
+    /// that a crash cut short are removed first.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
-    /// Writes the whole dictionary to the file. The old file is replaced only once the new one is
-    /// completely on disk; false (with a log line) on any failure, the old file then unchanged.
+    /// Writes the whole dictionary to the file, then the same to the last good copy. The old file
+    /// is replaced only once the new one is completely on disk; false (with a log line) on any
+    /// failure, the old file then unchanged.
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }
 
 private:
+    /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
+    /// parsed or fails its check (nothing added then).
+    bool load(const std::string& path, std::string& problem);
+
     std::string m_path;
 };
 

@@ -5,7 +5,10 @@
 
 #include <climits>
 #include <cstring>
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <string>
 #include <vector>
@@ -103,6 +106,37 @@ void recordError(void* user, xmlErrorPtr error) {
     state->errorLine = error->line;
 }
 
+// Entities declared in the document's own DTD subset are read and expanded where they are used,
+// in text and in attribute values alike, through libxml2's own entity table (with its limits
+// against expansion attacks). External entities and DTDs are never loaded: such a reference is
+// an undefined entity, and the document is refused.
+xmlParserCtxtPtr parserOf(void* user) {
+    return static_cast<CCSAXErrors*>(user)->parser;
+}
+
+void onStartDocument(void* user) {
+    // The entity table lives in a document of libxml2's; no element is ever added to it.
+    xmlSAX2StartDocument(parserOf(user));
+}
+
+void onInternalSubset(void* user, const xmlChar* name, const xmlChar* externalId, const xmlChar* systemId) {
+    xmlSAX2InternalSubset(parserOf(user), name, externalId, systemId);
+}
+
+void onEntityDeclaration(void* user, const xmlChar* name, int type, const xmlChar* publicId,
+                         const xmlChar* systemId, xmlChar* content) {
+    if (type != XML_INTERNAL_GENERAL_ENTITY) return; // external and parameter entities are not read
+    xmlSAX2EntityDecl(parserOf(user), name, type, publicId, systemId, content);
+}
+
+xmlEntityPtr onGetEntity(void* user, const xmlChar* name) {
+    return xmlSAX2GetEntity(parserOf(user), name);
+}
+
+xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*) {
+    return nullptr;
+}
+
 xmlSAXHandler makeHandler() {
     xmlSAXHandler handler;
     memset(&handler, 0, sizeof handler);
@@ -126,8 +160,28 @@ bool parseXMLDataWithHandler(const char* data, unsigned size, xmlSAXHandler* han
     handler->serror = recordError;
     // Global library state is set up once and never torn down between parses, so a parse started
     // from inside a callback cannot pull it from under the outer one.
-    int result = xmlSAXUserParseMemory(handler, errors, data, static_cast<int>(size));
-    if (result != 0) {
+    xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(data, static_cast<int>(size));
+    if (!parser) {
+        logDebugMessage("engine: XML %s: cannot set up the reading", label);
+        return false;
+    }
+    *parser->sax = *handler;
+    parser->sax->startDocument = onStartDocument;
+    parser->sax->internalSubset = onInternalSubset;
+    parser->sax->entityDecl = onEntityDeclaration;
+    parser->sax->getEntity = onGetEntity;
+    parser->sax->resolveEntity = onResolveEntity;
+    parser->sax->externalSubset = nullptr;
+    parser->userData = errors;
+    errors->parser = parser;
+    xmlCtxtUseOptions(parser, XML_PARSE_NOENT | XML_PARSE_NONET);
+    xmlParseDocument(parser);
+    const bool wellFormed = parser->wellFormed != 0 && parser->errNo == 0;
+    if (parser->myDoc) xmlFreeDoc(parser->myDoc);
+    parser->myDoc = nullptr;
+    xmlFreeParserCtxt(parser);
+    errors->parser = nullptr;
+    if (!wellFormed) {
         if (errors->firstError.empty()) errors->firstError = "not well-formed";
         logDebugMessage("engine: XML %s line %d: %s", label, errors->errorLine, errors->firstError.c_str());
         return false;

@@ -1,12 +1,14 @@
 #pragma once
 
 // A thin event reader over libxml2's SAX interface, shared by the property-list readers, the
-// tile-map parser and the level parser. Only elements and character data are reported; entity
-// declarations and external documents are never loaded.
+// tile-map parser and the level parser. Only elements and character data are reported. Entities
+// declared in a document's internal DTD subset are expanded where they are used; external entities
+// and documents are never loaded (a reference to one makes the document refused).
 
 #include <string>
 
 struct _xmlSAXHandler;
+struct _xmlParserCtxt;
 
 namespace kvengine {
 
@@ -48,6 +50,8 @@ bool parseXMLData(const char* data, unsigned size, CCSAXDelegator* delegator, co
 struct CCSAXErrors {
     std::string firstError;
     int errorLine = 0;
+    /// libxml2's parser while a parse runs; null otherwise.
+    _xmlParserCtxt* parser = nullptr;
 };
 
 /// parseXMLData with the reader's own libxml2 SAX handler: its callbacks get `errors` as their

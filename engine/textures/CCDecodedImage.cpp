@@ -122,6 +122,11 @@ struct JpegErrorManager {
     jpeg_error_mgr base;
     jmp_buf jump;
     int warnings;
+    // Set once the header is read: the picture comes in several scans (progressive, or one
+    // component at a time), so the end of the data may fall between whole scans.
+    bool multipleScans;
+    // The data ended without its end marker.
+    bool endMissing;
 };
 
 // The library's own error exit ends the process; this one jumps back to the decoder.
@@ -159,6 +164,13 @@ bool isDamageWarning(int code) {
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
     if (level >= 0) return;
     auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    // A file that lacks only its end marker warns as one cut short, but in a single scan any
+    // missing row also hits the end inside the coded data, which warns as damage on its own; in
+    // several scans whole scans could be missing without a second word.
+    if (cinfo->err->msg_code == JWRN_JPEG_EOF && !manager->multipleScans) {
+        manager->endMissing = true;
+        return;
+    }
     if (isDamageWarning(cinfo->err->msg_code)) {
         char message[JMSG_LENGTH_MAX];
         (*cinfo->err->format_message)(cinfo, message);
@@ -200,6 +212,7 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
         logDebugMessage("image: JPEG colour space %d refused", int(cinfo->jpeg_color_space));
         return false;
     }
+    errors->multipleScans = jpeg_has_multiple_scans(cinfo) != 0;
     if (cinfo->image_width == 0 || cinfo->image_height == 0 || cinfo->image_width > maxDimension ||
         cinfo->image_height > maxDimension) {
         logDebugMessage("image: JPEG of %u x %u refused (limit %u)", unsigned(cinfo->image_width),
@@ -226,6 +239,7 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
         }
     }
     jpeg_finish_decompress(cinfo);
+    if (errors->endMissing) logDebugMessage("image: JPEG lacks its end marker; every row was read");
     result->width = width;
     result->height = height;
     return true;
@@ -314,6 +328,8 @@ bool CCDecodedImage::initWithJpegData(const void* data, size_t length, uint32_t 
     errors.base.error_exit = jpegErrorExit;
     errors.base.emit_message = jpegEmitMessage;
     errors.warnings = 0;
+    errors.multipleScans = false;
+    errors.endMissing = false;
     if (setjmp(errors.jump)) {
         // Only jpeg_create_decompress can jump here.
         jpeg_destroy_decompress(&cinfo);
@@ -364,7 +380,9 @@ bool CCDecodedImage::renderText(const std::u16string& text, int boxWidth, int bo
     int w = boxWidth;
     int h = boxHeight;
     if (renderer->drawWideText(alignment, &w, &h, text.c_str()) == 0) {
-        logDebugMessage("text: nothing could be drawn for a text of %zu units", text.size());
+        // An empty label (a score not yet set, a blank caption) is no fault: no line for it.
+        if (!text.empty())
+            logDebugMessage("text: nothing could be drawn for a text of %zu units", text.size());
         return false;
     }
     const std::vector<unsigned char>& coverage = renderer->bitmap();

@@ -588,6 +588,13 @@ void KVCamera::followStep(float dt) {
         } else if (scale == m_maximumZoom) {
             moved = false;
         }
+        // A step too small to change the view (a hair beyond the dead zone on the free axis while
+        // the other is blocked by the map's edge) is no move: counted as one, it kept the camera
+        // busy every frame and the turn never went on.
+        const CCPoint after = viewCentre();
+        if (moved && scale == m_maximumZoom && std::fabs(after.x - c.x) < kStillEnough &&
+            std::fabs(after.y - c.y) < kStillEnough)
+            moved = false;
     }
 
     const float m = m_maximumZoom;

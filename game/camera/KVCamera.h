@@ -40,6 +40,8 @@ public:
     static constexpr float kKeyScroll = 20.0f;
     /// Margin, points, kept between the playable pawn or the far limits and the window's edges.
     static constexpr float kEdgeMargin = 80.0f;
+    /// A follow step that moves the view less than this, points, on both axes is no move.
+    static constexpr float kStillEnough = 0.001f;
 
     /// Binds the camera to `layer` (retained; null refused, logged): the start values, the
     /// double-tap, pan and pinch recognizers added to the layer, the camera manager's camera, and

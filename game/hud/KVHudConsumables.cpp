@@ -1,6 +1,7 @@
 // The HUD's consumables bar: a toggle in the top-left corner under which the player's consumables
 // sit shrunk; opened, they fly out into one or two rows. Each button uses its consumable, shows how
 // many are left, greys out while it cannot be used and goes when the last one is spent.
+#include <algorithm>
 #include <string>
 
 #include "engine/actions/CCCallFunc.h"
@@ -38,6 +39,10 @@ constexpr int kSlotOrder[KVHudLayer::kConsumableCount] = {kGrip,     kMiracle, k
                                                           kCocktail, kSushi,   kShuriken};
 
 constexpr float kMove = 0.2f;
+// The inventory label's least distance from the window's left edge and from the toggle above it.
+constexpr float kInventoryMargin = 4.0f;
+// The tentacle pictures' scale at the end of their growth, at least.
+constexpr float kTentacleScale = 4.0f;
 constexpr float kClosedScale = 0.1f;
 constexpr int kBarChildZ = 1000;
 constexpr int kCountZ = 1001;
@@ -162,7 +167,8 @@ void KVHudLayer::buildConsumablesBar(const CCSize&) {
             for (int e = 0; e < 3; ++e) {
                 CCSprite* effect = barSprite(frames[e]);
                 if (effect == nullptr) continue;
-                effect->setAnchorPoint(CCPointZero);
+                // Grows from the window's centre (see startTentacleEffect).
+                effect->setAnchorPoint(CCPoint(0.5f, 0.5f));
                 effect->setPosition(CCPoint(window.width / 2, window.height / 2));
                 effect->setVisible(false);
                 *effects[e] = effect;
@@ -201,8 +207,11 @@ void KVHudLayer::toggleConsumablesBar(CCObject*) {
         if (m_inventoryLabel != nullptr) {
             CCSprite* fresh = CCSprite::createWithSpriteFrameName("KV_Bt_consumablesUP.png");
             const float toggleHeight = fresh != nullptr ? fresh->getContentSize().height : 0.0f;
-            const CCPoint under(origin.x,
-                                origin.y - toggleHeight / 2 - m_inventoryLabel->getContentSize().height / 2);
+            // Centred under the toggle where it fits; a longer word keeps its first letter inside
+            // the window and its last clear of the first button of the row.
+            const CCSize label = m_inventoryLabel->getContentSize();
+            const CCPoint under(std::max(origin.x, label.width / 2 + kInventoryMargin),
+                                origin.y - toggleHeight / 2 - label.height / 2 - kInventoryMargin);
             m_inventoryLabel->runActionWithOutline(moveAndScale(under, 1.0f));
         }
         m_barOpen = true;
@@ -282,9 +291,15 @@ void KVHudLayer::startTentacleEffect(CCSprite* effect, SEL_CallFunc end) {
         (this->*end)();
         return;
     }
+    // It ends covering the whole window, whatever the picture's size.
+    const CCSize window = CCDirector::getInstance()->getWinSize();
+    const CCSize picture = effect->getContentSize();
+    float scale = kTentacleScale;
+    if (picture.width > 0 && picture.height > 0)
+        scale = std::max(scale, std::max(window.width / picture.width, window.height / picture.height));
     effect->setScale(kClosedScale);
     effect->setVisible(true);
-    effect->runAction(CCSequence::createWithActions(CCScaleTo::createWithDurationScale(0.8f, 4.0f),
+    effect->runAction(CCSequence::createWithActions(CCScaleTo::createWithDurationScale(0.8f, scale),
                                                     CCCallFunc::createWithTargetSelector(this, end)));
 }
 

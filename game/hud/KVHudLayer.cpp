@@ -54,7 +54,6 @@ const CCSize kPassThroughTouchSize(0.01f, 0.01f);
 constexpr float kPanelX = 117.5f;
 constexpr float kPanelY = 64.5f;
 
-const CCPoint kBubblePosition(85.0f, 50.0f);
 constexpr float kBubbleScale = 0.8f;
 
 CCSprite* frameSprite(const char* frame) {
@@ -186,9 +185,11 @@ void KVHudLayer::buildOutOfScreenBubble() {
     CCMenuItemSprite* item = CCMenuItemSprite::createWithSpritesAndTarget(
         m_bubble, nullptr, this, menu_selector(KVHudLayer::onOutOfScreenBubbleTapped));
     if (item == nullptr) return;
+    // The item is the bubble as drawn (scaled), centred on the bubble's place.
+    const CCSize picture = m_bubble->getContentSize();
     item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    item->setContentSize(m_bubble->getContentSize());
-    CCMenu* menu = passThroughMenu(item, kBubblePosition);
+    item->setContentSize(CCSize(picture.width * kBubbleScale, picture.height * kBubbleScale));
+    CCMenu* menu = passThroughMenu(item, CCPoint(kBubbleCentreX, kBubbleCentreY));
     if (menu == nullptr) return;
     m_bubbleMenu = menu;
     addChildAtZWithTag(menu, kControlsZ, kBubbleMenuTag);

@@ -51,6 +51,9 @@ public:
     static constexpr int kTag = 8686;
     /// Tags of the out-of-screen menu and the skip-turn menu.
     static constexpr int kBubbleMenuTag = 27;
+    /// The centre of the out-of-screen bubble: above the pawn panel, clear of its icons.
+    static constexpr float kBubbleCentreX = 60.0f;
+    static constexpr float kBubbleCentreY = 125.0f;
     static constexpr int kSkipMenuTag = 18;
     /// z of the pause screen over the HUD.
     static constexpr int kPauseZ = 2000;

@@ -26,6 +26,7 @@
 #include "game/hud/KVHudComboSFX.h"
 #include "game/hud/KVHudLayer.h"
 #include "game/hud/KVHudPawnInfo.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/hud/KVPauseScene.h"
 #include "game/model/KVGameModel.h"
@@ -41,6 +42,9 @@ namespace {
 
 constexpr float kBannerFade = 0.4f;
 constexpr float kBannerHold = 2.0f;
+// The banner text's size, and its margin inside the panel (at each side, and in all vertically).
+constexpr float kBannerFontSize = 24.0f;
+constexpr float kBannerMargin = 20.0f;
 constexpr float kHintFade = 0.5f;
 
 // "%s (%d)" or "%s %d" filled with a localised word and a number; the format is ours, only the word
@@ -212,7 +216,24 @@ void KVHudLayer::onMissionObjective(CCNotification*) {
     if (m_objectiveLabel == nullptr) return;
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();
     if (objective != nullptr && objective->isKindOf("CCString")) {
-        setLabelText(m_objectiveLabel, static_cast<CCString*>(objective));
+        auto* text = static_cast<CCString*>(objective);
+        // An objective can be a sentence or two in some languages: it wraps inside the banner's
+        // panel, in a smaller font where the full size would spill out.
+        const CCSize panel = m_bannerPanel != nullptr ? m_bannerPanel->getContentSize() : getContentSize();
+        const CCSize box(panel.width - 2 * kBannerMargin, panel.height - kBannerMargin);
+        text->makeWideString();
+        KVLabelWithShadow* label = KVLabelWithShadow::createWithStringInBox(
+            text, kGameFont, KVLabelFit::sizeToFit(text, kGameFont, kBannerFontSize, box), box.width,
+            box.height);
+        label->setColor(m_objectiveLabel->getColor());
+        label->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        label->setPosition(m_objectiveLabel->getPosition());
+        label->setOpacity(0);
+        const int z = m_objectiveLabel->getZOrder();
+        m_objectiveLabel->stopActionsWithOutline();
+        removeChild(m_objectiveLabel, true);
+        m_objectiveLabel = label;
+        addChildAtZ(label, z);
     }
     showBanner(m_objectiveLabel);
 }
@@ -297,21 +318,25 @@ void KVHudLayer::showOutOfScreenBubble(KVPawn* pawn) {
     CCSprite* portrait = CCSprite::createWithSpriteFrameName(frame.c_str());
     if (portrait == nullptr) logDebugMessage("hud: no portrait \"%s\" for the bubble", frame.c_str());
     m_bubblePortrait = portrait;
-    const CCSize bubble = m_bubble->getContentSize();
+    // The bubble as drawn: its picture at the bubble's scale, centred on its place.
+    const float scale = m_bubble->getScale();
+    const CCSize bubble(m_bubble->getContentSize().width * scale, m_bubble->getContentSize().height * scale);
+    const CCPoint centre(kBubbleCentreX, kBubbleCentreY);
     if (m_bubbleMenu != nullptr) {
         if (CCArray* items = m_bubbleMenu->getChildren(); items != nullptr && items->count() > 0)
             static_cast<CCNode*>(items->objectAtIndex(0))->setTouchSize(bubble);
     }
     if (portrait != nullptr) {
-        portrait->setScale(0.8f);
-        portrait->setAnchorPoint(CCPointZero);
-        portrait->setPosition(CCPoint(85.0f, 50.0f));
+        portrait->setScale(scale);
+        portrait->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        portrait->setPosition(centre);
         addChildAtZ(portrait, 1000);
     }
     if (m_doubleTap != nullptr) {
         m_doubleTap->stopAllActions();
         m_doubleTap->setOpacity(0);
-        m_doubleTap->setPosition(CCPoint(85.0f + bubble.width / 2, 50.0f + bubble.height / 2));
+        // Off the bubble's upper right corner.
+        m_doubleTap->setPosition(CCPoint(centre.x + bubble.width / 2, centre.y + bubble.height / 2));
         m_doubleTap->setVisible(true);
         if (m_doubleTapAction != nullptr)
             m_doubleTap->runAction(

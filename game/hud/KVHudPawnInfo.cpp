@@ -87,7 +87,9 @@ void KVHudPawnInfo::setupForPawn(KVPawn* pawn) {
         CCNode* counter = nullptr;
         if (ability.counted) {
             counter = counterLabel(ability.dashes ? pawn->getDashesLeft() : pawn->getAttackCharges());
-            if (counter != nullptr) counter->setPosition(CCPoint(p.x + 16.0f, p.y + 10.0f));
+            if (counter != nullptr)
+                counter->setPosition(
+                    CCPoint(p.x + 12.0f, p.y + 8.0f)); // on the icon's upper right corner, inside it
         }
         if (background != nullptr) {
             background->setPosition(CCPoint(p.x + 5.0f, p.y + 2.0f));

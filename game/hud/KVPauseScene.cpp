@@ -13,12 +13,14 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/textures/CCTextRenderer.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/hud/KVHudLayer.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/menu/KVButton.h"
 #include "game/model/KVGameController.h"
 #include "game/model/KVGameModel.h"
@@ -35,6 +37,8 @@ namespace {
 
 constexpr int kButtonZ = 2;
 constexpr int kTitleZ = 1000;
+// The objective's distance from the window's sides and from the first button.
+constexpr float kTitleMargin = 40.0f;
 constexpr int kBackdropZ = 1;
 // A frame of the menus' sheets that the buttons are drawn with.
 constexpr const char* kButtonFrame = "Kv_BT_Up.png";
@@ -98,7 +102,13 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     CCString* text =
         objective != nullptr && objective->isKindOf("CCString") ? static_cast<CCString*>(objective) : nullptr;
     const char16_t* wide = text != nullptr ? text->makeWideString() : u"";
-    if (CCLabelTTF* title = CCLabelTTF::createWithWideString(wide, KVHudLayer::kGameFont, 24.0f)) {
+    // A long objective wraps in the band above the buttons, in a smaller font where it must.
+    const CCSize band(w - 2 * kTitleMargin, h / 4 - kTitleMargin);
+    const float size =
+        text != nullptr ? KVLabelFit::sizeToFit(text, KVHudLayer::kGameFont, 24.0f, band) : 24.0f;
+    if (CCLabelTTF* title = CCLabelTTF::createWithWideStringDimensions(
+            wide, CCTextRenderer::kAlignCenter | (CCTextRenderer::kAlignMiddle << 4), KVHudLayer::kGameFont,
+            size, band.width, band.height)) {
         title->setColor(ccColor3B{255, 255, 255});
         title->setAnchorPoint(CCPoint(0.5f, 0.5f));
         title->setPosition(CCPoint(w / 2, 3 * h / 4));

@@ -18,10 +18,11 @@ using namespace kvengine;
 
 namespace {
 
-constexpr float kCentreX = 240.0f;
-constexpr float kTitleY = 270.0f;
+// The table hangs from the top of the layer and the buttons stand on its bottom, centred on its
+// width, so the screen reads the same in any window.
+constexpr float kTitleFromTop = 50.0f;
 constexpr float kTitleSize = 40.0f;
-constexpr float kFirstLineY = 220.0f;
+constexpr float kFirstLineFromTop = 100.0f;
 constexpr float kLinePitch = 40.0f;
 constexpr float kWinnerSize = 35.0f;
 constexpr float kLineSize = 25.0f;
@@ -57,8 +58,9 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, fl
     (void)initWithColorAndSize(color, width, height);
     m_gameModel = model;
 
+    const float centreX = width / 2;
     if (CCLabelTTF* title = label(kvresults::localised("Final Score"), kTitleSize)) {
-        title->setPosition(CCPoint(kCentreX, kTitleY));
+        title->setPosition(CCPoint(centreX, height - kTitleFromTop));
         addChildAtZWithTag(title, 0, kTitleTag);
     }
 
@@ -73,7 +75,7 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, fl
         text->autorelease();
         CCLabelTTF* line = label(text, points == kWinningPoints ? kWinnerSize : kLineSize);
         if (line == nullptr) continue;
-        line->setPosition(CCPoint(kCentreX, kFirstLineY - kLinePitch * owner));
+        line->setPosition(CCPoint(centreX, height - kFirstLineFromTop - kLinePitch * owner));
         addChildAtZWithTag(line, 0, kFirstLineTag + owner);
     }
 
@@ -87,7 +89,7 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, fl
                                                   menu_selector(KVWinnerScreenLayer::onQuit))};
     auto* menu = new CCMenu();
     if (items[0] != nullptr && items[1] != nullptr && menu->initWithItemList(items, 2)) {
-        menu->setPosition(CCPoint(kCentreX, kMenuY));
+        menu->setPosition(CCPoint(centreX, kMenuY));
         menu->alignItemsHorizontallyWithPadding(kButtonPadding);
         addChildAtZWithTag(menu, 1, kMenuTag);
     } else {

@@ -54,6 +54,94 @@ bool inWorldRange(const CCPoint& point) {
     return inWorldRange(point.x) && inWorldRange(point.y);
 }
 
+// Elements that describe rather than draw; a layer may hold them without a word.
+bool isDescription(const char* name) {
+    return std::strcmp(name, "title") == 0 || std::strcmp(name, "desc") == 0 ||
+           std::strcmp(name, "metadata") == 0;
+}
+
+// A number attribute that SVG lets a drawing program leave out.
+float optionalNumber(const char** attributes, const char* key) {
+    float value = 0.0f;
+    return svgsyntax::readLeadingNumber(attribute(attributes, key), value) ? value : 0.0f;
+}
+
+std::string numberText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+// Points of an outline closer than this (in world units) are one point: an edge of no length
+// touches nothing and gives Box2D no normal.
+constexpr float kSamePoint = 1.0e-5f;
+
+// How far (in world units) a body's edges may stray from a drawn curve: half a millimetre, well
+// inside the skin Box2D gives every polygon.
+constexpr float kCurveTolerance = 5.0e-4f;
+
+bool samePoint(const CCPoint& p, const CCPoint& q) {
+    return std::fabs(p.x - q.x) <= kSamePoint && std::fabs(p.y - q.y) <= kSamePoint;
+}
+
+// Where a shape's body lies and how the shape sits in it. The body takes the element transform's
+// translation and rotation (angle atan2(c, a)); what is left of the transform (scale, skew, a
+// mirror) is applied to the shape's points in the body, so that the body covers what was drawn.
+struct BodyFrame {
+    CCPoint position;
+    float angle = 0.0f;
+    // The rest of the transform in body coordinates (y upwards), row by row.
+    float k11 = 1.0f, k12 = 0.0f, k21 = 0.0f, k22 = 1.0f;
+    // Nothing is left: points are used as they are, to the last bit.
+    bool plain = true;
+
+    BodyFrame(const CCAffineTransform& m, const CCPoint& origin, float s, float height) {
+        position = CCPoint((m.a * origin.x + m.c * origin.y + m.tx) / s,
+                           (height - (m.b * origin.x + m.d * origin.y + m.ty)) / s);
+        angle = std::atan2(m.c, m.a);
+        const float length = std::hypot(m.a, m.c);
+        const float cosine = length > 0.0f ? m.a / length : 1.0f, sine = length > 0.0f ? m.c / length : 0.0f;
+        // The inverse rotation times the transform with y turned upwards.
+        k11 = cosine * m.a - sine * m.b;
+        k12 = -cosine * m.c + sine * m.d;
+        k21 = -sine * m.a - cosine * m.b;
+        k22 = sine * m.c + cosine * m.d;
+        const float tolerance = 1.0e-5f;
+        plain = std::fabs(k11 - 1.0f) <= tolerance && std::fabs(k12) <= tolerance &&
+                std::fabs(k21) <= tolerance && std::fabs(k22 - 1.0f) <= tolerance;
+    }
+
+    /// A point given in body units with y upwards, before the rest of the transform.
+    CCPoint apply(const CCPoint& q) const {
+        if (plain) return q;
+        return CCPoint(k11 * q.x + k12 * q.y, k21 * q.x + k22 * q.y);
+    }
+    /// Whether the rest is an even scale (a mirror allowed): circles stay circles.
+    bool keepsCircles() const {
+        const float first = std::hypot(k11, k21), second = std::hypot(k12, k22);
+        return std::fabs(first - second) <= 1.0e-4f * std::max(first, second) &&
+               std::fabs(k11 * k12 + k21 * k22) <= 1.0e-4f * first * second;
+    }
+    float scale() const { return plain ? 1.0f : std::hypot(k11, k21); }
+};
+
+// A convex polygon of four corners that Box2D can use: every side and the thickness at least the
+// slop, so that welding no corner away leaves it flat.
+bool quadrilateral(const b2Vec2 (&corners)[4], b2PolygonShape& shape) {
+    float area = 0.0f, longest = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        const b2Vec2& p = corners[i];
+        const b2Vec2& q = corners[(i + 1) % 4];
+        area += b2Cross(p, q) / 2.0f;
+        float side = (q - p).Length();
+        if (!(side >= b2_linearSlop)) return false;
+        longest = std::max(longest, side);
+    }
+    if (!(std::fabs(area) / longest >= b2_linearSlop)) return false;
+    shape.Set(corners, 4);
+    return true;
+}
+
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return std::string();
@@ -93,6 +181,7 @@ SVGParser::SVGParser(const SVGParserParameters& parameters, CCString* fileName, 
 void SVGParser::startElement(void* context, const char* name, const char** attributes) {
     (void)context;
     ++m_elementCount;
+    ++m_openElements;
     if (m_skipDepth > 0) {
         ++m_skipDepth;
         return;
@@ -113,17 +202,36 @@ void SVGParser::startElement(void* context, const char* name, const char** attri
             if (isArc(attributes))
                 makeArcBody(attributes);
             else
-                makePathBody(attributes);
+                makePathBody(name, attributes);
+        } else if (std::strcmp(name, "circle") == 0 || std::strcmp(name, "ellipse") == 0) {
+            makeEllipseBody(name, attributes);
+        } else if (std::strcmp(name, "polygon") == 0 || std::strcmp(name, "polyline") == 0 ||
+                   std::strcmp(name, "line") == 0) {
+            makePathBody(name, attributes);
+        } else if (!isDescription(name)) {
+            ignore(name, attributes, "is not a shape the level reader builds");
         }
-    } else if (group.animationPathLayer && std::strcmp(name, "path") == 0) {
-        readAnimationPath(attributes);
+    } else if (group.animationPathLayer) {
+        if (std::strcmp(name, "path") == 0 && !isArc(attributes)) {
+            readAnimationPath(name, attributes);
+        } else if (std::strcmp(name, "polygon") == 0 || std::strcmp(name, "polyline") == 0 ||
+                   std::strcmp(name, "line") == 0) {
+            readAnimationPath(name, attributes);
+        } else if (!isDescription(name)) {
+            ignore(name, attributes, "is not an animation path");
+        }
     }
 }
 
 void SVGParser::endElement(void* context, const char* name) {
     (void)context;
+    --m_openElements;
     if (m_skipDepth > 0) {
         --m_skipDepth;
+        return;
+    }
+    if (m_openElements == 0) {
+        endRoot();
         return;
     }
     // Closing a group restores the enclosing group's transform and kind.
@@ -141,11 +249,45 @@ void SVGParser::startRoot(const char* name, const char** attributes) {
         refuse(name, attributes, "is not an SVG drawing's root");
         return;
     }
-    if (!requiredNumber(name, attributes, "width", m_documentWidth) ||
-        !requiredNumber(name, attributes, "height", m_documentHeight)) {
+    const char* viewBox = attribute(attributes, "viewBox");
+    float box[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (viewBox != nullptr && (!svgsyntax::readViewBox(viewBox, box) || !(box[2] > 0.0f && box[3] > 0.0f))) {
+        refuse(name, attributes, std::string("has an unreadable or empty viewBox \"") + viewBox + "\"");
         return;
     }
+    // Without a size, or with a share of a window's, the drawing is as large as its view box.
+    auto size = [&](const char* key, float boxSize, float& value) {
+        const char* text = attribute(attributes, key);
+        if (viewBox != nullptr && (text == nullptr || std::strchr(text, '%') != nullptr)) {
+            value = boxSize;
+            return true;
+        }
+        return requiredNumber(name, attributes, key, value);
+    };
+    if (!size("width", box[2], m_documentWidth) || !size("height", box[3], m_documentHeight)) return;
+    // Every body is placed by the height: a drawing of no size has nothing in its place.
+    if (!(m_documentWidth > 0.0f && m_documentHeight > 0.0f) || !inWorldRange(m_documentWidth) ||
+        !inWorldRange(m_documentHeight)) {
+        refuse(name, attributes,
+               "has a size of " + numberText(m_documentWidth) + " by " + numberText(m_documentHeight) +
+                   ", not above 0");
+        return;
+    }
+    if (viewBox != nullptr) {
+        m_stack[0].transform = svgsyntax::viewBoxTransform(box, m_documentWidth, m_documentHeight,
+                                                           attribute(attributes, "preserveAspectRatio"));
+    }
+    m_rootRead = true;
     if (m_world != nullptr) m_world->SetGravity(b2Vec2(m_parameters.gravityX, m_parameters.gravityY));
+}
+
+void SVGParser::endRoot() {
+    // A level without walls is most likely a drawing whose layer was renamed.
+    if (!m_rootRead || m_world == nullptr || m_sawPhysicsGroup) return;
+    std::string found = m_labels.empty() ? "none" : m_labels;
+    kvengine::logDebugMessage(
+        "SVGParser: \"%s\": no group labelled \"physics:...\"; no level geometry read (labels found: %s)",
+        m_fileName.c_str(), found.c_str());
 }
 
 void SVGParser::startGroup(const char** attributes) {
@@ -160,6 +302,9 @@ void SVGParser::startGroup(const char** attributes) {
     if (const char* label = attribute(attributes, "inkscape:label")) {
         group.physicsLayer = startsWith(label, "physics:");
         group.animationPathLayer = startsWith(label, "animpath");
+        m_sawPhysicsGroup = m_sawPhysicsGroup || group.physicsLayer;
+        // Enough of them to spot a renamed layer in the line logged at the end.
+        if (m_labels.size() < 200) m_labels += std::string(m_labels.empty() ? "\"" : ", \"") + label + "\"";
     }
     if (group.physicsLayer && m_world == nullptr) {
         refuse("g", attributes, "is a physics group in a drawing read without a world");
@@ -271,52 +416,89 @@ void SVGParser::applyPhysicsAttribute(b2FixtureDef& fixture, b2Body* body) {
     body->ResetMassData();
 }
 
-void SVGParser::makePathBody(const char** attributes) {
-    const char* d = attribute(attributes, "d");
-    if (d == nullptr) {
-        refuse("path", attributes, "has no \"d\"");
+bool SVGParser::readOutline(const char* name, const char** attributes, svgsyntax::PathData& path) {
+    if (std::strcmp(name, "path") == 0) {
+        const char* d = attribute(attributes, "d");
+        if (d == nullptr) {
+            refuse(name, attributes, "has no \"d\"");
+            return false;
+        }
+        path = svgsyntax::readPathData(d);
+        logSkippedPathData(attributes, path);
+        return true;
+    }
+    std::vector<CCPoint> points;
+    if (std::strcmp(name, "line") == 0) {
+        // Coordinates a drawing program leaves out are 0.
+        points = {CCPoint(optionalNumber(attributes, "x1"), optionalNumber(attributes, "y1")),
+                  CCPoint(optionalNumber(attributes, "x2"), optionalNumber(attributes, "y2"))};
+    } else {
+        const char* text = attribute(attributes, "points");
+        if (text == nullptr) {
+            refuse(name, attributes, "has no \"points\"");
+            return false;
+        }
+        if (!svgsyntax::readPointList(text, points)) {
+            refuse(name, attributes, std::string("has unreadable \"points\" (\"") + text + "\")");
+            return false;
+        }
+    }
+    path = svgsyntax::polylinePath(points, std::strcmp(name, "polygon") == 0);
+    return true;
+}
+
+void SVGParser::makePathBody(const char* name, const char** attributes) {
+    svgsyntax::PathData path;
+    CCAffineTransform m;
+    if (!readOutline(name, attributes, path) || !elementTransform(name, attributes, m) ||
+        !readPhysicsAttribute(name, attributes)) {
         return;
     }
-    CCAffineTransform m;
-    if (!elementTransform("path", attributes, m) || !readPhysicsAttribute("path", attributes)) return;
-    svgsyntax::PathData path = svgsyntax::readPathData(d);
-    logSkippedPathData(attributes, path);
-    const float s = m_parameters.pixelsPerMetre;
-    std::vector<svgsyntax::OutlineStep> steps = svgsyntax::traceOutline(
-        path, [s](const CCPoint& p) { return CCPoint(p.x / s, -p.y / s); },
-        m_parameters.pointsPerCubicSegment);
+    makeOutlineBody(name, attributes, path, m);
+}
 
-    CCPoint position(m.tx / s, (m_documentHeight - m.ty) / s);
-    float angle = std::atan2(m.c, m.a);
-    bool hasEdge = false;
-    bool inRange = inWorldRange(position) && std::isfinite(angle);
+void SVGParser::makeOutlineBody(const char* name, const char** attributes, const svgsyntax::PathData& path,
+                                const CCAffineTransform& m) {
+    const float s = m_parameters.pixelsPerMetre;
+    const BodyFrame frame(m, CCPoint(), s, m_documentHeight);
+    std::vector<svgsyntax::OutlineStep> steps = svgsyntax::traceOutline(
+        path, [s, &frame](const CCPoint& p) { return frame.apply(CCPoint(p.x / s, -p.y / s)); },
+        m_parameters.pointsPerCubicSegment, kCurveTolerance);
+
+    std::vector<std::pair<CCPoint, CCPoint>> edges;
+    bool inRange = inWorldRange(frame.position) && std::isfinite(frame.angle);
+    CCPoint previous;
     for (const svgsyntax::OutlineStep& step : steps) {
-        hasEdge = hasEdge || step.joined;
         inRange = inRange && inWorldRange(step.point);
+        if (step.joined && samePoint(previous, step.point)) continue;
+        if (step.joined) edges.emplace_back(previous, step.point);
+        previous = step.point;
     }
-    if (!hasEdge) {
-        log("path", attributes, "outline has no edge; no body");
+    if (edges.empty()) {
+        log(name, attributes, "outline has no edge; no body");
         return;
     }
     if (!inRange) {
-        refuse("path", attributes, "lies beyond the world's range");
+        refuse(name, attributes, "lies beyond the world's range");
         return;
     }
-    b2BodyDef def;
-    def.position.Set(position.x, position.y);
-    def.angle = angle;
-    b2Body* body = m_world->CreateBody(&def);
+    b2Body* body = createBody(frame.position, frame.angle);
     if (body == nullptr) return;
-    for (size_t i = 1; i < steps.size(); ++i) {
-        if (!steps[i].joined) continue;
-        b2EdgeShape edge;
-        edge.SetTwoSided(b2Vec2(steps[i - 1].point.x, steps[i - 1].point.y),
-                         b2Vec2(steps[i].point.x, steps[i].point.y));
+    for (const auto& edge : edges) {
+        b2EdgeShape shape;
+        shape.SetTwoSided(b2Vec2(edge.first.x, edge.first.y), b2Vec2(edge.second.x, edge.second.y));
         b2FixtureDef fixture;
-        fixture.shape = &edge;
+        fixture.shape = &shape;
         applyPhysicsAttribute(fixture, body);
     }
     handOver(attributes, body);
+}
+
+b2Body* SVGParser::createBody(const CCPoint& position, float angle) {
+    b2BodyDef def;
+    def.position.Set(position.x, position.y);
+    def.angle = angle;
+    return m_world->CreateBody(&def);
 }
 
 void SVGParser::makeArcBody(const char** attributes) {
@@ -330,27 +512,57 @@ void SVGParser::makeArcBody(const char** attributes) {
         return;
     }
     const float s = m_parameters.pixelsPerMetre;
-    CCPoint centre((m.a * cx + m.c * cy + m.tx) / s, (m_documentHeight - (m.b * cx + m.d * cy + m.ty)) / s);
-    float angle = std::atan2(m.c, m.a);
     // The lengths of the transformed axes, so that a rotation leaves the radius alone.
     float radius = (std::hypot(m.a, m.b) * rx + std::hypot(m.c, m.d) * ry) / 2.0f / s;
+    makeCircleBody("path", attributes, BodyFrame(m, CCPoint(cx, cy), s, m_documentHeight).position,
+                   std::atan2(m.c, m.a), radius, "is an arc without a positive radius");
+}
+
+void SVGParser::makeEllipseBody(const char* name, const char** attributes) {
+    const bool circle = std::strcmp(name, "circle") == 0;
+    // A centre a drawing program leaves out is the origin.
+    const float cx = optionalNumber(attributes, "cx"), cy = optionalNumber(attributes, "cy");
+    float rx = 0.0f, ry = 0.0f;
+    if (circle ? !requiredNumber(name, attributes, "r", rx)
+               : !requiredNumber(name, attributes, "rx", rx) || !requiredNumber(name, attributes, "ry", ry)) {
+        return;
+    }
+    if (circle) ry = rx;
+    CCAffineTransform m;
+    if (!elementTransform(name, attributes, m) || !readPhysicsAttribute(name, attributes)) return;
+    if (!(rx > 0.0f && ry > 0.0f)) {
+        refuse(name, attributes, "has no positive radius");
+        return;
+    }
+    // The drawn shape is a circle when its transformed axes are as long as each other and square;
+    // any other ellipse is followed by its outline.
+    const float ux = m.a * rx, uy = m.b * rx, vx = m.c * ry, vy = m.d * ry;
+    const float u = std::hypot(ux, uy), v = std::hypot(vx, vy);
+    if (std::fabs(u - v) <= 1.0e-4f * std::max(u, v) && std::fabs(ux * vx + uy * vy) <= 1.0e-4f * u * v) {
+        const float s = m_parameters.pixelsPerMetre;
+        makeCircleBody(name, attributes, BodyFrame(m, CCPoint(cx, cy), s, m_documentHeight).position,
+                       std::atan2(m.c, m.a), u / s, "has no positive radius");
+        return;
+    }
+    makeOutlineBody(name, attributes, svgsyntax::ellipsePath(cx, cy, rx, ry), m);
+}
+
+void SVGParser::makeCircleBody(const char* name, const char** attributes, const CCPoint& centre, float angle,
+                               float radius, const char* tooSmall) {
     if (!inWorldRange(centre) || !std::isfinite(angle) || !inWorldRange(radius)) {
-        refuse("path", attributes, "lies beyond the world's range");
+        refuse(name, attributes, "lies beyond the world's range");
         return;
     }
     if (!(radius > 0.0f)) {
-        refuse("path", attributes, "is an arc without a positive radius");
+        refuse(name, attributes, tooSmall);
         return;
     }
-    b2BodyDef def;
-    def.position.Set(centre.x, centre.y);
-    def.angle = angle;
-    b2Body* body = m_world->CreateBody(&def);
+    b2Body* body = createBody(centre, angle);
     if (body == nullptr) return;
-    b2CircleShape circle;
-    circle.m_radius = radius;
+    b2CircleShape shape;
+    shape.m_radius = radius;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
+    fixture.shape = &shape;
     applyPhysicsAttribute(fixture, body);
     handOver(attributes, body);
 }
@@ -364,56 +576,105 @@ void SVGParser::makeRectBody(const char** attributes) {
         !readPhysicsAttribute("rect", attributes)) {
         return;
     }
+    // Corner radii: one given stands for both; they never pass half the side.
+    float rx = std::max(0.0f, optionalNumber(attributes, "rx")),
+          ry = std::max(0.0f, optionalNumber(attributes, "ry"));
+    if (attribute(attributes, "rx") == nullptr) rx = ry;
+    if (attribute(attributes, "ry") == nullptr) ry = rx;
+    rx = std::min(rx, width / 2.0f);
+    ry = std::min(ry, height / 2.0f);
+
     const float s = m_parameters.pixelsPerMetre;
-    CCPoint corner((m.a * x + m.c * y + m.tx) / s, (m_documentHeight - (m.b * x + m.d * y + m.ty)) / s);
-    float angle = std::atan2(m.c, m.a);
-    float w = width / s, h = height / s;
-    if (!inWorldRange(corner) || !std::isfinite(angle) || !inWorldRange(w) || !inWorldRange(h)) {
+    const BodyFrame frame(m, CCPoint(x, y), s, m_documentHeight);
+    const float w = width / s, h = height / s;
+    if (!inWorldRange(frame.position) || !std::isfinite(frame.angle) || !inWorldRange(w) ||
+        !inWorldRange(h) || !inWorldRange(w * frame.scale()) || !inWorldRange(h * frame.scale())) {
         refuse("rect", attributes, "lies beyond the world's range");
         return;
     }
-    // A box thinner than Box2D's slop has no usable normals or mass.
-    if (!(w >= b2_linearSlop && h >= b2_linearSlop)) {
+    const bool rounded = rx > 0.0f && ry > 0.0f && w >= b2_linearSlop && h >= b2_linearSlop;
+    if (rounded && !(frame.keepsCircles() && std::fabs(rx - ry) <= 1.0e-4f * std::max(rx, ry))) {
+        // Corners that are not round once drawn: the outline.
+        makeOutlineBody("rect", attributes, svgsyntax::roundedRectPath(x, y, width, height, rx, ry), m);
+        return;
+    }
+    // The box hangs below and right of the corner: (0, -h), (w, -h), (w, 0), (0, 0), less the
+    // rounded corners, which are circles.
+    auto box = [&](float left, float top, float right, float bottom, b2PolygonShape& shape) {
+        const b2Vec2 corners[4] = {{left, -bottom}, {right, -bottom}, {right, -top}, {left, -top}};
+        if (frame.plain) {
+            if (!(right - left >= b2_linearSlop && bottom - top >= b2_linearSlop)) return false;
+            shape.SetAsBox((right - left) / 2.0f, (bottom - top) / 2.0f,
+                           b2Vec2((left + right) / 2.0f, -(top + bottom) / 2.0f), 0.0f);
+            return true;
+        }
+        b2Vec2 drawn[4];
+        for (int i = 0; i < 4; ++i) {
+            CCPoint p = frame.apply(CCPoint(corners[i].x, corners[i].y));
+            drawn[i].Set(p.x, p.y);
+        }
+        return quadrilateral(drawn, shape);
+    };
+    std::vector<b2PolygonShape> boxes;
+    std::vector<b2CircleShape> circles;
+    b2PolygonShape shape;
+    if (!rounded) {
+        if (box(0.0f, 0.0f, w, h, shape)) boxes.push_back(shape);
+    } else {
+        const float r = rx / s;
+        if (box(r, 0.0f, w - r, h, shape)) boxes.push_back(shape);
+        if (box(0.0f, r, w, h - r, shape)) boxes.push_back(shape);
+        const CCPoint centres[4] = {{r, -r}, {w - r, -r}, {w - r, -(h - r)}, {r, -(h - r)}};
+        for (const CCPoint& centre : centres) {
+            b2CircleShape circle;
+            CCPoint p = frame.apply(centre);
+            circle.m_p.Set(p.x, p.y);
+            circle.m_radius = r * frame.scale();
+            if (circle.m_radius >= b2_linearSlop) circles.push_back(circle);
+        }
+    }
+    if (boxes.empty() && circles.empty()) {
         refuse("rect", attributes, "is too small for a box");
         return;
     }
-    b2BodyDef def;
-    def.position.Set(corner.x, corner.y);
-    def.angle = angle;
-    b2Body* body = m_world->CreateBody(&def);
+    b2Body* body = createBody(frame.position, frame.angle);
     if (body == nullptr) return;
-    b2PolygonShape box;
-    // Vertices (0, -h), (w, -h), (w, 0), (0, 0): the box hangs below and right of the corner.
-    box.SetAsBox(w / 2.0f, h / 2.0f, b2Vec2(w / 2.0f, -h / 2.0f), 0.0f);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    applyPhysicsAttribute(fixture, body);
+    for (b2PolygonShape& polygon : boxes) {
+        b2FixtureDef fixture;
+        fixture.shape = &polygon;
+        applyPhysicsAttribute(fixture, body);
+    }
+    for (b2CircleShape& circle : circles) {
+        b2FixtureDef fixture;
+        fixture.shape = &circle;
+        applyPhysicsAttribute(fixture, body);
+    }
     handOver(attributes, body);
 }
 
-void SVGParser::readAnimationPath(const char** attributes) {
-    if (isArc(attributes)) return; // an ellipse is no path to follow
-    const char* d = attribute(attributes, "d");
-    if (d == nullptr) {
-        refuse("path", attributes, "has no \"d\"");
-        return;
-    }
+void SVGParser::readAnimationPath(const char* name, const char** attributes) {
+    svgsyntax::PathData path;
     CCAffineTransform m;
-    if (!elementTransform("path", attributes, m)) return;
-    svgsyntax::PathData path = svgsyntax::readPathData(d);
-    logSkippedPathData(attributes, path);
-    const float s = m_parameters.pixelsPerMetre, height = m_documentHeight, tx = m.tx, ty = m.ty;
+    if (!readOutline(name, attributes, path) || !elementTransform(name, attributes, m)) return;
+    const float s = m_parameters.pixelsPerMetre, height = m_documentHeight;
     std::vector<svgsyntax::OutlineStep> steps = svgsyntax::traceOutline(
-        path, [=](const CCPoint& p) { return CCPoint((p.x + tx) / s, (height - (p.y + ty)) / s); },
+        path,
+        [=](const CCPoint& p) {
+            return CCPoint((m.a * p.x + m.c * p.y + m.tx) / s, (height - (m.b * p.x + m.d * p.y + m.ty)) / s);
+        },
         m_parameters.pointsPerCubicSegment);
     for (const svgsyntax::OutlineStep& step : steps) {
         if (!std::isfinite(step.point.x) || !std::isfinite(step.point.y)) {
-            refuse("path", attributes, "lies beyond the float range");
+            refuse(name, attributes, "lies beyond the float range");
             return;
         }
     }
+    if (steps.empty()) {
+        log(name, attributes, "gives no point; no animation path");
+        return;
+    }
     const char* gameData = attribute(attributes, "game_data");
-    if (steps.empty() || gameData == nullptr || m_delegate == nullptr) return;
+    if (gameData == nullptr || m_delegate == nullptr) return;
     auto* points = new SVGPointList();
     points->autorelease();
     for (const svgsyntax::OutlineStep& step : steps) {
@@ -441,6 +702,11 @@ void SVGParser::handOver(const char** attributes, b2Body* body) {
     auto* text = new CCString(gameData);
     m_delegate->createObjectFromDescription(text, body);
     text->release();
+}
+
+void SVGParser::ignore(const char* name, const char** attributes, const std::string& reason) {
+    log(name, attributes, reason + "; ignored");
+    m_skipDepth = 1;
 }
 
 void SVGParser::refuse(const char* name, const char** attributes, const std::string& reason) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/CCAffineTransform.h"
+#include "engine/base/CCGeometry.h"
 #include "engine/files/CCSAXParser.h"
 #include "game/world/KVObject.h"
 
@@ -41,41 +42,51 @@ struct SVGParserParameters {
 ///     (new SVGParser(block, svgName, world, model))->release();
 ///
 /// What a drawing holds:
-/// - The root "svg" element with "width" and "height" in pixels (a unit suffix is ignored). H is
-///   the height; world points are (X / s, (H - Y) / s), y upwards, for a drawing point (X, Y).
+/// - The root "svg" element with "width" and "height" in pixels (a unit suffix is ignored; both
+///   above 0) and an optional "viewBox" (with "preserveAspectRatio") that maps the drawing's own
+///   units onto that size; without a size, or with one in percent, the view box gives it. H is the
+///   height; world points are (X / s, (H - Y) / s), y upwards, for a drawing point (X, Y).
 /// - Groups ("g"): a label ("inkscape:label") starting with "physics:" makes a physics group, one
 ///   starting with "animpath" an animation-path group, any other label neither; a group without a
 ///   label is of its enclosing group's kind. Shapes outside these groups are ignored. Groups nest
-///   up to 31 deep.
-/// - "transform" on groups and shapes: translate, scale, rotate, matrix, skewX, skewY; a group's
-///   transform applies to everything inside it, after the shape's own.
-/// - In a physics group, each shape makes one body with the transform's translation and rotation
-///   (angle atan2(c, a): a clockwise turn on screen is a negative angle):
-///   - "path" with "d" (absolute M, L, C and Z; other commands are skipped and logged): a static
-///     body at the transformed origin, one edge fixture per line, per cubic sample and per Z, in
-///     body coordinates (x / s, -y / s); the transform's scale and skew are not used. A cubic
-///     gives pointsPerCubicSegment samples from its start point; its end point is not one.
+///   up to 31 deep. A drawing read into a world without any physics group logs one line.
+/// - "transform" on groups and shapes: translate, scale, rotate, matrix, skewX, skewY, in lists;
+///   a group's transform applies to everything inside it, after the shape's own.
+/// - In a physics group, each shape makes one body at the transformed origin (a rect: corner; a
+///   circle: centre) with the transform's rotation, angle atan2(c, a) (a clockwise turn on screen
+///   is a negative angle); the rest of the transform (scale, skew) shapes the fixtures, in body
+///   coordinates (x / s, -y / s):
+///   - "path" with "d" (every command, absolute and relative), "polygon", "polyline" and "line":
+///     one edge fixture per line and per curve sample, none of no length. A curve is sampled at
+///     pointsPerCubicSegment points, more where that would stray over half a millimetre from it,
+///     and ends at its end point; arcs and quadratics are read as cubics.
 ///   - "path" with "sodipodi:type" = "arc" and "sodipodi:cx", "sodipodi:cy", "sodipodi:rx",
-///     "sodipodi:ry": a body at the transformed centre with one circle fixture of radius
-///     (|(a, b)| rx + |(c, d)| ry) / 2 / s.
-///   - "rect" with "x", "y", "width", "height": a body at the transformed corner with one box
-///     fixture (0, -h), (w, -h), (w, 0), (0, 0), w = width / s, h = height / s (not scaled).
+///     "sodipodi:ry": one circle fixture of radius (|(a, b)| rx + |(c, d)| ry) / 2 / s.
+///   - "circle" and "ellipse": one circle fixture while the drawn shape is round, else the edges
+///     of its outline.
+///   - "rect" with "x", "y", "width", "height": one box fixture (0, -h), (w, -h), (w, 0), (0, 0),
+///     w = width / s, h = height / s, before the rest of the transform. Round corners ("rx",
+///     "ry") make two boxes and four corner circles, or the outline's edges where the corners are
+///     not drawn round.
 ///   - "physics" = "key=value,key=value": "isSensor" and "fixedRotation" ("YES" or a non-zero
 ///     number), "restitution", "density", "friction" (0 or more), "type" ("static", "kinematic",
 ///     "dynamic"); other keys are ignored. A density other than 0 makes a static body dynamic.
 ///     Fixtures have category bits 4, mask 0xFFFF and group index 5.
 ///   - "game_data": handed with the new body to SVGParserDelegate::createObjectFromDescription.
-/// - In an animation-path group, each "path" with "d" (arcs excepted) that has "game_data" is
-///   handed to SVGParserDelegate::addAnimationPath as its points: M, L and Z points and cubic
-///   samples, ((x + tx) / s, (H - (y + ty)) / s) with only the transform's translation used.
+///   - Any other element (text, images) is logged once and ignored with its content.
+/// - In an animation-path group, each "path" (arcs excepted), "polygon", "polyline" and "line"
+///   that has "game_data" is handed to SVGParserDelegate::addAnimationPath as its points: M, L and
+///   Z points, curve samples and ends, through the whole transform, ((X) / s, (H - Y) / s). Other
+///   elements are logged once and ignored.
 ///
 /// Bad input is logged (file and element named) and skipped, never read past: a missing file; a
-/// root that is not "svg" or lacks its size (nothing is read); a shape or group missing what it
-/// needs ("d", the rect's four numbers, the arc's four values, a transform's values, "=" in a
-/// physics pair), with an unreadable or negative physics value, too small, or placed beyond
-/// 1e6 world units (that element and its content are skipped); groups nested deeper than 31 (the
-/// deeper group and its content); a physics group read without a world (the group and its content;
-/// animation paths are still read); a path outline without an edge (no body).
+/// root that is not "svg", lacks its size or has one not above 0 (nothing is read); a shape or
+/// group missing what it needs ("d", "points", the rect's four numbers, a radius, the arc's four
+/// values, a transform's values, "=" in a physics pair), with an unreadable or negative physics
+/// value, too small, or placed beyond 1e6 world units (that element and its content are skipped);
+/// groups nested deeper than 31 (the deeper group and its content); a physics group read without a
+/// world (the group and its content; animation paths are still read); an outline without an edge
+/// (no body) or without a point (no animation path).
 class SVGParser final : public KVObject, public kvengine::CCSAXDelegator {
 public:
     CC_DECLARE_CLASS_NAME(SVGParser, KVObject)
@@ -113,11 +124,24 @@ private:
     };
 
     void startRoot(const char* name, const char** attributes);
+    /// The drawing is read: a level without a physics group says so.
+    void endRoot();
     void startGroup(const char** attributes);
-    void makePathBody(const char** attributes);
+    /// Reads the outline of a "path", "polygon", "polyline" or "line"; false when it was refused.
+    bool readOutline(const char* name, const char** attributes, svgsyntax::PathData& path);
+    /// A body of edges along the outline of a "path", "polygon", "polyline" or "line".
+    void makePathBody(const char* name, const char** attributes);
+    /// A body of edges along `path`, drawn in the coordinates of an element with transform `m`.
+    void makeOutlineBody(const char* name, const char** attributes, const svgsyntax::PathData& path,
+                         const kvengine::CCAffineTransform& m);
     void makeArcBody(const char** attributes);
+    /// A "circle" or "ellipse": a circle fixture while it is drawn round, else its outline.
+    void makeEllipseBody(const char* name, const char** attributes);
+    void makeCircleBody(const char* name, const char** attributes, const kvengine::CCPoint& centre,
+                        float angle, float radius, const char* tooSmall);
     void makeRectBody(const char** attributes);
-    void readAnimationPath(const char** attributes);
+    void readAnimationPath(const char* name, const char** attributes);
+    b2Body* createBody(const kvengine::CCPoint& position, float angle);
 
     /// The element's own transform into `transform`; false when it was refused.
     bool parseTransform(const char* name, const char** attributes, kvengine::CCAffineTransform& transform);
@@ -135,6 +159,8 @@ private:
     /// Hands "game_data" with the body to the delegate.
     void handOver(const char** attributes, b2Body* body);
 
+    /// Logs that the element is not read and skips it with its content.
+    void ignore(const char* name, const char** attributes, const std::string& reason);
     /// Logs why the element is skipped and skips it with its content.
     void refuse(const char* name, const char** attributes, const std::string& reason);
     void log(const char* name, const char** attributes, const std::string& message) const;
@@ -152,5 +178,13 @@ private:
     int m_skipDepth = 0;
     /// Elements met so far; the current one's ordinal names it in log lines when it has no id.
     unsigned m_elementCount = 0;
+    /// Elements started and not yet ended: 0 again when the root ends.
+    int m_openElements = 0;
+    /// The root was read: its size is known.
+    bool m_rootRead = false;
+    /// A group labelled as a physics group was met.
+    bool m_sawPhysicsGroup = false;
+    /// The group labels met, quoted, for the line a level without a physics group logs.
+    std::string m_labels;
     PhysicsSettings m_physics;
 };

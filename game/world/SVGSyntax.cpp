@@ -1,5 +1,6 @@
 #include "game/world/SVGSyntax.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -52,18 +53,191 @@ void skipNumberLike(const char*& cursor, const char* end) {
     if (cursor == start) ++cursor;
 }
 
-// How many numbers one use of a drawing command takes; 0 for commands that take none.
+// How many numbers one use of a path command takes, upper or lower case; 0 for Z and for
+// letters that are no command.
 int numbersPerUse(char command) {
     switch (command) {
     case 'M':
+    case 'm':
     case 'L':
+    case 'l':
+    case 'T':
+    case 't':
         return 2;
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
+        return 1;
     case 'C':
+    case 'c':
         return 6;
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+        return 4;
+    case 'A':
+    case 'a':
+        return 7;
     default:
         return 0;
     }
 }
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool isPathCommand(char c) {
+    return numbersPerUse(c) > 0 || c == 'Z' || c == 'z';
+}
+
+CCPoint plus(const CCPoint& p, const CCPoint& q) {
+    return CCPoint(p.x + q.x, p.y + q.y);
+}
+
+// The point mirrored through `centre`: the implied control point of S and T.
+CCPoint reflected(const CCPoint& point, const CCPoint& centre) {
+    return CCPoint(2.0f * centre.x - point.x, 2.0f * centre.y - point.y);
+}
+
+// Turns every command into absolute M, L, C and Z, keeping what S, T and relative commands need.
+class AbsolutePath {
+public:
+    explicit AbsolutePath(PathData& data) : m_data(data) {}
+
+    // One complete use of `command` with its numbers; false when it has no current point yet.
+    bool use(char command, const float* n) {
+        const bool relative = command >= 'a' && command <= 'z';
+        const char kind = relative ? static_cast<char>(command - 'a' + 'A') : command;
+        if (kind != 'M' && !m_moved) return false;
+        const CCPoint base = relative ? m_current : CCPoint();
+        char segment = 0; // what S and T may continue
+        switch (kind) {
+        case 'M':
+            m_current = m_start = plus(base, CCPoint(n[0], n[1]));
+            m_moved = true;
+            push('M', m_current);
+            break;
+        case 'L':
+            lineTo(plus(base, CCPoint(n[0], n[1])));
+            break;
+        case 'H':
+            lineTo(CCPoint(relative ? m_current.x + n[0] : n[0], m_current.y));
+            break;
+        case 'V':
+            lineTo(CCPoint(m_current.x, relative ? m_current.y + n[0] : n[0]));
+            break;
+        case 'C':
+            cubicTo(plus(base, CCPoint(n[0], n[1])), plus(base, CCPoint(n[2], n[3])),
+                    plus(base, CCPoint(n[4], n[5])));
+            segment = 'C';
+            break;
+        case 'S': {
+            CCPoint first = m_previous == 'C' ? reflected(m_control, m_current) : m_current;
+            cubicTo(first, plus(base, CCPoint(n[0], n[1])), plus(base, CCPoint(n[2], n[3])));
+            segment = 'C';
+            break;
+        }
+        case 'Q':
+            quadraticTo(plus(base, CCPoint(n[0], n[1])), plus(base, CCPoint(n[2], n[3])));
+            segment = 'Q';
+            break;
+        case 'T':
+            quadraticTo(m_previous == 'Q' ? reflected(m_control, m_current) : m_current,
+                        plus(base, CCPoint(n[0], n[1])));
+            segment = 'Q';
+            break;
+        case 'A':
+            arcTo(n[0], n[1], n[2], n[3] != 0.0f, n[4] != 0.0f, plus(base, CCPoint(n[5], n[6])));
+            break;
+        default: // Z
+            m_data.commands.push_back(PathCommand{'Z', {}});
+            m_current = m_start;
+            break;
+        }
+        m_previous = segment;
+        return true;
+    }
+
+private:
+    void push(char kind, const CCPoint& p0, const CCPoint& p1 = CCPoint(), const CCPoint& p2 = CCPoint()) {
+        m_data.commands.push_back(PathCommand{kind, {p0, p1, p2}});
+    }
+    void lineTo(const CCPoint& p) {
+        push('L', p);
+        m_current = p;
+    }
+    void cubicTo(const CCPoint& c1, const CCPoint& c2, const CCPoint& p) {
+        push('C', c1, c2, p);
+        m_control = c2;
+        m_current = p;
+    }
+    // A quadratic is the cubic with its control point two thirds of the way to each end.
+    void quadraticTo(const CCPoint& control, const CCPoint& p) {
+        const CCPoint& p0 = m_current;
+        push('C', CCPoint(p0.x + 2.0f / 3.0f * (control.x - p0.x), p0.y + 2.0f / 3.0f * (control.y - p0.y)),
+             CCPoint(p.x + 2.0f / 3.0f * (control.x - p.x), p.y + 2.0f / 3.0f * (control.y - p.y)), p);
+        m_control = control;
+        m_current = p;
+    }
+    // An elliptical arc in endpoint form, as cubics of at most a quarter turn each (the usual
+    // conversion to centre form; radii too small to reach the end point are scaled up).
+    void arcTo(float radiusX, float radiusY, float rotationDegrees, bool largeArc, bool sweep,
+               const CCPoint& end) {
+        const CCPoint start = m_current;
+        if (start.x == end.x && start.y == end.y) return; // draws nothing
+        double rx = std::fabs(static_cast<double>(radiusX)), ry = std::fabs(static_cast<double>(radiusY));
+        if (rx == 0.0 || ry == 0.0) {
+            lineTo(end);
+            return;
+        }
+        const double phi = static_cast<double>(rotationDegrees) * kPi / 180.0;
+        const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
+        const double hx = (static_cast<double>(start.x) - end.x) / 2.0,
+                     hy = (static_cast<double>(start.y) - end.y) / 2.0;
+        const double x1 = cosPhi * hx + sinPhi * hy, y1 = -sinPhi * hx + cosPhi * hy;
+        const double lambda = x1 * x1 / (rx * rx) + y1 * y1 / (ry * ry);
+        if (lambda > 1.0) {
+            rx *= std::sqrt(lambda);
+            ry *= std::sqrt(lambda);
+        }
+        const double numerator = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
+        const double denominator = rx * rx * y1 * y1 + ry * ry * x1 * x1;
+        double coefficient = denominator > 0.0 ? std::sqrt(std::max(0.0, numerator / denominator)) : 0.0;
+        if (largeArc == sweep) coefficient = -coefficient;
+        const double cx1 = coefficient * rx * y1 / ry, cy1 = -coefficient * ry * x1 / rx;
+        const double cx = cosPhi * cx1 - sinPhi * cy1 + (static_cast<double>(start.x) + end.x) / 2.0;
+        const double cy = sinPhi * cx1 + cosPhi * cy1 + (static_cast<double>(start.y) + end.y) / 2.0;
+        const double theta1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
+        double delta = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx) - theta1;
+        if (sweep && delta < 0.0) delta += 2.0 * kPi;
+        if (!sweep && delta > 0.0) delta -= 2.0 * kPi;
+        if (!std::isfinite(delta)) {
+            lineTo(end);
+            return;
+        }
+        const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(delta) / (kPi / 2.0) - 1e-9)));
+        const double step = delta / segments;
+        const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+        auto onEllipse = [&](double ux, double uy) {
+            const double x = rx * ux, y = ry * uy;
+            return CCPoint(static_cast<float>(cosPhi * x - sinPhi * y + cx),
+                           static_cast<float>(sinPhi * x + cosPhi * y + cy));
+        };
+        for (int i = 0; i < segments; ++i) {
+            const double a0 = theta1 + step * i, a1 = a0 + step;
+            const double c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+            // The last end is the given point itself, so that rounding leaves no gap.
+            cubicTo(onEllipse(c0 - k * s0, s0 + k * c0), onEllipse(c1 + k * s1, s1 - k * c1),
+                    i + 1 == segments ? end : onEllipse(c1, s1));
+        }
+    }
+
+    PathData& m_data;
+    CCPoint m_current, m_start, m_control;
+    char m_previous = 0;
+    bool m_moved = false;
+};
 
 } // namespace
 
@@ -122,31 +296,27 @@ bool readLeadingNumber(const char* text, float& value) {
 PathData readPathData(const char* text) {
     PathData data;
     if (text == nullptr) return data;
+    AbsolutePath path(data);
     const char* p = text;
     const char* end = text + std::strlen(text);
     // The command that takes the numbers read next: 0 before any, '?' for a skipped one.
     char command = 0;
-    float numbers[6];
-    int count = 0;      // numbers gathered for the current use of the command
-    int uses = 0;       // complete uses since the command letter
-    bool moved = false; // an M has been read: drawing commands have a current point
+    float numbers[7];
+    int count = 0; // numbers gathered for the current use of the command
+    int uses = 0;  // complete uses since the command letter
 
-    auto emit = [&](char kind) {
-        if (kind != 'M' && !moved) {
-            data.malformed = true;
-            return;
-        }
-        moved = true;
-        PathCommand out{kind, {}};
-        for (int i = 0; i < numbersPerUse(kind) / 2; ++i)
-            out.points[i] = CCPoint(numbers[2 * i], numbers[2 * i + 1]);
-        data.commands.push_back(out);
-    };
     // A command letter, a stray character or the end closes the previous command's numbers.
     auto closeCommand = [&]() {
         if (numbersPerUse(command) > 0 && (count != 0 || uses == 0)) data.malformed = true;
         count = 0;
         uses = 0;
+    };
+    // Drops a number no command can take, and the rest of its command's numbers with it, rather
+    // than pair them up wrongly.
+    auto dropCommand = [&]() {
+        data.malformed = true;
+        command = '?';
+        count = 0;
     };
 
     while (true) {
@@ -157,13 +327,19 @@ PathData readPathData(const char* text) {
         char c = *p;
         if (startsNumber(c)) {
             float value = 0.0f;
-            if (!readNumber(p, end, value)) {
-                // A lone sign or point, or a number beyond the float range: drop it whole, and
-                // the rest of its command's numbers with it, rather than pair them up wrongly.
-                skipNumberLike(p, end);
-                data.malformed = true;
-                command = '?';
-                count = 0;
+            const bool flag = (command == 'A' || command == 'a') && (count == 3 || count == 4);
+            if (flag) {
+                // An arc's two flags are single digits and may run into what follows ("0110").
+                if (c != '0' && c != '1') {
+                    skipNumberLike(p, end);
+                    dropCommand();
+                    continue;
+                }
+                value = c == '1' ? 1.0f : 0.0f;
+                ++p;
+            } else if (!readNumber(p, end, value)) {
+                skipNumberLike(p, end); // a lone sign or point, or beyond the float range
+                dropCommand();
                 continue;
             }
             if (command == '?') continue; // a number of a skipped command
@@ -174,20 +350,22 @@ PathData readPathData(const char* text) {
             }
             numbers[count++] = value;
             if (count == needed) {
-                emit(command);
+                if (!path.use(command, numbers)) data.malformed = true;
                 count = 0;
                 ++uses;
+                // Further pairs after a move are lines, relative when the move was.
                 if (command == 'M') command = 'L';
+                if (command == 'm') command = 'l';
             }
             continue;
         }
         closeCommand();
         ++p;
-        if (c == 'M' || c == 'L' || c == 'C') {
-            command = c;
-        } else if (c == 'Z' || c == 'z') {
+        if (c == 'Z' || c == 'z') {
             command = 'Z';
-            emit('Z');
+            if (!path.use('Z', numbers)) data.malformed = true;
+        } else if (isPathCommand(c)) {
+            command = c;
         } else {
             command = '?';
             if (isLetter(c)) {
@@ -198,6 +376,97 @@ PathData readPathData(const char* text) {
         }
     }
     closeCommand();
+    return data;
+}
+
+PathData ellipsePath(float cx, float cy, float rx, float ry) {
+    // Four quarter arcs, clockwise on screen from the right-hand end, then closed.
+    PathData data;
+    AbsolutePath path(data);
+    const float move[2] = {cx + rx, cy};
+    (void)path.use('M', move);
+    const CCPoint ends[4] = {{cx, cy + ry}, {cx - rx, cy}, {cx, cy - ry}, {cx + rx, cy}};
+    for (const CCPoint& end : ends) {
+        const float arc[7] = {rx, ry, 0.0f, 0.0f, 1.0f, end.x, end.y};
+        (void)path.use('A', arc);
+    }
+    (void)path.use('Z', move);
+    return data;
+}
+
+bool readPointList(const char* text, std::vector<CCPoint>& points) {
+    points.clear();
+    if (text == nullptr) return false;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    std::vector<float> numbers;
+    while (true) {
+        while (p < end && (isBlank(*p) || *p == ','))
+            ++p;
+        if (p >= end) break;
+        float value = 0.0f;
+        if (!readNumber(p, end, value)) return false;
+        numbers.push_back(value);
+    }
+    if (numbers.size() % 2 != 0) return false;
+    for (size_t i = 0; i < numbers.size(); i += 2)
+        points.emplace_back(numbers[i], numbers[i + 1]);
+    return true;
+}
+
+PathData roundedRectPath(float x, float y, float width, float height, float rx, float ry) {
+    PathData data;
+    AbsolutePath path(data);
+    const float right = x + width, bottom = y + height;
+    const float move[2] = {x + rx, y};
+    (void)path.use('M', move);
+    // Clockwise on screen: top edge, top right corner, right edge and so on.
+    const float steps[8][7] = {
+        {right - rx, y},      {rx, ry, 0, 0, 1, right, y + ry},
+        {right, bottom - ry}, {rx, ry, 0, 0, 1, right - rx, bottom},
+        {x + rx, bottom},     {rx, ry, 0, 0, 1, x, bottom - ry},
+        {x, y + ry},          {rx, ry, 0, 0, 1, x + rx, y},
+    };
+    for (int i = 0; i < 8; ++i)
+        (void)path.use(i % 2 == 0 ? 'L' : 'A', steps[i]);
+    (void)path.use('Z', move);
+    return data;
+}
+
+bool readViewBox(const char* text, float box[4]) {
+    std::vector<CCPoint> pairs;
+    if (!readPointList(text, pairs) || pairs.size() != 2) return false;
+    box[0] = pairs[0].x;
+    box[1] = pairs[0].y;
+    box[2] = pairs[1].x;
+    box[3] = pairs[1].y;
+    return true;
+}
+
+CCAffineTransform viewBoxTransform(const float box[4], float width, float height,
+                                   const char* preserveAspectRatio) {
+    float sx = width / box[2], sy = height / box[3];
+    std::string preserve = preserveAspectRatio != nullptr ? preserveAspectRatio : "";
+    // The default: scaled evenly to fit, centred in the other direction.
+    float alignX = 0.5f, alignY = 0.5f;
+    if (preserve.find("none") == std::string::npos) {
+        float scale = preserve.find("slice") != std::string::npos ? std::max(sx, sy) : std::min(sx, sy);
+        sx = sy = scale;
+        if (preserve.find("xMin") != std::string::npos) alignX = 0.0f;
+        if (preserve.find("xMax") != std::string::npos) alignX = 1.0f;
+        if (preserve.find("YMin") != std::string::npos) alignY = 0.0f;
+        if (preserve.find("YMax") != std::string::npos) alignY = 1.0f;
+    }
+    const float tx = (width - box[2] * sx) * alignX - box[0] * sx;
+    const float ty = (height - box[3] * sy) * alignY - box[1] * sy;
+    return kvengine::makeAffineTransform(sx, 0.0f, 0.0f, sy, tx, ty);
+}
+
+PathData polylinePath(const std::vector<CCPoint>& points, bool closed) {
+    PathData data;
+    for (size_t i = 0; i < points.size(); ++i)
+        data.commands.push_back(PathCommand{i == 0 ? 'M' : 'L', {points[i]}});
+    if (closed && !points.empty()) data.commands.push_back(PathCommand{'Z', {}});
     return data;
 }
 
@@ -316,8 +585,28 @@ void sampleCubic(const CCPoint& p0, const CCPoint& p1, const CCPoint& p2, const 
     }
 }
 
+int samplesFor(const CCPoint& p0, const CCPoint& p1, const CCPoint& p2, const CCPoint& p3, int samples,
+               float tolerance) {
+    if (!(tolerance > 0.0f)) return samples;
+    // A chord of parameter length h strays at most |B''| h^2 / 8 from the curve, and |B''| is at
+    // most 6 times the larger second difference of the control points. Straight curves need none.
+    const float ax = p0.x - 2.0f * p1.x + p2.x, ay = p0.y - 2.0f * p1.y + p2.y;
+    const float bx = p1.x - 2.0f * p2.x + p3.x, by = p1.y - 2.0f * p2.y + p3.y;
+    const float chordX = p3.x - p0.x, chordY = p3.y - p0.y, chord = std::hypot(chordX, chordY);
+    auto off = [&](const CCPoint& p) {
+        return chord > 0.0f ? std::fabs((p.x - p0.x) * chordY - (p.y - p0.y) * chordX) / chord
+                            : std::hypot(p.x - p0.x, p.y - p0.y);
+    };
+    if (std::max(off(p1), off(p2)) <= tolerance / 4.0f) return samples;
+    const float bend = 6.0f * std::max(std::hypot(ax, ay), std::hypot(bx, by));
+    const float needed = std::ceil(std::sqrt(bend / (8.0f * tolerance)));
+    constexpr int kMostSamples = 256;
+    if (!(needed <= static_cast<float>(kMostSamples))) return std::max(samples, kMostSamples);
+    return std::max(samples, static_cast<int>(needed));
+}
+
 std::vector<OutlineStep> traceOutline(const PathData& path, const std::function<CCPoint(const CCPoint&)>& map,
-                                      int samplesPerCubic) {
+                                      int samplesPerCubic, float tolerance) {
     std::vector<OutlineStep> steps;
     CCPoint current, start;
     std::vector<CCPoint> samples;
@@ -331,15 +620,20 @@ std::vector<OutlineStep> traceOutline(const PathData& path, const std::function<
             current = map(command.points[0]);
             steps.push_back({current, true});
             break;
-        case 'C':
+        case 'C': {
             samples.clear();
-            sampleCubic(current, map(command.points[0]), map(command.points[1]), map(command.points[2]),
-                        samplesPerCubic, samples);
-            for (const CCPoint& sample : samples)
-                steps.push_back({sample, true});
-            // The end point itself is never reached: the next command starts from the last sample.
-            if (!samples.empty()) current = samples.back();
+            const CCPoint first = map(command.points[0]), second = map(command.points[1]),
+                          last = map(command.points[2]);
+            sampleCubic(current, first, second, last,
+                        samplesFor(current, first, second, last, samplesPerCubic, tolerance), samples);
+            // The first sample is the current point itself; the curve ends at its end point, so
+            // that what follows starts where the drawing does.
+            for (size_t i = 1; i < samples.size(); ++i)
+                steps.push_back({samples[i], true});
+            steps.push_back({last, true});
+            current = last;
             break;
+        }
         default: // Z
             current = start;
             steps.push_back({current, true});

@@ -42,12 +42,36 @@ struct PathData {
     bool malformed = false;
 };
 
-/// Reads path data. Supported: absolute M, L and C, and Z or z; further coordinate pairs after
-/// an M are lines, as after an L. Commands are separated from their numbers, and numbers from
-/// each other, by any blanks and commas, or by nothing where the next number starts with a sign
-/// or a point ("M10-5.5.5"). Every other command (relative ones, H, V, S, Q, T, A) is skipped
-/// with its numbers.
+/// Reads path data: every command, absolute and relative (M L H V C S Q T A Z), with implicit
+/// repeats (further pairs after a move are lines), turned into absolute M, L, C and Z: H and V
+/// become lines, S, Q and T cubics, an arc cubics of at most a quarter turn each (a line when a
+/// radius is 0, nothing when it ends where it starts). Commands are separated from their
+/// numbers, and numbers from each other, by any blanks and commas, or by nothing where the next
+/// number starts with a sign or a point ("M10-5.5.5"); an arc's flags are single digits that may
+/// run together ("a5 5 0 0110 10"). Any other letter is skipped with its numbers.
 PathData readPathData(const char* text);
+
+/// The closed outline of an axis-aligned ellipse as four quarter-turn cubics.
+PathData ellipsePath(float cx, float cy, float rx, float ry);
+
+/// Reads a "points" attribute (x,y pairs separated by blanks and/or commas); false when a number
+/// is unreadable or the numbers do not pair up. An empty list reads as no points.
+bool readPointList(const char* text, std::vector<kvengine::CCPoint>& points);
+
+/// The closed outline of a rect with corners of radii rx, ry (both above 0, at most half the
+/// size), clockwise on screen from the top edge.
+PathData roundedRectPath(float x, float y, float width, float height, float rx, float ry);
+
+/// Reads a "viewBox" (min x, min y, width, height); false unless it holds exactly four numbers.
+bool readViewBox(const char* text, float box[4]);
+
+/// The transform that shows the view box `box` (of positive size) in a drawing of `width` by
+/// `height` as "preserveAspectRatio" asks (null: evenly scaled to fit, centred).
+kvengine::CCAffineTransform viewBoxTransform(const float box[4], float width, float height,
+                                             const char* preserveAspectRatio);
+
+/// The outline through `points` in order, closed back to the first when `closed`.
+PathData polylinePath(const std::vector<kvengine::CCPoint>& points, bool closed);
 
 enum class TransformReading {
     Read,     ///< the transform is set
@@ -73,10 +97,12 @@ struct OutlineStep {
 };
 
 /// Walks the commands with every drawing point taken through `map`: M starts a sub-path (not
-/// joined), L is joined, C gives its `samplesPerCubic` samples of the mapped control points, each
-/// joined (the first sample is the current point itself), and Z joins the sub-path's start again.
+/// joined), L is joined, C gives the samples B(i / n), i = 1 .. n - 1 (n = `samplesPerCubic`) of
+/// the mapped control points and then its end point, each joined, and Z joins the sub-path's
+/// start again (even when it is the current point). With a `tolerance` above 0 (in mapped units),
+/// a curve too bent for its n samples to stay that close to it gets more (at most 256).
 std::vector<OutlineStep> traceOutline(const PathData& path,
                                       const std::function<kvengine::CCPoint(const kvengine::CCPoint&)>& map,
-                                      int samplesPerCubic);
+                                      int samplesPerCubic, float tolerance = 0.0f);
 
 } // namespace svgsyntax

@@ -13,7 +13,20 @@
 //                                 down there (where it is
 //                                 on the window at frame F), four moves to DX, DY pixels from there
 //                                 in frames F+1..F+4, up in frame F+5; nothing (logged) without one
+//   aim-pawn:N:LENGTH             during a mission: as drag-pawn, with a pull LENGTH pixels long
+//                                 pointing away from the N-th other pawn of the player side (from
+//                                 0, in the pawn manager's order at frame F), so the launch heads
+//                                 for it; nothing (logged) without such a pawn
+//   push:LENGTH                   during a mission: a strike as a player would try it, a drag
+//                                 LENGTH pixels long: of the other player pawns, the one the
+//                                 current pawn can knock into a hole of the map ("Holes") with the
+//                                 shortest swim and push, struck on its far side from the hole
+//                                 without crossing a hole on the way; with no such strike, a swim
+//                                 toward the nearest of them that stays clear of the holes
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
+//   tap-pickup                    during a solo mission: the pointer to the first pickable object
+//                                 on the board (a pearl, a helmet), down there, up in frame F+1;
+//                                 nothing (logged) without one
 //   set-life:SIDE:N:HP            during a mission: gives the N-th pawn (from 0, in the order they
 //                                 joined the board) of SIDE ("player" or "enemy") HP hit points,
 //                                 so a scripted play reaches a knock-out in a few hits; nothing
@@ -46,6 +59,8 @@
 // "w+N": N frames (N >= 1) after the frame of "EVENT_GAME_WINNER"; the run then goes on until the
 // last of them has passed (the result screen, a way back to the menus), and such options of an
 // unwon run do nothing.
+// --tap-dialogues taps every dialogue through as the autoplay does, in a run without it (a scripted
+// match meets the help dialogues a new profile gets).
 // Web pages the game opens are not handed to a browser (except with --realtime): each prints
 // "web page F: ADDRESS", F the frame being prepared.
 // With --bare, no game runs: a window of the same size with a GL context is opened, cleared
@@ -91,6 +106,8 @@
 #include "engine/platform/CCDesktop.h"
 #include "engine/platform/CCGL.h"
 #include "engine/platform/CCGLWindow.h"
+#include "engine/tilemaps/CCTMXObjectGroup.h"
+#include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/app/KVStartup.h"
@@ -105,6 +122,8 @@
 #include "game/pawns/KVTurnManager.h"
 #include "game/scene/KVGameplayLayer.h"
 #include "game/scene/KVGameplayScene.h"
+#include "game/score/KVXpManager.h"
+#include "game/world/KVActor.h"
 
 #include "DriverAutoplay.h"
 
@@ -122,8 +141,11 @@ struct Options {
     float screenHeightMm = 0.0f;
     std::multimap<int, std::string> shots;
     std::multimap<int, CCPlatformEvent> events;
-    std::multimap<int, CCPoint> pawnDrags; // frame -> drag in window pixels
-    std::multiset<int> skipTurns;          // frames
+    std::multimap<int, CCPoint> pawnDrags;              // frame -> drag in window pixels
+    std::multimap<int, std::pair<int, float>> pawnAims; // frame -> (other player pawn, pull length)
+    std::multimap<int, float> pawnPushes;               // frame -> pull length
+    std::multiset<int> skipTurns;                       // frames
+    std::multiset<int> pickupTaps;                      // frames
     struct LifeChange {
         bool enemy;
         int index;
@@ -142,6 +164,7 @@ struct Options {
     std::string trace;
     bool realtime = false;
     bool autoplay = false;
+    bool tapDialogues = false; // taps every dialogue through, as the autoplay does
     bool framesGiven = false;
     // Options whose frame counts from the autoplay's win ("w+N"): name, value, N.
     struct AfterWin {
@@ -258,6 +281,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.autoplay = true;
             continue;
         }
+        if (name == "--tap-dialogues") {
+            options.tapDialogues = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "kelvos_driver: %s needs a value\n", name.c_str());
             return false;
@@ -343,6 +370,34 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.pawnDrags.emplace(frame, CCPoint(dx, dy));
+        } else if (name == "--event" && value.find(":tap-pickup") != std::string::npos) {
+            const int frame = std::atoi(value.c_str());
+            if (frame < 1 || value != std::to_string(frame) + ":tap-pickup") {
+                std::fprintf(stderr, "kelvos_driver: bad event \"%s\"\n", value.c_str());
+                return false;
+            }
+            options.pickupTaps.insert(frame);
+        } else if (name == "--event" && value.find(":aim-pawn:") != std::string::npos) {
+            const size_t at = value.find(":aim-pawn:");
+            const int frame = std::atoi(value.substr(0, at).c_str());
+            float index = -1.0f;
+            float length = 0.0f;
+            if (frame < 1 || !parsePair(value.c_str() + at + 10, ':', index, length) || index < 0.0f ||
+                length <= 0.0f) {
+                std::fprintf(stderr, "kelvos_driver: bad event \"%s\"\n", value.c_str());
+                return false;
+            }
+            options.pawnAims.emplace(frame, std::make_pair(static_cast<int>(index), length));
+        } else if (name == "--event" && value.find(":push:") != std::string::npos) {
+            const size_t at = value.find(":push:");
+            const int frame = std::atoi(value.substr(0, at).c_str());
+            char* end = nullptr;
+            const float length = std::strtof(value.c_str() + at + 6, &end);
+            if (frame < 1 || end == value.c_str() + at + 6 || *end != '\0' || length <= 0.0f) {
+                std::fprintf(stderr, "kelvos_driver: bad event \"%s\"\n", value.c_str());
+                return false;
+            }
+            options.pawnPushes.emplace(frame, length);
         } else if (name == "--event" && value.find(":skip-turn") != std::string::npos) {
             const int frame = std::atoi(value.c_str());
             if (frame < 1 || value != std::to_string(frame) + ":skip-turn") {
@@ -711,12 +766,21 @@ private:
         auto drags = m_run.options.pawnDrags.equal_range(frame);
         for (auto it = drags.first; it != drags.second; ++it)
             dragCurrentPawn(frame, it->second);
+        auto aims = m_run.options.pawnAims.equal_range(frame);
+        for (auto it = aims.first; it != aims.second; ++it)
+            aimCurrentPawn(frame, it->second.first, it->second.second);
+        auto pushes = m_run.options.pawnPushes.equal_range(frame);
+        for (auto it = pushes.first; it != pushes.second; ++it)
+            pushSomeone(frame, it->second);
         auto lives = m_run.options.lifeChanges.equal_range(frame);
         for (auto it = lives.first; it != lives.second; ++it)
             setLife(frame, it->second);
+        for (size_t n = m_run.options.pickupTaps.count(frame); n > 0; --n)
+            tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
-        if (m_run.options.autoplay && frame % kAutoplayTapFrames == 0 && kvdriver::isDialogueWaitingForTap())
+        if ((m_run.options.autoplay || m_run.options.tapDialogues) && frame % kAutoplayTapFrames == 0 &&
+            kvdriver::isDialogueWaitingForTap())
             tapDialogue(frame);
         if (m_run.options.autoplay) {
             const std::string tapped = m_hand.update();
@@ -751,6 +815,209 @@ private:
                                          mouse(CCEventType::MouseMove, at(step / 4.0f), kCCMouseLeft));
         m_run.options.events.emplace(frame + 5, mouse(CCEventType::MouseUp, at(1.0f), 0));
         std::printf("drag-pawn %d: from %.0f,%.0f by %.0f,%.0f\n", frame, start.x, start.y, drag.x, drag.y);
+    }
+
+    // Down on the first pickable object now, up on the next frame.
+    void tapPickup(int frame) {
+        CCPoint at;
+        if (!firstPickupOnWindow(at)) {
+            std::fprintf(stderr, "kelvos_driver: frame %d: no pick-up to tap\n", frame);
+            return;
+        }
+        const int x = static_cast<int>(std::lround(at.x));
+        const int y = static_cast<int>(std::lround(at.y));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseMove, x, y, 0));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseDown, x, y, kCCMouseLeft));
+        m_run.options.events.emplace(frame + 1, CCPlatformEvent::mouse(CCEventType::MouseUp, x, y, 0));
+        std::printf("tap-pickup %d: at %d,%d\n", frame, x, y);
+    }
+
+    bool firstPickupOnWindow(CCPoint& out) {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        KVXpManager* rewards = model != nullptr ? model->getXpManager() : nullptr;
+        CCMutableArray<CCObject*>* pickables = rewards != nullptr ? rewards->getPickableObjects() : nullptr;
+        auto* pickup = dynamic_cast<KVActor*>(pickables != nullptr ? pickables->objectAtIndex(0) : nullptr);
+        if (layer == nullptr || pickup == nullptr) return false;
+        float x = 0.0f;
+        float y = 0.0f;
+        pickup->getPosition(&x, &y);
+        const CCPoint world = layer->convertToWorldSpace(
+            CCPoint(x / KVGameplayLayer::kMetresPerPoint, y / KVGameplayLayer::kMetresPerPoint));
+        return worldToWindow(world, out);
+    }
+
+    // A drag of the current pawn straight away from a point of the level (metres), so that the
+    // launch heads for it.
+    void launchToward(int frame, const char* what, float x, float y, float length) {
+        CCPoint from;
+        CCPoint to;
+        if (!pawnOnWindow(currentPawn(), from) || !metresOnWindow(x, y, to)) return;
+        const float dx = from.x - to.x;
+        const float dy = from.y - to.y;
+        const float distance = std::hypot(dx, dy);
+        if (distance <= 0.0f) return;
+        std::printf("%s %d: toward %.0f,%.0f\n", what, frame, to.x, to.y);
+        dragCurrentPawn(frame, CCPoint(dx / distance * length, dy / distance * length));
+    }
+
+    // The other player pawns of the running mission, in the pawn manager's order.
+    static std::vector<KVPawn*> otherPlayerPawns(KVPawn* current) {
+        std::vector<KVPawn*> out;
+        CCMutableArray<KVPawn*>* pawns = KVPawnManager::getInstance()->getPlayerPawns();
+        for (unsigned i = 0; current != nullptr && pawns != nullptr && i < pawns->count(); ++i)
+            if (pawns->objectAtIndex(i) != current) out.push_back(pawns->objectAtIndex(i));
+        return out;
+    }
+
+    void aimCurrentPawn(int frame, int index, float length) {
+        const std::vector<KVPawn*> others = otherPlayerPawns(currentPawn());
+        if (index >= static_cast<int>(others.size())) {
+            std::fprintf(stderr, "kelvos_driver: frame %d: no pawn %d to aim at\n", frame, index);
+            return;
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        others[static_cast<size_t>(index)]->getPosition(&x, &y);
+        launchToward(frame, "aim-pawn", x, y, length);
+    }
+
+    // A strike as a player would try it: of the other player pawns, the one that the current pawn
+    // can send into a hole with the shortest swim and push, struck on its far side from the hole.
+    // With no such strike, a swim toward the nearest of them by the nearest heading that stays
+    // clear of the holes for a few metres.
+    void pushSomeone(int frame, float length) {
+        KVPawn* current = currentPawn();
+        const std::vector<KVPawn*> others = otherPlayerPawns(current);
+        if (current == nullptr || others.empty()) {
+            std::fprintf(stderr, "kelvos_driver: frame %d: nobody to push\n", frame);
+            return;
+        }
+        float cx = 0.0f;
+        float cy = 0.0f;
+        current->getPosition(&cx, &cy);
+        const CCPoint from(cx, cy);
+        const float radius = current->getRadius() * KVGameplayLayer::kMetresPerPoint;
+        const std::vector<CCRect> holes = mapHoles();
+        bool found = false;
+        float best = 0.0f;
+        float bestPush = 0.0f;
+        CCPoint aim;
+        KVPawn* nearest = nullptr;
+        float nearestDistance = 0.0f;
+        for (KVPawn* other : others) {
+            float x = 0.0f;
+            float y = 0.0f;
+            other->getPosition(&x, &y);
+            const float away = std::hypot(x - cx, y - cy);
+            if (nearest == nullptr || away < nearestDistance) {
+                nearest = other;
+                nearestDistance = away;
+            }
+            const float reach =
+                (other->getRadius() + current->getRadius()) * KVGameplayLayer::kMetresPerPoint;
+            CCPoint strike;
+            float push = 0.0f;
+            if (!strikePoint(from, radius, x, y, reach, holes, strike, push)) continue;
+            const float cost = std::hypot(strike.x - cx, strike.y - cy) + push;
+            if (!found || cost < best) {
+                found = true;
+                best = cost;
+                aim = strike;
+                bestPush = push;
+            }
+        }
+        if (found) {
+            std::printf("push %d: a strike %.1f m from its hole\n", frame, bestPush);
+            launchToward(frame, "push", aim.x, aim.y, length);
+            return;
+        }
+        float x = 0.0f;
+        float y = 0.0f;
+        nearest->getPosition(&x, &y);
+        const float heading = std::atan2(y - cy, x - cx);
+        constexpr float kStep = 6.0f;
+        for (int turn = 0; turn <= 8; ++turn) {
+            for (const int side : {1, -1}) {
+                const float a = heading + side * turn * 0.3f;
+                const CCPoint to(cx + std::cos(a) * kStep, cy + std::sin(a) * kStep);
+                if (pathClear(from, to, radius, holes)) {
+                    launchToward(frame, "push (swim)", to.x, to.y, length);
+                    return;
+                }
+            }
+        }
+        std::printf("push %d: no way that does not cross a hole\n", frame);
+    }
+
+    // The holes of the running mission's map ("Holes"), as rectangles in metres.
+    static std::vector<CCRect> mapHoles() {
+        std::vector<CCRect> out;
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        CCTMXTiledMap* map = model != nullptr ? model->getTileMap() : nullptr;
+        CCTMXObjectGroup* holes = map != nullptr ? map->findObjectGroupByName("Holes") : nullptr;
+        for (unsigned i = 0;
+             holes != nullptr && holes->getObjects() != nullptr && i < holes->getObjects()->count(); ++i) {
+            CCTMXObject* hole = holes->getObjects()->objectAtIndex(i);
+            auto metres = [hole](const char* key) {
+                CCString* value = hole->objectForKey(key);
+                return value != nullptr ? std::atoi(value->c_str()) * KVGameplayLayer::kMetresPerPoint : 0.0f;
+            };
+            out.emplace_back(metres("x"), metres("y"), metres("width"), metres("height"));
+        }
+        return out;
+    }
+
+    // Whether a pawn of `radius` metres going straight from `from` to `to` stays clear of every hole.
+    static bool pathClear(const CCPoint& from, const CCPoint& to, float radius,
+                          const std::vector<CCRect>& holes) {
+        const float length = std::hypot(to.x - from.x, to.y - from.y);
+        const int steps = std::max(1, static_cast<int>(length / 0.25f));
+        for (int i = 1; i <= steps; ++i) {
+            const float share = static_cast<float>(i) / static_cast<float>(steps);
+            const CCPoint p(from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
+            for (const CCRect& hole : holes)
+                if (p.x > hole.origin.x - radius && p.x < hole.origin.x + hole.size.width + radius &&
+                    p.y > hole.origin.y - radius && p.y < hole.origin.y + hole.size.height + radius)
+                    return false;
+        }
+        return true;
+    }
+
+    // Where the current pawn (at `from`, `radius` metres) should strike a pawn at (x, y) so that
+    // it heads for a hole: `reach` metres from it on the far side from the hole, for the nearest
+    // hole whose strike point lies on the map and is reached without crossing a hole; `push` is
+    // the pawn's way to that hole. False when no hole will do.
+    static bool strikePoint(const CCPoint& from, float radius, float x, float y, float reach,
+                            const std::vector<CCRect>& holes, CCPoint& out, float& push) {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        CCTMXTiledMap* map = model != nullptr ? model->getTileMap() : nullptr;
+        if (map == nullptr) return false;
+        const float scale = CCDirector::getInstance()->getContentScaleFactor();
+        const float width =
+            map->getMapSize().width * map->getTileSize().width / scale * KVGameplayLayer::kMetresPerPoint;
+        const float height =
+            map->getMapSize().height * map->getTileSize().height / scale * KVGameplayLayer::kMetresPerPoint;
+        bool found = false;
+        for (const CCRect& hole : holes) {
+            const float hx = hole.origin.x + hole.size.width / 2;
+            const float hy = hole.origin.y + hole.size.height / 2;
+            const float distance = std::hypot(hx - x, hy - y);
+            if (distance <= 0.0f) continue;
+            const CCPoint strike(x - (hx - x) / distance * reach, y - (hy - y) / distance * reach);
+            if (strike.x < reach || strike.y < reach || strike.x > width - reach || strike.y > height - reach)
+                continue;
+            if (!pathClear(from, strike, radius, holes)) continue;
+            if (!found || distance < push) {
+                found = true;
+                push = distance;
+                out = strike;
+            }
+        }
+        return found;
     }
 
     // A press in the middle of the window now, released on the next frame.
@@ -792,16 +1059,32 @@ private:
 
     // The window pixel of the current pawn of the running mission; false without one.
     bool currentPawnOnWindow(CCPoint& out) {
-        CCDirector* director = CCDirector::getInstance();
-        auto* scene = dynamic_cast<KVGameplayScene*>(director->getRunningScene());
-        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
+        KVPawn* pawn = currentPawn();
+        return pawn != nullptr && pawnOnWindow(pawn, out);
+    }
+
+    // The pawn whose turn it is in the running mission, or null.
+    static KVPawn* currentPawn() {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
         KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
         KVTurnManager* turns = model != nullptr ? model->getTurnManager() : nullptr;
-        KVPawn* pawn = turns != nullptr ? turns->getCurrentPawn() : nullptr;
-        if (layer == nullptr || pawn == nullptr) return false;
+        return turns != nullptr ? turns->getCurrentPawn() : nullptr;
+    }
+
+    // The window pixel of a pawn of the running mission; false outside a mission.
+    bool pawnOnWindow(KVPawn* pawn, CCPoint& out) {
+        if (pawn == nullptr) return false;
         float x = 0.0f;
         float y = 0.0f;
         pawn->getPosition(&x, &y);
+        return metresOnWindow(x, y, out);
+    }
+
+    // The window pixel of a point of the running mission's level, in metres.
+    bool metresOnWindow(float x, float y, CCPoint& out) {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
+        if (layer == nullptr) return false;
         const CCPoint world = layer->convertToWorldSpace(
             CCPoint(x / KVGameplayLayer::kMetresPerPoint, y / KVGameplayLayer::kMetresPerPoint));
         return worldToWindow(world, out);

@@ -309,13 +309,48 @@ void tikiMask(cairo_t* cr, double r) {
     strokeOutline(cr, hex(0x3a200a), 1.5);
 }
 
+// A padded red sparring headguard: a dome over the head, cheek pads down the sides, a white
+// stripe over the crown and the laces at the back.
+void boxingHelmet(cairo_t* cr, double r) {
+    const Rgb red = hex(0xd83030), dark = hex(0x4a0a0a);
+    for (int side = -1; side <= 1; side += 2) {
+        ellipsePath(cr, side * r * 0.68, -r * 0.02, r * 0.2, r * 0.34);
+        fillAndOutline(cr, red, dark, 3);
+    }
+    cairo_move_to(cr, -r * 0.78, -r * 0.05);
+    cairo_curve_to(cr, -r * 0.82, -r * 0.95, r * 0.82, -r * 0.95, r * 0.78, -r * 0.05);
+    cairo_curve_to(cr, r * 0.4, -r * 0.22, -r * 0.4, -r * 0.22, -r * 0.78, -r * 0.05);
+    cairo_close_path(cr);
+    fillAndOutline(cr, red, dark, 3);
+    cairo_move_to(cr, 0, -r * 0.72);
+    cairo_line_to(cr, 0, -r * 0.2);
+    setColour(cr, hex(0xf6f0e8));
+    cairo_set_line_width(cr, r * 0.14);
+    cairo_stroke(cr);
+    cairo_move_to(cr, -r * 0.7, -r * 0.12);
+    cairo_curve_to(cr, -r * 0.35, -r * 0.28, r * 0.35, -r * 0.28, r * 0.7, -r * 0.12);
+    strokeOutline(cr, hex(0x8a1414), 4);
+    ellipsePath(cr, -r * 0.3, -r * 0.6, r * 0.14, r * 0.07);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_fill(cr);
+}
+
 using HelmetDrawing = void (*)(cairo_t*, double);
 const std::map<std::string, HelmetDrawing>& helmetDrawings() {
     static const std::map<std::string, HelmetDrawing> table = {
-        {"straw_hat", strawHat},     {"seaweed_band", seaweedBand},     {"shell_helm", shellHelm},
-        {"coral_crown", coralCrown}, {"diving_goggles", divingGoggles}, {"pirate_hat", pirateHat},
-        {"snorkel", snorkel},        {"pearl_tiara", pearlTiara},       {"coconut", coconut},
-        {"nacre_crown", nacreCrown}, {"claws_crown", clawsCrown},       {"tiki_mask", tikiMask},
+        {"straw_hat", strawHat},
+        {"seaweed_band", seaweedBand},
+        {"shell_helm", shellHelm},
+        {"coral_crown", coralCrown},
+        {"diving_goggles", divingGoggles},
+        {"pirate_hat", pirateHat},
+        {"snorkel", snorkel},
+        {"pearl_tiara", pearlTiara},
+        {"coconut", coconut},
+        {"nacre_crown", nacreCrown},
+        {"claws_crown", clawsCrown},
+        {"tiki_mask", tikiMask},
+        {"boxing_helmet", boxingHelmet},
     };
     return table;
 }

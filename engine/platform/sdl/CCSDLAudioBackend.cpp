@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -19,6 +20,38 @@ constexpr int kMaxSlots = 8;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(clampAudioVolume(volume) * MIX_MAX_VOLUME));
+}
+
+// A RIFF WAVE file whose data chunk runs past the end of the file: the mixer would load what is
+// there and play the cut sound without a word. Tells how many bytes the chunk declares and how
+// many the file holds; false for a complete file, for a chunk of unknown size (streams write
+// all ones) and for anything that is not a WAVE file (the mixer judges those itself). Leaves the
+// file at its start.
+bool wavDataCutShort(SDL_RWops* file, Uint64& declared, Uint64& present) {
+    const Sint64 size = SDL_RWsize(file);
+    unsigned char header[12];
+    bool cut = false;
+    if (size >= 12 && SDL_RWread(file, header, 1, 12) == 12 && std::memcmp(header, "RIFF", 4) == 0 &&
+        std::memcmp(header + 8, "WAVE", 4) == 0) {
+        Sint64 offset = 12;
+        unsigned char chunk[8];
+        while (offset + 8 <= size && SDL_RWseek(file, offset, RW_SEEK_SET) == offset &&
+               SDL_RWread(file, chunk, 1, 8) == 8) {
+            const Uint64 length =
+                Uint64(chunk[4]) | Uint64(chunk[5]) << 8 | Uint64(chunk[6]) << 16 | Uint64(chunk[7]) << 24;
+            const Uint64 available = Uint64(size - offset - 8);
+            if (std::memcmp(chunk, "data", 4) == 0) {
+                cut = length != 0xFFFFFFFFu && length > available;
+                declared = length;
+                present = available;
+                break;
+            }
+            // Chunks are padded to an even length.
+            offset += 8 + Sint64(length) + Sint64(length & 1);
+        }
+    }
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    return cut;
 }
 
 } // namespace
@@ -57,6 +90,14 @@ CCAudioBackend::SoundId CCSDLAudioBackend::loadSound(const std::string& path) {
     if (!m_open) return 0;
     // The file is opened and closed here: the mixer does not close it on every failure path.
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Uint64 declared = 0, present = 0;
+    if (file != nullptr && wavDataCutShort(file, declared, present)) {
+        SDL_RWclose(file);
+        logDebugMessage("Sound: cannot load \"%s\": the file is cut short (%llu of its %llu sound bytes)",
+                        path.c_str(), static_cast<unsigned long long>(present),
+                        static_cast<unsigned long long>(declared));
+        return 0;
+    }
     Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 0) : nullptr;
     if (file != nullptr) SDL_RWclose(file);
     if (chunk == nullptr) {

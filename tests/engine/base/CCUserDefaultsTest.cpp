@@ -266,3 +266,114 @@ TEST_F(UserDefaultsTest, ASaveThatIsNoRegularFileIsNeitherWaitedOnNorRead) {
     }
     EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
+
+namespace {
+
+// A played profile: a flipped bit in any of these key names would reset what it holds.
+void fillProfile(CCUserDefaults* defaults) {
+    auto* profile = new CCMutableDictionary<std::string, CCObject*>();
+    profile->setIntForKey("packCount", 7);
+    profile->setIntForKey("starsC1M04", 3);
+    profile->setStringForKey("Version", "19");
+    defaults->setObject(profile, "playerProfile");
+    defaults->setStringForKey("language", "fr");
+    profile->release();
+}
+
+// The whole content, as text, to compare loads.
+std::string describe(CCMutableDictionary<std::string, CCObject*>* dictionary) {
+    std::string out;
+    for (const std::string& key : dictionary->allKeys()) {
+        CCObject* value = dictionary->objectForKey(key);
+        auto* nested = dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(value);
+        out += key + "=" + (nested ? "{" + describe(nested) + "}" : text(value)) + ";";
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(UserDefaultsTest, ADamagedSaveIsKeptAsideAndTheLastGoodCopyLoads) {
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    fillProfile(defaults);
+    ASSERT_TRUE(defaults->save());
+    const std::string path = defaults->path();
+    const std::string expected = describe(defaults);
+    defaults->release();
+    const std::string pristine = readBytes(path);
+    ASSERT_FALSE(pristine.empty());
+
+    // One bit flipped in every byte of the file in turn (a different bit each time).
+    int damaged = 0;
+    for (size_t i = 0; i < pristine.size(); ++i) {
+        std::string flipped = pristine;
+        flipped[i] = static_cast<char>(flipped[i] ^ (1 << (i % 8)));
+        fs::remove(path + ".bad");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
+        log.clear();
+
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected) << "bit " << i % 8 << " of byte " << i;
+        if (fs::exists(path + ".bad")) {
+            ++damaged;
+            EXPECT_EQ(readBytes(path + ".bad"), flipped);
+            EXPECT_TRUE(logged("moved to " + path + ".bad"));
+            EXPECT_TRUE(logged("loaded the last good copy"));
+        }
+        defaults->release();
+    }
+    // Only a flip that unmakes the check's own comment leaves the file loading as an older save.
+    EXPECT_GT(damaged, static_cast<int>(pristine.size()) - 40);
+}
+
+TEST_F(UserDefaultsTest, ASaveWithoutACheckStillLoads) {
+    const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";
+    fs::create_directories(root + "/xdg/Kelvos");
+    // As saves were written before they carried a check.
+    std::string older =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>playerProfile"
+        "</key><dict><key>packCount</key><integer>7</integer></dict></dict></plist>\n";
+    scrambleDataBuffer(reinterpret_cast<unsigned char*>(&older[0]), static_cast<unsigned>(older.size()));
+    std::ofstream(path, std::ios::binary) << older;
+
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    EXPECT_EQ(describe(defaults), "playerProfile={packCount=7;};");
+    EXPECT_FALSE(fs::exists(path + ".bad"));
+    EXPECT_TRUE(log.empty()) << log[0];
+    // Its next save carries the check and loads the same.
+    ASSERT_TRUE(defaults->save());
+    defaults->release();
+    defaults = CCUserDefaults::getInstance();
+    EXPECT_EQ(describe(defaults), "playerProfile={packCount=7;};");
+    defaults->release();
+}
+
+TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    fillProfile(defaults);
+    ASSERT_TRUE(defaults->save());
+    const std::string path = defaults->path();
+    defaults->release();
+    std::string flipped = readBytes(path);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
+
+    const struct {
+        const char* what;
+        bool copyDamaged; // else missing
+    } cases[] = {{"copy missing", false}, {"copy damaged too", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path + ".bad");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
+        fs::remove(path + ".last-good");
+        if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
+        log.clear();
+
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(defaults->count(), 0u);
+        EXPECT_EQ(readBytes(path + ".bad"), flipped);
+        EXPECT_TRUE(logged("fail their check"));
+        EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
+        defaults->release();
+    }
+}

@@ -81,19 +81,71 @@ TEST(SAXParser, ReportsMalformedDocumentsAfterTheEventsBeforeTheError) {
     EXPECT_EQ(r.events.front(), "start a");
 }
 
-TEST(SAXParser, NeverExpandsDeclaredOrExternalEntities) {
+TEST(SAXParser, ExpandsEntitiesDeclaredInTheDocumentWhereTheyAreUsed) {
+    // As drawing programs write them: an entity for a repeated attribute value and one that holds
+    // elements, used twice.
+    const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY ns \"u1\">"
+                            "<!ENTITY wall \"<rect w='3'/>&amp;\">]>"
+                            "<svg xmlns=\"&ns;\" id=\"a&ns;b\"><g>&wall;</g><g>&wall;</g></svg>";
+    Recorder r;
+    ASSERT_TRUE(parse(xml, r));
+    std::vector<std::string> expected = {"start svg xmlns=u1 id=au1b",
+                                         "start g",
+                                         "start rect w=3",
+                                         "end rect",
+                                         "text &",
+                                         "end g",
+                                         "start g",
+                                         "start rect w=3",
+                                         "end rect",
+                                         "text &",
+                                         "end g",
+                                         "end svg"};
+    EXPECT_EQ(r.events, expected);
+}
+
+TEST(SAXParser, NeverLoadsExternalEntitiesNorExpandsWithoutBound) {
     TempDir dir;
     kvtest::writeBytes(dir.file("secret.txt"), "SECRET");
-    std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e SYSTEM \"file://" +
-                      dir.file("secret.txt") +
-                      "\"><!ENTITY l \"lol\"><!ENTITY l2 \"&l;&l;&l;&l;&l;&l;&l;&l;\">]><a>&e;&l2;</a>";
-    Recorder r;
-    testing::internal::CaptureStderr();
-    parse(xml, r);
-    testing::internal::GetCapturedStderr();
-    for (const std::string& e : r.events) {
-        EXPECT_EQ(e.find("SECRET"), std::string::npos) << e;
-        EXPECT_EQ(e.find("lol"), std::string::npos) << e;
+    std::string laughs = "<!ENTITY l0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    struct Case {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"external entity", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e SYSTEM \"file://" +
+                                dir.file("secret.txt") + "\">]><a>&e;</a>"},
+        {"external entity in an attribute",
+         "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e SYSTEM \"file://" + dir.file("secret.txt") +
+             "\">]><a v=\"&e;\"/>"},
+        {"external DTD",
+         "<?xml version=\"1.0\"?><!DOCTYPE a SYSTEM \"file://" + dir.file("secret.txt") + "\"><a>SAFE</a>"},
+        // A billion laughs: a thousand million "lol"s from a few hundred bytes.
+        {"expansion attack", "<?xml version=\"1.0\"?><!DOCTYPE a [" + laughs + "]><a>&l9;</a>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder r;
+        testing::internal::CaptureStderr();
+        bool read = parse(c.xml, r);
+        std::string log = testing::internal::GetCapturedStderr();
+        size_t text = 0;
+        for (const std::string& e : r.events) {
+            EXPECT_EQ(e.find("SECRET"), std::string::npos) << e;
+            text += e.size();
+        }
+        EXPECT_LT(text, 1000000u);
+        if (std::string(c.what) == "external DTD") {
+            EXPECT_TRUE(read); // the DTD is not needed to read the document, and not loaded
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_NE(log.find("engine: XML test"), std::string::npos) << log;
+        }
     }
 }
 

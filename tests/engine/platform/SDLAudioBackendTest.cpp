@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +98,35 @@ TEST_F(SDLAudioBackendTest, DummyDriverPlaysPausesAndHaltsVoices) {
     EXPECT_FALSE(backend.isPlaying(music2));
     EXPECT_EQ(backend.play(sound, -1, false, 1.0f), 0u);
     backend.freeSound(sound);
+}
+
+TEST_F(SDLAudioBackendTest, AWaveFileCutShortIsRefusedWithALine) {
+    kvtest::AudioDriverScope driver("dummy");
+    CCSDLAudioBackend backend(1);
+    ASSERT_TRUE(backend.isOpen());
+    std::ifstream in(tone, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    const struct {
+        const char* what;
+        size_t keep; // bytes of the file kept
+        bool loads;
+    } cases[] = {
+        {"whole", whole.size(), true},
+        {"cut to 2 %", 44 + (whole.size() - 44) / 50, false},
+        {"one sample short", whole.size() - 2, false},
+        {"no sound bytes at all", 44, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/cut.wav";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << whole.substr(0, c.keep);
+        logLines.clear();
+        const CCAudioBackend::SoundId sound = backend.loadSound(path);
+        EXPECT_EQ(sound != 0, c.loads);
+        EXPECT_EQ(logged("is cut short"), !c.loads);
+        if (sound != 0) backend.freeSound(sound);
+    }
 }
 
 TEST_F(SDLAudioBackendTest, EffectsBeyondTheChannelCountTakeTheOldestEffectNeverASlot) {

@@ -177,7 +177,7 @@ TEST(CCDecodedImageJpeg, RefusesBadInputWithoutEndingTheProcess) {
         {"cut in the tables", Bytes(good.begin(), good.begin() + 100)},
         // libjpeg would pad these out with grey rows and call them whole pictures.
         {"cut in the scan", Bytes(good.begin(), good.begin() + static_cast<long>((scan + good.size()) / 2))},
-        {"cut before the end marker", Bytes(good.begin(), good.end() - 2)},
+        {"cut a byte into the scan's last bits", Bytes(good.begin(), good.end() - 3)},
         {"scan data overwritten", garbled},
     };
     fixtures::LogCapture log;
@@ -195,6 +195,14 @@ TEST(CCDecodedImageJpeg, RefusesBadInputWithoutEndingTheProcess) {
         EXPECT_EQ(image.pixels.size(), 32u * 32u * 3u);
     }
     EXPECT_TRUE(image.initWithJpegData(good.data(), good.size()));
+    const Bytes whole = image.pixels;
+    // Complete but for its end marker: every row is there, so it is the same picture, noted once.
+    const Bytes noEnd(good.begin(), good.end() - 2);
+    log.takeCount();
+    CCDecodedImage unended;
+    EXPECT_TRUE(unended.initWithJpegData(noEnd.data(), noEnd.size()));
+    EXPECT_EQ(unended.pixels, whole);
+    EXPECT_EQ(log.takeCount(), 1u);
     const Bytes big = fixtures::makeJpeg(40, 8, 1, Bytes(40 * 8, 1));
     EXPECT_FALSE(image.initWithJpegData(big.data(), big.size(), 32));
 }

@@ -134,9 +134,11 @@ TEST(CCTextRenderer, FailsOnNothingToDraw) {
     EXPECT_EQ(r->drawText(0x33, &w, &h, ""), 0);
     CCDecodedImage image;
     EXPECT_FALSE(image.initWithString(nullptr, 0, 0, 0x33, "Arial", 12));
-    EXPECT_FALSE(image.initWithString("", 0, 0, 0x33, "Arial", 12));
-    // An absurd size is reduced to the largest drawable one rather than exhausting memory.
     fixtures::LogCapture log;
+    EXPECT_FALSE(image.initWithString("", 0, 0, 0x33, "Arial", 12));
+    // Empty labels are common and no fault: they log nothing.
+    EXPECT_EQ(log.takeCount(), 0u);
+    // An absurd size is reduced to the largest drawable one rather than exhausting memory.
     r->setFont("Arial", 1 << 30);
     EXPECT_EQ(log.takeCount(), 1u);
     const int hugeHeight = r->measureText(0, "X", 1).height;

@@ -279,6 +279,42 @@ TEST_F(CameraTest, APawnLeavingTheCentralPartZoomsOutAndKeepsTheCameraBusyASecon
     EXPECT_EQ(trace->count("EVENT_NOTIFY_IDLE ?"), 1);
 }
 
+// A pawn resting against an edge of the map lies beyond the dead zone, where the view cannot follow
+// (it stops at the map): the camera settles there and goes idle, instead of announcing a move every
+// frame that never comes, which held the turn forever.
+TEST_F(CameraTest, APawnAgainstTheMapsEdgeLetsTheCameraSettle) {
+    TestPawn* pawn = makePawn("steev", 0, 0, fighterStats());
+    camera->pawn = pawn;
+    const struct {
+        const char* what;
+        CCPoint pawnAt;
+        CCPoint look; // the view against the same edge
+    } cases[] = {
+        {"top edge", {960, 1178}, {960, 900}},
+        // Across, a hair beyond the dead zone (120 points): a tenth of that step is lost in the
+        // rounding of the view's position, so the view never gets there.
+        {"top edge, a hair beyond the dead zone across", {960 - 120.0003f, 1178}, {960, 900}},
+        {"bottom edge", {700, 22}, {700, 300}},
+        {"left edge", {22, 600}, {480, 600}},
+        {"right edge", {1898, 500}, {1440, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placePawn(pawn, c.pawnAt.x, c.pawnAt.y);
+        lookAt(c.look.x, c.look.y);
+        post(EVENT_PULL_RELEASE);
+        frames(120);
+        ASSERT_TRUE(camera->isAutomatic());
+        trace->clear();
+        frames(60);
+        EXPECT_EQ(trace->count("EVENT_NOTIFY_IN_ACTION ?"), 0) << "busy while it cannot move";
+        EXPECT_NEAR(camera->viewCentre().x, c.look.x, 0.5f);
+        EXPECT_NEAR(camera->viewCentre().y, c.look.y, 0.5f);
+        post(EVENT_START_TURN);
+        frames(1);
+    }
+}
+
 TEST_F(CameraTest, PlayableOnlyInManualModeAtFullZoomWithThePawnWellInside) {
     TestPawn* pawn = makePawn("steev", 0, 0, fighterStats());
     camera->pawn = pawn;

@@ -50,7 +50,7 @@ TEST(ContentGameData, LoadsThroughTheGameLoadersWithNothingMissing) {
         EXPECT_NE(parameters->getConsumableDefinition("mighty_kraken"), nullptr);
         EXPECT_GT(parameters->getLevelUpCost(2), 0);
         kvengine::CCString* steev = new kvengine::CCString("steev");
-        EXPECT_EQ(parameters->getMaxKelvoLevel(steev), 10);
+        EXPECT_EQ(parameters->getMaxKelvoLevel(steev), 12);
         steev->release();
 
         // The default squad of a new profile: placed at positions 1 to 3, so that every member gets

@@ -88,7 +88,8 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheDesignWin
         EXPECT_FALSE(hud->getSkipHint()->isVisible());
         ASSERT_NE(hud->getBubbleMenu(), nullptr);
         EXPECT_EQ(hud->getBubbleMenu(), hud->getChildByTag(KVHudLayer::kBubbleMenuTag));
-        expectAt(hud->getBubbleMenu()->getPosition(), CCPoint(85, 50));
+        // Above the pawn panel's row of icons (whose tops reach y 55), not over them.
+        expectAt(hud->getBubbleMenu()->getPosition(), CCPoint(60, 125));
         for (CCNode* banner :
              {static_cast<CCNode*>(hud->getTurnLabel()), static_cast<CCNode*>(hud->getHelmetLabel()),
               static_cast<CCNode*>(hud->getObjectiveLabel()), static_cast<CCNode*>(hud->getBannerPanel())}) {
@@ -360,7 +361,8 @@ TEST_F(HudLayerTest, ThePawnPanelLinesUpTheAbilitiesAndEmptiesForAnEnemy) {
         auto* counter = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVHudPawnInfo::kDashCounter));
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(textOf(counter), "2");
-        expectAt(counter->getPosition(), CCPoint(51, 45));
+        // On the icon's upper right corner (the icon spans 17 to 53), inside it.
+        expectAt(counter->getPosition(), CCPoint(47, 43));
         // An enemy's turn: the icons fade out and leave.
         panel->setupForPawn(pawnWith({}, true));
         run(0.3f);

@@ -118,22 +118,25 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
     ASSERT_NE(title, nullptr);
     const float scale = director->getContentScaleFactor();
     EXPECT_FLOAT_EQ(title->getFontSize(), 40.0f * scale);
-    EXPECT_FLOAT_EQ(title->getPosition().x, 240.0f);
-    EXPECT_FLOAT_EQ(title->getPosition().y, 270.0f);
+    // Centred on the window's width, hanging from its top (the window is 960 x 600 points).
+    const CCSize window = director->getWinSize();
+    EXPECT_FLOAT_EQ(title->getPosition().x, window.width / 2);
+    EXPECT_FLOAT_EQ(title->getPosition().y, window.height - 50.0f);
 
     struct Line {
         std::string text;
         float y;
         float size;
     };
-    const std::vector<Line> expected = {{"Player 1: 3", 220, 35}, {"Player 2: 1", 180, 25}};
+    const std::vector<Line> expected = {{"Player 1: 3", window.height - 100, 35},
+                                        {"Player 2: 1", window.height - 140, 25}};
     const std::vector<CCLabelTTF*> lines = scoreLines(screen);
     ASSERT_EQ(lines.size(), expected.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(lines[i], nullptr);
         EXPECT_EQ(std::string(lines[i]->getString()), expected[i].text);
-        EXPECT_FLOAT_EQ(lines[i]->getPosition().x, 240.0f);
+        EXPECT_FLOAT_EQ(lines[i]->getPosition().x, window.width / 2);
         EXPECT_FLOAT_EQ(lines[i]->getPosition().y, expected[i].y);
         EXPECT_FLOAT_EQ(lines[i]->getFontSize(), expected[i].size * scale);
     }
@@ -144,8 +147,8 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
         EXPECT_EQ(item->getFontSize(), 35);
         EXPECT_NEAR(centreOf(item).y, 50.0f, 0.5f);
     }
-    EXPECT_LT(centreOf(menuItem(screen, 0)).x, 240.0f);
-    EXPECT_GT(centreOf(menuItem(screen, 1)).x, 240.0f);
+    EXPECT_LT(centreOf(menuItem(screen, 0)).x, window.width / 2);
+    EXPECT_GT(centreOf(menuItem(screen, 1)).x, window.width / 2);
     screenshot("multiplayer_result.png");
 
     // The screen takes every touch away from the game beneath; it pays and records nothing.

@@ -165,9 +165,28 @@ TEST_F(SVGParserTest, DrawingsBecomeBodies) {
          "static 0,2 0 | e(1,0 0.016,0) e(0.016,0 0.5,0.25) e(0.5,0.25 1,0)"},
         {"M10, 1e1 and .5 read as numbers", kPhysics + "<path d=\"M10,64L1e1,.5\"/></g>",
          "static 0,2 0 | e(0.312,-2 0.312,-0.016)"},
-        {"path body at the transform's translation, scale unused",
+        {"path body at the transform's translation, its outline scaled",
          kPhysics + "<path transform=\"matrix(2,0,0,2,32,16)\" d=\"M 0,0 L 32,0\"/></g>",
-         "static 1,1.5 0 | e(0,0 1,0)"},
+         "static 1,1.5 0 | e(0,0 2,0)"},
+        {"relative commands with implicit repeats", kPhysics + "<path d=\"m 0,0 32,0 0,32 z\"/></g>",
+         "static 0,2 0 | e(0,0 1,0) e(1,0 1,-1) e(1,-1 0,0)"},
+        {"H and V, absolute and relative", kPhysics + "<path d=\"M 0,0 H 32 V 32 h -32 z\"/></g>",
+         "static 0,2 0 | e(0,0 1,0) e(1,0 1,-1) e(1,-1 0,-1) e(0,-1 0,0)"},
+        {"an arc of radius 0 is a line, an arc to its own start draws nothing",
+         kPhysics + "<path d=\"M 0,0 A 0,5 0 0 1 32,0 A 5,5 0 0 1 32,0\"/></g>", "static 0,2 0 | e(0,0 1,0)"},
+        {"arc flags written together", kPhysics + "<path d=\"M 0,32 a16 16 0 0132 0\"/></g>", nullptr},
+        {"points that repeat make no edge", kPhysics + "<path d=\"M 0,0 L 0,0 L 32,0 L 32,0 L 0,0 Z\"/></g>",
+         "static 0,2 0 | e(0,0 1,0) e(1,0 0,0)"},
+        {"line", kPhysics + "<line x1=\"0\" y1=\"0\" x2=\"32\" y2=\"32\"/></g>",
+         "static 0,2 0 | e(0,0 1,-1)"},
+        {"polyline stays open, polygon closes",
+         kPhysics + "<polyline points=\"0,0 32,0 32,32\"/><polygon points=\"0 0,32 0\"/></g>",
+         "static 0,2 0 | e(0,0 1,0) e(1,0 1,-1)\nstatic 0,2 0 | e(0,0 1,0) e(1,0 0,0)"},
+        {"scaled circle keeps round with the scaled radius",
+         kPhysics + "<circle cx=\"16\" cy=\"16\" r=\"8\" transform=\"scale(2)\"/></g>",
+         "static 1,1 0 | c(0.5)"},
+        {"circle without a centre is at the origin", kPhysics + "<circle r=\"16\"/></g>",
+         "static 0,2 0 | c(0.5)"},
         {"rect rotated by 90 turns clockwise",
          kPhysics + "<rect x=\"0\" y=\"0\" width=\"32\" height=\"16\" "
                     "transform=\"rotate(90)\"/></g>",
@@ -176,10 +195,10 @@ TEST_F(SVGParserTest, DrawingsBecomeBodies) {
          "<g inkscape:label=\"physics:a\" transform=\"translate(32, 16)\"><rect x=\"0\" y=\"0\"" +
              unitSquare + "/></g>",
          "static 1,1.5 0 | p(0,-1 1,-1 1,0 0,0)"},
-        {"group transform after the shape's own; the box is not scaled",
+        {"group transform after the shape's own; the box is scaled",
          "<g inkscape:label=\"physics:a\" transform=\"scale(2)\"><rect x=\"8\" y=\"0\"" + unitSquare +
              " transform=\"translate(0 8)\"/></g>",
-         "static 0.5,1.5 0 | p(0,-1 1,-1 1,0 0,0)"},
+         "static 0.5,1.5 0 | p(2,-2 2,0 0,0 0,-2)"},
         {"transform list and rotation about a centre",
          kPhysics + "<rect x=\"0\" y=\"0\"" + unitSquare +
              " transform=\"translate(16) rotate(90, 16, 16)\"/></g>",
@@ -225,12 +244,27 @@ TEST_F(SVGParserTest, DrawingsBecomeBodies) {
         delete world;
         world = new b2World(b2Vec2(0.0f, -10.0f));
         parse(c.content, world);
-        EXPECT_EQ(describeWorld(world), c.bodies);
+        if (c.bodies != nullptr) {
+            EXPECT_EQ(describeWorld(world), c.bodies);
+        } else {
+            // Half a circle of radius 0.5 m about (0.5, 1), over the top from (0, 1) to (1, 1).
+            ASSERT_EQ(world->GetBodyCount(), 1);
+            b2Vec2 last(0.0f, 0.0f);
+            for (b2Fixture* f = world->GetBodyList()->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+                b2Vec2 p =
+                    world->GetBodyList()->GetWorldPoint(static_cast<b2EdgeShape*>(f->GetShape())->m_vertex2);
+                EXPECT_NEAR((p - b2Vec2(0.5f, 1.0f)).Length(), 0.5f, 1e-3f);
+                EXPECT_GE(p.y, 1.0f - 1e-5f);
+                if (f == world->GetBodyList()->GetFixtureList()) last = p; // the newest edge ends the arc
+            }
+            EXPECT_NEAR(last.x, 1.0f, 1e-5f);
+            EXPECT_NEAR(last.y, 1.0f, 1e-5f);
+        }
         EXPECT_EQ(world->GetGravity(), b2Vec2(0.0f, 0.0f));
     }
 }
 
-TEST_F(SVGParserTest, CubicGivesItsSamplesButNotItsEndPoint) {
+TEST_F(SVGParserTest, CubicGivesItsSamplesAndEndsAtItsEndPoint) {
     parse(kPhysics +
               "<path d=\"M 0,0 C 0,0 32,0 32,0\"/></g>"
               "<g inkscape:label=\"animpath\"><path d=\"M 0,64 C 0,64 32,64 32,64\" game_data=\"g\"/></g>",
@@ -239,20 +273,21 @@ TEST_F(SVGParserTest, CubicGivesItsSamplesButNotItsEndPoint) {
     std::vector<b2Vec2> ends; // each edge's second vertex, in creation order
     for (b2Fixture* f = world->GetBodyList()->GetFixtureList(); f != nullptr; f = f->GetNext())
         ends.insert(ends.begin(), static_cast<b2EdgeShape*>(f->GetShape())->m_vertex2);
+    // The samples B(1/15) .. B(14/15), then the end point: the start point is no edge of its own.
     ASSERT_EQ(ends.size(), 15u);
-    EXPECT_EQ(ends.front(), b2Vec2(0.0f, 0.0f)); // the first sample is the start point itself
-    const float t = 14.0f / 15.0f;
-    EXPECT_NEAR(ends.back().x, 3 * t * t - 2 * t * t * t, 1e-5);
-    EXPECT_NEAR(ends.back().x, 0.987f, 5e-4);
-    for (const b2Vec2& end : ends) {
+    const float first = 1.0f / 15.0f, t = 14.0f / 15.0f;
+    EXPECT_NEAR(ends.front().x, 3 * first * first - 2 * first * first * first, 1e-5);
+    EXPECT_GT(ends.front().x, 0.0f);
+    EXPECT_NEAR(ends[13].x, 3 * t * t - 2 * t * t * t, 1e-5);
+    EXPECT_EQ(ends.back(), b2Vec2(1.0f, 0.0f));
+    for (const b2Vec2& end : ends)
         EXPECT_EQ(end.y, 0.0f);
-        EXPECT_LT(end.x, 0.99f);
-    }
 
     ASSERT_EQ(delegate.paths.size(), 1u);
     const std::vector<CCPoint>& points = delegate.paths[0].points;
-    ASSERT_EQ(points.size(), 16u); // the M point, then the 15 samples
-    EXPECT_NEAR(points.back().x, ends.back().x, 1e-6);
+    ASSERT_EQ(points.size(), 16u); // the M point, 14 samples and the end point
+    EXPECT_NEAR(points[14].x, ends[13].x, 1e-6);
+    EXPECT_EQ(points.back().x, 1.0f);
     EXPECT_EQ(points.back().y, 0.0f);
 }
 
@@ -290,29 +325,29 @@ TEST_F(SVGParserTest, AnimationPathsReadWithoutAWorldGiveTheirPoints) {
     EXPECT_TRUE(delegate.objects.empty());
     ASSERT_EQ(delegate.paths.size(), 1u);
     EXPECT_EQ(delegate.paths[0].gameData, "objectParams=sprite_name:fish");
-    // Only the translation is used: the rotation of the path is not.
+    // The whole transform is used: the path is turned by 45 degrees about its start.
     const std::vector<CCPoint>& points = delegate.paths[0].points;
     ASSERT_EQ(points.size(), 3u);
     EXPECT_EQ(points[0].x, 1.0f);
     EXPECT_EQ(points[0].y, 2.0f);
-    EXPECT_EQ(points[1].x, 2.0f);
-    EXPECT_EQ(points[1].y, 2.0f);
+    EXPECT_NEAR(points[1].x, 1.0f + std::sqrt(0.5f), 1e-5f);
+    EXPECT_NEAR(points[1].y, 2.0f - std::sqrt(0.5f), 1e-5f);
     EXPECT_EQ(points[2].x, 1.0f); // Z: the sub-path's start again
     EXPECT_EQ(points[2].y, 2.0f);
 }
 
 TEST_F(SVGParserTest, SkippedPathCommandsAreLoggedOncePerElement) {
     LogCapture log;
-    parse(kPhysics + "<path id=\"rel\" d=\"M 0,0 l 10,10 h 5 L 32,0 l 1,1 Q 1,2 3,4\"/>"
+    parse(kPhysics + "<path id=\"rel\" d=\"M 0,0 B 10,10 R 5 L 32,0 B 1,1 R 3,4\"/>"
                      "<path id=\"bad\" d=\"M 0,0 L 32 C 1,2 3,4 5,6 Z 7,8 # - L 0,32\"/></g>",
           world);
     int lines = 0;
     for (const std::string& line : log.lines)
         lines += line.find("\"rel\"") != std::string::npos ? 1 : 0;
     EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(log.contains("path \"rel\" unsupported commands \"lhQ\" skipped"));
+    EXPECT_TRUE(log.contains("path \"rel\" unsupported commands \"BR\" skipped"));
     EXPECT_TRUE(log.contains("path \"bad\" malformed path data skipped"));
-    // "rel": only the absolute line; "bad": the incomplete L and the stray numbers are dropped.
+    // "rel": only the line; "bad": the incomplete L and the stray numbers are dropped.
     std::string bodies = describeWorld(world);
     EXPECT_EQ(bodies.substr(0, bodies.find('\n')), "static 0,2 0 | e(0,0 1,0)");
     EXPECT_NE(bodies.find("e(0,0 0,-1)"), std::string::npos); // the L after the noise still reads
@@ -418,6 +453,14 @@ TEST_F(SVGParserTest, DrawingsThatCannotBeReadMakeNothing) {
         {"root of another kind", "<html>" + body + "</html>",
          "html #1 is not an SVG drawing's root; skipped"},
         {"not XML", "<svg width=\"1\" height=\"1\"><g", "line"},
+        {"root of height 0", "<svg width=\"64\" height=\"0\">" + body + "</svg>",
+         "svg #1 has a size of 64 by 0, not above 0; skipped"},
+        {"root of a negative width", "<svg width=\"-64\" height=\"64\">" + body + "</svg>",
+         "svg #1 has a size of -64 by 64, not above 0; skipped"},
+        {"view box of no height", "<svg width=\"64\" height=\"64\" viewBox=\"0 0 64 0\">" + body + "</svg>",
+         "svg #1 has an unreadable or empty viewBox \"0 0 64 0\"; skipped"},
+        {"view box of three numbers", "<svg viewBox=\"0 0 64\">" + body + "</svg>",
+         "svg #1 has an unreadable or empty viewBox \"0 0 64\"; skipped"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -440,6 +483,80 @@ TEST_F(SVGParserTest, DrawingsThatCannotBeReadMakeNothing) {
     EXPECT_TRUE(log.contains("pixels per metre 0 or cubic samples 15 refused; nothing read"));
     EXPECT_EQ(world->GetBodyCount(), 0);
     EXPECT_TRUE(delegate.objects.empty());
+}
+
+TEST_F(SVGParserTest, ViewBoxPlacesTheDrawing) {
+    // A 32 by 16 rect at the view box's origin.
+    const std::string rect = kPhysics + "<rect x=\"0\" y=\"0\" width=\"32\" height=\"16\"/></g></svg>";
+    const struct {
+        const char* name;
+        const char* root;
+        const char* bodies;
+    } cases[] = {
+        {"scaled to fit the width, centred in the height",
+         "<svg width=\"64\" height=\"64\" viewBox=\"0 0 32 16\">", "static 0,1.5 0 | p(2,-1 2,0 0,0 0,-1)"},
+        {"stretched on request",
+         "<svg width=\"64\" height=\"64\" viewBox=\"0 0 32 16\" preserveAspectRatio=\"none\">",
+         "static 0,2 0 | p(2,-2 2,0 0,0 0,-2)"},
+        {"aligned to the top",
+         "<svg width=\"64\" height=\"64\" viewBox=\"0 0 32 16\" preserveAspectRatio=\"xMinYMin\">",
+         "static 0,2 0 | p(2,-1 2,0 0,0 0,-1)"},
+        {"moved by the box's origin", "<svg width=\"64\" height=\"32\" viewBox=\"-32 0 64 32\">",
+         "static 1,1 0 | p(0,-0.5 1,-0.5 1,0 0,0)"},
+        {"no size: the box's", "<svg viewBox=\"0 0 64 64\">", "static 0,2 0 | p(0,-0.5 1,-0.5 1,0 0,0)"},
+        {"a size in percent: the box's", "<svg width=\"100%\" height=\"100%\" viewBox=\"0 0 32 32\">",
+         "static 0,1 0 | p(0,-0.5 1,-0.5 1,0 0,0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        delete world;
+        world = new b2World(b2Vec2(0.0f, 0.0f));
+        parse(std::string(c.root) + rect, world, true);
+        EXPECT_EQ(describeWorld(world), c.bodies);
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    }
+}
+
+TEST_F(SVGParserTest, ALevelWithoutItsPhysicsGroupSaysSo) {
+    const struct {
+        const char* name;
+        std::string content;
+        const char* log;
+    } cases[] = {
+        {"a layer renamed",
+         "<g inkscape:label=\"Layer 1\"><g inkscape:label=\"physics\"><rect x=\"0\" y=\"0\" width=\"9\" "
+         "height=\"9\"/></g></g>",
+         "no group labelled \"physics:...\"; no level geometry read (labels found: \"Layer 1\", "
+         "\"physics\")"},
+        {"no group at all", "<rect x=\"0\" y=\"0\" width=\"9\" height=\"9\"/>",
+         "no group labelled \"physics:...\"; no level geometry read (labels found: none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        parse(c.content, world);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.contains(c.log)) << (log.lines.empty() ? "(no log line)" : log.lines[0]);
+        EXPECT_EQ(world->GetBodyCount(), 0);
+    }
+    // Read without a world, a drawing of animation paths is expected to have none.
+    LogCapture log;
+    parse("<g inkscape:label=\"animpath\"><path d=\"M 0,0 L 1,1\" game_data=\"g\"/></g>", nullptr);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+TEST_F(SVGParserTest, AnimationPathsWithoutAPointOrOfAnotherKindAreNamed) {
+    LogCapture log;
+    parse("<g inkscape:label=\"animpath\"><path id=\"empty\" d=\"B 1,2\" game_data=\"g\"/>"
+          "<circle id=\"round\" r=\"4\" game_data=\"c\"/>"
+          "<polyline points=\"0,0 32,0\" game_data=\"p\"/></g>",
+          nullptr);
+    EXPECT_TRUE(log.contains("path \"empty\" gives no point; no animation path"));
+    EXPECT_TRUE(log.contains("circle \"round\" is not an animation path; ignored"));
+    ASSERT_EQ(delegate.paths.size(), 1u);
+    EXPECT_EQ(delegate.paths[0].gameData, "p");
+    EXPECT_EQ(delegate.paths[0].points.size(), 2u);
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+// Multiplayer matches of the whole program, run by kelvos_driver: the multiplayer set-up screen
+// (entered by the driver, as the mode has no door on the main menu), the two- or four-player
+// button, the world map of the multiplayer maps, "The Big Rock" chosen with the arrow key and
+// launched from its bubble (four players bring a team of four). Each turn the current kelvo makes three
+// strikes a player would try (the driver's "push": the nearest pawn it can knock into a hole) and skips.
+// Kelvos fall, come back at a respawn point, and the first player to 3 points ends the match on the result
+// screen. Trace and screenshots are kept in build/screenshots (program_huddle_*).
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/textures/CCDecodedImage.h"
+#include "support/DriverProgram.h"
+
+namespace {
+
+constexpr int kFirstTurnFrame = 450;
+constexpr int kTurnFrames = 430;   // three strikes 130 frames apart, the skip 400 frames in
+constexpr int kResultFrames = 300; // from the verdict to a settled result screen
+
+class HuddleMatchProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+protected:
+    HuddleMatchProgramTest() : DriverProgram(KELVOS_DRIVER, "huddle") {}
+
+    /// The driver's arguments for a match of `players` on The Big Rock over `turns` turns.
+    static std::string match(int players, int seed, int turns, const std::string& name) {
+        // The player buttons stand at a quarter, half and three quarters of the window's width.
+        const int button = players == 2 ? 240 : 720;
+        std::string arguments = "--seed " + std::to_string(seed) + " --draw-every 500 --tap-dialogues" +
+                                " --trace-states 1 --trace " + name + ".txt --menu-state 20:8" +
+                                click(40, button, 300) + " --event 90:key:right" + click(130, 480, 265);
+        for (int turn = 0; turn < turns; ++turn) {
+            const int start = kFirstTurnFrame + turn * kTurnFrames;
+            for (int strike = 0; strike < 3; ++strike)
+                arguments += " --event " + std::to_string(start + strike * 130) + ":push:300";
+            arguments += " --event " + std::to_string(start + 400) + ":skip-turn";
+        }
+        const int last = kFirstTurnFrame + turns * kTurnFrames;
+        return arguments + " --frames " + std::to_string(last + kResultFrames);
+    }
+    /// The pointer moved to (x, y), pressed there on `frame` and released on the next.
+    static std::string click(int frame, int x, int y) {
+        const std::string at = std::to_string(x) + ":" + std::to_string(y);
+        return " --event " + std::to_string(frame) + ":move:" + at + tap(frame, x, y);
+    }
+    std::vector<std::string> traceLines(const std::string& name) const {
+        std::vector<std::string> lines;
+        std::istringstream in(file(name + ".txt"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
+        for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
+            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    static int count(const std::vector<std::string>& lines, const std::string& part) {
+        int n = 0;
+        for (const std::string& line : lines)
+            n += line.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
+    /// The menu manager's current states, in the order the run entered them.
+    std::vector<int> states() const {
+        std::vector<int> out;
+        std::istringstream in(log());
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(": current ");
+            if (line.rfind("state ", 0) == 0 && at != std::string::npos) {
+                const int state = std::atoi(line.c_str() + at + 10);
+                if (out.empty() || out.back() != state) out.push_back(state);
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterFallsAndRespawns) {
+    // A new profile's team has three kelvos: four players need a fourth in the team.
+    const struct {
+        int players;
+        int seed;
+        int turns;
+        const char* profile;
+    } matches[] = {{2, 4, 46, nullptr}, {4, 8, 53, "huddle4"}};
+    for (const auto& m : matches) {
+        const std::string name = "huddle_" + std::to_string(m.players) + "p";
+        SCOPED_TRACE(name);
+        const int end = kFirstTurnFrame + m.turns * kTurnFrames;
+        if (m.profile != nullptr)
+            installProfile(m.profile);
+        else
+            clearProfile();
+        ASSERT_EQ(run(match(m.players, m.seed, m.turns, name) +
+                      shot(end + kResultFrames - 1, name + "_result.png")),
+                  0)
+            << log();
+        keep(name + ".txt", "program_" + name + "_trace.txt");
+        // Set-up screen (8), the multiplayer maps (9), the launch (17) and the match (18).
+        const std::vector<int> road = states();
+        const std::vector<int> wanted = {8, 9, 17, 18};
+        ASSERT_GE(road.size(), wanted.size()) << log();
+        EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), road.begin())) << log();
+
+        const std::vector<std::string> lines = traceLines(name);
+        // One kelvo per player at the start.
+        const int started = find(lines, " EVENT_TURN_START_PLAYER ");
+        ASSERT_GE(started, 0) << log();
+        int first = 0;
+        for (int i = 0; i < started; ++i)
+            first +=
+                lines[static_cast<size_t>(i)].find(" EVENT_NEW_ACTOR KVKelvoPlayer ") != std::string::npos;
+        EXPECT_EQ(first, m.players);
+        // A fall takes the kelvo off the board and the next frame a new one of its player stands
+        // at a respawn point.
+        const int fall = find(lines, " EVENT_PAWN_FALL KVKelvoPlayer ");
+        ASSERT_GT(fall, started) << "no fall";
+        const int removed = find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer ", fall);
+        ASSERT_GT(removed, fall);
+        const int back = find(lines, " EVENT_NEW_ACTOR KVKelvoPlayer ", removed);
+        ASSERT_GT(back, removed) << "no respawn";
+        EXPECT_LE(frameOf(lines[static_cast<size_t>(back)]) - frameOf(lines[static_cast<size_t>(removed)]),
+                  1);
+        EXPECT_EQ(count(lines, " EVENT_NEW_ACTOR KVKelvoPlayer "),
+                  m.players + count(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "))
+            << "every kelvo that left came back";
+        // The verdict, then the winner, before the run's end.
+        const int verdict = find(lines, " EVENT_LOOSE_DANCE ");
+        ASSERT_GT(verdict, fall) << "the match did not end";
+        const int winner = find(lines, " EVENT_GAME_WINNER ", verdict);
+        ASSERT_GT(winner, verdict);
+        EXPECT_LT(frameOf(lines[static_cast<size_t>(winner)]), end);
+        // The result screen: its score table's white title and rows over the darkened board.
+        kvengine::CCDecodedImage result;
+        ASSERT_TRUE(keepShot(name + "_result.png", result));
+        int white = 0;
+        for (unsigned y = 300; y < 440; ++y)
+            for (unsigned x = 100; x < 380; ++x) {
+                const size_t at = (static_cast<size_t>(y) * result.width + x) * result.bytesPerPixel();
+                white +=
+                    result.pixels[at] > 235 && result.pixels[at + 1] > 235 && result.pixels[at + 2] > 235;
+            }
+        EXPECT_GT(white, 1500) << "no score table";
+    }
+}
+
+} // namespace
