@@ -195,6 +195,27 @@ void KVHudLayer::onTreasureChestHelmetReward(CCNotification* notification) {
     showBanner(m_helmetLabel);
 }
 
+void KVHudLayer::onPawnFall(CCNotification* notification) {
+    CCObject* object = notification != nullptr ? notification->getObject() : nullptr;
+    if (m_helmetLabel == nullptr || object == nullptr || !object->isKindOf("KVPawn")) return;
+    if (object == m_lastFallTold) return;
+    m_lastFallTold = object;
+    auto* pawn = static_cast<KVPawn*>(object);
+    CCString* text = nullptr;
+    if (pawn->isEnemy()) {
+        text = kvresults::localised("Hud_Enemy_fell");
+    } else {
+        const std::string kind = kvdata::textOf(pawn->getTypeName());
+        CCString* name = getLocalizedString(kind);
+        const char16_t* wide =
+            name != nullptr ? name->makeWideString() : kvdata::newString(kind)->makeWideString();
+        text = kvresults::localisedFormat("Hud_Kelvo_fell", {wide != nullptr ? wide : u""});
+    }
+    m_helmetLabel->stopActionsWithOutline();
+    setLabelText(m_helmetLabel, text);
+    showBanner(m_helmetLabel);
+}
+
 void KVHudLayer::onMissionObjective(CCNotification*) {
     if (m_objectiveLabel == nullptr) return;
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();

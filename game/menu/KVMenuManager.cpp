@@ -508,7 +508,13 @@ void KVMenuManager::launchMission() {
         changeState(kWorldMapAfterMissionState);
         return;
     }
-    director->replaceScene(CCTransitionFade::create(kMissionFadeSeconds, mission, ccColor3B{0, 0, 0}));
+    // From the loading screen, which shows the mission's loading picture already, the mission's own
+    // loading picture follows without a fade through black.
+    CCScene* running = director->getRunningScene();
+    if (running != nullptr && running->isKindOf("KVLoadingScreenView"))
+        director->replaceScene(mission);
+    else
+        director->replaceScene(CCTransitionFade::create(kMissionFadeSeconds, mission, ccColor3B{0, 0, 0}));
     changeState(kInGameState);
 }
 

@@ -708,6 +708,8 @@ public:
         if (frame == 1) {
             glFinish();
             reportFirstFrame(m_run);
+            const CCSize design = CCDirector::getInstance()->getWinSize();
+            std::printf("design size: %.0f x %.0f\n", design.width, design.height);
         }
         const int winner = m_run.autoplay.winnerFrame;
         if (m_run.options.autoplay && winner > 0 && !m_afterWinResolved) resolveAfterWin(winner);
