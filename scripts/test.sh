@@ -2,36 +2,64 @@
 # Installs what is missing, then builds and runs every test: the suite, a short run of
 # each fuzzer, and the suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # FUZZ_SECONDS (default 20) sets how long each fuzzer runs; 0 skips them.
+# KELVOS_JOBS (default: the core count) sets how many compilers, tests and fuzzers run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=${KELVOS_JOBS:-$(nproc)}
+export KELVOS_JOBS=$jobs
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-# Each step's time goes to the log, so a slow CI run shows where its time went.
+# Each step's time goes to the log, so a slow CI run shows where its time went; at the end come
+# the slowest tests of each suite, where a test run's time goes.
+step_name="" step_start=0
 step() {
+  [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
+  step_name=$* step_start=$SECONDS
   echo "== $* (at ${SECONDS} s)"
 }
-trap 'echo "== done in ${SECONDS} s"' EXIT
+# slowest BUILD_DIR: the ten slowest tests of the suite run in BUILD_DIR, from ctest's log.
+slowest() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  echo "== ten slowest tests in $1"
+  awk '/^Test time = / { time = $4 } /^".*" end time: / { sub(/" end time: .*/, ""); sub(/^"/, ""); print time "\t" $0 }' "$log" |
+    sort -t$'\t' -k1,1 -g -r | head -n 10 | awk -F'\t' '{ printf "%8.2f s  %s\n", $1, $2 }'
+}
+finish() {
+  local status=$?
+  [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
+  slowest build
+  slowest build-asan
+  echo "== done in ${SECONDS} s"
+  exit "$status"
+}
+trap finish EXIT
 
 step "source format"
 bash scripts/check-format.sh
 
-step "build and test"
-bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON
+# Benchmarks are left out of the test builds: nothing here runs them. The test programs
+# precompile their framework headers, which pays off without a compiler cache.
+step "build"
+bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_BENCH=OFF \
+  -DKELVOS_PCH=ON
+step "test"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
-  step "fuzzers, ${FUZZ_SECONDS:-20} s each"
+  step "fuzz build"
   CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DKELVOS_FUZZ=ON -DKELVOS_LINE_TABLES_ONLY=ON
+  step "fuzzers, ${FUZZ_SECONDS:-20} s each, $jobs at once"
   bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
 fi
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
 # gcc. The test programs and the whole-program runs turn the leak checker's thread-local scan off
 # (tests/support/LeakCheck.h), which on this C library can read a garbage range at exit.
-step "sanitizer build and test"
+step "sanitizer build"
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_BENCH=OFF \
-  -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON
+  -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON
+step "sanitizer test"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure

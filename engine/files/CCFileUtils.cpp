@@ -292,7 +292,7 @@ std::string& removeHdSuffixWithScale(std::string& path, float contentScaleFactor
     if (marker == std::string::npos) return path;
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     if (marker <= nameStart) return path;
-    logDebugMessage("engine: FilePath(%s) contains suffix(%s), remove it.", path.c_str(), "-hd");
+    // Every high-resolution file loaded comes through here: normal work, so no line.
     path.erase(marker, 3);
     return path;
 }

@@ -34,8 +34,8 @@ const char* fullPathForFile(const char* path);
 /// fileName alone when baseFile has no separator. Same lifetime as fullPathForFile's result.
 const char* fullPathRelativeToFile(const char* baseFile, const char* fileName);
 
-/// Strips a "-hd" marker from the file-name part of path when the content scale factor is not 1
-/// (logs when it does). Returns path itself.
+/// Strips a "-hd" marker from the file-name part of path when the content scale factor is not 1,
+/// without a log line (high-resolution files are named so on purpose). Returns path itself.
 std::string& removeHdSuffix(std::string& path);
 
 /// Reads the whole file into a new buffer (free with delete[]); the buffer is not terminated.

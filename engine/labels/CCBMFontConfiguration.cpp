@@ -57,6 +57,8 @@ struct CCBMFontConfiguration::ParseState {
     std::string fntPath;
     bool understood = false;          ///< an "info", "common" or "char" line was read
     unsigned glyphs = 0;              ///< glyph records stored
+    unsigned beyond = 0;              ///< glyph records with an id too large to hold
+    uint32_t firstBeyond = 0;         ///< the id of the first of them
     std::set<int> pagesUsed;          ///< pages of the stored glyphs
     std::map<int, std::string> pages; ///< page id -> atlas image path
 };
@@ -123,8 +125,16 @@ bool CCBMFontConfiguration::parseText(const char* data, size_t size, const char*
     }
 
     const char* refusal = nullptr;
+    std::string beyondText;
+    if (state.beyond > 0) {
+        beyondText = std::to_string(state.beyond) + " glyph(s) with ids above " +
+                     std::to_string(kMaxGlyphs - 1) + " (the first " + std::to_string(state.firstBeyond) +
+                     "), which a font cannot hold";
+    }
     if (!state.understood)
         refusal = "has no info, common or char lines";
+    else if (state.glyphs == 0 && state.beyond > 0)
+        refusal = (beyondText = "has only " + beyondText).c_str();
     else if (state.glyphs == 0)
         refusal = "has no glyphs";
     else if (state.pagesUsed.size() > 1)
@@ -142,6 +152,9 @@ bool CCBMFontConfiguration::parseText(const char* data, size_t size, const char*
         clear();
         return false;
     }
+    // Those characters will be missing from the labels: worth a line.
+    if (state.beyond > 0)
+        logDebugMessage("CCBMFontConfiguration: %s has %s; skipped", name, beyondText.c_str());
     return true;
 }
 
@@ -187,6 +200,8 @@ void CCBMFontConfiguration::parseLine(const std::string& line, ParseState& state
             m_glyphs[g.id] = g;
             ++state.glyphs;
             state.pagesUsed.insert(page);
+        } else if (state.beyond++ == 0) {
+            state.firstBeyond = g.id;
         }
     } else if (startsWith(line, "kernings count")) {
         return;

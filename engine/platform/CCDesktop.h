@@ -28,6 +28,15 @@ using CCWebPageOpener = bool (*)(const std::string& address);
 /// with a log line, for an address isWebPageAddress refuses or when the opener fails.
 bool openWebPage(const std::string& address);
 
+/// The address of a page the program ships: "file://" and the absolute `path`, its bytes outside
+/// letters, digits and "/-._~" written as %XX. Empty for a path that is not absolute.
+std::string localPageAddress(const std::string& path);
+
+/// Opens a page the program ships (an absolute path to an existing ".html" file) in the user's
+/// browser, through the same opener as openWebPage. False, with a log line, for any other path or
+/// when the opener fails.
+bool openLocalPage(const std::string& path);
+
 /// Replaces the way pages are opened (tests and the headless driver record the address instead);
 /// null puts the system's browser back. Returns the opener replaced (null: the system's).
 CCWebPageOpener setWebPageOpener(CCWebPageOpener opener);

@@ -77,6 +77,12 @@ bool flagAt(KVChatterManager::Dict* dict, const char* key) {
 
 } // namespace
 
+void KVChatterManager::purgeInstance() {
+    // Without the file the end of a dialogue is not announced.
+    if (KVChatterManager* manager = existingInstance()) manager->setDialogueFile(nullptr);
+    KVSingletonObject::purgeInstance();
+}
+
 void KVChatterManager::cleanupBeforeDelete() {
     endChatter();
     setDialogueFile(nullptr);
@@ -213,6 +219,12 @@ void KVChatterManager::showStep(Dict* step) {
         return;
     }
     if (type != "Dialog") return;
+    const std::string where = chatterFileName(m_loadedChatter) + ".plist, \"" + m_loadedChatter + "\" step " +
+                              std::to_string(m_step);
+    if (!KVChatterTextView::acceptsStep(step, where)) {
+        nextStep();
+        return;
+    }
     if (flagAt(step, "reset_background")) removeImageViews();
     KVLayer* box = nullptr;
     if (m_lightMode == 0) {

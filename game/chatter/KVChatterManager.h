@@ -32,8 +32,10 @@ public:
 
     using Dict = kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>;
 
-    /// The dialogue manager outlives the application's shutdown: nothing releases it.
-    static constexpr bool kReleasedAtShutdown = false;
+    /// The release of the shared manager (the application's shutdown): a dialogue still shown is
+    /// taken off without announcing its end, since what would answer the announcement is being
+    /// released too.
+    static void purgeInstance();
 
     static constexpr int kDialogueSceneZ = 2000;
     static constexpr int kImageViewZ = 1000;

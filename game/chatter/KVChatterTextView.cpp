@@ -107,6 +107,17 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
     scheduleUpdate();
 }
 
+bool KVChatterTextView::acceptsStep(Dict* step, const std::string& where) {
+    if (step == nullptr) return false;
+    if (!kvdata::hasKey(step, "reset_background"))
+        logDebugMessage("chatter: %s has no \"reset_background\"; read as NO", where.c_str());
+    if (kvdata::stringAt(step, "text_name") == nullptr) {
+        logDebugMessage("chatter: %s has no \"text_name\"; the step is skipped", where.c_str());
+        return false;
+    }
+    return true;
+}
+
 void KVChatterTextView::cleanupBeforeDelete() {
     if (m_textItem != nullptr) m_textItem->setDelegate(nullptr);
     m_textItem.reset();

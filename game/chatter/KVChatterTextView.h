@@ -29,6 +29,11 @@ public:
     /// Builds the box for a step; a null step gives an empty layer.
     explicit KVChatterTextView(Dict* step);
 
+    /// Whether a "Dialog" step can be shown in a box, full or light: without its "text_name" the
+    /// box would be empty, and the step is refused with a line naming `where` (file and step). A
+    /// step without "reset_background" is shown as if it were false, with a line.
+    static bool acceptsStep(Dict* step, const std::string& where);
+
     void cleanupBeforeDelete() override;
     void update(float dt) override;
     void onExit() override;

@@ -375,6 +375,7 @@ void KVPlayerParameters::addNewChaptersAndMissions() {
             if (newChapter) records = kvdata::newDict();
             for (const std::string& mission : kvdata::keysOf(chapterDefinitions)) {
                 if (kvdata::hasKey(records, mission)) continue;
+                if (moveRecordOfRemovedChapter(mission, definitions, records)) continue;
                 Dict* record = kvdata::newDict();
                 initMissionRecord(record, kvdata::dictAt(chapterDefinitions, mission));
                 records->setObject(record, mission);
@@ -382,6 +383,25 @@ void KVPlayerParameters::addNewChaptersAndMissions() {
             if (newChapter) m_missions->setObject(records, chapter);
         }
     }
+}
+
+bool KVPlayerParameters::moveRecordOfRemovedChapter(const std::string& mission, Dict* definitions,
+                                                    Dict* target) {
+    // A mission the game data has moved to another chapter keeps the player's progress: its
+    // record under a chapter the data no longer has is taken over instead of starting afresh.
+    for (const std::string& chapter : kvdata::keysOf(m_missions)) {
+        if (kvdata::hasKey(definitions, chapter)) continue;
+        Dict* old = kvdata::dictAt(m_missions, chapter);
+        Dict* record = kvdata::dictAt(old, mission);
+        if (record == nullptr) continue;
+        target->setObject(record, mission); // the target holds it before the old chapter lets go
+        old->removeObjectForKey(mission);
+        kvengine::logDebugMessage(
+            "profile: the mission %s moved out of the chapter %s; its record goes with it", mission.c_str(),
+            chapter.c_str());
+        return true;
+    }
+    return false;
 }
 
 kvengine::CCObject* KVPlayerParameters::getProfileValue(const std::string& key) {

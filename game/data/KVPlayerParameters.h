@@ -182,6 +182,10 @@ private:
     /// is an entry, of the wrong kind), so that the fresh profile does not erase the old progress.
     void keepUnusableSettingsFile(bool entryPresent);
     void takeSubDictionaries();
+    /// Moves the record of `mission` kept under a chapter that `definitions` (the game data's
+    /// missions by chapter) no longer has into `target`; false when there is none.
+    bool moveRecordOfRemovedChapter(const std::string& mission, kvdata::Dict* definitions,
+                                    kvdata::Dict* target);
     void unlockWornHelmets(kvdata::Dict* profile);
     void setMissionStar(const std::string& mission, const std::string& chapter, const char* key, int locked,
                         kvengine::CCString* notification);

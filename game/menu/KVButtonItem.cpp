@@ -1,5 +1,6 @@
 #include "game/menu/KVButtonItem.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 
@@ -86,6 +87,20 @@ CCString* localisedOrNull(const char* key) {
 }
 
 constexpr float kCaptionSize = 18.0f;
+// A caption keeps this far from its button's sides, and is never drawn below this share of its
+// size (12 points for the usual 18).
+constexpr float kCaptionPadding = 4.0f;
+constexpr float kSmallestCaptionScale = 0.67f;
+
+// A word longer in some language than the button is wide is drawn a little smaller, not cut.
+void fitCaption(kvengine::CCNode* caption, float buttonWidth) {
+    const float room = buttonWidth - 2 * kCaptionPadding;
+    const float drawn = caption->getContentSize().width * caption->getScaleX();
+    if (drawn <= room || drawn <= 0) return;
+    const float factor = std::max(room / drawn, kSmallestCaptionScale);
+    caption->setScaleX(caption->getScaleX() * factor);
+    caption->setScaleY(caption->getScaleY() * factor);
+}
 constexpr int kCaptionZ = 1;
 
 KVButton* owningButton(CCNode* item) {
@@ -241,6 +256,9 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
         caption->setPosition(CCPoint(0, 0));
         break;
     }
+    if (row->caption == Caption::Centred || row->caption == Caption::Offset ||
+        row->caption == Caption::ClassName || row->caption == Caption::Train)
+        fitCaption(caption, size.width);
     addChildAtZWithTag(caption, kCaptionZ, kLabelTag);
     m_cleanedUp = false;
     return true;

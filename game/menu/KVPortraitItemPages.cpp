@@ -31,8 +31,9 @@ constexpr int kHintZ = 1010;
 constexpr uint8_t kDimmedArrowOpacity = 100;
 constexpr uint8_t kTabOpacity = 150;
 constexpr uint8_t kChosenTabOpacity = 255;
-// The touch area of an arrow is this many times its picture.
-constexpr float kArrowTouchScale = 3;
+// The touch area of an arrow is this many times its picture: larger than the arrow, for a
+// finger, but short of the icons of the page beside it.
+constexpr float kArrowTouchScale = 1.5f;
 const char* const kDefaultClass = "Frigate";
 
 bool wide() {

@@ -71,15 +71,16 @@ CCNode* KVScreenView::addBackground(int tag) {
 }
 
 CCMenu* KVScreenView::addArrow(const char* normalFrame, const char* pressedFrame, SEL_MenuHandler handler,
-                               float x, float y, int z) {
+                               float x, float y, int z, float touchScale) {
     CCSprite* normal = CCSprite::createWithSpriteFrameName(normalFrame);
     CCSprite* pressed = CCSprite::createWithSpriteFrameName(pressedFrame);
     if (normal == nullptr || pressed == nullptr) return nullptr;
     CCMenuItemSprite* item = CCMenuItemSprite::createWithSpritesAndTarget(normal, pressed, this, handler);
     if (item == nullptr) return nullptr;
-    // Three times the picture: an easy target for a finger or a quick click.
+    // Larger than the picture (three times, unless something to tap lies that near): an easy
+    // target for a finger or a quick click.
     const CCSize size = normal->getContentSize();
-    const CCSize area(size.width * 3, size.height * 3);
+    const CCSize area(size.width * touchScale, size.height * touchScale);
     item->setContentSize(area);
     for (CCSprite* image : {normal, pressed}) {
         image->setAnchorPoint(CCPoint(0.5f, 0.5f));

@@ -41,9 +41,11 @@ protected:
     /// frame is missing (logged by the frame cache).
     kvengine::CCNode* addBackground(int tag);
     /// A menu of one arrow button (normal and pressed frames) at (x, y), added at z: the item is
-    /// three times the picture in each direction, an easy target. Null when a frame is missing.
+    /// `touchScale` times the picture in each direction, an easy target. Null when a frame is
+    /// missing.
     kvengine::CCMenu* addArrow(const char* normalFrame, const char* pressedFrame,
-                               kvengine::SEL_MenuHandler handler, float x, float y, int z);
+                               kvengine::SEL_MenuHandler handler, float x, float y, int z,
+                               float touchScale = 3.0f);
 
 private:
     kvengine::CCRetained<KVEnvLayerCaustics> m_causticsLayer;

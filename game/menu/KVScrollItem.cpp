@@ -107,6 +107,14 @@ void KVScrollItem::onEnter() {
     m_scrollView->setUp(CCRect(0, 0, kTouchViewWidth, m_pitch), m_count, m_pitch, content, this);
     m_touchView->setScrollView(m_scrollView);
     m_scrollView->jumpToContentOffset(CCPoint(0, 0));
+    // A row that fits the window whole shows whole: its middle card in the middle rather than its
+    // first, which would push the last ones past the right edge.
+    const float windowWidth = CCDirector::getInstance()->getWinSize().width;
+    if (m_count >= 2 && m_count * m_pitch <= windowWidth) {
+        const float middle = static_cast<float>(m_count - 1) * m_pitch / 2;
+        m_scrollView->jumpToContentOffset(CCPoint(middle, 0));
+        content->setPosition(CCPoint(-middle, 0));
+    }
     CCDirector::getInstance()->addOverlayView(m_touchView);
     CCDirector::getInstance()->addOverlayView(m_scrollView);
     KVMenuItem::onEnter();

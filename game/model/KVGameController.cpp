@@ -17,6 +17,7 @@
 #include "game/pawns/KVTurnManager.h"
 #include "game/score/KVScoreManager.h"
 #include "game/score/KVXpManager.h"
+#include "game/world/KVPickableObject.h"
 
 using namespace kvengine;
 
@@ -116,6 +117,18 @@ bool KVGameController::isPulling() const {
     return kelvo != nullptr && kelvo->isPulling();
 }
 
+KVPickableObject* KVGameController::pickableObjectAt(float x, float y) const {
+    // Only solo missions keep pearl rewards, and with them the pickable objects.
+    KVXpManager* xp = m_model != nullptr ? m_model->getXpManager() : nullptr;
+    CCMutableArray<CCObject*>* pickables = xp != nullptr ? xp->getPickableObjects() : nullptr;
+    if (pickables == nullptr) return nullptr;
+    for (unsigned i = 0; i < pickables->count(); ++i) {
+        auto* pickable = dynamic_cast<KVPickableObject*>(pickables->objectAtIndex(i));
+        if (pickable != nullptr && pickable->containsPoint(x, y)) return pickable;
+    }
+    return nullptr;
+}
+
 // ---- touches ------------------------------------------------------------------------------
 
 bool KVGameController::onTouchBegan(float x, float y) {
@@ -137,7 +150,7 @@ void KVGameController::onTouchCancelled() {
 
 bool KVGameController::isTapForGame(float x, float y) {
     if (paused) return false;
-    // (Pickable objects join here with the pearl rewards.)
+    if (pickableObjectAt(x, y) != nullptr) return true;
     if (m_currentPawn != nullptr && !m_currentPawn->isSelected()) return m_currentPawn->containsPoint(x, y);
     return false;
 }
@@ -186,6 +199,19 @@ bool KVGameController::shouldBeginGesture(CCGestureRecognizer* recognizer) {
 }
 
 void KVGameController::onTap(float x, float y) {
+    if (pickableObjectAt(x, y) != nullptr) {
+        // A pick-up is taken whoever's turn it is: it is neither a useless tap nor a tap for the
+        // player controller, and it ends a pull that the same finger may have started.
+        KVXpManager* xp = m_model->getXpManager();
+        xp->pickPoint = CCPoint(x, y);
+        xp->labelCounter = 0;
+        auto* point = new CCValue<CCPoint>(CCPoint(x, y));
+        CCNotificationCenter::getInstance()->postNotification(EVENT_SINGLE_TAP, nullptr, point);
+        point->release();
+        KVPawn* pulled = m_playerController != nullptr ? m_playerController->getPawn() : nullptr;
+        if (pulled != nullptr && !pulled->isAIDriven() && isPulling()) m_playerController->releasePull();
+        return;
+    }
     if (m_currentPawn != nullptr && m_currentPawn->isAIDriven()) {
         CCNotificationCenter::getInstance()->postNotification(EVENT_USELESS_TAP_DURING_AI_TURN);
         return;

@@ -10,15 +10,18 @@ class CCGestureRecognizer;
 class KVGameModel;
 class KVPawn;
 class KVPawnPlayerController;
+class KVPickableObject;
 
 /// Routes the player's input during a mission. The gameplay layer hands it every touch, in metres
 /// of the level, and asks it, for every gesture recognizer on the layer (its tap, the camera's
 /// double tap, pan and pinch), whether the recognizer may take a touch and begin.
 ///
 /// Touches on the selected kelvo of a human turn become its pull (the player controller's
-/// beginPull / updatePull / releasePull); such a touch never goes to a camera gesture. Taps go to
-/// the player controller (attack targets, dashes, taps on pawns); during a computer-driven turn a
-/// tap only posts "EVENT_USELESS_TAP_DURING_AI_TURN". Nothing is taken while a dialogue runs or
+/// beginPull / updatePull / releasePull); such a touch never goes to a camera gesture. A tap on a
+/// pickable object of the pearl rewards (a pearl, a helmet lying on the board) posts
+/// "EVENT_SINGLE_TAP" with the point and releases a pull under way, in any turn. Other taps go to
+/// the player controller (attack targets, dashes, taps on pawns); during a computer-driven turn
+/// they only post "EVENT_USELESS_TAP_DURING_AI_TURN". Nothing is taken while a dialogue runs or
 /// just ended, once the match is decided, or while paused ("InGame - Pause"; the pause screen's
 /// Continue clears the flag).
 ///
@@ -67,6 +70,9 @@ private:
     bool isCurrentPawnSelected() const;
     bool isDecided() const;
     bool isPulling() const;
+    /// The first of the pearl rewards' pickable objects (oldest first) that the point picks; null
+    /// when none, or when the mission has no pearl rewards.
+    KVPickableObject* pickableObjectAt(float x, float y) const;
 
     kvengine::CCRetained<KVGameModel> m_model;
     kvengine::CCRetained<KVPawn> m_currentPawn;

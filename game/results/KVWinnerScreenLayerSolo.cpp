@@ -1,5 +1,6 @@
 #include "game/results/KVWinnerScreenLayerSolo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,8 +17,10 @@
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
+#include "game/menu/KVButtonItem.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/model/KVGameModel.h"
 #include "game/results/KVMissionProgress.h"
@@ -37,6 +40,10 @@ constexpr int kCounterZ = 1;
 constexpr int kButtonZ = 2;
 /// Where the description ends and the reward starts, from the bubble's left edge.
 constexpr float kDescriptionOffset = 208.0f;
+/// The least room between the bubble's left edge and its description.
+constexpr float kDescriptionPadding = 10.0f;
+/// The room between the totem and the buttons beside it.
+constexpr float kButtonGap = 16.0f;
 constexpr float kRewardOffset = 228.0f;
 /// The first row's drop under the totem's top, and the pitch of the rows.
 constexpr float kFirstRowDrop = 46.0f;
@@ -196,8 +203,11 @@ void KVWinnerScreenLayerSolo::buildStarRow(int row) {
     } else {
         description = kvresults::localised((row == 1 ? "SURVIVAL STAR " : "SECRET STAR ") + status);
     }
-    addHidden(this, makeLabel(description, PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f)), kRowZ,
-              kDescriptionTag + row);
+    // The description ends where the reward starts and must begin inside the bubble: a long one is
+    // drawn a little smaller.
+    KVLabelWithShadow* label = makeLabel(description, PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f));
+    KVLabelFit::shrinkToWidth(label, kDescriptionOffset - kDescriptionPadding);
+    addHidden(this, label, kRowZ, kDescriptionTag + row);
 
     std::string suffix;
     KVLabelWithShadow* reward = nullptr;
@@ -446,12 +456,22 @@ void KVWinnerScreenLayerSolo::showButtons() {
     const int lock = next != nullptr ? KVPlayerParameters::getInstance()->getMissionLockStatus(
                                            next->text, kvdata::textOf(setup->getChapterName()))
                                      : 0;
-    const float x = m_width / 2;
+    float x = m_width / 2;
     const float middle = m_height / 2;
     // The Restart button's height sets the pitch: make it first, place the others from it.
     KVButton* restart = kvresults::addButton(this, "Pause restart", x, middle, kButtonZ, this,
                                              menu_selector(KVWinnerScreenLayerSolo::onRestart));
     const float pitch = kvresults::buttonHeight(restart);
+    // The column stands in the middle of the window unless the totem is there: then just right of
+    // it, so that no button hides the stars the win brought.
+    CCSprite* pole = totem();
+    if (pole != nullptr && restart != nullptr && restart->getItem() != nullptr) {
+        const float poleRight = pole->getPosition().x + (1 - pole->getAnchorPoint().x) *
+                                                            pole->getContentSize().width * pole->getScaleX();
+        const float halfButton = restart->getItem()->getContentSize().width / 2;
+        if (x - halfButton < poleRight + kButtonGap)
+            x = std::min(poleRight + kButtonGap + halfButton, m_width - halfButton);
+    }
     if (restart != nullptr) {
         restart->setPosition(CCPoint(x, middle + 0.75f * pitch));
         restart->setTag(kRestartTag);

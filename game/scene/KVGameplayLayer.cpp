@@ -187,6 +187,16 @@ CCSpriteBatchNode* KVGameplayLayer::getSheet(const std::string& sheetName) const
     return m_sheets != nullptr ? m_sheets->objectForKey(sheetName) : nullptr;
 }
 
+bool KVGameplayLayer::showsPawnSpawnEffect() {
+    // The count is -1 without a solo score manager (multiplayer), where nothing flashes.
+    return m_model != nullptr && m_model->getPlayerTurnCount() > 0;
+}
+
+bool KVGameplayLayer::isCameraZoomedOutManually() {
+    KVCameraManager* cameras = KVCameraManager::existingInstance();
+    return cameras != nullptr && cameras->isZoomedOutManually();
+}
+
 CCNode* KVGameplayLayer::viewSheet(const std::string& sheetName) {
     return getSheet(sheetName);
 }

@@ -66,6 +66,11 @@ public:
     kvengine::CCObject* viewHostObject() override { return this; }
     void removeActorView(KVActorV* view) override;
     kvengine::CCNode* viewSheet(const std::string& sheetName) override;
+    /// True in a solo mission once the player's turns have begun: pawns placed with the level
+    /// appear without a flash, those that join later (spawned crabs, revived kelvos) flash in.
+    bool showsPawnSpawnEffect() override;
+    /// The camera manager's answer: the player zoomed out by hand.
+    bool isCameraZoomedOutManually() override;
 
     virtual void onTap(kvengine::CCGestureRecognizer* recognizer, kvengine::CCNode* node);
     virtual void onGameShutdown(kvengine::CCNotification* notification);

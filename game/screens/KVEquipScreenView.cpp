@@ -83,13 +83,18 @@ KVEquipScreenView::KVEquipScreenView() {
         back->setAnchorPoint(CCPoint(0.5f, 0.5f));
         back->setPosition(CCPoint(w / 2 - w / 3, rowY));
     }
+    // The arrows flank the card's name, above its rows of figures: their touch areas stop short
+    // of the figures the card lets a player tap.
+    constexpr float kArrowTouchScale = 1.5f;
     const CCPoint left = at(196, 391.5f);
     const CCPoint right = at(392, 391.5f);
-    if (CCMenu* arrow = addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
-                                 menu_selector(KVEquipScreenView::previousPressed), left.x, left.y, 4))
+    if (CCMenu* arrow =
+            addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
+                     menu_selector(KVEquipScreenView::previousPressed), left.x, left.y, 4, kArrowTouchScale))
         arrow->setTag(kPreviousArrowTag);
-    if (CCMenu* arrow = addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
-                                 menu_selector(KVEquipScreenView::nextPressed), right.x, right.y, 4))
+    if (CCMenu* arrow =
+            addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
+                     menu_selector(KVEquipScreenView::nextPressed), right.x, right.y, 4, kArrowTouchScale))
         arrow->setTag(kNextArrowTag);
     buildCards();
     setTouchEnabled(true);

@@ -12,6 +12,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVWorldMapScreenView.h"
@@ -21,6 +22,8 @@ using namespace kvengine;
 namespace {
 
 constexpr float kTitleSize = 20.0f;
+// The star captions stand a quarter of the zone apart: this much room is left between two.
+constexpr float kCaptionGap = 6.0f;
 constexpr float kCaptionSize = 16.0f;
 constexpr float kCarouselTop = 335.0f;
 
@@ -87,6 +90,7 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
         }
         KVLabelWithShadow* label = caption(captions[i]);
         label->setPosition(CCPoint(starAt[i].x, starAt[i].y - 23));
+        KVLabelFit::shrinkToWidth(label, quarter - kCaptionGap);
         addChildAtZWithTag(label, 2, firstTag[i] + 2);
     }
     return true;
@@ -142,6 +146,8 @@ void KVInteractivePictureItem::showMission(CCNode* node, void* data) {
         formatWideString(buffer, sizeof buffer / sizeof buffer[0], u"%s (%i)", speedCaption->makeWideString(),
                          speedFigure);
         static_cast<KVLabelWithShadow*>(label)->setWideString(buffer);
+        if (CCNode* zone = getChildByTag(kZoneTag))
+            KVLabelFit::shrinkToWidth(label, zone->getContentSize().width / 4 - kCaptionGap);
     }
     if (hide) {
         for (int tag : {12, 13, 15, 16, 18, 19, 20, 14, 17, 1})

@@ -10,6 +10,7 @@
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/files/CCFileUtils.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouch.h"
 #include "engine/input/CCTouchDispatcher.h"
@@ -40,10 +41,11 @@ const std::vector<std::string>& KVOptionsScreenView::helpKeys() {
     return keys;
 }
 
-// The game's own pages: the soundtrack, and the two community pages of the help tab.
-const char* const KVOptionsScreenView::kSoundtrackPage = "https://kelvos.example/soundtrack";
-const char* const KVOptionsScreenView::kFacebookPage = "https://kelvos.example/community/bubble";
-const char* const KVOptionsScreenView::kTwitterPage = "https://kelvos.example/community/chirp";
+// The game's own pages, shipped in its resource folder: the soundtrack, and the help tab's two
+// pages (how to reach the makers, and who made the game).
+const char* const KVOptionsScreenView::kSoundtrackPage = "web/soundtrack.html";
+const char* const KVOptionsScreenView::kFacebookPage = "web/contact.html";
+const char* const KVOptionsScreenView::kTwitterPage = "web/credits.html";
 
 namespace {
 
@@ -53,6 +55,8 @@ constexpr int kHelpTabKind = 7;
 constexpr int kSoundTabKind = 5;
 constexpr int kLanguageTabKind = 6;
 constexpr int kSelectButtonKind = 21;
+// The tabs stand on the upper panel (whose top is at y 407) with their captions clear of it.
+constexpr float kTabY = 421.5f;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -118,11 +122,11 @@ void KVOptionsScreenView::buildFrame() {
     }
     addTabButton("Option_Screen_Social_Win32", kLanguageTabKind,
                  menu_selector(KVOptionsScreenView::onLanguageTabButton), "KV_BT_HelmetsSelect.png",
-                 placeFor(573.5f, 411.5f), kLanguageTabTag, kLanguageHighlightTag);
+                 placeFor(573.5f, kTabY), kLanguageTabTag, kLanguageHighlightTag);
     addTabButton("Option_Screen_Sound", kSoundTabKind, menu_selector(KVOptionsScreenView::onSoundTabButton),
-                 "KV_BT_StuffSelect.png", placeFor(668, 411.5f), kSoundTabTag, kSoundHighlightTag);
+                 "KV_BT_StuffSelect.png", placeFor(668, kTabY), kSoundTabTag, kSoundHighlightTag);
     addTabButton("Option_Screen_Help", kHelpTabKind, menu_selector(KVOptionsScreenView::onHelpTabButton),
-                 "KV_BT_KelvosSelect.png", placeFor(469, 411.5f), kHelpTabTag, kHelpHighlightTag);
+                 "KV_BT_KelvosSelect.png", placeFor(469, kTabY), kHelpTabTag, kHelpHighlightTag);
     m_dragState = kIdle;
 }
 
@@ -244,9 +248,10 @@ void KVOptionsScreenView::onLanguageTabButton(CCObject* sender) {
     showLanguageTab();
 }
 
-void KVOptionsScreenView::openPage(const char* address) {
-    // A browser that cannot be started leaves the screen as it is (openWebPage logs why).
-    (void)openWebPage(address);
+void KVOptionsScreenView::openPage(const char* page) {
+    // A browser that cannot be started, or a page missing from the resource folder, leaves the
+    // screen as it is (openLocalPage logs why).
+    (void)openLocalPage(fullPathForFile(page));
 }
 
 void KVOptionsScreenView::registerWithTouchDispatcher() {

@@ -89,7 +89,7 @@ public:
     static const std::vector<std::string>& helpKeys();
     /// The language keys in the game's language order, 0 English .. 4 Italian (LANGUAGE_KEY_LIST).
     static const std::vector<std::string>& languageKeys();
-    /// The pages the buttons open.
+    /// The pages the buttons open: files of the resource folder, shown in the player's browser.
     static const char* const kSoundtrackPage;
     static const char* const kFacebookPage;
     static const char* const kTwitterPage;
@@ -200,7 +200,7 @@ private:
     void applyMusicValue(float value);
     bool listTouchBegan(const kvengine::CCPoint& point);
     void listTouchMoved(const kvengine::CCPoint& point);
-    void openPage(const char* address);
+    void openPage(const char* page);
 
     int m_mode = 0;
     int m_dragState = 0;

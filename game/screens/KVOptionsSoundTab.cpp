@@ -25,6 +25,8 @@ namespace {
 constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kFontSize = 24;
 constexpr float kKnobMoveSeconds = 0.1f;
+// The least room between a row's label and the knob at the left end of its track.
+constexpr float kLabelGap = 6.0f;
 constexpr ccColor3B kPressedLinkColour{255, 162, 0};
 
 CCSprite* frameSprite(const char* name, CCPoint at) {
@@ -80,15 +82,24 @@ void KVOptionsScreenView::showSoundTab() {
                                effectsY, profile->getSfxVolume()},
                            Row{"KV_Track_Music.png", kMusicTrackTag, kMusicKnobTag, "OPTION SOUND MUSIC",
                                musicY, profile->getMusicVolume()}}) {
+        // The label ends before the track, clear of the knob at the track's left end (volume 0),
+        // however long its word; a short word keeps its place centred under the panel's column.
+        float labelRight = labelX;
         if (CCSprite* track = frameSprite(row.track, CCPoint(trackX, row.y))) {
             layer->addChildAtZWithTag(track, 2, row.trackTag);
             const float value = std::clamp(row.value, 0.0f, 1.0f);
             const float x = knobX(value, trackX, track->getContentSize().width);
-            if (CCSprite* knob = frameSprite("KV_BT_Slider_UP.png", CCPoint(x, row.y)))
+            labelRight = knobX(0.0f, trackX, track->getContentSize().width) - kLabelGap;
+            if (CCSprite* knob = frameSprite("KV_BT_Slider_UP.png", CCPoint(x, row.y))) {
                 layer->addChildAtZWithTag(knob, 3, row.knobTag);
+                labelRight -= knob->getContentSize().width / 2;
+            }
         }
-        if (KVLabelWithShadow* text = label(row.key, CCPoint(0.5f, 0.5f), CCPoint(labelX, row.y)))
+        if (KVLabelWithShadow* text = label(row.key, CCPoint(0.5f, 0.5f), CCPoint(labelX, row.y))) {
+            const float half = text->getContentSize().width / 2;
+            if (labelX + half > labelRight) text->setPosition(CCPoint(labelRight - half, row.y));
             layer->addChildAtZ(text, 0);
+        }
     }
 
     CCSprite* normal = CCSprite::createWithSpriteFrameName("Bt_OST.png");

@@ -47,6 +47,8 @@ constexpr int kBackButtonKind = 17;
 constexpr int kShopButtonKind = 4;
 constexpr int kHintZ = 1010;
 constexpr int kArrowZ = 4;
+// The page arrows sit just under the row of cards: their touch areas stop short of the cards.
+constexpr float kArrowTouchScale = 1.5f;
 constexpr int kBadgeZ = 10;
 constexpr int kCardScanCount = 32;
 const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
@@ -143,12 +145,12 @@ KVTroopsScreenView::KVTroopsScreenView() {
     arrowsUntouched = true;
     pageIndex = 0;
     lastPageIndex = static_cast<int>(kvdata::countOf(entries)) - hidden - 1;
-    previousArrowMenu =
-        addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
-                 menu_selector(KVTroopsScreenView::previousPage), w / 6, name->getPosition().y, kArrowZ);
-    nextArrowMenu =
-        addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
-                 menu_selector(KVTroopsScreenView::nextPage), w - w / 6, name->getPosition().y, kArrowZ);
+    previousArrowMenu = addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
+                                 menu_selector(KVTroopsScreenView::previousPage), w / 6,
+                                 name->getPosition().y, kArrowZ, kArrowTouchScale);
+    nextArrowMenu = addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
+                             menu_selector(KVTroopsScreenView::nextPage), w - w / 6, name->getPosition().y,
+                             kArrowZ, kArrowTouchScale);
     if (pageIndex == 0) {
         if (previousArrowMenu != nullptr) previousArrowMenu->setVisible(false);
     } else if (pageIndex == lastPageIndex) {

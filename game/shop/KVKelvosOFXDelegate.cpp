@@ -1,7 +1,5 @@
 #include "game/shop/KVKelvosOFXDelegate.h"
 
-#include <algorithm>
-
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/files/CCPlistReader.h"
@@ -36,6 +34,8 @@ KVKelvosOFXDelegate::KVKelvosOFXDelegate() {
 }
 
 void KVKelvosOFXDelegate::cleanupBeforeDelete() {
+    // A purchase still waiting for its pop-up gives its price back: nothing is paid for nothing.
+    releasePendingItem();
     kvengine::CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
     m_catalogue.reset();
     m_offeredItems.reset();
@@ -116,20 +116,6 @@ void KVKelvosOFXDelegate::spendPearls(int amount) {
 
 void KVKelvosOFXDelegate::addPearls(int amount) {
     KVPlayerParameters::getInstance()->addPearls(amount);
-}
-
-void KVKelvosOFXDelegate::deliverPendingPurchases() {
-    if (!m_pendingDeliveryEnabled) return;
-    for (std::string id : m_pendingPurchaseIds) {
-        std::replace(id.begin(), id.end(), '_', '.');
-        if (findConsumableItem(id) == nullptr) {
-            kvengine::logDebugMessage("store: pending purchase \"%s\" is not in the catalogue", id.c_str());
-        } else {
-            kvengine::logDebugMessage("store: delivery of \"%s\" is not available", id.c_str());
-        }
-    }
-    m_pendingPurchaseIds.clear();
-    m_pendingDeliveryEnabled = true;
 }
 
 void KVKelvosOFXDelegate::syncCatalogueWithProfile() {

@@ -45,9 +45,11 @@ public:
     void spendPearls(int amount);
     void addPearls(int amount);
 
-    /// Delivers a pearl-priced catalogue entry at once (deliverItem) and returns true. An entry
-    /// whose "currency_identifier" is not "pearl" would need a real store, which this game does not
-    /// have: it is refused (nothing granted or taken, no pop-up, a log line) and the answer is false.
+    /// Delivers a pearl-priced catalogue entry (deliverItem) and returns true: at once, or, while a
+    /// pop-up is open, as the pending item when that pop-up closes (its purchase pop-up never lies
+    /// over another one). An entry whose "currency_identifier" is not "pearl" would need a real
+    /// store, which this game does not have: it is refused (nothing granted or taken, no pop-up, a
+    /// log line) and the answer is false.
     bool completePurchase(kvdata::Dict* entry);
     /// Grants what the entry delivers (a consumable, a pack, pearls, a creature or a helmet) to the
     /// player profile, in this order: the pack's notifications and grants, "EVENT_PURCHASE_DONE", the
@@ -64,8 +66,13 @@ public:
     kvengine::CCString* unlockedItemMessage(kvengine::CCString* identifier) override;
     kvengine::CCString* lockedItemMessage(kvengine::CCString* identifier) override;
 
-    /// Purchases completed outside the game; nothing fills the list on this platform.
+    /// Delivers the queued purchases (queuePendingPurchase) in order, each through
+    /// completePurchase. One the player can no longer pay for is dropped (logged); one that finds a
+    /// pop-up open while another purchase already waits on it stays queued for the next call.
     void deliverPendingPurchases() override;
+    /// Queues a product identifier ("_" standing for ".") for deliverPendingPurchases.
+    void queuePendingPurchase(const std::string& productId);
+    const std::vector<std::string>& getPendingPurchaseIds() const { return m_pendingPurchaseIds; }
     /// Merges the game data and the catalogue into the player profile and saves it, unless the
     /// setting "IgnoreOFXForPlists" is true. Empties the offered items in every case.
     void syncCatalogueWithProfile() override;
@@ -76,6 +83,19 @@ public:
     /// The root dictionary of the catalogue; never null (empty when the file is missing).
     kvdata::Dict* getCatalogue() { return m_catalogue; }
 
+    /// Holds a confirmed purchase until the open pop-up closes or is cancelled. The price in pearls
+    /// is taken now, so that the balance on screen is right and cannot be spent twice; onPopUpClosed
+    /// gives it back just before completePurchase takes it with the delivery. An item already held
+    /// is released first (releasePendingItem). Null is ignored.
+    void setPendingItem(kvdata::Dict* entry);
+    kvdata::Dict* getPendingItem() const { return m_pendingItem; }
+    /// Observer of "EVENT_POP_UP_CLOSED" and "EVENT_POP_UP_CANCELLED" while an item is held: stops
+    /// observing them, gives the held price back and completes the purchase.
+    virtual void onPopUpClosed(kvengine::CCNotification* notification);
+    /// Lets go of a held item without delivering it now: stops observing the pop-up, gives the
+    /// price back and queues the product for the next world map. Nothing when no item is held.
+    void releasePendingItem();
+
     /// Store hook: a platform store announced its catalogue.
     virtual void onStoreCatalogUpdated(kvengine::CCNotification* notification);
     void prepareStore();
@@ -84,13 +104,24 @@ private:
     struct ItemFacts;
     /// The pack rows' grants and notifications; false when the identifier is no pack.
     bool deliverPack(const std::string& identifier);
+    /// The pearl price of an entry ("cost"), 0 for an entry sold for real money.
+    static int pearlPrice(kvdata::Dict* entry);
+    /// A copy of the catalogue entry under `productId`; null when there is none.
+    kvdata::Dict* entryForProductId(const std::string& productId);
+    /// The first product identifier whose entry has the category and deliverable of `entry`; ""
+    /// when the catalogue sells no such item.
+    std::string productIdOf(kvdata::Dict* entry);
+    void stopWaitingForPopUp();
     kvdata::Dict* findInCategory(const char* category, const std::string& identifier, bool matchProductId);
 
     kvengine::CCRetained<kvdata::Dict> m_catalogue;
     kvengine::CCRetained<kvdata::Array> m_offeredItems;
     kvengine::CCRetained<kvdata::Array> m_requestedProductIds;
+    kvengine::CCRetained<kvdata::Dict> m_pendingItem;
     std::vector<std::string> m_pendingPurchaseIds;
     bool m_pendingDeliveryEnabled = false;
+    /// Pearls taken when the pending item was held, given back before its delivery.
+    int m_pendingPrice = 0;
     bool m_storeReady = false;
     bool m_clearPendingOnUpdate = false;
 };

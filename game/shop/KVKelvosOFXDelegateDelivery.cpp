@@ -49,6 +49,11 @@ bool KVKelvosOFXDelegate::completePurchase(Dict* entry) {
             kvdata::textAt(entry, "deliverable_identifier").c_str(), currency.c_str());
         return false;
     }
+    KVMenuManager* menu = KVMenuManager::existingInstance();
+    if (menu != nullptr && menu->getCurrentState() == KVMenuManager::kItemPopUpState) {
+        setPendingItem(entry);
+        return true;
+    }
     deliverItem(entry);
     return true;
 }

@@ -27,6 +27,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
@@ -40,6 +41,12 @@ using kvdata::Dict;
 using namespace kvshoplayout;
 
 namespace {
+
+// An item of the Stuff tab: its name and description inside the dark band the tab draws (from
+// y 359 to 439 of the 800 x 600 layout).
+constexpr float kItemTitleTop = 436.0f;
+constexpr float kDescriptionWidth = 240.0f;
+constexpr float kDescriptionHeight = 44.0f;
 
 constexpr float kIdleFrameSeconds = 0.083f;
 
@@ -226,7 +233,8 @@ void KVShopInfoItem::addTitle(CCString* title) {
                                    : KVLabelWithShadow::createWithStdString("", kProductFont, 25);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(at(303.5f, 352));
-    addChildAtZWithTag(label, 1, label->getTag());
+    // Above the portrait and its glow, which reach up to the name.
+    addChildAtZWithTag(label, 3, label->getTag());
 }
 
 void KVShopInfoItem::addUnavailableButton() {
@@ -294,15 +302,20 @@ void KVShopInfoItem::buildConsumable() {
                                         ? KVLabelWithShadow::createWithString(title, kProductFont, 26)
                                         : KVLabelWithShadow::createWithStdString("", kProductFont, 26);
     titleLabel->setAnchorPoint(CCPoint(0.5f, 1));
-    titleLabel->setPosition(at(306, 413.5f));
+    titleLabel->setPosition(at(306, kItemTitleTop));
     titleLabel->setColor(ccColor3B{255, 255, 0});
     addChildAtZWithTag(titleLabel, 2, titleLabel->getTag());
+    // The description fills the band under the title, in a smaller font where it is long.
+    const CCSize box(kDescriptionWidth, kDescriptionHeight);
+    const float size =
+        description != nullptr ? KVLabelFit::sizeToFit(description, kProductFont, 14, box) : 14;
+    if (description != nullptr) description->makeWideString();
     KVLabelWithShadow* text =
         description != nullptr
-            ? KVLabelWithShadow::createWithStringInBox(description, kProductFont, 14, 240, 320.0f / 3)
-            : KVLabelWithShadow::createWithStdStringInBox("", kProductFont, 14, 240, 320.0f / 3);
+            ? KVLabelWithShadow::createWithStringInBox(description, kProductFont, size, box.width, box.height)
+            : KVLabelWithShadow::createWithStdStringInBox("", kProductFont, size, box.width, box.height);
     text->setAnchorPoint(CCPoint(0.5f, 1));
-    text->setPosition(at(306, 418));
+    text->setPosition(at(306, kItemTitleTop - titleLabel->getContentSize().height));
     addChildAtZWithTag(text, 2, kDescriptionTag);
 
     if (m_catalogueItem == nullptr) return;
@@ -335,7 +348,8 @@ void KVShopInfoItem::buildStats(bool helmet) {
     else
         logDebugMessage("shop panel: no class stat for the class \"%s\"", className.c_str());
 
-    const float valueYs[] = {325, 308, 289, 271, 253};
+    // The first row stays on the sand, under the edge of the band above it.
+    const float valueYs[] = {321, 304, 285, 267, 249};
     CCMenu* values = CCMenu::createWithItems(nullptr);
     CCMenuItemFont::setFontName(kPriceFont);
     CCMenuItemFont::setFontSize(15);

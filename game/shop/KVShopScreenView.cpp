@@ -41,6 +41,11 @@ bool isWide() {
     return CCDirector::wideScreen != 0;
 }
 
+// The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
+// tab, with their captions clear of both; the "new" marks on their upper edge.
+constexpr float kTabY = 454.5f;
+constexpr float kNewMarkRise = 7.0f;
+
 // A fixed position of the 800 x 600 layout, moved by (+64, -32) on the wide one.
 CCPoint at(float x, float y) {
     return isWide() ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
@@ -157,24 +162,24 @@ KVShopScreenView::KVShopScreenView() {
         addChildAtZWithTag(back, 2, kBackTag);
     }
     addTabButton("KV_BT_StuffSelect.png", "Shop_Screen_Stuff", kStuffButtonKind,
-                 menu_selector(KVShopScreenView::onStuffTabPressed), at(604, 444.5f), kStuffTabTag);
+                 menu_selector(KVShopScreenView::onStuffTabPressed), at(604, kTabY), kStuffTabTag);
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     const CCSize counter = pearls->getContentSize();
     pearls->setAnchorPoint(CCPoint(1, 1));
     pearls->setPosition(CCPoint(w / 2 + w / 3 + counter.width / 2, topY + counter.height / 2));
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
     addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
-                 menu_selector(KVShopScreenView::onHelmetsTabPressed), at(509.5f, 444.5f), kHelmetsTabTag);
+                 menu_selector(KVShopScreenView::onHelmetsTabPressed), at(509.5f, kTabY), kHelmetsTabTag);
     if (profile->hasUnseenHelmets())
         if (CCSprite* mark = spriteOf("KV_IconeNew.png")) {
-            mark->setPosition(at(532.5f, 451.5f));
+            mark->setPosition(at(532.5f, kTabY + kNewMarkRise));
             addChildAtZWithTag(mark, kNewMarkZ, kHelmetsNewMarkTag);
         }
     addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
-                 menu_selector(KVShopScreenView::onKelvosTabPressed), at(405, 444.5f), kKelvosTabTag);
+                 menu_selector(KVShopScreenView::onKelvosTabPressed), at(405, kTabY), kKelvosTabTag);
     if (profile->hasUnseenKelvos())
         if (CCSprite* mark = spriteOf("KV_IconeNew.png")) {
-            mark->setPosition(at(440.5f, 451.5f));
+            mark->setPosition(at(440.5f, kTabY + kNewMarkRise));
             addChildAtZWithTag(mark, kNewMarkZ, kKelvosNewMarkTag);
         }
 

@@ -3,6 +3,7 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVGameSetup.h"
 
 using namespace kvengine;
 
@@ -36,9 +37,11 @@ void KVHelpCase::onDamageModeOn(CCNotification*) {}
 void KVHelpCase::onTurnEndOrAction(CCNotification*) {}
 void KVHelpCase::onDamageModeOff(CCNotification*) {}
 
-void KVHelpCase::startChatter() {
+bool KVHelpCase::startChatter() {
+    if (!KVGameSetup::getInstance()->solo) return false;
     KVChatterManager* chatter = KVChatterManager::getInstance();
     chatter->loadChatter(getChatterName());
     // The start ends a dialogue that still runs before this one is shown.
     chatter->startChatter();
+    return true;
 }

@@ -29,8 +29,10 @@ public:
     virtual void onTurnEndOrAction(kvengine::CCNotification* notification);
     virtual void onDamageModeOff(kvengine::CCNotification* notification);
 
-    /// Loads the help dialogue into the dialogue manager and starts it.
-    void startChatter();
+    /// Loads the help dialogue into the dialogue manager and starts it, in a solo game only: the
+    /// helps teach the solo game, and in a match between players a dialogue would hold the turn
+    /// of both. True when the dialogue was started.
+    bool startChatter();
 
     int getCounter() const { return m_counter; }
     bool isArmed() const { return m_armed; }

@@ -131,7 +131,8 @@ void KVHelpCaseDash::onDash(CCNotification*) {
 
 void KVHelpCaseDash::onMoveOver(CCNotification*) {
     if (m_timesShown >= kMostShown || m_counter < kLaunchesBeforeHelp) return;
-    startChatter();
+    // Unheard (a match between players), it is not counted as shown.
+    if (!startChatter()) return;
     m_timesShown += 1;
     m_counter = 0;
     KVPlayerParameters::getInstance()->setHelpCaseValue("Dash", m_timesShown);

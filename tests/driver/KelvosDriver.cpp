@@ -24,6 +24,9 @@
 //                                 without crossing a hole on the way; with no such strike, a swim
 //                                 toward the nearest of them that stays clear of the holes
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
+//   tap-pickup                    during a solo mission: the pointer to the first pickable object
+//                                 on the board (a pearl, a helmet), down there, up in frame F+1;
+//                                 nothing (logged) without one
 //   set-life:SIDE:N:HP            during a mission: gives the N-th pawn (from 0, in the order they
 //                                 joined the board) of SIDE ("player" or "enemy") HP hit points,
 //                                 so a scripted play reaches a knock-out in a few hits; nothing
@@ -119,6 +122,8 @@
 #include "game/pawns/KVTurnManager.h"
 #include "game/scene/KVGameplayLayer.h"
 #include "game/scene/KVGameplayScene.h"
+#include "game/score/KVXpManager.h"
+#include "game/world/KVActor.h"
 
 #include "DriverAutoplay.h"
 
@@ -140,6 +145,7 @@ struct Options {
     std::multimap<int, std::pair<int, float>> pawnAims; // frame -> (other player pawn, pull length)
     std::multimap<int, float> pawnPushes;               // frame -> pull length
     std::multiset<int> skipTurns;                       // frames
+    std::multiset<int> pickupTaps;                      // frames
     struct LifeChange {
         bool enemy;
         int index;
@@ -364,6 +370,13 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 return false;
             }
             options.pawnDrags.emplace(frame, CCPoint(dx, dy));
+        } else if (name == "--event" && value.find(":tap-pickup") != std::string::npos) {
+            const int frame = std::atoi(value.c_str());
+            if (frame < 1 || value != std::to_string(frame) + ":tap-pickup") {
+                std::fprintf(stderr, "kelvos_driver: bad event \"%s\"\n", value.c_str());
+                return false;
+            }
+            options.pickupTaps.insert(frame);
         } else if (name == "--event" && value.find(":aim-pawn:") != std::string::npos) {
             const size_t at = value.find(":aim-pawn:");
             const int frame = std::atoi(value.substr(0, at).c_str());
@@ -760,6 +773,8 @@ private:
         auto lives = m_run.options.lifeChanges.equal_range(frame);
         for (auto it = lives.first; it != lives.second; ++it)
             setLife(frame, it->second);
+        for (size_t n = m_run.options.pickupTaps.count(frame); n > 0; --n)
+            tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
         if ((m_run.options.autoplay || m_run.options.tapDialogues) && frame % kAutoplayTapFrames == 0 &&
@@ -798,6 +813,37 @@ private:
                                          mouse(CCEventType::MouseMove, at(step / 4.0f), kCCMouseLeft));
         m_run.options.events.emplace(frame + 5, mouse(CCEventType::MouseUp, at(1.0f), 0));
         std::printf("drag-pawn %d: from %.0f,%.0f by %.0f,%.0f\n", frame, start.x, start.y, drag.x, drag.y);
+    }
+
+    // Down on the first pickable object now, up on the next frame.
+    void tapPickup(int frame) {
+        CCPoint at;
+        if (!firstPickupOnWindow(at)) {
+            std::fprintf(stderr, "kelvos_driver: frame %d: no pick-up to tap\n", frame);
+            return;
+        }
+        const int x = static_cast<int>(std::lround(at.x));
+        const int y = static_cast<int>(std::lround(at.y));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseMove, x, y, 0));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseDown, x, y, kCCMouseLeft));
+        m_run.options.events.emplace(frame + 1, CCPlatformEvent::mouse(CCEventType::MouseUp, x, y, 0));
+        std::printf("tap-pickup %d: at %d,%d\n", frame, x, y);
+    }
+
+    bool firstPickupOnWindow(CCPoint& out) {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameplayLayer* layer = scene != nullptr ? scene->getGameplayLayer() : nullptr;
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        KVXpManager* rewards = model != nullptr ? model->getXpManager() : nullptr;
+        CCMutableArray<CCObject*>* pickables = rewards != nullptr ? rewards->getPickableObjects() : nullptr;
+        auto* pickup = dynamic_cast<KVActor*>(pickables != nullptr ? pickables->objectAtIndex(0) : nullptr);
+        if (layer == nullptr || pickup == nullptr) return false;
+        float x = 0.0f;
+        float y = 0.0f;
+        pickup->getPosition(&x, &y);
+        const CCPoint world = layer->convertToWorldSpace(
+            CCPoint(x / KVGameplayLayer::kMetresPerPoint, y / KVGameplayLayer::kMetresPerPoint));
+        return worldToWindow(world, out);
     }
 
     // A drag of the current pawn straight away from a point of the level (metres), so that the

@@ -1,5 +1,6 @@
 #include "tools/content/ContentSteps.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -18,6 +19,27 @@ bool buildData(const BuildPaths& paths) {
     int count = 0;
     const bool ok = buildDataFolder(paths.source + "/data", paths.target + "/data", count);
     logLine("data: " + std::to_string(count) + " property lists");
+    return ok;
+}
+
+bool buildWebPages(const BuildPaths& paths) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(paths.source + "/web", error))
+        if (entry.is_regular_file() && entry.path().extension() == ".html") pages.push_back(entry.path());
+    if (error || pages.empty()) {
+        logLine("no web pages in " + paths.source + "/web");
+        return false;
+    }
+    std::sort(pages.begin(), pages.end());
+    bool ok = true;
+    for (const fs::path& page : pages) {
+        Bytes data;
+        ok = readWholeFile(page.string(), data) &&
+             writeResource(paths.target + "/web/" + page.filename().string(), data) && ok;
+    }
+    logLine("web: " + std::to_string(pages.size()) + " pages");
     return ok;
 }
 

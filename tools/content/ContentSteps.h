@@ -28,6 +28,9 @@ bool buildBossSheets(const BuildPaths& paths, const std::map<std::string, int>& 
 /// The troops screen's card portraits of these kelvos, sheet frontend_kelvo_ss.
 bool buildPortraits(const BuildPaths& paths, const std::vector<std::string>& kelvos);
 bool buildSounds(const BuildPaths& paths);
+/// The pages the game opens in the player's browser: every ".html" file of web/, copied as it is
+/// into web/ of the resource folder. False when the folder is missing or holds no page.
+bool buildWebPages(const BuildPaths& paths);
 /// The front end's sheets: main-menu buttons and logo, its animated background, caustics.
 bool buildFrontEnd(const BuildPaths& paths);
 /// The scenery of the missions' environment layers: pictures, tile maps, paths, sheets.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "tools/content/ContentFiles.h"
@@ -89,6 +90,9 @@ bool buildFullConsumablePictures(const fs::path& root, const std::string& target
 const char* const kMissionSheets[] = {"top_sfx_51_ss",       "low_sfx_51_ss",     "top_sfx_88_ss",
                                       "low_sfx_88_ss",       "low_sfx_PVRTC4_ss", "low_sfx_PVRTC4_2_ss",
                                       "hidden_char1_TC2_ss", "frontend_helmet_ss"};
+// Of those, the ones no frame of the game is drawn into: the gameplay layer loads them for its
+// order of layers only, so an empty sheet is what they are meant to be, not a drawing to come.
+const char* const kEmptyByDesign[] = {"low_sfx_PVRTC4_ss", "low_sfx_PVRTC4_2_ss"};
 
 bool writeEmptySheetsMissing(const std::string& target) {
     bool ok = true;
@@ -96,7 +100,10 @@ bool writeEmptySheetsMissing(const std::string& target) {
         if (fs::exists(fs::path(target) / "sheets" / (std::string(name) + ".plist"))) continue;
         SpriteSheet sheet;
         ok = sheet.pack({}) && sheet.write(target + "/sheets", name) && ok;
-        logLine(std::string("sheet ") + name + ": no drawings yet, written empty");
+        bool byDesign = false;
+        for (const char* empty : kEmptyByDesign)
+            byDesign = byDesign || std::strcmp(empty, name) == 0;
+        if (!byDesign) logLine(std::string("sheet ") + name + ": no drawings yet, written empty");
     }
     return ok;
 }

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     ok = kvcontent::buildLevels(paths) && ok;
     ok = kvcontent::buildKrakenSheets(paths) && ok;
     ok = kvcontent::buildSounds(paths) && ok;
+    ok = kvcontent::buildWebPages(paths) && ok;
     if (!ok) {
         kvcontent::logLine("the resource folder is incomplete: fix the faults above");
         return 1;

@@ -272,14 +272,10 @@ TEST(RemoveHdSuffix, StripsTheMarkerFromTheFileNameOnly) {
         std::string path;
         float scale;
         std::string expected;
-        bool logged;
     } cases[] = {
-        {"ui/button-hd.png", 2.0f, "ui/button.png", true},
-        {"ui/button-hd.png", 1.0f, "ui/button-hd.png", false},
-        {"ui/-hd.png", 2.0f, "ui/-hd.png", false},
-        {"-hd.png", 2.0f, "-hd.png", false},
-        {"button-hd.png", 2.0f, "button.png", true},
-        {"ui/button.png", 2.0f, "ui/button.png", false},
+        {"ui/button-hd.png", 2.0f, "ui/button.png"}, {"ui/button-hd.png", 1.0f, "ui/button-hd.png"},
+        {"ui/-hd.png", 2.0f, "ui/-hd.png"},          {"-hd.png", 2.0f, "-hd.png"},
+        {"button-hd.png", 2.0f, "button.png"},       {"ui/button.png", 2.0f, "ui/button.png"},
     };
     for (Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -287,7 +283,8 @@ TEST(RemoveHdSuffix, StripsTheMarkerFromTheFileNameOnly) {
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(&result, &c.path);
         EXPECT_EQ(c.path, c.expected);
-        EXPECT_EQ(log.find("contains suffix(-hd), remove it.") != std::string::npos, c.logged) << c.expected;
+        // Done at every high-resolution load: no line for it.
+        EXPECT_EQ(log, "") << c.expected;
     }
 }
 
@@ -341,6 +338,6 @@ TEST(FullPath, FollowsTheDirectorsContentScaleFactor) {
     director->setContentScaleFactor(2.0f);
     EXPECT_EQ(std::string(fullPathForFile(dir.file("ui/a.png").c_str())), dir.file("ui/a-hd.png"));
     EXPECT_EQ(removeHdSuffix(path), "ui/button.png");
-    EXPECT_TRUE(log.contains("engine: FilePath(ui/button-hd.png) contains suffix(-hd), remove it."));
+    EXPECT_TRUE(log.lines.empty());
     director->setContentScaleFactor(before);
 }

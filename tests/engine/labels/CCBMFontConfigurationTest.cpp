@@ -47,8 +47,10 @@ TEST(CCBMFontConfiguration, RefusesFilesItCannotDrawFromWithALogLine) {
         {"JSON", "{\"pages\":[\"t.png\"],\"chars\":[{\"id\":65,\"xadvance\":9}]}", "BMFont JSON file"},
         {"no lines it knows", "hello\nworld\n", "no info, common or char lines"},
         {"no glyphs", std::string(kHead) + "page id=0 file=\"t.png\"\nchars count=0\n", "has no glyphs"},
-        {"only ids it cannot hold", std::string(kHead) + "char id=5000 x=0 y=0 width=8 height=8 xadvance=9\n",
-         "has no glyphs"},
+        {"only ids it cannot hold",
+         std::string(kHead) + "char id=5000 x=0 y=0 width=8 height=8 xadvance=9\n"
+                              "char id=2048 x=0 y=0 width=8 height=8 xadvance=9\n",
+         "has only 2 glyph(s) with ids above 2047 (the first 5000), which a font cannot hold; not used"},
         {"glyphs on two pages",
          std::string(kHead) + "page id=0 file=\"t_0.png\"\npage id=1 file=\"t_1.png\"\n"
                               "char id=65 x=0 y=0 width=8 height=8 xadvance=9 page=0\n"
@@ -103,3 +105,17 @@ TEST(CCBMFontConfiguration, ARefusedFileIsNotKeptInTheSharedCache) {
 }
 
 } // namespace
+
+TEST(CCBMFontConfiguration, GlyphsItCannotHoldAreNamedOnceAndTheRestIsUsed) {
+    kvtest::LogLines log;
+    const Parsed parsed = parse(std::string(kHead) +
+                                "page id=0 file=\"t.png\"\nchar id=65 x=0 y=0 width=8 height=8 xadvance=9\n"
+                                "char id=8364 x=8 y=0 width=8 height=8 xadvance=9\n"
+                                "char id=9000 x=16 y=0 width=8 height=8 xadvance=9\n");
+    EXPECT_TRUE(parsed.used);
+    EXPECT_EQ(parsed.advanceOfA, 9);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("/fonts/t.fnt has 2 glyph(s) with ids above 2047 (the first 8364), which a font "
+                             "cannot hold; skipped"))
+        << log.lines[0];
+}

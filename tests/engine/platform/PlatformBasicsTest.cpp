@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,4 +192,45 @@ TEST(WebPage, OnlyWebAddressesReachTheOpener) {
     g_openerAnswer = true;
     setDebugLogSink(nullptr);
     EXPECT_EQ(setWebPageOpener(previous), recordPage);
+}
+
+// A page the program ships opens from its file, written as a file address the browser reads;
+// anything but an existing ".html" file given by its full path is refused with a log line.
+TEST(WebPage, OnlyShippedPagesOpenFromTheirFiles) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kelvos web page test";
+    std::filesystem::create_directories(folder);
+    const std::string page = (folder / "sound track.html").string();
+    std::ofstream(page) << "<title>tunes</title>";
+    std::ofstream((folder / "notes.txt").string()) << "not a page";
+    struct Case {
+        std::string path;
+        bool opened;
+    };
+    const Case cases[] = {
+        {page, true},
+        {(folder / "missing.html").string(), false},
+        {(folder / "notes.txt").string(), false},
+        {"web/sound track.html", false},
+        {folder.string(), false},
+        {"", false},
+    };
+    CCWebPageOpener previous = setWebPageOpener(recordPage);
+    std::vector<std::string> log;
+    setDebugLogSink([&](const std::string& line) { log.push_back(line); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_pagesOpened.clear();
+        log.clear();
+        EXPECT_EQ(openLocalPage(c.path), c.opened);
+        EXPECT_EQ(g_pagesOpened.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(log.size(), c.opened ? 0u : 1u);
+    }
+    // The space is escaped; the rest of the path stays readable.
+    EXPECT_EQ(localPageAddress("/a b/c-d_e.html"), "file:///a%20b/c-d_e.html");
+    EXPECT_EQ(localPageAddress("relative.html"), "");
+    EXPECT_EQ(localPageAddress(page).rfind("file:///", 0), 0u);
+    setDebugLogSink(nullptr);
+    EXPECT_EQ(setWebPageOpener(previous), recordPage);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }

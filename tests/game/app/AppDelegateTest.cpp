@@ -81,8 +81,8 @@ TEST_F(StartUpTest, ShutdownReleasesOnlyWhatExists) {
     EXPECT_EQ(kvengine::CCUserDefaults::existingInstance(), nullptr);
     EXPECT_FALSE(std::filesystem::exists(profile));
 
-    // Made ones go, the dialogue manager excepted.
-    KVChatterManager* chatter = KVChatterManager::getInstance();
+    // Made ones go, the dialogue manager too.
+    KVChatterManager::getInstance();
     KVGameSetup::getInstance();
     KVGameParameters::getInstance();
     KVMenuManager::getInstance();
@@ -95,7 +95,7 @@ TEST_F(StartUpTest, ShutdownReleasesOnlyWhatExists) {
     EXPECT_EQ(KVHelperManager::existingInstance(), nullptr);
     EXPECT_EQ(kvengine::CCLocalizationManager::existingInstance(), nullptr);
     EXPECT_EQ(kvengine::CCUserDefaults::existingInstance(), nullptr) << "not made again by a later release";
-    EXPECT_EQ(KVChatterManager::existingInstance(), chatter);
+    EXPECT_EQ(KVChatterManager::existingInstance(), nullptr);
     AppDelegate::releaseSharedObjects(); // a second shutdown finds nothing to release
 }
 

@@ -3,8 +3,12 @@
 // in and out of a mission, and the input cooldown.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -103,8 +107,33 @@ TEST_F(ChatterManagerTest, SelectedStepsAreMarkedWithTheirType) {
     EXPECT_EQ(chatter->findStep(5), nullptr);
 }
 
+TEST_F(ChatterManagerTest, AStepWithoutItsTextIsSkippedWithALine) {
+    std::vector<std::string> lines;
+    setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    play("Test_chatnt");
+    setDebugLogSink(nullptr);
+    ASSERT_TRUE(chatter->isChatterRunning());
+    EXPECT_EQ(chatter->getStep(), 2) << "the first step would show an empty box";
+    ASSERT_NE(stepView(KVChatterManager::kTextViewTag), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(
+        lines[0].find("Test_CHAT.plist, \"Test_chatnt\" step 1 has no \"text_name\"; the step is skipped"),
+        std::string::npos)
+        << lines[0];
+    chatter->nextStep();
+    EXPECT_FALSE(chatter->isChatterRunning());
+}
+
 TEST_F(ChatterManagerTest, MissingFlagsReadAsFalse) {
+    std::vector<std::string> lines;
+    setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
     play("Test_chatnf");
+    setDebugLogSink(nullptr);
+    bool named = false;
+    for (const std::string& line : lines)
+        named = named || line.find("\"Test_chatnf\" step 1 has no \"reset_background\"; read as NO") !=
+                             std::string::npos;
+    EXPECT_TRUE(named);
     EXPECT_EQ(chatter->getLightMode(), 0);
     CCNode* box = stepView(KVChatterManager::kTextViewTag);
     ASSERT_NE(box, nullptr) << "a full box is shown";

@@ -288,6 +288,32 @@ TEST_F(GameDataTest, NewMissionsOfTheGameDataJoinAnExistingProfile) {
     EXPECT_EQ(profile->getChapterMissionList("C1")->count(), 1u); // an existing chapter keeps its list
 }
 
+TEST_F(GameDataTest, MissionsMovedToAnotherChapterKeepTheirProgress) {
+    // The game data folds chapter C1 into a new chapter "All"; C2 stays. The stored progress of
+    // C1's missions follows them, a mission the profile never held starts afresh, and the records
+    // of a chapter that still exists are not taken.
+    kvtest::installSavedSettings("version19");
+    std::string chapters = kvtest::readText(kvtest::fixturePath("base/chapiterSolo.plist"));
+    chapters.replace(chapters.find("<key>C1</key>"), 13, "<key>All</key>");
+    chapters.replace(chapters.find("<string>M1c</string>"), 20, "<string>M1c</string><string>M1d</string>");
+    kvtest::replaceDataFile("chapiterSolo.plist", chapters);
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    EXPECT_EQ(kvdata::textAt(profile->getMissionRecord("M1a", "All"), "turn_score"), "4");
+    EXPECT_EQ(profile->getMissionLockStatus("M1a", "All"), 0);
+    EXPECT_EQ(profile->getMissionRecord("M1a", "C1"), nullptr) << "the record is moved, not copied";
+    ASSERT_NE(profile->getMissionRecord("M1d", "All"), nullptr);
+    EXPECT_EQ(kvdata::textAt(profile->getMissionRecord("M1d", "All"), "turn_score"), "0");
+    EXPECT_NE(profile->getMissionRecord("M2a", "C2"), nullptr);
+    EXPECT_TRUE(logged("moved out of the chapter C1"));
+    // Saved that way: a restart finds the progress under the new chapter.
+    ASSERT_TRUE(profile->saveProfile());
+    EXPECT_EQ(
+        kvdata::textAt(
+            kvdata::dictAt(kvdata::dictAt(kvdata::dictAt(storedProfile(), "MissionSolo"), "All"), "M1a"),
+            "turn_score"),
+        "4");
+}
+
 TEST_F(GameDataTest, AChapterTheGameDataOpensIsOpenedInAProfileThatHeldItLocked) {
     // The profile holds C2 locked, as it was when the profile was made; the game data now ships it
     // open. C1, open in both, and its progress stay as they are.

@@ -41,7 +41,11 @@ protected:
                                        static_cast<unsigned>(bytes.size()));
         return bytes;
     }
+    /// Writes `text` as the saved settings. A hand edit leaves the save's checksum stale, which
+    /// the game takes for damage on disk; without the checksum the file loads as an older save.
     void writeSettings(std::string text) const {
+        const size_t check = text.rfind("<!-- check ");
+        if (check != std::string::npos) text.erase(check);
         kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(text.data()),
                                      static_cast<unsigned>(text.size()));
         std::ofstream out(settingsPath(), std::ios::binary | std::ios::trunc);

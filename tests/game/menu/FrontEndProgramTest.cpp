@@ -212,7 +212,11 @@ TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitc
     int backAt = 0;
     EXPECT_EQ(changeTo(1, optionsAt, &backAt).frame, 401) << log();
     EXPECT_EQ(changeTo(4, backAt).frame, 431) << log();
-    EXPECT_NE(log().find("web page 396: https://kelvos.example/soundtrack"), std::string::npos) << log();
+    // The soundtrack page the game ships, opened from its file.
+    EXPECT_NE(
+        log().find("web page 396: file://" + std::string(KELVOS_RESOURCES_DIR) + "/web/soundtrack.html"),
+        std::string::npos)
+        << log();
     // Second run with the profile of the first: the knob is still at the left end. Then the
     // language tab, French, Select and OK.
     ASSERT_EQ(DriverProgram::run("--trace-states 1 --frames 470" + tap(kMenuFrame, optionsX, optionsY) +

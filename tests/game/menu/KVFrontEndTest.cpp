@@ -19,6 +19,8 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextureCache.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/data/KVDataAccess.h"
+#include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVLoadingScreenView.h"
@@ -225,10 +227,7 @@ TEST_F(FrontEndTest, EachChapterMapShowsItsOwnBackdropCoveringTheWindowAndOtherM
         const char* chapter;
         const char* backdrop;
         bool logged;
-    } cases[] = {{"Prologue", "KV_Fond_Prologue.png", false},
-                 {"Chapter0", "KV_Fond_Chapter0.png", false},
-                 {"Chapter1", "KV_Fond_Chapter1.png", false},
-                 {"NoSuchChapter", "KV_Fond.png", true}};
+    } cases[] = {{"Prologue", "KV_Fond_Prologue.png", false}, {"NoSuchChapter", "KV_Fond.png", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chapter);
         auto* chapter = new CCString(c.chapter);
@@ -267,13 +266,19 @@ TEST_F(FrontEndTest, TheWorldMapBrowsesThePrologueAndStartsTheCurrentMission) {
     ASSERT_NE(panel, nullptr);
     KVScrollScalableItem* carousel = panel->getCarousel();
     ASSERT_NE(carousel, nullptr);
-    EXPECT_EQ(carousel->getCount(), 4) << "three bubbles and the empty end";
+    // The whole campaign, one bubble a mission, and the empty end.
+    const int missions = static_cast<int>(
+        kvdata::arrayAt(kvdata::dictAt(KVGameParameters::getInstance()->getChapters(), "Prologue"),
+                        "mission_list")
+            ->count());
+    ASSERT_GT(missions, 30);
+    EXPECT_EQ(carousel->getCount(), missions + 1);
     EXPECT_FLOAT_EQ(carousel->getPitch(), KVWorldMapScreenView::kArrowStep) << "the arrows step one bubble";
     EXPECT_EQ(carousel->getCurrentIndex(), 0);
-    EXPECT_EQ(map->getPageCount(), 2);
+    EXPECT_EQ(map->getPageCount(), missions - 1);
     EXPECT_FALSE(map->getPreviousMenu()->isVisible());
     EXPECT_TRUE(map->getNextMenu()->isVisible());
-    auto title = [panel] {
+    auto title = [&panel] {
         return std::string(
             static_cast<CCLabelTTF*>(panel->getChildByTag(KVInteractivePictureItem::kTitleTag))->getString());
     };
@@ -297,14 +302,45 @@ TEST_F(FrontEndTest, TheWorldMapBrowsesThePrologueAndStartsTheCurrentMission) {
     run(0.5f);
     EXPECT_EQ(map->getCurrentPage(), 2);
     EXPECT_EQ(title(), "Lagoon Gate");
+    EXPECT_TRUE(map->getNextMenu()->isVisible()) << "the coconut reef follows";
+
+    // The map opens on the bubble looked at last: next to the end of the campaign, one step
+    // reaches the last mission, the next arrow goes and a further step does nothing.
+    KVPlayerParameters::getInstance()->setLastPlayedMission(kvdata::newString("C1M04"));
+    menu->changeState(KVMenuManager::kMainMenuState);
+    frame();
+    map = openPrologue();
+    ASSERT_NE(map, nullptr);
+    panel = map->getStarPanel();
+    ASSERT_NE(panel, nullptr);
+    carousel = panel->getCarousel();
+    EXPECT_EQ(map->getCurrentPage(), missions - 2);
+    pressKey("TOUCH_RIGHT");
+    run(0.5f);
+    EXPECT_EQ(map->getCurrentPage(), missions - 1);
+    EXPECT_EQ(carousel->getCurrentIndex(), missions - 1);
+    EXPECT_EQ(KVPlayerParameters::getInstance()->getLastPlayedMission(), "C1M05");
     EXPECT_FALSE(map->getNextMenu()->isVisible());
+    EXPECT_TRUE(map->getPreviousMenu()->isVisible());
     pressKey("TOUCH_RIGHT"); // nothing further
     run(0.5f);
-    EXPECT_EQ(map->getCurrentPage(), 2);
-    for (int page = 2; page > 0; --page) {
+    EXPECT_EQ(map->getCurrentPage(), missions - 1);
+    for (int page = missions - 1; page > missions - 3; --page) {
         pressKey("TOUCH_LEFT");
         run(0.5f);
     }
+    EXPECT_EQ(carousel->getCurrentIndex(), missions - 3);
+    EXPECT_TRUE(map->getNextMenu()->isVisible());
+
+    // Back on the first bubble.
+    KVPlayerParameters::getInstance()->setLastPlayedMission(kvdata::newString("M01a"));
+    menu->changeState(KVMenuManager::kMainMenuState);
+    frame();
+    map = openPrologue();
+    ASSERT_NE(map, nullptr);
+    panel = map->getStarPanel();
+    ASSERT_NE(panel, nullptr);
+    carousel = panel->getCarousel();
     EXPECT_EQ(carousel->getCurrentIndex(), 0);
     EXPECT_EQ(title(), "First Dive");
 

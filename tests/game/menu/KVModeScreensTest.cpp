@@ -17,6 +17,7 @@
 #include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
+#include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPlayScreenItem.h"
@@ -352,7 +353,13 @@ TEST_F(ModeScreensTest, ChoosingTheOpenChapterClicksThenOpensItsWorldMapInSolo) 
     EXPECT_EQ(kvdata::textAt(prologue, "status_played"), "0");
     EXPECT_EQ(kvdata::textAt(prologue, "item_number"), "1");
     EXPECT_EQ(kvdata::textAt(prologue, "sprite_name"), kFramedPicture);
-    EXPECT_EQ(kvdata::arrayAt(prologue, "mission_list")->count(), 3u);
+    // The chapter the main menu opens holds every solo mission of the game data.
+    kvdata::Dict* definitions = KVGameParameters::getInstance()->getMissionDefinitions();
+    size_t missions = 0;
+    for (const std::string& chapter : kvdata::keysOf(definitions))
+        missions += kvdata::countOf(kvdata::dictAt(definitions, chapter));
+    EXPECT_EQ(kvdata::arrayAt(prologue, "mission_list")->count(), missions);
+    EXPECT_GT(missions, 30u);
     // Every child on the window: the back button above the top edge would leave no way out.
     for (int tag : {KVStoryScreenView::kBackTag, KVStoryScreenView::kPearlsTag}) {
         const CCPoint at = centreOf(view->getChildByTag(tag));
@@ -361,7 +368,16 @@ TEST_F(ModeScreensTest, ChoosingTheOpenChapterClicksThenOpensItsWorldMapInSolo) 
     KVScrollItem* list = view->getChapterList();
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->getMenu(), nullptr);
-    EXPECT_NEAR(centreOf(list->getMenu()->getChildByTag(0)).x, kWidth / 2.0f, 0.5f) << "one chapter, centred";
+    // A row that fits the window shows whole, centred: the middle of its first and last cards is
+    // the window's middle, and no card reaches past an edge.
+    const unsigned cards = list->getMenu()->getChildren()->count();
+    ASSERT_GE(cards, 1u);
+    auto* firstCard = static_cast<CCNode*>(list->getMenu()->getChildren()->objectAtIndex(0));
+    auto* lastCard = static_cast<CCNode*>(list->getMenu()->getChildren()->objectAtIndex(cards - 1));
+    EXPECT_NEAR((centreOf(firstCard).x + centreOf(lastCard).x) / 2, kWidth / 2.0f, 0.5f)
+        << "the row, centred";
+    EXPECT_GE(centreOf(firstCard).x - firstCard->getContentSize().width / 2, 0.0f);
+    EXPECT_LE(centreOf(lastCard).x + lastCard->getContentSize().width / 2, static_cast<float>(kWidth));
     const unsigned overlays = director->getOverlayViews().size();
 
     auto* clicked = new EventLog(EVENT_BUTTON_VALIDATED);

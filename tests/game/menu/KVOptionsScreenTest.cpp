@@ -5,6 +5,9 @@
 #include "MenuFixture.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "engine/base/CCUserDefaults.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/files/CCFileUtils.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/input/CCTouchHandler.h"
@@ -44,6 +48,11 @@ using View = KVOptionsScreenView;
 namespace {
 
 std::vector<std::string> g_pages;
+
+// The address the browser is handed for a page of the resource folder.
+std::string shippedPage(const char* page) {
+    return localPageAddress(resourceRootPath() + page);
+}
 
 bool recordPage(const std::string& address) {
     g_pages.push_back(address);
@@ -667,12 +676,19 @@ TEST_F(OptionsTest, TheCommunityAndSoundtrackButtonsOpenTheirPagesAndLeaveTheScr
         g_pages.clear();
         tapNode(p.item);
         frame();
-        EXPECT_EQ(g_pages, p.page != nullptr ? std::vector<std::string>{p.page} : std::vector<std::string>{});
+        EXPECT_EQ(g_pages, p.page != nullptr ? std::vector<std::string>{shippedPage(p.page)}
+                                             : std::vector<std::string>{});
         EXPECT_EQ(view->getTabLayer(), layer);
         EXPECT_EQ(KVMenuManager::getInstance()->getCurrentState(), KVMenuManager::kOptionsState);
     }
-    for (const char* page : {View::kFacebookPage, View::kTwitterPage, View::kSoundtrackPage})
-        EXPECT_TRUE(isWebPageAddress(page)) << page;
+    // Every page is a file the game ships: a player never meets a browser's error.
+    for (const char* page : {View::kFacebookPage, View::kTwitterPage, View::kSoundtrackPage}) {
+        const std::string path = resourceRootPath() + page;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+        std::ifstream file(path);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("<title>"), std::string::npos) << path;
+    }
 
     view->showSoundTab();
     auto* label = static_cast<CCSprite*>(child(view, View::kSoundtrackLabelTag));
@@ -683,7 +699,7 @@ TEST_F(OptionsTest, TheCommunityAndSoundtrackButtonsOpenTheirPagesAndLeaveTheScr
     ASSERT_NE(soundtrack, nullptr);
     tapNode(static_cast<CCNode*>(soundtrack->getChildren()->objectAtIndex(0)));
     frame();
-    EXPECT_EQ(g_pages, std::vector<std::string>{View::kSoundtrackPage});
+    EXPECT_EQ(g_pages, std::vector<std::string>{shippedPage(View::kSoundtrackPage)});
     const ccColor3B orange = label->getColor();
     EXPECT_EQ(orange.r, 255);
     EXPECT_EQ(orange.g, 162);

@@ -246,12 +246,16 @@ TEST_F(MissionProgressTest, ForcedStepsKeepTheNextMissionLockedAndTheLastMission
     EXPECT_NE(profile()->getProfileValue("forcedSteps"), nullptr);
     EXPECT_EQ(kvdata::intAt(profile()->getChapterRecord("Prologue"), "status_completed"), 0);
 
-    // M01c is the Prologue's last mission: nothing opens, the chapter is completed.
+    // The Prologue's last mission (the end of the campaign): nothing opens, the chapter is completed.
+    kvdata::Array* missions = kvdata::arrayAt(
+        kvdata::dictAt(KVGameParameters::getInstance()->getChapters(), "Prologue"), "mission_list");
+    ASSERT_NE(missions, nullptr);
+    const std::string last = kvdata::textOf(missions, missions->count() - 1);
     const std::string lastPlayed = profile()->getLastPlayedMission();
-    win("M01c");
+    win(last.c_str());
     EXPECT_EQ(profile()->getLastPlayedMission(), lastPlayed);
     EXPECT_EQ(kvdata::intAt(profile()->getChapterRecord("Prologue"), "status_completed"), 1);
-    EXPECT_EQ(kvdata::intAt(profile()->getMissionRecord("M01c", "Prologue"), "status_completed"), 1);
+    EXPECT_EQ(kvdata::intAt(profile()->getMissionRecord(last, "Prologue"), "status_completed"), 1);
 }
 
 TEST_F(MissionProgressTest, APearlfishDoublesTheLoot) {
@@ -263,3 +267,52 @@ TEST_F(MissionProgressTest, APearlfishDoublesTheLoot) {
 }
 
 } // namespace
+
+namespace {
+
+std::string targetScreen(KVPlayerParameters* profile, std::string* item) {
+    CCString* screen = nullptr;
+    CCString* named = nullptr;
+    if (!profile->getForcedStepTarget(&screen, &named)) return "";
+    if (item != nullptr) *item = named != nullptr ? named->text : "";
+    return screen != nullptr ? screen->text : "";
+}
+
+} // namespace
+
+TEST_F(MissionProgressTest, TheShippedSquadTutorialAfterM01bOpensM01cAtOnceAndEndsWithTheSquadInPlace) {
+    KVPlayerParameters* player = profile();
+    ASSERT_EQ(player->getKelvoLockStatus("clint"), kLockStatusInShop);
+    win("M01b");
+    EXPECT_NE(player->getMissionLockStatus("M01c", "Prologue"), kLockStatusUnlocked);
+    // Anywhere else the sequence waits; the squad screen opens the next mission straight away.
+    EXPECT_EQ(targetScreen(player, nullptr), "team");
+    EXPECT_FALSE(player->processForcedSteps("shop", false));
+    EXPECT_NE(player->getMissionLockStatus("M01c", "Prologue"), kLockStatusUnlocked);
+    player->processForcedSteps("team", false);
+    EXPECT_EQ(player->getMissionLockStatus("M01c", "Prologue"), kLockStatusUnlocked);
+    // Then the shop, for Clint.
+    std::string item;
+    EXPECT_EQ(targetScreen(player, &item), "shop");
+    EXPECT_EQ(item, "clint");
+    EXPECT_EQ(player->getForcedStepConditionType(), "buyKelvo");
+    player->setKelvoLockStatus("clint", kLockStatusUnlocked);
+    EXPECT_FALSE(player->processForcedSteps("shop", false));
+    // Clint into the free fourth place of the default squad.
+    EXPECT_EQ(player->getForcedStepConditionType(), "placeInTeam");
+    EXPECT_EQ(targetScreen(player, &item), "team");
+    EXPECT_EQ(item, "clint");
+    EXPECT_TRUE(player->processForcedSteps("team", false)) << "the squad screen shows the hand";
+    player->setKelvoSelectedStatus("clint", 1);
+    player->setKelvoTurnSpeed("clint", 4);
+    EXPECT_TRUE(player->processForcedSteps("team", false)) << "the next step waits on the squad screen";
+    // Vahine to the last place, swapping with Clint.
+    EXPECT_EQ(player->getForcedStepConditionType(), "placeInTeamLastPosition");
+    EXPECT_EQ(targetScreen(player, &item), "team");
+    EXPECT_EQ(item, "vahine");
+    player->setKelvoTurnSpeed("vahine", 4);
+    player->setKelvoTurnSpeed("clint", 2);
+    EXPECT_FALSE(player->processForcedSteps("team", false));
+    EXPECT_EQ(player->getProfileValue("forcedSteps"), nullptr) << "the tutorial is over";
+    EXPECT_EQ(player->getForcedStepConditionType(), "");
+}

@@ -262,7 +262,7 @@ TEST_F(WinnerButtonsTest, LocksLastMissionsAndTheNewMarkDecideWhichButtonsWork) 
         {"first win of M01a", "M01a", false, true, true, true, true, true},
         {"nothing unseen: no mark", "M01a", false, false, true, true, true, false},
         {"forced steps first: only Team", "M01a", true, true, false, false, false, false},
-        {"last mission of the chapter", "M01c", false, true, false, true, true, true},
+        {"last mission of the chapter", "C1M05", false, true, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
-// The mission scene in a real GL context over the built resource folder: a director of the wide
-// design size driven frame by frame by a fake clock, the mission M01a of the Prologue with its
-// squad, and the shared game objects released after each test.
+// The mission scene in a real GL context over the built resource folder (SceneFixture.h): the
+// mission M01a of the Prologue with its squad, loading, touches, the controller and the camera.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -58,12 +57,12 @@
 #include "support/MissionTestSupport.h"
 #include "support/Screenshot.h"
 
+#include "SceneFixture.h"
+
 using namespace kvengine;
+using namespace kvscenetest;
 
 namespace {
-
-constexpr int kWidth = 960;
-constexpr int kHeight = 600;
 
 class SceneEnvironment : public ::testing::Environment {
 public:
@@ -89,149 +88,6 @@ public:
     std::string home;
 };
 ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new SceneEnvironment);
-
-/// Counts posts of the names it observes.
-class Recorder : public CCObject {
-public:
-    explicit Recorder(std::initializer_list<CCString*> observed) {
-        for (CCString* name : observed)
-            CCNotificationCenter::getInstance()->addObserver(this, notification_selector(Recorder::onPost),
-                                                             name);
-    }
-    void cleanupBeforeDelete() override { CCNotificationCenter::getInstance()->removeObserver(this); }
-    void onPost(CCNotification* notification) { names.push_back(notification->getName()->text); }
-    int count(const std::string& name) const {
-        int n = 0;
-        for (const std::string& each : names)
-            n += each == name ? 1 : 0;
-        return n;
-    }
-    int indexOf(const std::string& name) const {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (names[i] == name) return static_cast<int>(i);
-        return -1;
-    }
-    std::vector<std::string> names;
-};
-
-int g_aborts = 0;
-
-template <typename T> void releaseIfMade(T* shared) {
-    if (shared != nullptr) shared->release();
-}
-
-class SceneTest : public kvtest::GLFixture {
-protected:
-    SceneTest() : GLFixture(kWidth, kHeight) {}
-
-    void setUpWithGL() override {
-        CCClock::setShared(&m_clock);
-        CCAutoreleasePoolStack::getInstance().push();
-        if (!std::filesystem::exists(std::string(KELVOS_RESOURCES_DIR) +
-                                     "/sheets/loading_screen_pvrtc4_ss.plist"))
-            KVTEST_REQUIRED_MISSING("no built resource folder at " << KELVOS_RESOURCES_DIR);
-        director = CCDirector::getInstance();
-        director->setWinSizeInPoints(CCSize(kWidth, kHeight));
-        director->enableDoubleContentScale();
-        CCDirector::wideScreen = 1;
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        kvConnectGameServices();
-        g_aborts = 0;
-        KVGameplayScene::setMissionAbortHandler([]() { ++g_aborts; });
-        CCRandom::seed(1);
-        base = CCScene::create();
-        director->runWithScene(base);
-        frame();
-        m_touch = new CCTouch();
-        m_touches = new CCSet();
-        m_touches->addObject(m_touch);
-    }
-    void tearDownWithGL() override {
-        director->replaceScene(CCScene::create());
-        frame();
-        frame();
-        m_touches->release();
-        m_touch->release();
-        releaseIfMade(KVCameraManager::existingInstance());
-        releaseIfMade(KVEnvLayerManager::existingInstance());
-        releaseIfMade(KVPawnManager::existingInstance());
-        releaseIfMade(KVMenuManager::existingInstance());
-        releaseIfMade(KVPlayerParameters::existingInstance());
-        releaseIfMade(KVSoundManager::existingInstance());
-        releaseIfMade(KVKelvosOFXDelegate::existingInstance());
-        releaseIfMade(KVGameParameters::existingInstance());
-        releaseIfMade(KVGameSetup::existingInstance());
-        releaseIfMade(KVChatterManager::existingInstance());
-        releaseIfMade(CCUserDefaults::existingInstance());
-        releaseIfMade(CCLocalizationManager::existingInstance());
-        CCDirector::destroyInstance();
-        CCAutoreleasePoolStack::getInstance().pop();
-        CCTouchDispatcher::purgeSharedDispatcher();
-        CCClock::setShared(nullptr);
-    }
-
-    void frame() {
-        m_clock.advanceMicroseconds(16667);
-        director->mainLoop();
-    }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            frame();
-    }
-    /// The game setup for `mission` of the Prologue with its squad.
-    static void prepare(const char* mission) {
-        KVGameSetup* setup = KVGameSetup::getInstance();
-        setup->getTeamKelvoNames()->removeAllObjects();
-        setup->getTeamHelmetNames()->removeAllObjects();
-        setup->getTeamSpawnPoints()->removeAllObjects();
-        setup->setChapterName(kvdata::newString("Prologue"));
-        setup->setMissionName(kvdata::newString(mission));
-        setup->buildTeam();
-    }
-    /// A mission scene of M01a made the menu's way, shown at once; null when it cannot start.
-    KVGameplayScene* startMission(const char* mission = "M01a") {
-        prepare(mission);
-        KVGameplayScene* scene = KVGameplayScene::create();
-        if (scene != nullptr) director->replaceScene(scene);
-        return scene;
-    }
-    /// Frames until play starts (at most 3 s).
-    bool playUntilStarted(KVGameplayScene* scene) {
-        for (int i = 0; i < 180 && scene->getLoadingLayer() != nullptr; ++i)
-            frame();
-        return scene->getLoadingLayer() == nullptr && !scene->hasFailed();
-    }
-    /// A human turn once the camera has handed the selected kelvo to the player (manual mode).
-    bool playUntilPlayersTurn(KVGameplayScene* scene, int limit) {
-        KVGameController* controller = scene->getGameController();
-        KVCamera* camera = scene->getGameplayLayer()->getGameCamera();
-        for (int i = 0; i < limit; ++i) {
-            KVPawn* pawn = controller->getCurrentPawn();
-            if (pawn != nullptr && !pawn->isAIDriven() && pawn->isSelected() && !camera->isAutomatic() &&
-                camera->isPlayable())
-                return true;
-            frame();
-        }
-        return false;
-    }
-    CCSet* at(float x, float y) {
-        m_touch->setTouchInfo(0, x, y);
-        return m_touches;
-    }
-    void screenshot(const std::string& name) const {
-        EXPECT_TRUE(kvtest::writeScreenshot(gl, std::string(KELVOS_SCREENSHOT_DIR) + "/" + name)) << name;
-    }
-
-    CCDirector* director = nullptr;
-    CCScene* base = nullptr;
-
-private:
-    CCFakeClock m_clock;
-    CCTouch* m_touch = nullptr;
-    CCSet* m_touches = nullptr;
-};
 
 // The caption number (1..4) whose format, filled with one of the squad's titles, is `caption`.
 int captionNumber(const std::string& caption) {
@@ -608,7 +464,7 @@ TEST_F(SceneTest, TheKrakenStrikesInAMissionAndALossGivesBackOnlyThatMissionsUni
     setup->getTeamKelvoNames()->removeAllObjects();
     setup->getTeamHelmetNames()->removeAllObjects();
     setup->getTeamSpawnPoints()->removeAllObjects();
-    setup->setChapterName(kvdata::newString("Chapter0"));
+    setup->setChapterName(kvdata::newString("Prologue"));
     setup->setMissionName(kvdata::newString("C0M02"));
     setup->buildTeam();
     KVGameplayScene* scene = KVGameplayScene::create();

@@ -1,7 +1,7 @@
 // The whole program along the player's road, run by kelvos_driver with one profile kept from run
-// to run: the main menu, Play into the Prologue's world map, the chapter list and the world maps of
-// chapters 1 and 2; then the first mission of each chapter played by the computer (--autoplay) to
-// its victory screen and back to the world map. Screenshots are kept in build/screenshots
+// to run: the main menu, Play into the campaign's world map, the chapter list and its one card;
+// then the first mission of each part of the campaign played by the computer (--autoplay) to its
+// victory screen and back to the world map. Screenshots are kept in build/screenshots
 // (program_road_*).
 #include <gtest/gtest.h>
 
@@ -59,52 +59,38 @@ constexpr int kStory = 7;
 constexpr int kWorldMap = 9;
 constexpr int kInGame = 18;
 
-TEST_F(RoadProgramTest, MenuWorldMapsAndAMissionOfEachChapterWonAndBackOnTheMap) {
+TEST_F(RoadProgramTest, MenuWorldMapsAndAMissionOfEachPartOfTheCampaignWonAndBackOnTheMap) {
     // The menus: the splash hands over to the main menu, a first click shows its buttons, a second
-    // presses Play; the chapter list, then chapter 1's card (the second, open from the start).
-    // Back on the chapter list, chapter 2's card (the third) lies mostly beyond the window's right
-    // edge and the row does not pan: a tap on its visible edge opens it.
-    ASSERT_EQ(run("--frames 980 --trace-states 1" + tap(330, 865, 541) + tap(340, 865, 541) +
+    // presses Play; then the chapter list, whose one card (the campaign, centred) opens the same
+    // world map again.
+    ASSERT_EQ(run("--frames 720 --trace-states 1" + tap(330, 865, 541) + tap(340, 865, 541) +
                   shot(450, "road_prologue_map.png") + " --menu-state 470:7" +
-                  shot(560, "road_chapters.png") + tap(580, 730, 300) + shot(700, "road_chapter0_map.png") +
-                  " --menu-state 720:7" + tap(830, 915, 300) + shot(960, "road_chapter1_map.png")),
+                  shot(560, "road_chapters.png") + tap(580, 480, 300) + shot(700, "road_chapter_map.png")),
               0)
         << log();
-    EXPECT_TRUE(holdsInOrder(states(), {kMainMenu, kWorldMap, kStory, kWorldMap, kStory, kWorldMap}))
-        << log();
-    for (const char* name :
-         {"road_prologue_map.png", "road_chapters.png", "road_chapter0_map.png", "road_chapter1_map.png"})
+    EXPECT_TRUE(holdsInOrder(states(), {kMainMenu, kWorldMap, kStory, kWorldMap})) << log();
+    for (const char* name : {"road_prologue_map.png", "road_chapters.png", "road_chapter_map.png"})
         expectDrawn(name);
-    // Chapter 1 is open, its first mission shown locked until the Prologue is won.
-    EXPECT_EQ(savedValue("ChapiterSolo", "Chapter0", "status_locked"), "0");
-    EXPECT_EQ(savedValue("MissionSolo", "C0M01", "status_locked"), "2");
-    // Chapter 2 is open too, its missions locked until chapter 1's last one is won; its map shows its
-    // own first mission: the title under the bubbles is not chapter 1's.
-    EXPECT_EQ(savedValue("ChapiterSolo", "Chapter1", "status_locked"), "0");
-    EXPECT_EQ(savedValue("MissionSolo", "C1M01", "status_locked"), "2");
-    kvengine::CCDecodedImage chapter0Map;
-    kvengine::CCDecodedImage chapter1Map;
-    ASSERT_TRUE(keepShot("road_chapter0_map.png", chapter0Map));
-    ASSERT_TRUE(keepShot("road_chapter1_map.png", chapter1Map));
-    EXPECT_GT(differing(chapter0Map, chapter1Map, 300, 372, 660, 408), 200) << "the mission title";
-    // Every chapter's map has a backdrop of its own: beside the bubbles, left of the arrows, most of
-    // a box of water differs clearly from map to map.
-    kvengine::CCDecodedImage prologueMap;
-    ASSERT_TRUE(keepShot("road_prologue_map.png", prologueMap));
-    const kvengine::CCDecodedImage* maps[] = {&prologueMap, &chapter0Map, &chapter1Map};
-    for (int a = 0; a < 3; ++a)
-        for (int b = a + 1; b < 3; ++b)
-            EXPECT_GT(differing(*maps[a], *maps[b], 0, 100, 120, 350), 120 * 250 / 2)
-                << "maps " << a << " and " << b << " share a backdrop";
+    // The campaign is open; the later missions are shown locked until the one before is won.
+    EXPECT_EQ(savedValue("ChapiterSolo", "Prologue", "status_locked"), "0");
+    EXPECT_EQ(savedValue("MissionSolo", "M01a", "status_locked"), "0");
+    for (const char* mission : {"M01b", "C0M01", "C0M13", "C1M01"})
+        EXPECT_EQ(savedValue("MissionSolo", mission, "status_locked"), "2") << mission;
+    // The card leads to the map Play opened: the same backdrop and the same first bubble.
+    kvengine::CCDecodedImage playMap;
+    kvengine::CCDecodedImage cardMap;
+    ASSERT_TRUE(keepShot("road_prologue_map.png", playMap));
+    ASSERT_TRUE(keepShot("road_chapter_map.png", cardMap));
+    EXPECT_LT(differing(playMap, cardMap, 0, 0, 960, 600), 960 * 600 / 20);
 
-    // A mission of each chapter, played by the computer and won; 420 frames after the win the
+    // A mission of each part of the campaign (the lagoon, the coconut reef, the trench), played by
+    // the computer and won; 420 frames after the win the
     // victory screen has shown its rows, then the way back to the world map (the loading screen
     // that leaves a mission for it).
     const struct {
         const char* mission;
-        const char* chapter;
         const char* seed;
-    } legs[] = {{"M01a", "Prologue", "1"}, {"C0M01", "Chapter0", "1"}, {"C1M01", "Chapter1", "3"}};
+    } legs[] = {{"M01a", "1"}, {"C0M01", "1"}, {"C1M01", "3"}};
     for (const auto& leg : legs) {
         SCOPED_TRACE(leg.mission);
         const std::string prefix = std::string("road_") + leg.mission;

@@ -270,6 +270,98 @@ TEST_F(PurchaseDeliveryTest, ADeliveredCreatureValidatesTheShopStepWaitingForItA
     }
 }
 
+// What the item pop-up's buttons do: the pop-up goes, then the news.
+void closePopUp(kvengine::CCString* news) {
+    KVMenuManager::getInstance()->changeState(KVMenuManager::kCloseOverlayState);
+    kvengine::CCNotificationCenter::getInstance()->postNotification(news);
+}
+
+TEST_F(PurchaseDeliveryTest, APurchaseConfirmedOverAnOpenPopUpIsDeliveredOnceWhenThePopUpGoes) {
+    for (kvengine::CCString* news : {EVENT_POP_UP_CLOSED, EVENT_POP_UP_CANCELLED}) {
+        SCOPED_TRACE(kvdata::textOf(news));
+        startProfile();
+        KVMenuManager* menu = KVMenuManager::getInstance();
+        menu->popUpKind = 1;
+        menu->changeState(KVMenuManager::kItemPopUpState);
+        ASSERT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState);
+        KVKelvosOFXDelegate* store = KVKelvosOFXDelegate::getInstance();
+        EXPECT_TRUE(store->completePurchase(store->findConsumableItem("com.kv.kraken")));
+        // Held: paid for at once, nothing granted and no second pop-up over the open one.
+        EXPECT_NE(store->getPendingItem(), nullptr);
+        EXPECT_TRUE(postedNames().empty());
+        EXPECT_EQ(menu->popUpKind, 1);
+        EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 80);
+        EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 0);
+
+        closePopUp(news);
+        EXPECT_EQ(store->getPendingItem(), nullptr);
+        EXPECT_EQ(postedNames(), (std::vector<std::string>{"EVENT_PURCHASE_DONE", "Menu - Buy - Item"}));
+        EXPECT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState) << "the purchase pop-up";
+        EXPECT_EQ(menu->popUpKind, 5);
+        EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1);
+        // Closing the purchase pop-up delivers nothing more.
+        closePopUp(news);
+        EXPECT_EQ(postedNames().size(), 2u);
+
+        kvtest::resetSharedGameObjects();
+        profile = KVPlayerParameters::getInstance();
+        EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 80) << "paid once, saved";
+        EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1);
+    }
+}
+
+TEST_F(PurchaseDeliveryTest, AHeldPurchaseLetGoIsRefundedAndDeliveredAtTheNextWorldMap) {
+    startProfile();
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    KVKelvosOFXDelegate* store = KVKelvosOFXDelegate::getInstance();
+    menu->changeState(KVMenuManager::kItemPopUpState);
+    EXPECT_TRUE(store->completePurchase(store->findConsumableItem("com.kv.kraken")));
+    store->releasePendingItem();
+    EXPECT_EQ(store->getPendingItem(), nullptr);
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls) << "the price given back";
+    EXPECT_EQ(store->getPendingPurchaseIds(), (std::vector<std::string>{"com.kv.kraken"}));
+    closePopUp(EVENT_POP_UP_CLOSED);
+    EXPECT_TRUE(postedNames().empty()) << "no longer waiting for that pop-up";
+
+    // What the world map asks for when it opens.
+    store->deliverPendingPurchases();
+    EXPECT_EQ(postedNames(), (std::vector<std::string>{"EVENT_PURCHASE_DONE", "Menu - Buy - Item"}));
+    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1);
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 80);
+    EXPECT_TRUE(store->getPendingPurchaseIds().empty());
+    store->deliverPendingPurchases();
+    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1) << "delivered once";
+}
+
+TEST_F(PurchaseDeliveryTest, QueuedPurchasesComeOnePopUpAtATimeAndBadOnesAreDroppedWithALogLine) {
+    startProfile();
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    KVKelvosOFXDelegate* store = KVKelvosOFXDelegate::getInstance();
+    // A platform store's form of a product identifier, an unknown one, and a catalogue key.
+    for (const char* id : {"com_kv_energy", "com.kv.whale", "com.kv.kraken", "com.kv.pirate"})
+        store->queuePendingPurchase(id);
+    store->deliverPendingPurchases();
+    EXPECT_EQ(profile->getConsumableAmount("energy_drink"), 1);
+    EXPECT_TRUE(logged("\"com.kv.whale\" is not in the catalogue"));
+    // The kraken waits on the energy drink's pop-up, the hat for the next world map.
+    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 0);
+    EXPECT_NE(store->getPendingItem(), nullptr);
+    EXPECT_EQ(store->getPendingPurchaseIds(), (std::vector<std::string>{"com.kv.pirate"}));
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 50 - 80);
+    closePopUp(EVENT_POP_UP_CLOSED);
+    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1);
+    EXPECT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState);
+    closePopUp(EVENT_POP_UP_CLOSED);
+    // The hat costs more than what is left: dropped, nothing taken.
+    profile->removePearls(profile->getPearlAmount() - 100);
+    logLines.clear();
+    store->deliverPendingPurchases();
+    EXPECT_TRUE(logged("costs more pearls than the player has"));
+    EXPECT_EQ(profile->getPearlAmount(), 100);
+    EXPECT_TRUE(store->getPendingPurchaseIds().empty());
+    EXPECT_EQ(postedNames().size(), 4u) << "two deliveries of two posts each";
+}
+
 } // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // help's limit kept in the profile, and the objective reminder.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "../data/GameDataFixture.h"
@@ -150,6 +151,55 @@ TEST_F(HelpCasesTest, TheDashHelpPlaysAfterTenLaunchesWithoutADashAtMostTwicePer
     post(EVENT_MOVE_OVER);
     EXPECT_EQ(played(), "none");
     KVGameSetup::getInstance()->setCurrentGameModel(nullptr);
+    power->release();
+    mission->release();
+}
+
+TEST_F(HelpCasesTest, AMatchBetweenPlayersHearsNoHelpAndTheDashHelpStaysUnspent) {
+    auto* mission = new TestMission();
+    mission->pawn = pawnWith({"hasDashAbility", "hasDistanceAttack"});
+    KVGameSetup* setup = KVGameSetup::getInstance();
+    setup->setCurrentGameModel(mission);
+    auto* power = new CCValue<float>(1.0f);
+    struct Case {
+        const char* what;
+        const char* dialogue;
+        std::function<void()> errors;
+    };
+    const Case cases[] = {
+        {"missed distance attacks", "Tutos_chatot",
+         [&] {
+             post(EVENT_DAMAGE_MODE_ON, mission->pawn);
+             for (int i = 0; i < 3; ++i)
+                 post(EVENT_MISSED_DISTANCE_ATTACK);
+         }},
+        {"taps in the enemies' turn", "Tutos_chatrn",
+         [&] {
+             post(EVENT_START_TURN, pawnWith({}, true, true));
+             for (int i = 0; i < 3; ++i)
+                 post(EVENT_USELESS_TAP_DURING_AI_TURN);
+         }},
+        {"launches without a dash", "Tutos_chatah",
+         [&] {
+             for (int i = 0; i < 10; ++i)
+                 post(EVENT_KELVO_LAUNCHED, power);
+             post(EVENT_MOVE_OVER);
+         }},
+    };
+    // The same errors in a multiplayer match and then in a solo mission.
+    for (const bool solo : {false, true}) {
+        setup->solo = solo;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (solo ? " (solo)" : " (multiplayer)"));
+            post(SCREEN_INGAME_GAME);
+            KVChatterManager::getInstance()->loadChatter("none");
+            c.errors();
+            EXPECT_EQ(played(), solo ? c.dialogue : "none");
+            KVChatterManager::getInstance()->endChatter();
+        }
+        EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), solo ? 1 : 0);
+    }
+    setup->setCurrentGameModel(nullptr);
     power->release();
     mission->release();
 }

@@ -1,0 +1,226 @@
+// A mission's screens, in each language: the HUD at each of its moments, the opening dialogue, the
+// pause screen, the victory and failure screens at each of their steps and the multiplayer result.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "LayoutFixture.h"
+#include "engine/base/CCArray.h"
+#include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
+#include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterManager.h"
+#include "game/data/KVDataAccess.h"
+#include "game/data/KVGameSetup.h"
+#include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVHudLayer.h"
+#include "game/hud/KVPauseScene.h"
+#include "game/menu/KVMenuManager.h"
+#include "game/model/KVGameModel.h"
+#include "game/pawns/KVPawn.h"
+#include "game/pawns/KVPlayerHuddle.h"
+#include "game/results/KVFailScreenLayerSolo.h"
+#include "game/results/KVWinnerScreenLayerSolo.h"
+#include "game/scene/KVGameplayScene.h"
+#include "game/score/KVScoreManagerHuddle.h"
+#include "game/world/KVActionEvent.h"
+
+using namespace kvengine;
+
+namespace layouttest {
+namespace {
+
+void post(CCString* name, CCObject* object = nullptr) {
+    CCNotificationCenter::getInstance()->postNotification(name, object);
+}
+
+// The first node below `node` (itself included) of the class, or null.
+CCNode* findKind(CCNode* node, const char* className) {
+    if (node == nullptr) return nullptr;
+    if (node->isKindOf(className)) return node;
+    CCArray* children = node->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+        if (CCNode* found = findKind(static_cast<CCNode*>(children->objectAtIndex(i)), className))
+            return found;
+    return nullptr;
+}
+
+// The longest mission objective of the current language.
+CCString* longestObjective() {
+    CCString* longest = nullptr;
+    auto consider = [&longest](const std::string& key) {
+        CCString* text = getLocalizedString(key);
+        if (text != nullptr && (longest == nullptr || text->text.size() > longest->text.size()))
+            longest = text;
+    };
+    consider("M01a_objective");
+    consider("M01b_objective");
+    for (int i = 1; i < 100; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "C0M%02d_objective", i);
+        consider(key);
+    }
+    return longest;
+}
+
+class InGameLayout : public LayoutFixture, public ::testing::WithParamInterface<int> {
+protected:
+    void setUpWithGL() override {
+        LayoutFixture::setUpWithGL();
+        if (IsSkipped() || HasFatalFailure()) return;
+        useLanguage(kLanguages[GetParam()]);
+        // Every consumable in stock, two of each, so that the bar shows all its buttons and counts.
+        for (const char* name : KVHudLayer::kConsumableNames)
+            KVPlayerParameters::getInstance()->addConsumable(name, 2);
+    }
+    /// Starts the mission and checks its opening dialogue, then ends it.
+    KVGameplayScene* start(const char* mission) {
+        KVGameplayScene* scene = startMission(mission);
+        if (scene == nullptr) return nullptr;
+        KVChatterManager* dialogues = nullptr;
+        for (int i = 0; i < 180 && (dialogues == nullptr || !dialogues->isChatterRunning()); ++i) {
+            frame();
+            dialogues = KVChatterManager::existingInstance();
+        }
+        if (dialogues != nullptr && dialogues->isChatterRunning()) {
+            settle(1.0f);
+            for (const char* kind : {"KVChatterTextView", "KVChatterLightTextView", "KVChatterImageView"})
+                if (CCNode* box = findKind(director->getRunningScene(), kind))
+                    checkScreen(box, std::string("dialogue ") + kind + " in " + mission);
+        }
+        if (dialogues != nullptr && dialogues->isChatterRunning()) {
+            dialogues->endChatter();
+            for (int i = 0; i < 60 && dialogues->isInputCooldown(); ++i)
+                frame();
+        }
+        return scene;
+    }
+};
+
+TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
+    KVGameplayScene* scene = start("C0M01");
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = scene->getHud();
+    ASSERT_NE(hud, nullptr);
+    settle(5.0f); // past the opening objective banner
+    checkScreen(hud, "hud");
+
+    post(EVENT_TURN_START_PLAYER);
+    settle(0.5f);
+    checkScreen(hud, "hud player turn banner");
+    settle(3.0f);
+    post(EVENT_TURN_START_ENEMY);
+    settle(0.5f);
+    checkScreen(hud, "hud enemy turn banner");
+    settle(3.0f);
+
+    KVGameSetup::getInstance()->setMissionObjective(longestObjective());
+    post(EVENT_MISSION_OBJECTIVE);
+    settle(0.5f);
+    checkScreen(hud, "hud longest objective");
+    settle(3.5f);
+
+    KVPawn* pawn = scene->getGameModel()->getCurrentPawn();
+    if (pawn != nullptr) {
+        hud->showOutOfScreenBubble(pawn);
+        settle(0.3f);
+        checkScreen(hud, "hud out-of-screen bubble");
+        hud->popOutOfScreenBubble(pawn);
+        settle(0.3f);
+    }
+
+    hud->toggleConsumablesBar(nullptr);
+    settle(0.5f);
+    checkScreen(hud, "hud consumables open");
+    hud->toggleConsumablesBar(nullptr);
+    settle(0.5f);
+    checkScreen(hud, "hud consumables closed");
+
+    KVActionEvent* combo = KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, nullptr, nullptr);
+    combo->setText(kvdata::newString("combo_sticker.png"));
+    post(EVENT_ACTION, combo);
+    settle(0.5f);
+    checkScreen(hud, "hud combo sticker");
+    settle(3.0f);
+
+    hud->onPauseButton(nullptr);
+    settle(0.3f);
+    checkScreen(findKind(hud, "KVPauseScene"), "pause screen");
+    report();
+}
+
+TEST_P(InGameLayout, TheVictoryScreenFitsAtEachStep) {
+    KVGameplayScene* scene = start("M01a");
+    ASSERT_NE(scene, nullptr);
+    CCNode* screen = finish(scene, true, 240);
+    ASSERT_NE(screen, nullptr);
+    // Each row once it has come to rest, a little before the next one starts.
+    settle(KVWinnerScreenLayerSolo::kTotemSeconds + KVWinnerScreenLayerSolo::kRowSeconds - 0.2f);
+    for (int row = 0; row < KVWinnerScreenLayerSolo::kRows; ++row) {
+        checkScreen(screen, "victory row " + std::to_string(row + 1));
+        settle(KVWinnerScreenLayerSolo::kRowSeconds);
+    }
+    // The pop-ups of what the win brought, one by one.
+    for (int i = 0; i < 8 && KVMenuManager::getInstance()->getPopUpScene() != nullptr; ++i) {
+        settle(0.5f);
+        checkScreen(front(), "victory pop-up " + std::to_string(i + 1));
+        if (confirmPopUp() == 0) break;
+    }
+    if (auto* solo = dynamic_cast<KVWinnerScreenLayerSolo*>(screen)) {
+        solo->close();
+        settle(1.5f);
+        checkScreen(screen, "victory buttons");
+    }
+    report();
+}
+
+TEST_P(InGameLayout, TheFailureScreenFitsAtEachStep) {
+    KVGameplayScene* scene = start("M01a");
+    ASSERT_NE(scene, nullptr);
+    CCNode* screen = finish(scene, false, 0);
+    ASSERT_NE(screen, nullptr);
+    auto* fail = dynamic_cast<KVFailScreenLayerSolo*>(screen);
+    ASSERT_NE(fail, nullptr);
+    for (int step = 0; step < 4; ++step) {
+        settle(1.0f);
+        checkScreen(screen, "failure step " + std::to_string(fail->getRevealStep()));
+    }
+    for (int i = 0; i < 8 && KVMenuManager::getInstance()->getPopUpScene() != nullptr; ++i) {
+        settle(0.5f);
+        checkScreen(front(), "failure pop-up " + std::to_string(i + 1));
+        if (confirmPopUp() == 0) break;
+    }
+    fail->close();
+    settle(2.0f);
+    checkScreen(screen, "failure buttons");
+    report();
+}
+
+TEST_P(InGameLayout, TheMultiplayerResultFits) {
+    KVGameSetup* setup = KVGameSetup::getInstance();
+    setup->solo = false;
+    setup->playerCount = 2;
+    KVGameplayScene* scene = start("M01a");
+    ASSERT_NE(scene, nullptr);
+    auto* score = dynamic_cast<KVScoreManagerHuddle*>(scene->getGameModel()->getScoreManager());
+    ASSERT_NE(score, nullptr);
+    for (unsigned i = 0; i < score->getPlayers()->count(); ++i)
+        score->getPlayers()->objectAtIndex(i)->points = 3 - static_cast<int>(i);
+    post(EVENT_VICTORY_DANCE);
+    post(EVENT_GAME_WINNER);
+    settle(0.3f);
+    ASSERT_NE(scene->getResultScreen(), nullptr);
+    checkScreen(scene->getResultScreen(), "multiplayer result");
+    report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InGameLayout, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::string(kLanguages[param.param].code);
+                         });
+
+} // namespace
+} // namespace layouttest
