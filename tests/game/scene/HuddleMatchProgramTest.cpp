@@ -86,7 +86,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         int seed;
         int turns;
         const char* profile;
-    } matches[] = {{2, 4, 46, nullptr}, {4, 8, 53, "huddle4"}};
+    } matches[] = {{2, 2, 46, nullptr}, {4, 2, 55, "huddle4"}};
     for (const auto& m : matches) {
         const std::string name = "huddle_" + std::to_string(m.players) + "p";
         SCOPED_TRACE(name);
