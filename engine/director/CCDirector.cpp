@@ -9,6 +9,7 @@
 #include "engine/base/CCString.h"
 #include "engine/director/CCScene.h"
 #include "engine/director/CCScheduler.h"
+#include "engine/director/CCTransitionScene.h"
 #include "engine/files/CCFileUtils.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCGestureRecognizer.h"
@@ -314,13 +315,31 @@ void CCDirector::setNextScene() {
     // Keep the incoming scene alive while the outgoing one is exited: it may be released by
     // the stack replacement before this switch.
     const CCRetained<CCScene> hold(incoming);
+    // A transition hands over the scene it entered itself. Any other scene that replaces it (one
+    // asked for while it still ran, such as a mission that failed to load during the fade) has
+    // not been entered, and the transition's own incoming scene is left behind: exit it here, or it
+    // would never be, and enter the new scene, or it would never run.
+    auto* transition = outgoingWasTransition ? dynamic_cast<CCTransitionScene*>(outgoing) : nullptr;
+    CCScene* abandoned = nullptr;
+    if (transition != nullptr && transition->getInScene() != incoming) abandoned = transition->getInScene();
+    const bool enterIncoming = !outgoingWasTransition || abandoned != nullptr;
+    const CCRetained<CCScene> holdAbandoned(abandoned);
     if (!incomingIsTransition && outgoing) {
         outgoing->onExit();
         if (m_sendCleanupToScene) outgoing->cleanup();
     }
+    if (abandoned != nullptr) {
+        if (abandoned->isRunning()) abandoned->onExit();
+        // The transition cleans up its outgoing scene only after a hand-over it made itself.
+        if (m_sendCleanupToScene) {
+            abandoned->cleanup();
+            if (CCScene* left = transition->getOutScene(); left != nullptr && !incomingIsTransition)
+                left->cleanup();
+        }
+    }
     m_runningScene = incoming;
     m_nextScene = nullptr;
-    if (!outgoingWasTransition) {
+    if (enterIncoming) {
         m_runningScene->onEnter();
         m_runningScene->onEnterTransitionDidFinish();
     }

@@ -78,7 +78,9 @@ public:
 
     void runWithScene(CCScene* scene);
     void pushScene(CCScene* scene);
-    /// Replaces the top of the stack; refused (logged) when the stack is empty.
+    /// Replaces the top of the stack; refused (logged) when the stack is empty. Also while a
+    /// transition runs: the transition then ends without its hand-over, its incoming scene is
+    /// exited, and `scene` runs as after any other replacement.
     void replaceScene(CCScene* scene);
     CCScene* getRunningScene() const { return m_runningScene; }
     CCScene* getNextScene() const { return m_nextScene; }

@@ -90,6 +90,12 @@ void CCTransitionScene::hideOutShowIn() {
 void CCTransitionScene::setNewScene(float /*dt*/) {
     unschedule(schedule_selector(CCTransitionScene::setNewScene));
     CCDirector* director = CCDirector::getInstance();
+    // Someone already replaced this transition (a scene asked for while it ran): handing over now
+    // would undo that choice.
+    if (CCScene* next = director->getNextScene(); next != nullptr && next != this) {
+        logDebugMessage("CCTransitionScene: replaced before its hand-over; the hand-over is dropped");
+        return;
+    }
     m_isSendCleanupToScene = director->isSendCleanupToScene();
     if (m_inScene != nullptr) director->replaceScene(m_inScene);
     setTouchDispatch(true);

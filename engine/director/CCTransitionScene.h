@@ -42,7 +42,8 @@ public:
     void finish();
     /// Incoming scene visible, outgoing scene hidden.
     void hideOutShowIn();
-    /// The scheduled hand-over: the director's top scene becomes the incoming scene.
+    /// The scheduled hand-over: the director's top scene becomes the incoming scene, unless
+    /// another scene already replaced the transition (logged, nothing done).
     void setNewScene(float dt);
 
     CCScene* getInScene() const { return m_inScene; }

@@ -24,7 +24,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual bool hasGLContext() const = 0;
 
-    /// Size of the desktop (the primary display) in pixels.
+    /// Size of the desktop (the primary display) in pixels, also before create(); 0 x 0 when no
+    /// display can be asked.
     virtual void getDesktopSize(int& width, int& height) const = 0;
     /// Size of the drawable client area in pixels; 0 x 0 when no window is open.
     virtual void getClientSize(int& width, int& height) const = 0;
@@ -55,6 +56,10 @@ public:
 
 /// The window of the platform backend (SDL2). Never null.
 std::unique_ptr<CCGLWindow> createPlatformWindow();
+
+/// How many times this process has started the platform's video: at most once, whatever asks
+/// (windows made and destroyed, the screen's size asked before the first window).
+int platformVideoStarts();
 
 /// A window without a display or GL context: sizes are remembered, swaps are counted and events
 /// are those pushed into it.

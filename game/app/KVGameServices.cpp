@@ -4,6 +4,7 @@
 
 #include "game/camera/KVCamera.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVDataAccess.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVScreenStates.h"
@@ -17,6 +18,12 @@ namespace {
 void backToWorldMap() {
     if (kvengine::CCDirector* director = kvengine::CCDirector::existingInstance())
         director->replaceScene(KVLoadingScreenView::createWithKind(3));
+}
+
+// The player tapped a mission and gets the map back: it must say why, or it looks like a crash.
+void missionNotLoaded() {
+    KVMenuManager::getInstance()->setWorldMapMessage(kvdata::newString(KVMenuManager::kMissionNotLoadedKey));
+    backToWorldMap();
 }
 
 } // namespace
@@ -33,8 +40,9 @@ void kvConnectGameServices() {
     KVCameraService::setSharedSource(
         []() -> KVCameraService* { return KVCameraManager::getInstance(); },
         []() -> KVCameraService* { return KVCameraManager::existingInstance(); });
-    // A mission that cannot be built goes back to the world map through a loading screen.
-    KVGameplayScene::setMissionAbortHandler(&backToWorldMap);
+    // A mission that cannot be built goes back to the world map through a loading screen, at
+    // whatever moment of its fade-in the load fails.
+    KVGameplayScene::setMissionAbortHandler(&missionNotLoaded);
     // So does a rule that ends the mission, after letting go of the dialogues' host scene.
     KVEffectGoToMenu::setMenuReturn([]() {
         KVChatterManager::getInstance()->setHostScene(nullptr);

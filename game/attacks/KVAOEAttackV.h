@@ -13,8 +13,8 @@ class CCSprite;
 /// 01 to 09 at 0.08 s) plays at the centre while the ring widens, turns and fades; then the
 /// view posts "EVENT_REMOVE_ACTOR" for the attack. Frames come from the sheet "top_sfx_51_ss".
 ///
-/// The sprites go into the host's sheet "top_sfx_51_ss" at z 50 (ring) and 51 (centre); without
-/// that sheet they are made but shown nowhere (logged).
+/// The sprites go straight onto the host layer at z 50 (ring) and 51 (centre and blast), under the
+/// creatures' sheets (z 100 and up); a host that is no node shows them nowhere (logged).
 class KVAOEAttackV : public KVActorV {
 public:
     CC_DECLARE_CLASS_NAME(KVAOEAttackV, KVActorV)

@@ -115,7 +115,12 @@ bool KVAOEAttackV::initWithActor(KVActor* model, KVActorViewHost* host) {
 }
 
 void KVAOEAttackV::addToHost(kvengine::CCNode* node, int z) {
-    if (kvengine::CCNode* sheet = effectSheet(m_host, "KVAOEAttackV")) sheet->addChildAtZ(node, z);
+    // Straight on the layer rather than in the effect sheet, which is drawn over the creatures: the
+    // ring marks the ground under them.
+    if (auto* layer = dynamic_cast<kvengine::CCNode*>(m_hostObject.get()))
+        layer->addChildAtZ(node, z);
+    else
+        kvengine::logDebugMessage("KVAOEAttackV: no layer to draw the ring in");
 }
 
 void KVAOEAttackV::setCentre(CCSprite* sprite) {

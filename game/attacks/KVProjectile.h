@@ -20,7 +20,8 @@ class KVPawn;
 /// and posts "EVENT_REMOVE_ACTOR" with it.
 ///
 /// Created directly (construct, launch, autorelease); the game model keeps it from
-/// "EVENT_NEW_ACTOR" to "EVENT_REMOVE_ACTOR". The base has no view.
+/// "EVENT_NEW_ACTOR" to "EVENT_REMOVE_ACTOR". The base has no view. While it flies it is busy and a
+/// camera target, so the camera follows the shot with the shooter.
 /// Ownership: the body is owned; the owner pawn is retained.
 class KVProjectile : public KVActor {
 public:
@@ -44,7 +45,6 @@ public:
     void update(float dt) override;
     bool beginContact(KVContactInfo* contact) override;
     b2Body* getBody() override { return m_body; }
-    bool isCameraTarget() override { return false; }
 
     KVPawn* getOwner() const { return m_owner; }
 

@@ -245,7 +245,7 @@ bool KVGameSetup::isKelvoInTeam(CCString* name) {
 
 void KVGameSetup::showQuitConfirmation() {
     KVQuitConfirmation* menu = KVQuitConfirmation::shared();
-    if (menu == nullptr || menu->isQuitConfirmationOpen()) return;
+    if (menu == nullptr || menu->isQuitConfirmationOpen() || menu->isPopUpOpen()) return;
     kvengine::CCTouchDispatcher::getInstance()->setRecognizersSuspended(true);
     menu->openQuitConfirmation();
 }

@@ -101,6 +101,12 @@ void KVPlayerParameters::setMissionStar(const std::string& mission, const std::s
     Dict* record = getMissionRecord(mission, chapter);
     if (record == nullptr) return;
     kvdata::setInt(record, key, locked);
+    // The world map draws "max_star" stars under the mission's bubble: keep it the count of the
+    // stars earned, or the map never shows a won mission's stars.
+    int earned = 0;
+    for (const char* star : {"hidden_locked", "surviva_locked", "speed_locked"})
+        if (kvdata::textAt(record, star) == "0") ++earned;
+    kvdata::setInt(record, "max_star", earned);
     // Listeners celebrate a star: writing "locked" is not news.
     if (locked == 0) post(notification, chapter);
 }

@@ -15,6 +15,9 @@ public:
 
     /// True while the quit confirmation is shown.
     virtual bool isQuitConfirmationOpen() const = 0;
+    /// True while any pop-up lies over the screen: Escape then opens nothing, since a second
+    /// pop-up over the first cannot be closed in order.
+    virtual bool isPopUpOpen() const = 0;
     /// Shows the quit confirmation over the current screen.
     virtual void openQuitConfirmation() = 0;
 };

@@ -121,6 +121,7 @@ bool KVHudLayer::build() {
     observe(EVENT_TREASURE_CHEST_HELMET_REWARD,
             notification_selector(KVHudLayer::onTreasureChestHelmetReward));
     observe(EVENT_MISSION_OBJECTIVE, notification_selector(KVHudLayer::onMissionObjective));
+    observe(EVENT_PAWN_FALL, notification_selector(KVHudLayer::onPawnFall));
     observe(EVENT_CHATTER_START, notification_selector(KVHudLayer::onChatterStart));
     observe(EVENT_END_SPEECH, notification_selector(KVHudLayer::onEndSpeech));
     observe(EVENT_COMBO_START, notification_selector(KVHudLayer::onComboStart));

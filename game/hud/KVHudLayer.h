@@ -96,6 +96,8 @@ public:
     virtual void onTurnStartPlayerDisplay(kvengine::CCNotification* notification);
     virtual void onTurnStartEnemy(kvengine::CCNotification* notification);
     virtual void onTreasureChestHelmetReward(kvengine::CCNotification* notification);
+    /// A pawn fell into a hole: the banner says who (a kelvo by name), once per pawn.
+    virtual void onPawnFall(kvengine::CCNotification* notification);
     virtual void onMissionObjective(kvengine::CCNotification* notification);
     virtual void onChatterStart(kvengine::CCNotification* notification);
     virtual void onEndSpeech(kvengine::CCNotification* notification);
@@ -226,4 +228,6 @@ private:
     kvengine::CCRetained<kvengine::CCNode> m_bar;
     bool m_skipRequested = false;
     bool m_comboShowing = false;
+    // The pawn whose fall was told last: a pawn crossing a hole's corner touches two of its edges.
+    const void* m_lastFallTold = nullptr;
 };

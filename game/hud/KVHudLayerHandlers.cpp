@@ -85,7 +85,11 @@ void KVHudLayer::showBanner(KVLabelWithShadow* label) {
 
 void KVHudLayer::onKeyPress(CCNotification* notification) {
     const std::string key = kvdata::textOf(notification != nullptr ? notification->getObject() : nullptr);
-    if (key == "TOUCH_SPACE" || key == "TOUCH_ESCAPE") onPauseButton(nullptr);
+    if (key != "TOUCH_SPACE" && key != "TOUCH_ESCAPE") return;
+    // A dialogue covers the HUD: a pause screen opened under it would wait there unseen and show up
+    // when the dialogue ends.
+    if (isChatterRunning()) return;
+    onPauseButton(nullptr);
 }
 
 void KVHudLayer::onPawnUnselected(CCNotification*) {}
@@ -188,6 +192,27 @@ void KVHudLayer::onTreasureChestHelmetReward(CCNotification* notification) {
     const char16_t* wide = title->makeWideString();
     setLabelText(m_helmetLabel,
                  kvresults::localisedFormat("Hud_Helmet_found", {wide != nullptr ? wide : u""}));
+    showBanner(m_helmetLabel);
+}
+
+void KVHudLayer::onPawnFall(CCNotification* notification) {
+    CCObject* object = notification != nullptr ? notification->getObject() : nullptr;
+    if (m_helmetLabel == nullptr || object == nullptr || !object->isKindOf("KVPawn")) return;
+    if (object == m_lastFallTold) return;
+    m_lastFallTold = object;
+    auto* pawn = static_cast<KVPawn*>(object);
+    CCString* text = nullptr;
+    if (pawn->isEnemy()) {
+        text = kvresults::localised("Hud_Enemy_fell");
+    } else {
+        const std::string kind = kvdata::textOf(pawn->getTypeName());
+        CCString* name = getLocalizedString(kind);
+        const char16_t* wide =
+            name != nullptr ? name->makeWideString() : kvdata::newString(kind)->makeWideString();
+        text = kvresults::localisedFormat("Hud_Kelvo_fell", {wide != nullptr ? wide : u""});
+    }
+    m_helmetLabel->stopActionsWithOutline();
+    setLabelText(m_helmetLabel, text);
     showBanner(m_helmetLabel);
 }
 

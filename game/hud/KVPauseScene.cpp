@@ -1,10 +1,13 @@
 #include "game/hud/KVPauseScene.h"
 
+#include <string>
+
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouch.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -39,6 +42,9 @@ constexpr float kTitleMargin = 40.0f;
 constexpr int kBackdropZ = 1;
 // A frame of the menus' sheets that the buttons are drawn with.
 constexpr const char* kButtonFrame = "Kv_BT_Up.png";
+// Frames of the quit question's pop-up; the dimmer is also a dialogue frame, which a dialogue's
+// end takes out of the cache with its own sheet.
+constexpr const char* kPopUpFrames[] = {"KV_PopupWindow.png", "Bg_PopUp.png", "Bg_GreyLayer.png"};
 
 // The mission scene under the HUD that hosts `node`, or null.
 KVGameplayScene* missionSceneOf(CCNode* node) {
@@ -108,9 +114,9 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
         title->setPosition(CCPoint(w / 2, 3 * h / 4));
         addChildAtZWithTag(title, kTitleZ, kTitleTag);
     }
-    // The way into the mission emptied the frame cache: the buttons and the quit pop-up need the
-    // menus' frames again (loaded once, at the first pause of the mission).
-    if (!CCSpriteFrameCache::getInstance()->hasSpriteFrame(kButtonFrame)) kvresults::reloadMenuFrames();
+    // The way into the mission emptied the frame cache; the mission's loading put back what the
+    // buttons and the quit pop-up need. A pause made without it loads them now.
+    loadFrames();
     struct Row {
         const char* key;
         float y;
@@ -130,6 +136,23 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     centre->addObserver(this, notification_selector(KVPauseScene::onPopUpCancelled), EVENT_POP_UP_CANCELLED);
     schedule(schedule_selector(KVPauseScene::registerKeyObserver), kKeyDelay);
     setTouchEnabled(true);
+}
+
+void KVPauseScene::loadFrames() {
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+    bool loaded = frames->hasSpriteFrame(kButtonFrame);
+    for (const char* frame : kPopUpFrames)
+        loaded = loaded && frames->hasSpriteFrame(frame);
+    if (loaded) return;
+    CCResourceIndex* index = CCResourceIndex::getInstance();
+    for (const char* sheet : kSheets) {
+        const std::string plist = std::string(sheet) + ".plist";
+        if (!index->containsFileName(plist)) {
+            logDebugMessage("pause: no sprite sheet %s; its buttons may not show", plist.c_str());
+            continue;
+        }
+        frames->addSpriteFramesWithFile(index->pathForFileName(plist).c_str());
+    }
 }
 
 void KVPauseScene::registerKeyObserver(float) {

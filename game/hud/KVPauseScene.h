@@ -53,6 +53,13 @@ public:
     /// in a solo mission the chapter and mission are marked played and the profile saved.
     static void bankMission();
 
+    /// Loads the frames the screen and its quit question are drawn with (the menus' buttons and
+    /// pop-ups), unless they are loaded: the mission does it while it loads, so that the first
+    /// pause opens at once. Frames the mission loaded first keep their own sheet.
+    static void loadFrames();
+    /// The sheets loadFrames reads.
+    static constexpr const char* kSheets[] = {"frontEnd_88_ss", "menu_TC2_ss"};
+
 private:
     /// The quit question is open above the screen: the touches it lets through are its buttons'.
     bool m_asking = false;

@@ -10,6 +10,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/scene/KVLoadingGameLayer.h"
 
 using namespace kvengine;
 
@@ -63,7 +64,16 @@ KVLoadingScreenView::KVLoadingScreenView(int kind) : m_kind(kind), m_ready(true)
     (void)init();
     blockKeys(true);
     const CCSize win = CCDirector::getInstance()->getWinSize();
-    if (kind != kLaunchKind) {
+    if (kind == kLaunchKind) {
+        // The way into a mission shows the mission's loading picture from its first frame: the
+        // mission's own loading screen takes over from the same picture.
+        if (KVLoadingGameLayer* picture =
+                KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, win.width, win.height)) {
+            // Its pictures stand where its first tick puts them from the first frame on.
+            picture->tick(0.0f);
+            addChildAtZWithTag(picture, 0, kPictureTag);
+        }
+    } else {
         if (CCLabelTTF* label =
                 CCLabelTTF::createWithString("Loading ...", PRODUCT_FONT_NAME, kLabelFontSize)) {
             label->setPosition(CCPoint(win.width / 2, win.height / 2));

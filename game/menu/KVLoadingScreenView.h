@@ -6,11 +6,13 @@
 /// CCDirector::replaceScene; over its first frames it empties the sprite-frame and texture caches
 /// and asks the menu manager for the destination:
 /// | kind | label       | frames | then asks for                                               |
-/// | 2    | none        | 1      | 17: leave the menus and launch the mission the manager holds |
+/// | 2    | picture     | 1      | 17: leave the menus and launch the mission the manager holds |
 /// | 3    | "Loading ." | 4      | 10: the world map after a mission                            |
 /// | 4    | "Loading ." | 4      | 13: the troops screen                                        |
 /// | 5    | "Loading ." | 4      | 14: the shop                                                 |
 /// The caller stores what the destination needs first (for kind 2 the manager's mission name).
+/// Kind 2 shows the mission's loading picture (KVLoadingGameLayer) instead of a label, so the way
+/// into a mission is never a black screen.
 ///
 /// While it exists, Space and Escape do nothing (the window's key block) and the system mouse
 /// cursor shows; when kinds 3 to 5 are released the software pointer takes over again. A kind
@@ -21,6 +23,8 @@ public:
 
     /// Child tag of the label.
     static constexpr int kLabelTag = 100;
+    /// Child tag of the mission's loading picture (kind 2).
+    static constexpr int kPictureTag = 101;
 
     /// A new autoreleased loading screen of `kind`.
     static KVLoadingScreenView* createWithKind(int kind);

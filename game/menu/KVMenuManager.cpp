@@ -14,8 +14,10 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVLoadingScreenView.h"
+#include "game/menu/KVPopUpItemScreenView.h"
 #include "game/menu/KVScreenStates.h"
 #include "game/scene/KVGameplayScene.h"
 
@@ -138,6 +140,7 @@ void KVMenuManager::cleanupBeforeDelete() {
     m_chapterName.reset();
     m_missionName.reset();
     m_popUpText.reset();
+    m_worldMapMessage.reset();
     m_menuSpriteSheets.reset();
     KVSingletonObject::cleanupBeforeDelete();
 }
@@ -348,6 +351,9 @@ void KVMenuManager::changeState(int stateId) {
         endVideo();
         break;
     case kItemPopUpState:
+        // One pop-up at a time: a second one laid over the first would leave the first behind when
+        // it closes, with this state kept for good.
+        if (isPopUpOpen()) changeState(kCloseOverlayState);
         setPrevious(getCurrentState());
         layOverRunningScene(openState(kPopUpItemSlot, kItemPopUpState, false),
                             popUpKind == kQuitConfirmationKind ? kQuitConfirmationZ : kItemPopUpZ);
@@ -360,8 +366,7 @@ void KVMenuManager::changeState(int stateId) {
 void KVMenuManager::openPopUpState(KVScreenState* state) {
     if (state == nullptr) return;
     state->autorelease();
-    if (getCurrentState() == kItemPopUpState || getCurrentState() == kSquadPopUpState)
-        changeState(kCloseOverlayState);
+    if (isPopUpOpen()) changeState(kCloseOverlayState);
     setPrevious(getCurrentState());
     setSlot(kPopUpItemSlot, state);
     state->open(kItemPopUpState);
@@ -445,6 +450,11 @@ bool KVMenuManager::isQuitConfirmationOpen() const {
     return popUpKind == kQuitConfirmationKind;
 }
 
+bool KVMenuManager::isPopUpOpen() const {
+    const int state = getCurrentState();
+    return state == kItemPopUpState || state == kSquadPopUpState;
+}
+
 void KVMenuManager::openQuitConfirmation() {
     popUpKind = kQuitConfirmationKind;
     changeState(kItemPopUpState);
@@ -471,6 +481,14 @@ void KVMenuManager::leaveMenusForGame() {
     setCurrent(kLaunchMissionState);
 }
 
+void KVMenuManager::showWorldMapMessage() {
+    if (m_worldMapMessage == nullptr) return;
+    // Held here: the pop-up text takes it over while this manager lets go of it.
+    const CCRetained<CCString> message(m_worldMapMessage.get());
+    m_worldMapMessage.reset();
+    openItemPopUp(static_cast<int>(KVPopUpKind::Message), message);
+}
+
 void KVMenuManager::launchMission() {
     KVGameSetup* setup = KVGameSetup::getInstance();
     setup->getTeamKelvoNames()->removeAllObjects();
@@ -486,10 +504,17 @@ void KVMenuManager::launchMission() {
         logDebugMessage("menu: the mission \"%s\" of \"%s\" cannot be set up; back to the world map",
                         m_missionName != nullptr ? m_missionName->c_str() : "",
                         m_chapterName != nullptr ? m_chapterName->c_str() : "");
+        setWorldMapMessage(kvdata::newString(kMissionNotLoadedKey));
         changeState(kWorldMapAfterMissionState);
         return;
     }
-    director->replaceScene(CCTransitionFade::create(kMissionFadeSeconds, mission, ccColor3B{0, 0, 0}));
+    // From the loading screen, which shows the mission's loading picture already, the mission's own
+    // loading picture follows without a fade through black.
+    CCScene* running = director->getRunningScene();
+    if (running != nullptr && running->isKindOf("KVLoadingScreenView"))
+        director->replaceScene(mission);
+    else
+        director->replaceScene(CCTransitionFade::create(kMissionFadeSeconds, mission, ccColor3B{0, 0, 0}));
     changeState(kInGameState);
 }
 

@@ -107,7 +107,10 @@ public:
     void openPopUpState(KVScreenState* state);
     /// Pop-up kind 16 is shown.
     bool isQuitConfirmationOpen() const override;
-    /// Pop-up kind := 16, then state 24 (the pop-up over the current screen).
+    /// True while an item or squad pop-up lies over the screen (state 24 or 16).
+    bool isPopUpOpen() const override;
+    /// Pop-up kind := 16, then state 24 (the pop-up over the current screen; one already open is
+    /// closed first, as for every pop-up).
     void openQuitConfirmation() override;
     /// popUpKind := kind, the pop-up text := subject, then state 24.
     void openItemPopUp(int kind, kvengine::CCString* subject) override;
@@ -122,7 +125,8 @@ public:
     /// Adds the frames of the menu sheets to the frame cache (missing sheets are logged).
     void preloadMenuSpriteSheets();
     /// Hands the chapter, mission and team to the game setup and fades the mission in (record 18).
-    /// A mission that cannot be set up is logged and the world map comes back (state 10).
+    /// A mission that cannot be set up is logged and the world map comes back (state 10) with the
+    /// message kMissionNotLoadedKey.
     void launchMission();
 
     /// The state in force; 0 before the first change.
@@ -167,6 +171,15 @@ public:
     void setPopUpText(kvengine::CCString* text);
     /// The scene of the open item pop-up, or null.
     kvengine::CCScene* getPopUpScene() const;
+
+    /// Message key of a mission that could not be loaded, shown on the world map it returns to.
+    static constexpr const char* kMissionNotLoadedKey = "Pop Up Mission Not Loaded";
+    /// A message (a localisation key, retained) that the world map shows in a message pop-up once
+    /// it is on screen, such as why a mission did not start; null for none.
+    void setWorldMapMessage(kvengine::CCString* key) { m_worldMapMessage = key; }
+    kvengine::CCString* getWorldMapMessage() const { return m_worldMapMessage; }
+    /// Shows the pending world-map message, if any, over the running scene and forgets it.
+    void showWorldMapMessage();
     /// The base names of the sheets the last preload asked for, in order.
     kvengine::CCMutableArray<kvengine::CCString*>* getMenuSpriteSheets() const { return m_menuSpriteSheets; }
 
@@ -203,5 +216,6 @@ private:
     kvengine::CCRetained<kvengine::CCString> m_chapterName;
     kvengine::CCRetained<kvengine::CCString> m_missionName;
     kvengine::CCRetained<kvengine::CCString> m_popUpText;
+    kvengine::CCRetained<kvengine::CCString> m_worldMapMessage;
     kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCString*>> m_menuSpriteSheets;
 };

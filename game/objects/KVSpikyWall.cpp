@@ -48,9 +48,21 @@ bool KVSpikyWall::initWithBody(b2Body* body) {
     return true;
 }
 
+bool KVSpikyWall::isAlreadyTouching(b2Body* pawnBody, const b2Contact* starting) const {
+    for (b2ContactEdge* edge = pawnBody->GetContactList(); edge != nullptr; edge = edge->next) {
+        const b2Contact* other = edge->contact;
+        if (edge->other == m_body && other != starting && other->IsTouching()) return true;
+    }
+    return false;
+}
+
 bool KVSpikyWall::beginContact(KVContactInfo* contact) {
     if (contact == nullptr || contact->other == nullptr) return false;
     b2Body* pawnBody = contact->other->getBody();
+    // The wall is several edges: a corner hit, or a slide from one side onto the next, touches a
+    // second edge while the pawn still touches the first. That is the same strike, not a new one.
+    if (pawnBody != nullptr && m_body != nullptr && isAlreadyTouching(pawnBody, contact->contact))
+        return false;
     const float speed = pawnBody != nullptr ? pawnBody->GetLinearVelocity().Length() : 0.0f;
     return kvspikes::hurt(contact->other, speed, kvspikes::kSpikyWallAction);
 }

@@ -2,7 +2,10 @@
 
 #include "game/world/KVActor.h"
 
-/// A static outline with spikes: pawns that strike it are hurt by their own speed (action type 11).
+class b2Contact;
+
+/// A static outline with spikes: pawns that strike it are hurt by their own speed (action type 11),
+/// once per touch: a pawn that meets another edge while it still touches one is not hurt again.
 ///
 /// Made from a tile-map rectangle ("x", "y", "width", "height" in pixels; four solid edges), or
 /// handed a body drawn in the level's SVG, which it keeps as drawn. It has no view: the level art
@@ -22,5 +25,8 @@ public:
     b2Body* getBody() override { return m_body; }
 
 private:
+    /// True when `pawnBody` touches this wall through a contact other than `starting`.
+    bool isAlreadyTouching(b2Body* pawnBody, const b2Contact* starting) const;
+
     b2Body* m_body = nullptr;
 };

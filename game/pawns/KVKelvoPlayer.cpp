@@ -38,11 +38,11 @@ bool KVKelvoPlayer::initForPlayer(float x, float y, KVGameModel* model, kvengine
     setController(controller);
     controller->release();
 
-    if (helmetName != nullptr && !helmetName->text.empty()) {
-        auto* helmet = new KVHelmet(helmetName, getTypeName());
-        setHelmet(helmet);
-        helmet->release();
-    }
+    // Even a bare head carries the helmets transferred to this kelvo for good: the character card
+    // counts them, so the mission must too. An empty name shows no helmet picture.
+    auto* helmet = new KVHelmet(helmetName != nullptr ? helmetName : kvdata::newString(""), getTypeName());
+    setHelmet(helmet);
+    helmet->release();
 
     const std::string typeName = getTypeName() != nullptr ? getTypeName()->text : std::string();
     kvdata::Dict* stats = KVGameParameters::getInstance()->getKelvoStats(typeName);

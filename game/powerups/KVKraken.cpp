@@ -31,6 +31,7 @@ bool KVKraken::init() {
     m_timer = kEffectDelay;
     m_phase = kWaiting;
     m_finished = false;
+    m_animationOver = false;
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVKraken::onAnimFinished), EVENT_KRAKEN_ANIM_FINISHED);
     centre->postNotification(EVENT_NEW_ACTOR, this);
@@ -58,6 +59,7 @@ void KVKraken::update(float dt) {
         m_timer = 0.0f;
         m_phase = kStruck;
         strike();
+        if (m_animationOver) leave();
     }
 }
 
@@ -82,6 +84,13 @@ void KVKraken::strike() {
 
 void KVKraken::onAnimFinished(kvengine::CCNotification* notification) {
     (void)notification;
+    m_animationOver = true;
+    // An animation cut short (no picture to play) must not take the strike with it: the kraken
+    // stays until it has struck.
+    if (m_phase == kStruck) leave();
+}
+
+void KVKraken::leave() {
     if (m_finished) return;
     m_finished = true;
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();

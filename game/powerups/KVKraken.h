@@ -5,8 +5,9 @@
 
 /// The effect of the "mighty_kraken" consumable: after 1 s it starts its full-screen animation
 /// ("EVENT_KRAKEN_EFFECT_TRIGGERED", "EVENT_KRAKEN_SOUND_TRIGGER"), 3.2 s later it strikes every
-/// pawn of the side opposing the current pawn down to 1 hit point (action type 15), and when its
-/// view says the animation is over ("EVENT_KRAKEN_ANIM_FINISHED") it goes idle and leaves.
+/// pawn of the side opposing the current pawn down to 1 hit point (action type 15), and once it
+/// has struck and its view says the animation is over ("EVENT_KRAKEN_ANIM_FINISHED") it goes idle
+/// and leaves, in whichever order the two come.
 ///
 /// The strike deals the target's Defense + hit points - 1, which the Defense brings down to
 /// hit points - 1: a target at 1 hit point with some Defense takes the minimum damage of 1 and
@@ -30,7 +31,8 @@ public:
     std::string viewClassName() override { return "KVKrakenV"; }
     bool isCameraTarget() override { return false; }
 
-    /// "EVENT_KRAKEN_ANIM_FINISHED": idle, then removed (once).
+    /// "EVENT_KRAKEN_ANIM_FINISHED": idle, then removed (once), at once when it has struck, else
+    /// right after its strike.
     virtual void onAnimFinished(kvengine::CCNotification* notification);
 
     int getPhase() const { return m_phase; }
@@ -38,8 +40,11 @@ public:
 
 private:
     void strike();
+    /// Idle, then removed; once.
+    void leave();
 
     float m_timer = 0.0f;
     int m_phase = kWaiting;
     bool m_finished = false;
+    bool m_animationOver = false;
 };

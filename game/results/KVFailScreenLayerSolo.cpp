@@ -16,6 +16,8 @@
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVHudLayer.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/model/KVGameModel.h"
@@ -36,6 +38,11 @@ constexpr int kSignZ = 5;
 constexpr int kButtonZ = 10;
 constexpr float kStartScale = 0.1f;
 constexpr float kSignSwell = 1.3f;
+// The sign's ribbon, where its word goes: its middle at this share of the sign's height from the
+// bottom, and this share of the sign's width free for the word.
+constexpr float kRibbonMiddle = 30.0f / 140.0f;
+constexpr float kRibbonWidth = 150.0f / 200.0f;
+constexpr float kSignWordSize = 26.0f;
 
 /// A picture of the fail sheets; an empty sprite (logged) when the sheets are not loaded, so the
 /// screen still works and its buttons still lead on.
@@ -128,6 +135,7 @@ KVFailScreenLayerSolo::KVFailScreenLayerSolo(KVGameModel* model) {
     sign->setScale(kStartScale);
     sign->setOpacity(0);
     addChildAtZWithTag(sign, kSignZ, kSignTag);
+    addSignWord(sign);
 
     for (int i = 0; i < kCorners; ++i) {
         CCSprite* corner = picture("ooze_corner.png");
@@ -153,6 +161,32 @@ KVFailScreenLayerSolo::KVFailScreenLayerSolo(KVGameModel* model) {
     vignette->runAction(CCSequence::createWithActions(
         CCDelayTime::createWithDuration(kVignetteDelay), CCFadeIn::createWithDuration(kVignetteFade),
         CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVFailScreenLayerSolo::revealStep))));
+}
+
+void KVFailScreenLayerSolo::addSignWord(CCSprite* sign) {
+    // A picture alone does not read as a defeat: the word, in the player's language, is written on
+    // the sign's ribbon and fades in with it.
+    KVLabelWithShadow* word = KVLabelWithShadow::createWithString(kvresults::localised("Defeat sign"),
+                                                                  KVHudLayer::kGameFont, kSignWordSize);
+    if (word == nullptr || !word->hasText()) {
+        logDebugMessage("failure screen: the sign's word cannot be written");
+        return;
+    }
+    const CCSize size = sign->getContentSize();
+    word->setColor(ccColor3B{244, 227, 193});
+    word->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    word->setPosition(CCPoint(size.width / 2, size.height * kRibbonMiddle));
+    const float room = size.width * kRibbonWidth;
+    const float width = word->getContentSize().width;
+    if (width > room && room > 0.0f) word->setScale(room / width);
+    word->setOpacity(0);
+    sign->addChildAtZWithTag(word, 1, kSignWordTag);
+}
+
+KVLabelWithShadow* KVFailScreenLayerSolo::getSignWord() const {
+    CCNode* sign = getChildByTag(kSignTag);
+    CCNode* word = sign != nullptr ? sign->getChildByTag(kSignWordTag) : nullptr;
+    return dynamic_cast<KVLabelWithShadow*>(word);
 }
 
 CCPoint KVFailScreenLayerSolo::cornerRest(int index) const {
@@ -242,6 +276,8 @@ void KVFailScreenLayerSolo::revealStep() {
                                           CCScaleTo::createWithDurationScale(kSignSwellSeconds, kSignSwell),
                                           CCScaleTo::createWithDurationScale(kPopSeconds, 1.0f))),
         CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVFailScreenLayerSolo::onRevealDone))));
+    if (KVLabelWithShadow* word = getSignWord())
+        word->runActionWithOutline(CCFadeIn::createWithDuration(kPopSeconds));
 }
 
 void KVFailScreenLayerSolo::onRevealDone() {
@@ -278,6 +314,10 @@ void KVFailScreenLayerSolo::skipReveal() {
         child->stopAllActions();
         setOpacityOf(child, 255);
         child->setScale(1.0f);
+    }
+    if (KVLabelWithShadow* word = getSignWord()) {
+        word->stopActionsWithOutline();
+        word->setOpacity(255);
     }
     for (int i = 0; i < kCorners; ++i)
         if (CCNode* corner = getChildByTag(kFirstCornerTag + i)) corner->setPosition(cornerRest(i));

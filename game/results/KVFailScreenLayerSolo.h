@@ -9,9 +9,11 @@
 namespace kvengine {
 class CCNotification;
 class CCTapGestureRecognizer;
+class CCSprite;
 class CCView;
 } // namespace kvengine
 class KVGameModel;
+class KVLabelWithShadow;
 
 /// The screen laid over a lost solo mission.
 ///
@@ -38,6 +40,8 @@ public:
         kFirstCornerTag = 1,
         kFirstSplatTag = 5,
         kSignTag = 10,
+        /// The word "defeat" on the sign's ribbon (a child of the sign).
+        kSignWordTag = 13,
         kVerticalPanelTag = 11,
         kSidePanelTag = 12,
         kRestartTag = 30,
@@ -46,6 +50,8 @@ public:
         kPearlCounterTag = 33,
     };
     static constexpr int kCorners = 4;
+    /// The word on the sign; null when it could not be written.
+    KVLabelWithShadow* getSignWord() const;
     static constexpr int kSplats = 5;
     /// Seconds: the vignette's delay and fade, one splat's pop, the sign's swell and settle.
     static constexpr float kVignetteDelay = 0.5f;
@@ -105,6 +111,7 @@ private:
     void discardNode(kvengine::CCNode* node);
     /// Where corner `index` (0 to 3) rests once it has crept in.
     kvengine::CCPoint cornerRest(int index) const;
+    void addSignWord(kvengine::CCSprite* sign);
     void stretchVignette();
 
     kvengine::CCRetained<KVGameModel> m_gameModel;

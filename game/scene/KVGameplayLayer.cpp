@@ -1,5 +1,7 @@
 #include "game/scene/KVGameplayLayer.h"
 
+#include <cstdlib>
+
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCSet.h"
@@ -23,6 +25,7 @@
 #include "game/rules/KVRule.h"
 #include "game/rules/KVRuleEffects.h"
 #include "game/rules/KVRuleManager.h"
+#include "game/views/KVHoleV.h"
 #include "game/world/KVActor.h"
 #include "game/world/KVObjectFactory.h"
 #include "game/world/KVSpriteSheet.h"
@@ -55,6 +58,8 @@ constexpr int kHelmetSheetZ = 200;
 constexpr int kBossPartZ = 300;
 constexpr int kBossEffectZ = 301;
 constexpr int kMapZ = -1000;
+// Holes lie on the sea floor: over the map, under every effect and pawn.
+constexpr int kHoleZ = -500;
 constexpr int kHiddenCharacterZ = -105;
 
 // Adds the frames of a sheet's plist only; false (logged) when it is missing.
@@ -129,6 +134,7 @@ bool KVGameplayLayer::initWithMap(CCTMXTiledMap* map) {
         const std::string sheet = helmetSheet(helmet->c_str());
         if (!sheet.empty()) (void)loadSpriteSheet(sheet, kHelmetSheetZ);
     }
+    addHoleViews(map);
     if (CCTMXObjectGroup* objects = map->findObjectGroupByName("Objects")) {
         for (CCTMXObject* object : *objects->getObjects()) {
             CCString* kind = object->objectForKey("name");
@@ -138,6 +144,20 @@ bool KVGameplayLayer::initWithMap(CCTMXTiledMap* map) {
         }
     }
     return true;
+}
+
+void KVGameplayLayer::addHoleViews(CCTMXTiledMap* map) {
+    CCTMXObjectGroup* holes = map->findObjectGroupByName("Holes");
+    if (holes == nullptr || holes->getObjects() == nullptr) return;
+    for (CCTMXObject* object : *holes->getObjects()) {
+        auto number = [object](const char* key) {
+            CCString* value = object->objectForKey(key);
+            return value != nullptr ? static_cast<float>(std::atof(value->c_str())) : 0.0f;
+        };
+        // The map's objects are in layer points already, origin bottom left, as the model's holes.
+        const CCRect rect(number("x"), number("y"), number("width"), number("height"));
+        if (KVHoleV* hole = KVHoleV::createForRect(rect)) addChildAtZ(hole, kHoleZ);
+    }
 }
 
 void KVGameplayLayer::setGameModel(KVGameModel* model) {

@@ -104,6 +104,8 @@ private:
     /// Hands `touch` alone to the layer's recognizers in `phase`, unless the dispatcher has
     /// suspended recognizers.
     void offerToRecognizers(int phase, kvengine::CCTouch* touch, kvengine::CCEvent* event);
+    /// A KVHoleV over every object of the map's "Holes" group.
+    void addHoleViews(kvengine::CCTMXTiledMap* map);
 
     kvengine::CCRetained<kvengine::CCTMXTiledMap> m_map;
     kvengine::CCRetained<kvengine::CCMutableArray<KVActorV*>> m_views;

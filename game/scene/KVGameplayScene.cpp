@@ -14,6 +14,7 @@
 #include "game/data/KVStoreCatalogue.h"
 #include "game/environment/KVEnvLayerManager.h"
 #include "game/hud/KVHudLayer.h"
+#include "game/hud/KVPauseScene.h"
 #include "game/model/KVGameController.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawnManager.h"
@@ -89,6 +90,9 @@ bool KVGameplayScene::init() {
         logDebugMessage("mission: the loading screen cannot be made");
         return false;
     }
+    // Shown at once after the launch screen's picture: its pictures stand where its first tick
+    // puts them from the first frame on.
+    loading->tick(0.0f);
     m_loadingLayer = loading;
     addChildAtZ(m_loadingLayer, kLoadingLayerZ);
     m_loadStep = 0;
@@ -185,6 +189,8 @@ bool KVGameplayScene::runLoadStep(int step) {
         KVEnvLayerManager::getInstance()->loadLayers(m_gameplayLayer);
         return true;
     case 8:
+        // Last, so that no frame the mission drew from its own sheets is taken over by a menu sheet.
+        KVPauseScene::loadFrames();
         KVSoundManager::getInstance()->stopAllEvents();
         CCNotificationCenter::getInstance()->addObserver(
             this, notification_selector(KVGameplayScene::onGameEnd), EVENT_GAME_WINNER);

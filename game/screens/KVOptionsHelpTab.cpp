@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kWriteToUsFontSize = 16;
+// The social panel's distance from the window's right edge.
+constexpr float kSocialPanelMargin = 8.0f;
 constexpr int kViewButtonKind = 21;
 constexpr float kSocialSpacing = 10;
 
@@ -103,7 +105,9 @@ void KVOptionsScreenView::showHelpTab(int selectedIndex) {
 
     if (CCSprite* panel = CCSprite::createWithSpriteFrameName("KV_ZoneSocial_Fond.png")) {
         const CCSize win = CCDirector::getInstance()->getWinSize();
-        panel->setPosition(CCPoint(win.width - panel->getContentSize().width / 2, win.height / 2));
+        // Whole, its right border a little inside the window's edge.
+        panel->setPosition(
+            CCPoint(win.width - panel->getContentSize().width / 2 - kSocialPanelMargin, win.height / 2));
         layer->addChildAtZ(panel, 0);
         CCMenuItemSprite* facebook = spriteItem("KV_BT_FaceBook_Normal.png", "KV_BT_FaceBook_Down.png", this,
                                                 menu_selector(KVOptionsScreenView::openFacebookPage));

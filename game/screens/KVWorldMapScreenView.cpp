@@ -194,6 +194,8 @@ void KVWorldMapScreenView::onEnter() {
 void KVWorldMapScreenView::onEnterTransitionDidFinish() {
     KVPlayerParameters::getInstance();
     KVScreenView::onEnterTransitionDidFinish();
+    // Only now is the map the running scene that a pop-up can lie over.
+    KVMenuManager::getInstance()->showWorldMapMessage();
 }
 
 kvdata::Dict* KVWorldMapScreenView::buildSoloMissionDictionary() {

@@ -47,6 +47,8 @@ namespace {
 constexpr float kItemTitleTop = 436.0f;
 constexpr float kDescriptionWidth = 240.0f;
 constexpr float kDescriptionHeight = 44.0f;
+// A statistic's name, from its left end to the values' column.
+constexpr float kStatNameRoom = 72.0f;
 
 constexpr float kIdleFrameSeconds = 0.083f;
 
@@ -368,6 +370,8 @@ void KVShopInfoItem::buildStats(bool helmet) {
         item->setColor(ccColor3B{255, 255, 255});
         item->setAnchorPoint(CCPoint(0, 0.5f));
         item->setPosition(at(313, valueYs[i] + 0.5f));
+        // A long name ends before the column of values.
+        KVLabelFit::shrinkToWidth(item, kStatNameRoom);
         labels->addChild(item);
     }
     values->setPosition(CCPoint(0, 0));

@@ -92,6 +92,10 @@ void KVContactListener::reportToBoth(b2Contact* contact, Event event) {
 void KVContactListener::BeginContact(b2Contact* contact) {
     if (isIgnored(contact->GetFixtureA()) || isIgnored(contact->GetFixtureB())) return;
     reportToBoth(contact, Event::Begin);
+    // The blink greets the touch of the two bodies; their small inner probes meeting later is no
+    // new touch. The actors were only marked by the calls above, never freed.
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
+    postBlinkIfNeeded(actorOfFixture(contact->GetFixtureA()), actorOfFixture(contact->GetFixtureB()));
 }
 
 void KVContactListener::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
@@ -124,7 +128,6 @@ void KVContactListener::EndContact(b2Contact* contact) {
     infoB.self = b;
     infoB.other = a;
     b->endContact(&infoB);
-    postBlinkIfNeeded(a, b);
 }
 
 void KVContactListener::postBlinkIfNeeded(KVActor* a, KVActor* b) {

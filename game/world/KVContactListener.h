@@ -11,7 +11,9 @@ struct KVContactInfo;
 /// An actor is found through its body's user data (null: no actor). Actor A (of fixture A) is
 /// called first with the manifold normal as is, then actor B with the normal reversed, unless A
 /// answers true. A contact that involves a removed actor, or a body waiting to be destroyed, calls
-/// nobody, and pre-solve disables it for the step. The listener keeps no state of its own; the
+/// nobody, and pre-solve disables it for the step. When the solid fixtures of a player-side pawn
+/// and an enemy pawn begin to touch, the player-side pawn blinks ("EVENT_KELVO_BLINKS") unless
+/// its death has been announced. The listener keeps no state of its own; the
 /// physics world it reports to queues what it posts until the step is over.
 class KVContactListener : public b2ContactListener {
 public:

@@ -1,7 +1,11 @@
 #include "DriverAutoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -102,6 +106,89 @@ bool findNearestOpponent(KVPawn* pawn, float px, float py, Goal& goal) {
     return goal.pawn != nullptr;
 }
 
+/// How far the goal is from points of the level going round what stands in the way: a grid of
+/// points a metre apart around the pawn and the goal, joined where a pawn passes between
+/// neighbours, with the way along the grid to the goal from each. Scoring a leg's end by the
+/// straight distance instead leaves a pawn going back and forth in front of a wall between it and
+/// the goal.
+class RouteField {
+public:
+    RouteField(KVPawnAIController* controller, float halfWidth, const Goal& goal, float px, float py)
+        : m_controller(controller), m_halfWidth(halfWidth), m_goal(goal) {
+        m_left = std::floor(std::min(px, goal.x) - kMargin);
+        m_bottom = std::floor(std::min(py, goal.y) - kMargin);
+        m_columns = static_cast<int>(std::ceil(std::max(px, goal.x) + kMargin - m_left)) + 1;
+        m_rows = static_cast<int>(std::ceil(std::max(py, goal.y) + kMargin - m_bottom)) + 1;
+        m_way.assign(static_cast<size_t>(m_columns * m_rows), kFar);
+        // Dijkstra from the points that see the goal close by.
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        for (int i = 0; i < m_columns * m_rows; ++i) {
+            const float d = std::hypot(xOf(i) - goal.x, yOf(i) - goal.y);
+            if (d <= kNear && clear(goal.actor, xOf(i), yOf(i), goal.x, goal.y)) {
+                m_way[static_cast<size_t>(i)] = d;
+                open.push({d, i});
+            }
+        }
+        const int steps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        while (!open.empty()) {
+            const auto [way, at] = open.top();
+            open.pop();
+            if (way > m_way[static_cast<size_t>(at)]) continue;
+            const int column = at % m_columns, row = at / m_columns;
+            for (const auto& step : steps) {
+                const int c = column + step[0], r = row + step[1];
+                if (c < 0 || r < 0 || c >= m_columns || r >= m_rows) continue;
+                const int next = r * m_columns + c;
+                const float further =
+                    way + std::hypot(static_cast<float>(step[0]), static_cast<float>(step[1]));
+                if (further >= m_way[static_cast<size_t>(next)]) continue;
+                if (!clear(nullptr, xOf(at), yOf(at), xOf(next), yOf(next))) continue;
+                m_way[static_cast<size_t>(next)] = further;
+                open.push({further, next});
+            }
+        }
+    }
+
+    /// The way from (x, y) to the goal through the nearest grid points it sees; kFar when none.
+    float wayFrom(float x, float y) const {
+        float best = kFar;
+        const int column = static_cast<int>(std::lround(x - m_left));
+        const int row = static_cast<int>(std::lround(y - m_bottom));
+        for (int r = row - 1; r <= row + 1; ++r)
+            for (int c = column - 1; c <= column + 1; ++c) {
+                if (c < 0 || r < 0 || c >= m_columns || r >= m_rows) continue;
+                const int i = r * m_columns + c;
+                const float way = m_way[static_cast<size_t>(i)];
+                if (way >= kFar) continue;
+                const float total = way + std::hypot(xOf(i) - x, yOf(i) - y);
+                if (total < best && clear(nullptr, x, y, xOf(i), yOf(i))) best = total;
+            }
+        return best;
+    }
+
+    static constexpr float kFar = std::numeric_limits<float>::max();
+
+private:
+    static constexpr float kMargin = 12.0f;
+    static constexpr float kNear = 1.5f;
+
+    float xOf(int i) const { return m_left + static_cast<float>(i % m_columns); }
+    float yOf(int i) const { return m_bottom + static_cast<float>(i / m_columns); }
+    bool clear(KVActor* target, float x0, float y0, float x1, float y1) const {
+        return m_controller->hasClearLineOfSight(m_halfWidth, target, x0, y0, x1, y1);
+    }
+
+    KVPawnAIController* m_controller;
+    float m_halfWidth;
+    Goal m_goal;
+    float m_left = 0.0f;
+    float m_bottom = 0.0f;
+    int m_columns = 0;
+    int m_rows = 0;
+    std::vector<float> m_way;
+};
+
 /// The computer's brain, which walks toward the goal instead of skipping a move it could make.
 class AutoplayBrain : public KVAIBrain {
 public:
@@ -142,8 +229,9 @@ bool AutoplayBrain::advance() {
         controller->requestLaunch(power, direction.x, direction.y);
         return true;
     }
-    // The clear leg that ends nearest to the goal; a leg from whose end the goal is in sight
-    // counts a full launch nearer.
+    // The clear leg that ends nearest to the goal by the way round; a leg from whose end the goal
+    // is in sight counts a full launch nearer.
+    const RouteField route(controller, halfWidth, goal, px, py);
     float bestScore = std::numeric_limits<float>::max();
     CCPoint bestDirection;
     float bestLength = 0.0f;
@@ -156,9 +244,14 @@ bool AutoplayBrain::advance() {
             const float length = leg * share;
             const float bx = px + ux * length, by = py + uy * length;
             if (!controller->hasClearLineOfSight(halfWidth, nullptr, px, py, bx, by)) continue;
-            float score = std::hypot(goal.x - bx, goal.y - by);
-            if (controller->hasClearLineOfSight(halfWidth, goal.actor, bx, by, goal.x, goal.y))
-                score -= reach;
+            float score = 0.0f;
+            if (controller->hasClearLineOfSight(halfWidth, goal.actor, bx, by, goal.x, goal.y)) {
+                score = std::hypot(goal.x - bx, goal.y - by) - reach;
+            } else {
+                score = route.wayFrom(bx, by);
+                // Off the grid: the straight distance, after every leg the grid scores.
+                if (score >= RouteField::kFar) score = 1.0e6f + std::hypot(goal.x - bx, goal.y - by);
+            }
             if (score < bestScore) {
                 bestScore = score;
                 bestDirection = CCPoint(ux, uy);

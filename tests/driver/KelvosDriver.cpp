@@ -61,6 +61,11 @@
 // unwon run do nothing.
 // --tap-dialogues taps every dialogue through as the autoplay does, in a run without it (a scripted
 // match meets the help dialogues a new profile gets).
+// --campaign N (a test tool) clicks through the solo campaign from start-up as a player would
+// (DriverCampaign.h) while the autoplay plays each mission, until the N-th mission of the road is
+// won and the world map is back (0: the whole road); each mission prints a "campaign:" line.
+// --campaign-shots PREFIX saves the world map each time the hand comes back to it after a win, as
+// PREFIX-K.png with K the missions won.
 // Web pages the game opens are not handed to a browser (except with --realtime): each prints
 // "web page F: ADDRESS", F the frame being prepared.
 // With --bare, no game runs: a window of the same size with a GL context is opened, cleared
@@ -126,6 +131,7 @@
 #include "game/world/KVActor.h"
 
 #include "DriverAutoplay.h"
+#include "DriverCampaign.h"
 
 using namespace kvengine;
 
@@ -166,6 +172,8 @@ struct Options {
     bool autoplay = false;
     bool tapDialogues = false; // taps every dialogue through, as the autoplay does
     bool framesGiven = false;
+    int campaign = -1; // missions of the road to play; -1: no campaign
+    std::string campaignShots;
     // Options whose frame counts from the autoplay's win ("w+N"): name, value, N.
     struct AfterWin {
         std::string name;
@@ -343,6 +351,14 @@ bool parseOptions(int argc, char** argv, Options& options) {
                 options.loadingScreens.emplace(frame, std::atoi(what.substr(8).c_str()));
             else
                 options.menuStates.emplace(frame, std::atoi(what.c_str()));
+        } else if (name == "--campaign") {
+            char* end = nullptr;
+            const long missions = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || missions < 0 || missions > 1000) return false;
+            options.campaign = static_cast<int>(missions);
+            options.autoplay = true;
+        } else if (name == "--campaign-shots") {
+            options.campaignShots = std::filesystem::absolute(value).string();
         } else if (name == "--mission") {
             options.mission = value;
         } else if (name == "--pearls") {
@@ -708,11 +724,15 @@ public:
         if (frame == 1) {
             glFinish();
             reportFirstFrame(m_run);
+            const CCSize design = CCDirector::getInstance()->getWinSize();
+            std::printf("design size: %.0f x %.0f\n", design.width, design.height);
         }
         const int winner = m_run.autoplay.winnerFrame;
-        if (m_run.options.autoplay && winner > 0 && !m_afterWinResolved) resolveAfterWin(winner);
-        if (frame >= m_run.options.frames ||
-            (m_run.options.autoplay && winner > 0 && frame >= winner + m_framesAfterWin)) {
+        if (m_run.options.autoplay && m_run.options.campaign < 0 && winner > 0 && !m_afterWinResolved)
+            resolveAfterWin(winner);
+        const bool campaign = m_run.options.campaign >= 0;
+        if (frame >= m_run.options.frames || (campaign && m_campaign.isDone()) ||
+            (!campaign && m_run.options.autoplay && winner > 0 && frame >= winner + m_framesAfterWin)) {
             m_events.push(CCPlatformEvent::make(CCEventType::WindowClose));
         } else {
             queueEventsFor(frame + 1);
@@ -784,10 +804,39 @@ private:
             const std::string tapped = m_hand.update();
             if (!tapped.empty()) std::printf("autoplay %d: %s\n", frame, tapped.c_str());
         }
+        if (m_run.options.campaign >= 0) playCampaign(frame);
         auto loading = m_run.options.loadingScreens.equal_range(frame);
         for (auto it = loading.first; it != loading.second; ++it)
             if (frame > 1)
                 CCDirector::getInstance()->replaceScene(KVLoadingScreenView::createWithKind(it->second));
+    }
+
+    // The campaign hand's click of this frame, and a picture of the map after each win.
+    void playCampaign(int frame) {
+        const std::string line = m_campaign.update(
+            frame, [this, frame](const CCPoint& world) { clickAt(frame, world); }, m_run.autoplay);
+        if (!line.empty()) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        }
+        const size_t won = m_campaign.won().size();
+        if (m_campaign.takeMapShown() && !m_run.options.campaignShots.empty() && won != m_mapShotsTaken) {
+            m_mapShotsTaken = won;
+            // The carousel has settled by the next click.
+            m_run.options.shots.emplace(frame + kvdriver::CampaignHand::kWaitFrames - 5,
+                                        m_run.options.campaignShots + "-" + std::to_string(won) + ".png");
+        }
+    }
+
+    // A press at a point of the scene now, released on the next frame.
+    void clickAt(int frame, const CCPoint& world) {
+        CCPoint window;
+        if (!worldToWindow(world, window)) return;
+        const int x = static_cast<int>(std::lround(window.x));
+        const int y = static_cast<int>(std::lround(window.y));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseMove, x, y, 0));
+        m_events.push(CCPlatformEvent::mouse(CCEventType::MouseDown, x, y, kCCMouseLeft));
+        m_run.options.events.emplace(frame + 1, CCPlatformEvent::mouse(CCEventType::MouseUp, x, y, 0));
     }
 
     // Down on the current pawn now, the moves and the up in the next five frames.
@@ -1127,6 +1176,8 @@ private:
     CCQueuedEventSource m_events;
     FrameMeter m_meter;
     kvdriver::AutoplayHand m_hand;
+    kvdriver::CampaignHand m_campaign{m_run.options.campaign};
+    size_t m_mapShotsTaken = static_cast<size_t>(-1);
     bool m_afterWinResolved = false;
     int m_framesAfterWin = kAutoplayFramesAfterResult;
 };
@@ -1168,7 +1219,8 @@ int main(int argc, char** argv) {
             "       [--screen-mm WxH] [--shot FRAME:FILE.png]... [--event FRAME:KIND[:ARGS]]...\n"
             "       [--overdraw FILE] [--draw-every N] [--menu-state FRAME:ID|FRAME:loading:KIND]... "
             "[--trace-states 1]\n"
-            "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--autoplay]\n");
+            "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--autoplay]\n"
+            "       [--campaign N] [--campaign-shots PREFIX]\n");
         return 2;
     }
     if (bare) return runBare(run);
@@ -1176,13 +1228,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvos_driver: a frame \"w+N\" counts from an --autoplay win\n");
         return 2;
     }
-    if (run.options.autoplay && (run.options.mission.empty() || run.options.realtime)) {
+    if (run.options.autoplay &&
+        ((run.options.mission.empty() && run.options.campaign < 0) ||
+         (!run.options.mission.empty() && run.options.campaign >= 0) || run.options.realtime)) {
         std::fprintf(stderr, "kelvos_driver: --autoplay plays a --mission on the fake clock\n");
         return 2;
     }
     if (run.options.seeded) CCRandom::seed(run.options.seed);
     if (run.options.autoplay) {
-        if (!run.options.framesGiven) run.options.frames = kAutoplayFrames;
+        if (!run.options.framesGiven)
+            run.options.frames = run.options.campaign >= 0 ? 0x7fffffff : kAutoplayFrames;
         kvdriver::startAutoplay();
         g_autoplay = &run.autoplay;
         g_traceFrame = &run.framesDrawn;

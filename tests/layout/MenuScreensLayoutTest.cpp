@@ -85,9 +85,18 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
         int kind;
         const char* subject;
     };
-    const Kind kinds[] = {{1, nullptr}, {2, nullptr}, {3, nullptr},    {5, "cocktail"},
-                          {6, "clint"}, {6, "sushi"}, {7, "cocktail"}, {8, "Hud Inventory label"},
-                          {9, nullptr}, {15, "3"},    {16, nullptr}};
+    const Kind kinds[] = {{1, nullptr},
+                          {2, nullptr},
+                          {3, nullptr},
+                          {5, "cocktail"},
+                          {6, "clint"},
+                          {6, "sushi"},
+                          {7, "cocktail"},
+                          {8, "Hud Inventory label"},
+                          {8, KVMenuManager::kMissionNotLoadedKey},
+                          {9, nullptr},
+                          {15, "3"},
+                          {16, nullptr}};
     menu->changeState(KVMenuManager::kMainMenuState);
     settle();
     for (const Language& chosen : kLanguages) {

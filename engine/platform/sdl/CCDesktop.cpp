@@ -1,6 +1,7 @@
 #include "engine/platform/CCDesktop.h"
 
 #include "engine/platform/CCPlatformLog.h"
+#include "engine/platform/sdl/CCSDLVideo.h"
 
 #include <SDL2/SDL.h>
 
@@ -19,12 +20,9 @@ std::string programFolder() {
 }
 
 bool screenPhysicalSize(float& widthMillimetres, float& heightMillimetres) {
-    // Asking for displays needs the video subsystem; it is reference-counted, so this start and
-    // stop leave the window's own use of it alone.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        platformLog("desktop: no video subsystem: %s", SDL_GetError());
-        return false;
-    }
+    // Asking for displays needs video. It stays started for the window that follows: a second
+    // start may not reach the same display.
+    if (!startSDLVideo()) return false;
     bool known = false;
     SDL_DisplayMode mode;
     float horizontalDpi = 0.0f;
@@ -36,7 +34,6 @@ bool screenPhysicalSize(float& widthMillimetres, float& heightMillimetres) {
         heightMillimetres = static_cast<float>(mode.h) / verticalDpi * 25.4f;
         known = true;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return known;
 }
 

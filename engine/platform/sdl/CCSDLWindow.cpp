@@ -3,6 +3,7 @@
 #include "engine/platform/CCGLWindow.h"
 #include "engine/platform/CCKeyTable.h"
 #include "engine/platform/CCPlatformLog.h"
+#include "engine/platform/sdl/CCSDLVideo.h"
 
 #include <SDL2/SDL.h>
 
@@ -26,22 +27,19 @@ unsigned buttonFlags(Uint32 state) {
     return flags;
 }
 
-// The video subsystem and the GL library are started once and kept to the end of the process.
-// Unloading the GL driver, whose own start-up allocations then look like leaks to the sanitizers, and
-// starting it again for every window costs a driver load each time.
+// The GL library is loaded once, with video, and kept to the end of the process. Unloading the GL
+// driver, whose own start-up allocations then look like leaks to the sanitizers, and loading it
+// again for every window costs a driver load each time.
 bool startVideo() {
-    static bool started = false;
-    if (started) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        platformLog("window: video start-up failed: %s", SDL_GetError());
-        return false;
-    }
+    static bool loaded = false;
+    if (loaded) return true;
+    if (!startSDLVideo()) return false;
     // Holding one extra reference to the GL library keeps it loaded when the last window goes.
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         platformLog("window: cannot load the OpenGL library: %s", SDL_GetError());
         return false;
     }
-    started = true;
+    loaded = true;
     return true;
 }
 
@@ -153,8 +151,10 @@ void CCSDLWindow::destroy() {
 }
 
 void CCSDLWindow::getDesktopSize(int& width, int& height) const {
+    // The design size is chosen from the desktop before the window exists: displays are only
+    // known once video has started.
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (startVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         width = mode.w;
         height = mode.h;
     } else {

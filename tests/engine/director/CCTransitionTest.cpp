@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCRetained.h"
 #include "engine/director/CCCamera.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -170,6 +172,60 @@ TEST_F(TransitionTest, FadeGoesThroughBlackWithTouchesOffAndTheScenesInOrder) {
     EXPECT_TRUE(red->isVisible()); // the outgoing scene's last state: visible again
     EXPECT_TRUE(blue->isRunning());
     EXPECT_FALSE(red->isRunning());
+}
+
+// A scene asked for while a fade still runs (a mission that fails to load during it) replaces the
+// fade: it runs and is entered, the fade's incoming scene leaves the stage, touches come back, and
+// the fade's hand-over does not undo the choice, whether it comes in the same tick just before
+// the request or just after it.
+TEST_F(TransitionTest, ASceneAskedForDuringAFadeRunsInsteadOfTheFadesScene) {
+    enum HandOver { kNone, kBefore, kAfter };
+    struct Case {
+        const char* what;
+        int framesIntoFade; // frames after the fade started running
+        HandOver handOver;  // the fade's own hand-over in the tick of the request
+    };
+    const Case cases[] = {{"before the midpoint", 1, kNone},
+                          {"after the fade's hand-over", 4, kBefore},
+                          {"before the fade's hand-over", 4, kAfter}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JournalScene* green = JournalScene::create("green", rgba(0, 255, 0), &journal);
+        const CCRetained<JournalScene> holdGreen(green); // the frames empty the autorelease pool
+        journal.clear();
+        CCTransitionFade* fade = CCTransitionFade::create(0.5f, blue);
+        ASSERT_NE(fade, nullptr);
+        director->replaceScene(fade);
+        frame();
+        ASSERT_EQ(director->getRunningScene(), fade);
+        for (int i = 1; i < c.framesIntoFade; ++i)
+            frame();
+        ASSERT_EQ(director->getRunningScene(), fade) << "the fade is still on stage";
+        if (c.handOver == kBefore) fade->setNewScene(0.0f);
+        director->replaceScene(green);
+        if (c.handOver == kAfter) fade->setNewScene(0.0f);
+        ASSERT_TRUE(runUntil(green, 2));
+        for (int i = 0; i < 6; ++i)
+            frame(); // whatever the fade still had scheduled
+        EXPECT_EQ(director->getRunningScene(), green);
+        EXPECT_TRUE(green->isRunning());
+        EXPECT_FALSE(blue->isRunning());
+        EXPECT_FALSE(red->isRunning());
+        EXPECT_TRUE(touchesOn());
+        EXPECT_EQ(centre(), (kvtest::RGBA{0, 255, 0, 255}));
+        auto count = [this](const std::string& line) {
+            return std::count(journal.begin(), journal.end(), line);
+        };
+        EXPECT_EQ(count("green:enter"), 1);
+        EXPECT_EQ(count("blue:exit"), 1);
+        EXPECT_EQ(count("red:exit"), 1);
+
+        // Back to where the next case starts: red running on its own, both scenes shown.
+        director->replaceScene(red);
+        ASSERT_TRUE(runUntil(red, 2));
+        red->setVisible(true);
+        blue->setVisible(true);
+    }
 }
 
 TEST_F(TransitionTest, TransitionThatIsNeverRunLeavesTouchesOn) {

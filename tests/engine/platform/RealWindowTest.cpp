@@ -7,14 +7,17 @@
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCClock.h"
+#include "engine/platform/CCDesktop.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCGL.h"
+#include "engine/platform/CCGLWindow.h"
 #include "support/Required.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,36 @@ public:
 };
 
 } // namespace
+
+TEST(RealWindow, TheDesktopSizeIsKnownBeforeTheWindowOpens) {
+    // The application picks its design size from the desktop before it makes the window; a
+    // desktop of 0 x 0 then would give every screen the narrow layout.
+    std::unique_ptr<CCGLWindow> window = createPlatformWindow();
+    int width = 0;
+    int height = 0;
+    window->getDesktopSize(width, height);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_FALSE(window->isOpen()) << "asking opens nothing";
+}
+
+TEST(RealWindow, VideoStartsOnceWhateverAsksAndWindowsComeAndGo) {
+    // Video stopped and started again may come back on another driver (one without a display), so
+    // the screen's size, the desktop's and two windows in turn share one start.
+    float widthMm = 0.0f;
+    float heightMm = 0.0f;
+    (void)screenPhysicalSize(widthMm, heightMm);
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<CCGLWindow> window = createPlatformWindow();
+        int width = 0;
+        int height = 0;
+        window->getDesktopSize(width, height);
+        if (!window->create("kelvos video test", false, 64, 48))
+            KVTEST_REQUIRED_MISSING("no OpenGL context available");
+        window->destroy();
+    }
+    EXPECT_EQ(platformVideoStarts(), 1);
+}
 
 TEST(RealWindow, DrawsColourLayersInZOrderAndClosesCleanly) {
     CCFakeClock clock; // the loop is paced by a fake clock: deterministic, no waiting

@@ -125,6 +125,28 @@ TEST_F(DamagedResourcesTest, TheGameStartsAndNamesTheDamagedFile) {
     }
 }
 
+// A mission whose level is missing fails to load while it fades in: the player lands on the
+// world map (state 9) with a message pop-up (24, kind 8) saying so, instead of a loading screen
+// that never ends.
+TEST_F(DamagedResourcesTest, AMissionThatFailsToLoadLeadsBackToTheMapWithAMessage) {
+    const std::string resources = linkedResources("r");
+    fs::remove(resources + "/levels/M01a.tmx");
+    const std::string data = resources + "-xdg";
+    fs::create_directories(data);
+    const int status = kvapptest::runCommand(
+        "cd '" + folder + "' && XDG_DATA_HOME='" + data +
+        "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER "' --resources '" +
+        resources +
+        "' --mission M01a --frames 100 --draw-every 1000 --trace-states 1 --shot 100:map.png > log.txt 2>&1");
+    const std::string log = kvapptest::readFile(folder + "/log.txt");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("frames drawn: 100"), std::string::npos) << log;
+    EXPECT_NE(log.find("M01a"), std::string::npos) << "the failed mission is named: " << log;
+    const size_t map = log.find(": current 9 previous");
+    ASSERT_NE(map, std::string::npos) << "back on the world map: " << log;
+    EXPECT_NE(log.find(": current 24 previous 9 pop-up 8", map), std::string::npos) << log;
+}
+
 // Sheets, fonts and sounds are loaded by the screens: each damaged one is refused with a log line
 // and leaves nothing half-made behind.
 TEST_F(DamagedResourcesTest, DamagedSheetsFontsAndSoundsAreRefusedOutLoud) {

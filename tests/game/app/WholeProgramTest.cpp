@@ -160,3 +160,60 @@ TEST_F(WholeProgramTest, NoWindowMeansAMessageAndAFailureStatus) {
     EXPECT_NE(status, 0);
     EXPECT_NE(log().find("cannot open the game window"), std::string::npos) << log();
 }
+
+TEST_F(WholeProgramTest, WithoutAScreenDensityTheDesktopsShapeChoosesTheDesignSize) {
+    // Virtual machines, remote desktops and virtual frame buffers tell no density: the desktop's
+    // pixels are then taken as square. Wider than 3:2 gets the wide design.
+    struct Case {
+        const char* desktop;
+        const char* design;
+    };
+    const Case cases[] = {
+        {"1920x1080", "design size: 960 x 600"}, // 16:9
+        {"1920x1200", "design size: 960 x 600"}, // 16:10
+        {"1024x768", "design size: 800 x 600"},  // 4:3
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(run(KELVOS_DRIVER, std::string("--frames 1 --size ") + c.desktop), 0) << log();
+        EXPECT_NE(log().find(c.design), std::string::npos) << c.desktop << ": " << log();
+    }
+}
+
+TEST_F(WholeProgramTest, TheFirstMissionLaunchShowsTheLoadingPictureFromTheFrameAfterTheClick) {
+    // A new player: the splash, Play on the main menu (a click shows its buttons, a second presses
+    // Play), then a click on the Prologue's first mission bubble on frame 470. Every frame from then
+    // on shows the loading picture, until the mission takes over: never a black screen.
+    const int frames[] = {472, 473, 480, 490, 500};
+    std::string shots;
+    for (int frame : frames)
+        shots += " --shot " + std::to_string(frame) + ":launch" + std::to_string(frame) + ".png";
+    ASSERT_EQ(run(KELVOS_DRIVER, "--frames 500 --draw-every 50 --trace-states 1"
+                                 " --event 330:down:865:541 --event 331:up:865:541"
+                                 " --event 340:down:865:541 --event 341:up:865:541"
+                                 " --event 470:move:495:265 --event 470:down:495:265 --event 471:up:495:265" +
+                                     shots),
+              0)
+        << log();
+    EXPECT_NE(log().find(": current 18 "), std::string::npos) << "the mission did not start: " << log();
+    for (int frame : frames) {
+        kvengine::CCDecodedImage image;
+        const std::string name = "launch" + std::to_string(frame) + ".png";
+        ASSERT_TRUE(loadShot(name, image)) << name;
+        double sum = 0;
+        for (unsigned y = 0; y < image.height; y += 10)
+            for (unsigned x = 0; x < image.width; x += 10) {
+                const Pixel p = at(image, x, y);
+                sum += (p.r + p.g + p.b) / 3.0;
+            }
+        const double mean = sum / ((image.height / 10) * (image.width / 10));
+        EXPECT_GT(mean, 40.0) << "frame " << frame << " is nearly black";
+        // The picture stands in its place from the first frame: its left part is not uncovered.
+        double left = 0;
+        for (unsigned y = 100; y < 400; y += 10)
+            for (unsigned x = 20; x < 220; x += 10) {
+                const Pixel p = at(image, x, y);
+                left += (p.r + p.g + p.b) / 3.0;
+            }
+        EXPECT_GT(left / (30 * 20), 40.0) << "frame " << frame << ": the picture's left part is black";
+    }
+}

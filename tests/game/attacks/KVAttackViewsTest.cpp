@@ -48,17 +48,21 @@ std::string sheetText() {
            "</dict><key>metadata</key><dict><key>format</key><integer>1</integer></dict></dict></plist>\n";
 }
 
-// The gameplay layer as far as views need it.
+// The gameplay layer as far as views need it: the effect sheet over the creatures' sheet, at the
+// layer's depths.
 class TestHost : public kvengine::CCLayer, public KVActorViewHost {
 public:
     TestHost() {
+        creatures = kvengine::CCNode::create();
+        addChildAtZ(creatures, 100);
         sheet = kvengine::CCNode::create();
-        addChild(sheet);
+        addChildAtZ(sheet, 400);
     }
     kvengine::CCObject* viewHostObject() override { return this; }
     kvengine::CCNode* viewSheet(const std::string& name) override {
         return name == "top_sfx_51_ss" ? sheet : nullptr;
     }
+    kvengine::CCNode* creatures = nullptr;
     kvengine::CCNode* sheet = nullptr;
     void removeActorView(KVActorV* view) override { removed.push_back(view); }
     std::vector<KVActorV*> removed;
@@ -111,8 +115,15 @@ TEST_F(KVAttackViewsTest, TheRingIsScaledByRangeAndTheBlastEndsTheAttack) {
     // Range AoE is read as an integer: 89 px.
     EXPECT_NEAR(view->getRingScale(), 89.0f / 89.6f * 0.9f, 1e-5f);
     ASSERT_NE(view->getSprite(), nullptr);
-    EXPECT_EQ(view->getSprite()->getParent(), host->sheet);
     ASSERT_NE(view->getCentreSprite(), nullptr); // the player's ticking hand
+    // Ring and hand lie on the ground, under the creatures.
+    for (kvengine::CCNode* node :
+         {view->getSprite(), static_cast<kvengine::CCNode*>(view->getCentreSprite())}) {
+        EXPECT_EQ(node->getParent(), host);
+        EXPECT_LT(node->getZOrder(), host->creatures->getZOrder());
+    }
+    EXPECT_EQ(view->getSprite()->getZOrder(), 50);
+    EXPECT_EQ(view->getCentreSprite()->getZOrder(), 51);
     EXPECT_FLOAT_EQ(view->getSprite()->getPosition().x, 64.0f);
     EXPECT_EQ(view->getBlastFrameCount(), 3u); // the missing frames are skipped
 
@@ -127,6 +138,8 @@ TEST_F(KVAttackViewsTest, TheRingIsScaledByRangeAndTheBlastEndsTheAttack) {
     view->update(pawntest::kFrame);
     EXPECT_TRUE(view->isFading());
     EXPECT_NEAR(view->getCentreSprite()->getScale(), view->getRingScale() * 2.0f, 1e-5f);
+    EXPECT_EQ(view->getCentreSprite()->getParent(), host); // the blast as well
+    EXPECT_EQ(view->getCentreSprite()->getZOrder(), 51);
     EXPECT_EQ(trace->find("EVENT_REMOVE_ACTOR attack"), -1);
     for (int i = 0; i < 60; ++i) {
         view->update(pawntest::kFrame);

@@ -9,6 +9,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/input/CCGestureRecognizer.h"
 #include "engine/nodes/CCLayer.h"
+#include "game/attacks/KVProjectile.h"
 #include "game/camera/KVCamera.h"
 
 using namespace kvengine;
@@ -384,6 +385,33 @@ TEST_F(CameraTest, ManagerAnswersOnScreenAndFollowsAnEnemyThatAppearsMidTurnForT
     EXPECT_EQ(forced.count("EVENT_DISABLE_FORCE_IN_ACTION ?"), 1);
     EXPECT_FALSE(camera->isForcedFollow());
     forced.release();
+}
+
+// A shot in flight is busy and pulls the view along with its shooter: the camera looks at the
+// middle of the two, 160 points right of the shooter, 40 beyond the dead zone.
+TEST_F(CameraTest, AShotInFlightPullsTheViewTowardsIt) {
+    struct Case {
+        const char* what;
+        KVProjectile* shot;
+    };
+    const Case cases[] = {{"distance attack", new KVDistanceAttackProjectile()},
+                          {"shuriken", new KVShuriken()}};
+    TestPawn* pawn = makePawn("steev", 0, 0, fighterStats());
+    camera->pawn = pawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        placePawn(pawn, 960, 600);
+        lookAt(960, 600);
+        ASSERT_TRUE(c.shot->launch(1280.0f / 32.0f, 600.0f / 32.0f, 1.0f, 0.0f, pawn));
+        EXPECT_TRUE(c.shot->isCameraTarget());
+        busy->addObject(c.shot);
+        post(EVENT_PULL_RELEASE);
+        const float before = camera->viewCentre().x;
+        frames(1);
+        EXPECT_NEAR(camera->viewCentre().x - before, 40.0f * 6.0f * kFrame, 0.01f);
+        busy->removeAllObjects();
+        c.shot->release();
+    }
 }
 
 TEST_F(CameraTest, AttachingToNoLayerIsRefusedAndLogged) {

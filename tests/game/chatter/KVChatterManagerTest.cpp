@@ -163,6 +163,18 @@ TEST_F(ChatterManagerTest, AStartOverARunningDialogueEndsItFirst) {
     EXPECT_EQ(recorder->count("EVENT_CHATTER_START"), 3);
 }
 
+TEST_F(ChatterManagerTest, TheShutdownTakesAShownDialogueOffWithoutAnnouncingItsEnd) {
+    play("Tutos_chatot");
+    ASSERT_TRUE(chatter->isChatterRunning());
+    ASSERT_EQ(base->getChildren()->count(), 2u);
+    // The release the application's shutdown makes: whoever would answer the end goes too.
+    KVChatterManager::purgeInstance();
+    chatter = nullptr;
+    EXPECT_EQ(KVChatterManager::existingInstance(), nullptr);
+    EXPECT_TRUE(ends->identifiers.empty());
+    EXPECT_EQ(base->getChildren()->count(), 1u) << "the dialogue scene left the host";
+}
+
 TEST_F(ChatterManagerTest, ASkipRequestEndsTheDialogueAtTheNextFrame) {
     struct Case {
         bool inMission;

@@ -1041,6 +1041,7 @@ TEST(ContentCheck, LocalisationKeysUsedByTheCodeAreInEveryLanguage) {
         {"Torpedo", ""},
         {"Zodiac", ""},
         {"Pop Up Locked Item OK", ""},
+        {"Pop Up Mission Not Loaded", ""},
         {"Pause quit", ""},
         {"Pop Up Quit Game", ""},
         {"Quit_Game", ""},

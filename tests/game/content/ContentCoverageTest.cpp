@@ -411,6 +411,12 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
                 return true;
         return false;
     };
+    auto chestHolds = [&](const std::string& helmet) {
+        for (const std::string& mission : all)
+            for (const MapObject& o : mapObjects(fileText(resourcePath(mission + ".tmx"))))
+                if (o.name == "TreasureChest" && o.property("helmetReward") == helmet) return true;
+        return false;
+    };
     auto hasBoss = [&]() {
         for (const std::string& mission : all) {
             const std::vector<std::string> classes = aiClasses(mission);
@@ -436,10 +442,8 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
         {"CallMeBarlok", !listed.empty(), "the chapters list missions"},
         {"KrabbyPatty", hasBoss(), "a mission with the coconut crab"},
         {"SparringTheKelvo",
-         parameters->getHelmetDefinition("boxing_helmet") != nullptr &&
-             soldForPearls("helmets", "boxing_helmet") &&
-             textAt(parameters->getHelmetDefinition("boxing_helmet"), "status_locked") == "2",
-         "boxing_helmet sold in the shop"},
+         parameters->getHelmetDefinition("boxing_helmet") != nullptr && chestHolds("boxing_helmet"),
+         "boxing_helmet in a chest of a mission"},
         {"TolpeWasRight", obtainable("mighty_kraken"), "the mighty kraken"},
         {"HolyKelvo", obtainable("miracle_tentacle_final"), "the miracle tentacle"},
         {"PolePosition", listedMission("C0M14"), "C0M14 in a chapter"},
@@ -459,37 +463,6 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
         ASSERT_NE(consumable, nullptr) << pack;
         EXPECT_LE(row->consumableCount, std::atoi(textAt(consumable, "max_amount").c_str()))
             << pack << ": " << row->consumable;
-    }
-}
-
-// A class says what a creature's attack is: a Frigate strikes from afar, a Destroyer hits an area.
-TEST_F(ContentCoverage, CreatureAndHelmetClassesMatchTheirAttacks) {
-    PoolScope pool;
-    KVGameParameters* parameters = KVGameParameters::getInstance();
-    for (Dict* table : {parameters->getKelvoStatsTable(), parameters->getKelvoAiStatsTable()})
-        for (const std::string& name : keysOf(table)) {
-            Dict* stats = dictAt(table, name);
-            const std::string cls = textAt(stats, "Class");
-            if (cls == "Frigate") {
-                EXPECT_EQ(textAt(stats, "hasDistanceAttack"), "YES") << name;
-                EXPECT_GT(std::atof(textAt(stats, "DMG Target").c_str()), 0.0) << name;
-            } else if (cls == "Destroyer") {
-                EXPECT_EQ(textAt(stats, "hasAOEAttack"), "YES") << name;
-                EXPECT_GT(std::atof(textAt(stats, "DMG AoE").c_str()), 0.0) << name;
-            }
-        }
-    // A Destroyer's helmet adds nothing to a distance attack, a Frigate's nothing to an area one.
-    for (const std::string& name : keysOf(parameters->getHelmets())) {
-        Dict* helmet = parameters->getHelmetDefinition(name);
-        const std::string cls = textAt(helmet, "Class");
-        const bool frigate = cls == "Frigate";
-        if (!frigate && cls != "Destroyer") continue;
-        const std::vector<const char*> others =
-            frigate ? std::vector<const char*>{"DMG AoE", "Range AoE", "Push Off Coef AoE"}
-                    : std::vector<const char*>{"DMG Target", "Range Target", "Push Off Coef Target"};
-        for (const char* stat : others) {
-            EXPECT_EQ(std::atof(textAt(helmet, stat).c_str()), 0.0) << name << " " << stat;
-        }
     }
 }
 

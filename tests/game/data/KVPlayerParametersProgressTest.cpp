@@ -40,6 +40,27 @@ TEST_F(GameDataTest, StarSettersAnnounceOnlyEarnedStars) {
     EXPECT_EQ(profile->getMissionHiddenLock("M1a", "C1"), 0);
 }
 
+TEST_F(GameDataTest, TheStarsShownUnderABubbleCountTheStarsEarned) {
+    // The world map draws "max_star" stars under a mission's bubble.
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    auto shown = [profile] { return kvdata::textAt(profile->getMissionRecord("M1a", "C1"), "max_star"); };
+    EXPECT_EQ(shown(), "0");
+    const struct {
+        void (KVPlayerParameters::*set)(const std::string&, const std::string&, int);
+        int locked;
+        const char* stars;
+    } steps[] = {{&KVPlayerParameters::setMissionSpeedLock, 0, "1"},
+                 {&KVPlayerParameters::setMissionSpeedLock, 0, "1"}, // earned again: still one
+                 {&KVPlayerParameters::setMissionSurvivalLock, 1, "1"},
+                 {&KVPlayerParameters::setMissionSurvivalLock, 0, "2"},
+                 {&KVPlayerParameters::setMissionHiddenLock, 0, "3"}};
+    for (const auto& step : steps) {
+        (profile->*step.set)("M1a", "C1", step.locked);
+        EXPECT_EQ(shown(), step.stars);
+    }
+    EXPECT_EQ(kvdata::textAt(profile->getMissionRecord("M1b", "C1"), "max_star"), "0") << "another mission";
+}
+
 TEST_F(GameDataTest, MissionLookupsOfUnknownMissions) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     EXPECT_EQ(profile->getMissionLockStatus("Nowhere", "C1"), 1);

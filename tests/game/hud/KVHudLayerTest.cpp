@@ -7,6 +7,7 @@
 #include "HudFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCScene.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -21,6 +22,7 @@
 #include "game/hud/KVPauseScene.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawn.h"
+#include "game/pawns/KVPawnManager.h"
 #include "game/pawns/KVTurnManager.h"
 #include "game/score/KVScoreManagerSolo.h"
 #include "game/world/KVActionEvent.h"
@@ -234,6 +236,39 @@ TEST_F(HudLayerTest, AHelmetFoundNamesTheHelmetInTheBanner) {
     const std::string text = textOf(hud->getHelmetLabel());
     EXPECT_EQ(text.rfind("Helmet found: ", 0), 0u) << text;
     EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
+}
+
+TEST_F(HudLayerTest, AFallIntoAHoleIsToldOnceAndNamesTheKelvo) {
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = hudOf(scene);
+    KVPawnManager* pawns = KVPawnManager::existingInstance();
+    ASSERT_NE(pawns, nullptr);
+    ASSERT_GE(pawns->getPlayerPawns()->count(), 1u);
+    ASSERT_GE(pawns->getEnemyPawns()->count(), 1u);
+    // Held: the fall takes the pawns off the manager's lists.
+    const CCRetained<KVPawn> kelvo(pawns->getPlayerPawns()->objectAtIndex(0));
+    const CCRetained<KVPawn> crab(pawns->getEnemyPawns()->objectAtIndex(0));
+    run(5.0f); // the opening objective banner is over
+
+    post(EVENT_PAWN_FALL, kelvo);
+    EXPECT_EQ(textOf(hud->getHelmetLabel()), "Steev fell into a hole!");
+    EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
+    EXPECT_GT(hud->getBannerPanel()->numberOfRunningActions(), 0u);
+
+    // A pawn crossing a corner of the hole touches two of its edges: the second is not told.
+    hud->getHelmetLabel()->setString("-");
+    post(EVENT_PAWN_FALL, kelvo);
+    EXPECT_EQ(textOf(hud->getHelmetLabel()), "-");
+
+    post(EVENT_PAWN_FALL, crab);
+    EXPECT_EQ(textOf(hud->getHelmetLabel()), "An enemy fell into a hole!");
+
+    // Something that is not a pawn falls silently.
+    hud->getHelmetLabel()->setString("-");
+    post(EVENT_PAWN_FALL, kvdata::newString("rock"));
+    post(EVENT_PAWN_FALL);
+    EXPECT_EQ(textOf(hud->getHelmetLabel()), "-");
 }
 
 TEST_F(HudLayerTest, SkipEndsTheTurnAndLeavesOutTheNextBubbleOnly) {

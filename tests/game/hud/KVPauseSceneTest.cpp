@@ -10,9 +10,11 @@
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouch.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterManager.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/hud/KVPauseScene.h"
 #include "game/menu/KVMenuManager.h"
@@ -90,6 +92,29 @@ TEST_F(PauseSceneTest, EscapeOpensItAndASecondEscapeClosesItOnlyFromATenthOfASec
     pressKey("TOUCH_ESCAPE");
     EXPECT_EQ(pauseScreens(hud), 0);
     EXPECT_EQ(posts.count("EVENT_BUTTON_VALIDATED_LIGHT"), 5);
+}
+
+// A dialogue over the mission keeps the pause keys: no pause screen waits under it, to show up
+// when the dialogue ends.
+TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = hudOf(scene);
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    chatter->setHostScene(scene);
+    chatter->loadChatter("M01a_chatin");
+    chatter->startChatter();
+    ASSERT_TRUE(chatter->isChatterRunning());
+    for (const char* key : {"TOUCH_ESCAPE", "TOUCH_SPACE"})
+        pressKey(key);
+    EXPECT_EQ(pauseScreens(hud), 0);
+    expectPaused(scene, false);
+    chatter->endChatter();
+    frame();
+    ASSERT_FALSE(chatter->isChatterRunning());
+    EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogue";
+    pressKey("TOUCH_ESCAPE");
+    EXPECT_EQ(pauseScreens(hud), 1) << "the keys are the HUD's again";
 }
 
 TEST_F(PauseSceneTest, PauseFreezesTurnsScoreAndControllerAndContinueResumes) {
@@ -222,6 +247,33 @@ TEST_F(PauseSceneTest, ItsButtonsAreMadeAfterTheWayIntoTheMissionEmptiedTheFrame
     ASSERT_NE(pause, nullptr);
     for (int tag : {KVPauseScene::kContinueTag, KVPauseScene::kRestartTag, KVPauseScene::kQuitTag})
         EXPECT_NE(pause->getChildByTag(tag), nullptr) << "no button with tag " << tag;
+}
+
+TEST_F(PauseSceneTest, TheMissionLoadsWhatThePauseNeedsAndThePauseLoadsNothingMore) {
+    // The way in drops every frame; the mission's own loading puts back the buttons and the quit
+    // question's frames, not the menus' backgrounds, and the first pause finds them ready.
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+    frames->removeAllSpriteFrames();
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    for (const char* frame : {"Kv_BT_Up.png", "KV_PopupWindow.png", "Bg_PopUp.png"})
+        EXPECT_TRUE(frames->hasSpriteFrame(frame)) << frame << " is not loaded with the mission";
+    // A menu-only picture: loading every menu sheet at the pause is what made it slow.
+    const char* menuOnly = "KV_Fond.png";
+    ASSERT_FALSE(frames->hasSpriteFrame(menuOnly));
+
+    // A dialogue's end takes its sheet's frames out, the dimmer they share among them.
+    CCResourceIndex* index = CCResourceIndex::getInstance();
+    ASSERT_TRUE(index->containsFileName("characterchatter_88_ss.plist"));
+    frames->removeSpriteFramesFromFile(index->pathForFileName("characterchatter_88_ss.plist").c_str());
+    ASSERT_FALSE(frames->hasSpriteFrame("Bg_GreyLayer.png"));
+    hudOf(scene)->onPauseButton(nullptr);
+    KVPauseScene* pause = pauseScreenOf(hudOf(scene));
+    ASSERT_NE(pause, nullptr);
+    for (int tag : {KVPauseScene::kContinueTag, KVPauseScene::kRestartTag, KVPauseScene::kQuitTag})
+        EXPECT_NE(pause->getChildByTag(tag), nullptr) << "no button with tag " << tag;
+    EXPECT_TRUE(frames->hasSpriteFrame("Bg_GreyLayer.png")) << "the quit question's dimmer is back";
+    EXPECT_FALSE(frames->hasSpriteFrame(menuOnly)) << "the pause loaded the menus' sheets";
 }
 
 } // namespace

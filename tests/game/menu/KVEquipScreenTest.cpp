@@ -148,7 +148,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "",
          {"120", "100", "22", "4", "0"},
          {"", "", "", "", ""},
-         " 1/10"},
+         " 1/12"},
         {"zodiac at level 1",
          "vahine",
          1,
@@ -156,7 +156,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "",
          {"90", "110", "14", "2", "25"},
          {"", "", "", "", ""},
-         " 1/10"},
+         " 1/12"},
         {"torpedo at level 1",
          "kiwa",
          1,
@@ -164,7 +164,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "",
          {"80", "90", "18", "1", "2"},
          {"", "", "", "", ""},
-         " 1/10"},
+         " 1/12"},
         {"transferred helmets raise their rows with no helmet worn",
          "vahine",
          1,
@@ -172,7 +172,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "",
          {"100", "110", "14", "2", "40"},
          {"", "", "", "", ""},
-         " 1/10"},
+         " 1/12"},
         {"a worn helmet not transferred is only previewed",
          "vahine",
          1,
@@ -180,7 +180,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "pearl_tiara",
          {"90", "110", "14", "2", "25"},
          {"+10", "", "", "", "+10"},
-         " 1/10"},
+         " 1/12"},
         {"a worn, transferred helmet counts and shows no preview",
          "kiwa",
          1,
@@ -188,7 +188,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "snorkel",
          {"80", "90", "18", "1", "3"},
          {"", "", "", "", ""},
-         " 1/10"},
+         " 1/12"},
         {"a frigate's worn helmet: single-digit gains keep a space",
          "steev",
          1,
@@ -196,7 +196,7 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          "shell_helm",
          {"120", "100", "22", "4", "0"},
          {"+20", "", "", "+ 2", ""},
-         " 1/10"},
+         " 1/12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +296,7 @@ TEST_F(EquipTest, TrainingPreviewsPaysAndCountsUpRowByRow) {
     EXPECT_EQ(recorder.count("Menu - Train Kelvo - Confirm"), 1);
     EXPECT_EQ(profile->getPearlAmount(), 0);
     EXPECT_EQ(profile->getKelvoLevel("steev"), 2);
-    EXPECT_EQ(levelText(), " 2/10");
+    EXPECT_EQ(levelText(), " 2/12");
     EXPECT_TRUE(card()->isGainsFromTraining());
 
     // Row 1 ticks 0.01 + 0.3 s in, row 2 0.3 s later, row 3 (the last) 0.3 s after that with the
@@ -357,10 +357,10 @@ TEST_F(EquipTest, ATrainingWithoutEnoughPearlsOpensThePopUpAndClosingItReturnsTo
         frame();
     }
     // At the maximum level the button is the inert "Max Level".
-    profile->setKelvoLevel("vahine", 10);
+    profile->setKelvoLevel("vahine", 12);
     ASSERT_NE(open("vahine"), nullptr);
     EXPECT_EQ(trainKind(), 12);
-    EXPECT_EQ(levelText(), " 10/10");
+    EXPECT_EQ(levelText(), " 12/12");
 }
 
 TEST_F(EquipTest, TransferRemovalAndBrainwash) {
@@ -419,7 +419,7 @@ TEST_F(EquipTest, TransferRemovalAndBrainwash) {
         EXPECT_EQ(card()->getChildByTag(KVCharacterItem::kBrainwashButtonTag) != nullptr,
                   c.buttonShown && c.levelAfter > 1);
         char level[16];
-        std::snprintf(level, sizeof level, " %d/10", c.levelAfter);
+        std::snprintf(level, sizeof level, " %d/12", c.levelAfter);
         EXPECT_EQ(levelText(), level);
     }
 }
@@ -469,7 +469,9 @@ TEST_F(EquipTest, TheHelmetListHoldsTheClassHelmetsAndAChoiceIsWornAndSaved) {
          {{"pearl_tiara", 0}, {"seaweed_band", 1}, {"nacre_crown", 3}},
          {"pearl_tiara", "seaweed_band"}},
         {"vahine", {{"pearl_tiara", 2}, {"seaweed_band", 3}, {"nacre_crown", 3}}, {"pearl_tiara"}},
-        {"kiwa", {{"snorkel", 0}, {"straw_hat", 0}, {"coconut", 1}}, {"coconut", "snorkel", "straw_hat"}},
+        {"kiwa",
+         {{"snorkel", 0}, {"straw_hat", 0}, {"coconut", 1}},
+         {"boxing_helmet", "coconut", "snorkel", "straw_hat"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.creature);

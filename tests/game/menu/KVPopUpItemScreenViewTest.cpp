@@ -177,6 +177,52 @@ TEST_F(PopUpTest, OkAndCancelPostOnceEachAndCloseThePopUp) {
     }
 }
 
+// One pop-up at a time: Escape over an open pop-up asks nothing more, and a pop-up opened over
+// another takes its place; closing the one on top then leaves the screen under them free again.
+TEST_F(PopUpTest, OnlyOnePopUpIsOpenAtATime) {
+    auto overlays = [this]() {
+        int count = 0;
+        for (unsigned i = 0; base->getChildren() != nullptr && i < base->getChildren()->count(); ++i)
+            if (static_cast<CCNode*>(base->getChildren()->objectAtIndex(i))->getTag() ==
+                KVMenuManager::kOverlayTag)
+                ++count;
+        return count;
+    };
+    struct Case {
+        const char* what;
+        bool escape; // else a second pop-up of kind 8 is asked for
+        int kindOnTop;
+    };
+    const Case cases[] = {{"Escape over a pop-up", true, 9}, {"a pop-up over a pop-up", false, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menu->getStateRecord()->setCurrentId(4);
+        ASSERT_NE(open(9), nullptr);
+        if (c.escape) {
+            KVGameSetup::getInstance()->showQuitConfirmation(); // as the Escape key does
+            frame();
+            EXPECT_FALSE(CCTouchDispatcher::getInstance()->isRecognizersSuspended());
+        } else {
+            ASSERT_NE(open(8, "Pop Up Ok"), nullptr);
+        }
+        EXPECT_EQ(overlays(), 1);
+        EXPECT_EQ(menu->popUpKind, c.kindOnTop);
+        EXPECT_EQ(menu->getCurrentState(), 24);
+        EXPECT_EQ(menu->getPreviousState(), 4);
+        auto* view =
+            static_cast<KVPopUpItemScreenView*>(menu->getPopUpScene()->getChildren()->objectAtIndex(0));
+        CCNode* close = view->getChildByTag(KVPopUpItemScreenView::kCancelTag);
+        if (close == nullptr) close = view->getChildByTag(KVPopUpItemScreenView::kOkTag); // a message
+        const CCPoint button = centreOf(close);
+        tap(button.x, button.y);
+        frame();
+        EXPECT_EQ(overlays(), 0);
+        EXPECT_EQ(menu->getCurrentState(), 4) << "the screen under the pop-ups is back";
+        EXPECT_FALSE(menu->isPopUpOpen());
+        menu->popUpKind = 0;
+    }
+}
+
 TEST_F(PopUpTest, ThePopUpKeepsEveryTouchOutsideItsButtons) {
     TouchCounter* below = new TouchCounter(CCMenu::kDefaultTouchPriority);
     base->addChildAtZ(below, 10);

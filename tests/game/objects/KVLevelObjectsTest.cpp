@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ObjectTestSupport.h"
 
 #include "engine/sprites/CCSprite.h"
@@ -249,6 +251,34 @@ TEST_F(KVLevelObjectsTest, ASpikyWallHurtsByTheStrikersSpeed) {
         EXPECT_EQ(kelvo->getHitPoints(), c.hitPointsLeft);
         (void)wall;
     }
+}
+
+// A full-speed strike at the corner of a wall 1 m wide (x 3 to 4) and 4 m high (y 0 to 4) meets two
+// of its edges at once: one touch, 30 % of the hit points. Leaving and striking the side again is a
+// new touch.
+TEST_F(KVLevelObjectsTest, ASpikyWallHurtsOncePerTouchEvenOnACorner) {
+    auto* wall = keep(made<KVSpikyWall>(tileObject(96, 0, 32, 128)));
+    auto* kelvo = makeKelvo(1.5f, 5.5f);
+    post(EVENT_START_TURN, kelvo);
+    const float full = kelvo->getMaxLaunchSpeed();
+    kelvo->getBody()->SetLinearVelocity(b2Vec2(full * 0.7071f, -full * 0.7071f));
+    int cornerContacts = 0;
+    for (int i = 0; i < 10; ++i) {
+        stepAll();
+        int touching = 0;
+        for (b2ContactEdge* edge = kelvo->getBody()->GetContactList(); edge != nullptr; edge = edge->next)
+            if (edge->other == wall->getBody() && edge->contact->IsTouching()) ++touching;
+        cornerContacts = std::max(cornerContacts, touching);
+    }
+    EXPECT_EQ(cornerContacts, 2) << "the strike must meet both edges of the corner";
+    EXPECT_EQ(kelvo->getHitPoints(), 70);
+
+    kelvo->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    kelvo->getBody()->SetTransform(b2Vec2(1.0f, 2.0f), 0.0f);
+    stepAll(2);
+    kelvo->getBody()->SetLinearVelocity(b2Vec2(full, 0.0f));
+    stepAll(10);
+    EXPECT_EQ(kelvo->getHitPoints(), 40);
 }
 
 // A resting spiky ball struck by a kelvo counts the kelvo's speed alone; a ball rolling into a

@@ -115,12 +115,41 @@ TEST_F(KVKelvoPlayersTest, AHelmetAddsItsBonusesToTheGettersOnly) {
     EXPECT_NEAR(kelvo->getMaxLaunchSpeed(), 22.0f / kelvo->getBody()->GetMass(), 1e-4f);
 
     KVKelvoPlayer* bare = makeKelvo("vahine", 5.0f, 0.0f, nullptr, "");
-    EXPECT_EQ(bare->getHelmet(), nullptr);
+    ASSERT_NE(bare->getHelmet(), nullptr);
+    EXPECT_EQ(bare->getHelmet()->getSpriteName(), nullptr); // nothing to draw on its head
     EXPECT_EQ(bare->getHeal(), 10);
     EXPECT_STREQ(kelvo->viewClassName().c_str(), "KVKelvoV");
     EXPECT_TRUE(kelvo->getController()->isKindOf("KVPawnPlayerController"));
     EXPECT_FALSE(kelvo->isEnemy());
     EXPECT_FALSE(kelvo->isAIDriven());
+}
+
+// A helmet transferred for good counts on a bare head too, however the squad names "no helmet":
+// vahine's 80 HP and Heal 10 are raised by the crown's HP +10 and Heal +5, as her card shows.
+TEST_F(KVKelvoPlayersTest, TransferredHelmetsCountWithNoHelmetWorn) {
+    const struct {
+        const char* what;
+        const char* helmet;
+        bool transferred;
+        int heal;
+        int hp;
+    } cases[] = {
+        {"empty name, crown transferred", "", true, 15, 90},
+        {"no name, crown transferred", nullptr, true, 15, 90},
+        {"crown worn and transferred: counted once", "coral_crown", true, 15, 90},
+        {"empty name, nothing transferred", "", false, 10, 80},
+    };
+    float x = 0.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(profile()->getTransferredHelmets("vahine"), nullptr);
+        profile()->getTransferredHelmets("vahine")->removeAllObjects();
+        if (c.transferred) profile()->addTransferredHelmet("coral_crown", "vahine");
+        KVKelvoPlayer* kelvo = makeKelvo("vahine", x += 3.0f, 0.0f, nullptr, c.helmet);
+        EXPECT_EQ(kelvo->getHeal(), c.heal);
+        EXPECT_EQ(kelvo->getMaxHP(), c.hp);
+        EXPECT_EQ(kelvo->getHitPoints(), c.hp);
+    }
 }
 
 // The squad position ("turnSpeed") is the initiative: the lower plays first.

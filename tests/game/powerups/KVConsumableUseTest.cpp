@@ -319,8 +319,10 @@ TEST_F(ConsumableUseTest, TheMiracleTentacleBringsBackTheLastDeadKelvoWithItsHel
 }
 
 // Without its picture or the mission's screen layer the kraken's view ends the animation at once,
-// so the kraken never keeps the turn waiting.
+// so the kraken never keeps the turn waiting; it still strikes on time before it leaves.
 TEST_F(ConsumableUseTest, AKrakenViewWithoutItsPictureStillEndsTheAnimation) {
+    TestPawn* crab = makePawn("crab", 9.0f, 2.0f, fighterStats(), true, true);
+    crab->setHitPoints(80);
     pawntest::LogCapture log;
     auto* kraken = new KVKraken();
     ASSERT_TRUE(kraken->init());
@@ -332,7 +334,14 @@ TEST_F(ConsumableUseTest, AKrakenViewWithoutItsPictureStillEndsTheAnimation) {
     for (int i = 0; i < 62; ++i)
         kraken->update(pawntest::kFrame);
     EXPECT_EQ(finished->lines.size(), 1u);
+    EXPECT_EQ(events->count("EVENT_REMOVE_ACTOR kraken"), 0) << "gone before its strike";
+    EXPECT_EQ(crab->getHitPoints(), 80);
+    for (int i = 0; i < 193 && kraken->getPhase() != KVKraken::kStruck; ++i)
+        kraken->update(pawntest::kFrame);
+    EXPECT_EQ(crab->getHitPoints(), 1);
     EXPECT_EQ(events->count("EVENT_NOTIFY_IDLE kraken"), 1);
+    EXPECT_EQ(events->count("EVENT_REMOVE_ACTOR kraken"), 1);
+    kraken->update(pawntest::kFrame);
     EXPECT_EQ(events->count("EVENT_REMOVE_ACTOR kraken"), 1);
     // Refused for a model that is no kraken.
     auto* other = new KVKrakenV();

@@ -55,7 +55,11 @@ TEST_F(AutoplayProgramTest, TheComputerWinsTheShortSweepWithinEachMissionsTurns)
                  {"C0M01", 1},
                  // Its dash help shows a light dialogue whose box lies below the window's middle:
                  // only a tap on the box itself goes on, or the match waits for ever.
-                 {"M01b", 1}};
+                 {"M01b", 1},
+                 // A rock island lined with urchins stands between the kelvos and the crabs, which
+                 // never see them from behind it: the way round it must be found, or the match
+                 // goes back and forth in front of the island for ever.
+                 {"C0M15", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mission);
         clearProfile();

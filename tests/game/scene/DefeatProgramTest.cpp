@@ -1,7 +1,8 @@
 // The whole program, run by kelvos_driver on M01a with the scripted defeat of
 // support/MissionPlays.h: the failure screen comes over the lost mission, its
 // defeat message opens as a pop-up, a tap closes it in black and Restart
-// launches M01a again. Screenshots are kept in build/screenshots
+// launches M01a again. On the way: the hole the kelvos fall into is drawn, and
+// the failure screen's sign says "defeat". Screenshots are kept in build/screenshots
 // (program_defeat_*).
 #include <gtest/gtest.h>
 
@@ -24,7 +25,10 @@ struct TraceLine {
 // Play frames, counted from the play's start. The defeat's verdict comes near
 // play frame 662; the screen's reveal ends 2.3 s (138 frames) later and its
 // defeat message opens.
+constexpr int kHoleShot = 95;     // the first kelvo has stopped short of the whirlpool hole
+constexpr int kFallShot = 330;    // the first kelvo fell into the hole on play frame 313
 constexpr int kRevealShot = 770;  // splats popping
+constexpr int kSignShot = 798;    // the sign has settled, before the defeat message
 constexpr int kMessageShot = 820; // the defeat message's pop-up
 constexpr int kPopUpOk = 830;     // its OK button pressed
 constexpr int kCloseTap = 850;    // the tap that closes the screen
@@ -77,12 +81,13 @@ protected:
 
 TEST_F(DefeatProgramTest, TheLostMissionShowsTheFailureScreenAndRestartLaunchesItAgain) {
     using kvtest::m01aFrame;
-    const std::string arguments = kvtest::m01aPlay(kvtest::kM01aDefeat, kRestartTap + kFramesAfter - 501) +
-                                  shot(m01aFrame(kRevealShot), "defeat_reveal.png") +
-                                  shot(m01aFrame(kMessageShot), "defeat_message.png") +
-                                  tap(m01aFrame(kPopUpOk), kOkX, kOkY) + tap(m01aFrame(kCloseTap), 100, 100) +
-                                  shot(m01aFrame(kButtonsShot), "defeat_buttons.png") +
-                                  tap(m01aFrame(kRestartTap), kRestartX, kRestartY) + " --trace trace.txt";
+    const std::string arguments =
+        kvtest::m01aPlay(kvtest::kM01aDefeat, kRestartTap + kFramesAfter - 501) +
+        shot(m01aFrame(kHoleShot), "defeat_hole.png") + shot(m01aFrame(kFallShot), "defeat_fall.png") +
+        shot(m01aFrame(kRevealShot), "defeat_reveal.png") + shot(m01aFrame(kSignShot), "defeat_sign.png") +
+        shot(m01aFrame(kMessageShot), "defeat_message.png") + tap(m01aFrame(kPopUpOk), kOkX, kOkY) +
+        tap(m01aFrame(kCloseTap), 100, 100) + shot(m01aFrame(kButtonsShot), "defeat_buttons.png") +
+        tap(m01aFrame(kRestartTap), kRestartX, kRestartY) + " --trace trace.txt";
     ASSERT_EQ(run(arguments), 0) << log();
     keep("trace.txt", "program_defeat_trace.txt");
     const std::vector<TraceLine> trace = lines(file("trace.txt"));
@@ -118,7 +123,32 @@ TEST_F(DefeatProgramTest, TheLostMissionShowsTheFailureScreenAndRestartLaunchesI
     ASSERT_NE(open, std::string::npos);
     EXPECT_EQ(profile.substr(open + 1, profile.find('<', open) - open - 1), "1");
 
-    // What the player saw: green ooze over the game, then black with the buttons.
+    // What the player saw: the hole the kelvos fell into, a dark opening in the lighter water at
+    // (448, 224) of the map, 64 points wide, from the first turn on.
+    kvengine::CCDecodedImage hole, sign;
+    ASSERT_TRUE(keepShot("defeat_hole.png", hole));
+    const double opening = kvtest::meanBrightness(hole, 468, 244, 492, 268);
+    const double water = kvtest::meanBrightness(hole, 448, 190, 512, 214);
+    EXPECT_LT(opening, water * 0.6) << "no hole drawn: " << opening << " against water " << water;
+
+    // The fall is told in the banner across the middle: "Steev fell into a hole!" is light text
+    // reaching far left of the middle, where the short turn banners never reach.
+    kvengine::CCDecodedImage fall;
+    ASSERT_TRUE(keepShot("defeat_fall.png", fall));
+    int light = 0;
+    for (int y = 286; y < 314; ++y)
+        for (int x = 334; x < 400; ++x) {
+            const unsigned char* p =
+                &fall.pixels[(static_cast<size_t>(y) * fall.width + x) * fall.bytesPerPixel()];
+            light += p[0] > 150 && p[1] > 150 && p[2] > 150 ? 1 : 0;
+        }
+    EXPECT_GT(light, 60) << "the fall is not told";
+
+    // The sign says what happened: its word is written in cream on the ribbon under the badge.
+    ASSERT_TRUE(keepShot("defeat_sign.png", sign));
+    EXPECT_GT(near(sign, 400, 325, 560, 362, 244, 227, 193), 300) << "no word on the sign";
+
+    // Then green ooze over the game, then black with the buttons.
     kvengine::CCDecodedImage reveal, message, buttons;
     ASSERT_TRUE(keepShot("defeat_reveal.png", reveal));
     ASSERT_TRUE(keepShot("defeat_message.png", message));

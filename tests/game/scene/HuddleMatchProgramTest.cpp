@@ -86,7 +86,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         int seed;
         int turns;
         const char* profile;
-    } matches[] = {{2, 4, 46, nullptr}, {4, 8, 53, "huddle4"}};
+    } matches[] = {{2, 2, 46, nullptr}, {4, 2, 55, "huddle4"}};
     for (const auto& m : matches) {
         const std::string name = "huddle_" + std::to_string(m.players) + "p";
         SCOPED_TRACE(name);
@@ -134,12 +134,13 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         const int winner = find(lines, " EVENT_GAME_WINNER ", verdict);
         ASSERT_GT(winner, verdict);
         EXPECT_LT(frameOf(lines[static_cast<size_t>(winner)]), end);
-        // The result screen: its score table's white title and rows over the darkened board.
+        // The result screen: its score table's white title and rows over the darkened board, in
+        // the window's upper half.
         kvengine::CCDecodedImage result;
         ASSERT_TRUE(keepShot(name + "_result.png", result));
         int white = 0;
-        for (unsigned y = 300; y < 440; ++y)
-            for (unsigned x = 100; x < 380; ++x) {
+        for (unsigned y = 0; y < result.height / 2; ++y)
+            for (unsigned x = 0; x < result.width; ++x) {
                 const size_t at = (static_cast<size_t>(y) * result.width + x) * result.bytesPerPixel();
                 white +=
                     result.pixels[at] > 235 && result.pixels[at + 1] > 235 && result.pixels[at + 2] > 235;

@@ -103,7 +103,8 @@ TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsA
         kvtest::m01aPlay(kPearlsThenDefeat, kLastFrame - kvtest::m01aFrame(790)) +
         " --trace trace.txt --trace-states 1" + tap(kMessageOk, kMessageOkX, kMessageOkY) +
         tap(kCloseTap, 100, 100) + tap(kFailRestart, kFailRestartX, kFailRestartY) +
-        openingAt(kSecondLaunch) + shot(kEscape - 5, "pause_before.png") + key(kEscape) + key(kEarlyEscape) +
+        openingAt(kSecondLaunch) + shot(kEscape - 5, "pause_before.png") + key(kEscape) +
+        shot(kEscape + 1, "pause_next_frame.png") + key(kEarlyEscape) +
         shot(kEarlyEscape + 1, "pause_open.png") + key(kLateEscape) +
         shot(kLateEscape + 2, "pause_closed.png") + key(kReopen) + shot(kReopen + 10, "pause_buttons.png") +
         tap(kPauseRestart, kPauseRestartX, kPauseRestartY) + openingAt(kThirdLaunch) + key(kQuitEscape) +
@@ -151,8 +152,9 @@ TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsA
 
     // The pictures: open after the early Escape (the backdrop darkens the level), gone after the
     // late one; the buttons and the confirmation (build/screenshots/program_pause_*.png).
-    kvengine::CCDecodedImage before, open, closed, buttons, confirm;
+    kvengine::CCDecodedImage before, nextFrame, open, closed, buttons, confirm;
     ASSERT_TRUE(keepShot("pause_before.png", before));
+    ASSERT_TRUE(keepShot("pause_next_frame.png", nextFrame));
     ASSERT_TRUE(keepShot("pause_open.png", open));
     ASSERT_TRUE(keepShot("pause_closed.png", closed));
     ASSERT_TRUE(keepShot("pause_buttons.png", buttons));
@@ -172,7 +174,10 @@ TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsA
             }
         return n;
     };
+    // Whole on the frame after Escape: the mission loaded what it needs.
+    EXPECT_LT(kvtest::meanBrightness(nextFrame, 20, 100, 300, 250), lit * 0.8);
     for (int y : {275, 375, 475}) {
+        EXPECT_GT(blue(nextFrame, y), 1500) << "no button at y " << y << " on the frame after Escape";
         EXPECT_GT(blue(buttons, y), 1500) << "no button at y " << y;
         EXPECT_LT(blue(before, y), 100) << "blue at y " << y << " before the pause";
     }

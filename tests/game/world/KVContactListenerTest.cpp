@@ -18,22 +18,24 @@ public:
         m_enemy = enemy;
         m_deathAnnounced = deathAnnounced;
     }
-    void giveBody(b2World* world, float x, float vx) {
+    void giveBody(b2World* world, float x, float vx, bool sensor = false) {
         BodySpec spec;
         spec.x = x;
         spec.vx = vx;
+        spec.sensor = sensor;
         m_body = worldtest::makeCircle(world, this, spec);
     }
 };
 
-TEST(KVContactListenerTest, PlayerAndEnemyPawnsSeparatingMakeThePlayerBlink) {
+TEST(KVContactListenerTest, PlayerAndEnemyPawnsMeetingMakeThePlayerBlink) {
     struct Case {
         bool enemyA, enemyB, deathAnnounced;
+        bool sensor;      // the second pawn's circle is a sensor (a probe), not its body
         int blinkingPawn; // 0 none, 1 the first, 2 the second
     };
     const Case cases[] = {
-        {false, true, false, 1}, {true, false, false, 2}, {false, false, false, 0},
-        {true, true, false, 0},  {false, true, true, 0},
+        {false, true, false, false, 1}, {true, false, false, false, 2}, {false, false, false, false, 0},
+        {true, true, false, false, 0},  {false, true, true, false, 0},  {false, true, false, true, 0},
     };
     kvengine::CCAutoreleasePoolStack::getInstance().push();
     KVPhysWorld* physics = KVPhysWorld::getInstance();
@@ -45,14 +47,8 @@ TEST(KVContactListenerTest, PlayerAndEnemyPawnsSeparatingMakeThePlayerBlink) {
         ASSERT_TRUE(first->init());
         ASSERT_TRUE(second->init());
         first->giveBody(world, 0.0f, 0.0f);
-        second->giveBody(world, 0.9f, 0.0f); // overlapping: touching after the first step
+        second->giveBody(world, 0.9f, 0.0f, c.sensor); // overlapping: touching after the first step
         auto* blinks = new PostRecorder(EVENT_KELVO_BLINKS);
-        physics->update(1.0f / 60.0f);
-        EXPECT_TRUE(blinks->objects.empty());
-
-        // Pulled apart: the contact ends inside the next step and the post follows it.
-        second->getBody()->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
-        physics->update(1.0f / 60.0f);
         physics->update(1.0f / 60.0f);
         if (c.blinkingPawn == 0) {
             EXPECT_TRUE(blinks->objects.empty());
@@ -60,6 +56,12 @@ TEST(KVContactListenerTest, PlayerAndEnemyPawnsSeparatingMakeThePlayerBlink) {
             ASSERT_EQ(blinks->objects.size(), 1u);
             EXPECT_EQ(blinks->objects[0], c.blinkingPawn == 1 ? first : second);
         }
+        // Still touching, then pulled apart: no second blink.
+        physics->update(1.0f / 60.0f);
+        second->getBody()->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
+        physics->update(1.0f / 60.0f);
+        physics->update(1.0f / 60.0f);
+        EXPECT_EQ(blinks->objects.size(), c.blinkingPawn == 0 ? 0u : 1u);
         blinks->release();
         // Releasing the pawns destroys their bodies, and nothing hears of those ends.
         first->release();
