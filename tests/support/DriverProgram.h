@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/files/CCFileUtils.h"
 #include "engine/textures/CCDecodedImage.h"
@@ -116,6 +119,36 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     std::string log() const { return file("log.txt"); }
+    /// The lines of a file the driver wrote in the folder (a notification trace), in order.
+    std::vector<std::string> traceLines(const std::string& name = "trace.txt") const {
+        std::vector<std::string> lines;
+        std::istringstream in(file(name));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    /// Index of the first of `lines` holding `part` at or after `from`; -1 when none.
+    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
+        for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
+            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+    /// The menu manager's current states, in the order the run entered them
+    /// (the driver's --trace-states lines).
+    std::vector<int> states() const {
+        std::vector<int> out;
+        std::istringstream in(log());
+        for (std::string line; std::getline(in, line);) {
+            const size_t at = line.find(": current ");
+            if (line.rfind("state ", 0) == 0 && at != std::string::npos) {
+                const int state = std::atoi(line.c_str() + at + 10);
+                if (out.empty() || out.back() != state) out.push_back(state);
+            }
+        }
+        return out;
+    }
+    /// The frame a trace line starts with.
+    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
     /// Copies the screenshot `name` to build/screenshots as `keptName`, for a person to look at.
     void keep(const std::string& name, const std::string& keptName) const {
         std::error_code ignored;

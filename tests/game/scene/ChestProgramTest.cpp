@@ -18,19 +18,6 @@ const char* const kPlay = "--mission C0M02 --seed 5 --frames 260 --event 100:dra
 class ChestProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     ChestProgramTest() : DriverProgram(KELVOS_DRIVER, "chest") {}
-    std::vector<std::string> traceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(file("trace.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
 };
 
 TEST_F(ChestProgramTest, AKelvoOpensTheChestAndTakesItsPearlsAndHelmet) {

@@ -23,19 +23,6 @@ const char* const kPlay = "--mission C0M01 --seed 3 --frames 880"
 class HazardsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     HazardsProgramTest() : DriverProgram(KELVOS_DRIVER, "hazards") {}
-    std::vector<std::string> traceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(file("trace.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
 };
 
 TEST_F(HazardsProgramTest, AKelvoPicksUpAPowerupAndTheHermitsShotHitsIt) {

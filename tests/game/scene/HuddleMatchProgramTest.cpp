@@ -45,37 +45,11 @@ protected:
         const std::string at = std::to_string(x) + ":" + std::to_string(y);
         return " --event " + std::to_string(frame) + ":move:" + at + tap(frame, x, y);
     }
-    std::vector<std::string> traceLines(const std::string& name) const {
-        std::vector<std::string> lines;
-        std::istringstream in(file(name + ".txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
     static int count(const std::vector<std::string>& lines, const std::string& part) {
         int n = 0;
         for (const std::string& line : lines)
             n += line.find(part) != std::string::npos ? 1 : 0;
         return n;
-    }
-    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
-    /// The menu manager's current states, in the order the run entered them.
-    std::vector<int> states() const {
-        std::vector<int> out;
-        std::istringstream in(log());
-        for (std::string line; std::getline(in, line);) {
-            const size_t at = line.find(": current ");
-            if (line.rfind("state ", 0) == 0 && at != std::string::npos) {
-                const int state = std::atoi(line.c_str() + at + 10);
-                if (out.empty() || out.back() != state) out.push_back(state);
-            }
-        }
-        return out;
     }
 };
 
@@ -106,7 +80,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         ASSERT_GE(road.size(), wanted.size()) << log();
         EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), road.begin())) << log();
 
-        const std::vector<std::string> lines = traceLines(name);
+        const std::vector<std::string> lines = traceLines(name + ".txt");
         // One kelvo per player at the start.
         const int started = find(lines, " EVENT_TURN_START_PLAYER ");
         ASSERT_GE(started, 0) << log();

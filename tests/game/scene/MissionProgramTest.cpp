@@ -25,19 +25,6 @@ namespace {
 class MissionProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     MissionProgramTest() : DriverProgram(KELVOS_DRIVER, "mission") {}
-    std::vector<std::string> traceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(file("trace.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    /// Index of the first trace line holding `part` at or after `from`; -1 when none.
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
     void keep(const std::string& name) const { DriverProgram::keep(name, "program_mission_" + name); }
 };
 

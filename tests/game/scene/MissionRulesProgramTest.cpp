@@ -18,18 +18,6 @@ class MissionRulesProgramTest : public ::testing::Test, protected kvtest::Driver
 protected:
     MissionRulesProgramTest() : DriverProgram(KELVOS_DRIVER, "rules") {}
 
-    std::vector<std::string> traceLines(const std::string& name) const {
-        std::vector<std::string> lines;
-        std::istringstream in(file(name));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(std::max(from, 0)); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
     static int frameOf(const std::vector<std::string>& lines, int at) {
         return at < 0 ? -1 : std::atoi(lines[static_cast<size_t>(at)].c_str());
     }

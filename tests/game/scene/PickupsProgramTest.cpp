@@ -16,19 +16,6 @@ namespace {
 class PickupsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     PickupsProgramTest() : DriverProgram(KELVOS_DRIVER, "pickups") {}
-    std::vector<std::string> traceLines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(file("trace.txt"));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-    static int find(const std::vector<std::string>& lines, const std::string& part, int from = 0) {
-        for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-            if (lines[i].find(part) != std::string::npos) return static_cast<int>(i);
-        return -1;
-    }
-    static int frameOf(const std::string& line) { return std::atoi(line.c_str()); }
     /// Pixels of the marker's yellow (the tint (255, 255, 0) over the white art) in the box
     /// [x0, x1) x [y0, y1), from the top left.
     static int yellowPixels(const kvengine::CCDecodedImage& image, int x0, int y0, int x1, int y1) {

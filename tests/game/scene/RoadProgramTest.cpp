@@ -18,19 +18,6 @@ class RoadProgramTest : public ::testing::Test, protected kvtest::DriverProgram 
 protected:
     RoadProgramTest() : DriverProgram(KELVOS_DRIVER, "road") {}
 
-    /// The menu manager's current states, in the order the run entered them.
-    std::vector<int> states() const {
-        std::vector<int> out;
-        std::istringstream in(log());
-        for (std::string line; std::getline(in, line);) {
-            const size_t at = line.find(": current ");
-            if (line.rfind("state ", 0) == 0 && at != std::string::npos) {
-                const int state = std::atoi(line.c_str() + at + 10);
-                if (out.empty() || out.back() != state) out.push_back(state);
-            }
-        }
-        return out;
-    }
     static bool holdsInOrder(const std::vector<int>& seen, const std::vector<int>& wanted) {
         size_t next = 0;
         for (int state : seen)
