@@ -46,13 +46,17 @@ ssize_t killingWrite(int fd, const void* data, size_t size) {
     }
 }
 
-// Temporary files of the save in the settings folder.
+// Temporary files of the save in the settings folder: of the file itself and of the copy of the
+// last save that each save writes after it, since a kill can land in either write.
 int temporariesOfTheSave() {
     int found = 0;
-    const std::string prefix = kvtest::fs::path(kvtest::savedSettingsPath()).filename().string() + ".tmp-";
+    const std::string name = kvtest::fs::path(kvtest::savedSettingsPath()).filename().string();
     for (const auto& entry :
-         kvtest::fs::directory_iterator(kvtest::fs::path(kvtest::savedSettingsPath()).parent_path()))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) ++found;
+         kvtest::fs::directory_iterator(kvtest::fs::path(kvtest::savedSettingsPath()).parent_path())) {
+        const std::string entryName = entry.path().filename().string();
+        if (entryName.rfind(name + ".tmp-", 0) == 0 || entryName.rfind(name + ".last-good.tmp-", 0) == 0)
+            ++found;
+    }
     return found;
 }
 
