@@ -1,6 +1,7 @@
 #include "game/hud/KVLabelFit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
@@ -12,18 +13,16 @@ using namespace kvengine;
 
 float KVLabelFit::sizeToFit(CCString* text, const char* fontName, float size, const CCSize& box) {
     if (text == nullptr || box.width <= 0 || box.height <= 0) return size;
-    const char16_t* wide = text->makeWideString();
-    if (wide == nullptr) return size;
-    int length = 0;
-    while (wide[length] != 0)
-        ++length;
+    // A copy of its own: rebuilding the string's wide copy would free one a caller still holds.
+    const std::u16string wide = utf8ToUtf16(text->c_str());
+    const int length = static_cast<int>(wide.size());
     // Labels are drawn at the content scale: measure in the same pixels.
     const float scale = CCDirector::getInstance()->getContentScaleFactor();
     CCTextRenderer* renderer = CCTextRenderer::getInstance();
     const int limit = static_cast<int>(box.width * scale);
     for (float tried = size; tried >= kSmallestLegibleSize; tried -= 1.0f) {
         renderer->setFont(fontName, static_cast<int>(tried * scale));
-        const CCTextSize laid = renderer->measureWideText(limit, wide, length);
+        const CCTextSize laid = renderer->measureWideText(limit, wide.c_str(), length);
         if (laid.width <= limit && laid.height <= box.height * scale) return tried;
     }
     logDebugMessage("labels: \"%s\" does not fit %.0f x %.0f points even at %.0f points", text->c_str(),
