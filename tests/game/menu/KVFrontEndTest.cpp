@@ -304,16 +304,20 @@ TEST_F(FrontEndTest, TheWorldMapBrowsesThePrologueAndStartsTheCurrentMission) {
     EXPECT_EQ(title(), "Lagoon Gate");
     EXPECT_TRUE(map->getNextMenu()->isVisible()) << "the coconut reef follows";
 
+    // Back to the main menu and into the map again, the bubble of `mission` looked at last.
+    auto reopenOn = [&](const char* mission) {
+        KVPlayerParameters::getInstance()->setLastPlayedMission(kvdata::newString(mission));
+        menu->changeState(KVMenuManager::kMainMenuState);
+        frame();
+        map = openPrologue();
+        panel = map != nullptr ? map->getStarPanel() : nullptr;
+        carousel = panel != nullptr ? panel->getCarousel() : nullptr;
+        return carousel != nullptr;
+    };
+
     // The map opens on the bubble looked at last: next to the end of the campaign, one step
     // reaches the last mission, the next arrow goes and a further step does nothing.
-    KVPlayerParameters::getInstance()->setLastPlayedMission(kvdata::newString("C1M04"));
-    menu->changeState(KVMenuManager::kMainMenuState);
-    frame();
-    map = openPrologue();
-    ASSERT_NE(map, nullptr);
-    panel = map->getStarPanel();
-    ASSERT_NE(panel, nullptr);
-    carousel = panel->getCarousel();
+    ASSERT_TRUE(reopenOn("C1M04"));
     EXPECT_EQ(map->getCurrentPage(), missions - 2);
     pressKey("TOUCH_RIGHT");
     run(0.5f);
@@ -333,14 +337,7 @@ TEST_F(FrontEndTest, TheWorldMapBrowsesThePrologueAndStartsTheCurrentMission) {
     EXPECT_TRUE(map->getNextMenu()->isVisible());
 
     // Back on the first bubble.
-    KVPlayerParameters::getInstance()->setLastPlayedMission(kvdata::newString("M01a"));
-    menu->changeState(KVMenuManager::kMainMenuState);
-    frame();
-    map = openPrologue();
-    ASSERT_NE(map, nullptr);
-    panel = map->getStarPanel();
-    ASSERT_NE(panel, nullptr);
-    carousel = panel->getCarousel();
+    ASSERT_TRUE(reopenOn("M01a"));
     EXPECT_EQ(carousel->getCurrentIndex(), 0);
     EXPECT_EQ(title(), "First Dive");
 
