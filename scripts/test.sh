@@ -23,14 +23,17 @@ slowest() {
   local log=$1/Testing/Temporary/LastTest.log
   [ -f "$log" ] || return 0
   echo "== ten slowest tests in $1"
+  # The last awk reads all its input and prints the first ten: a reader that stopped early would
+  # end sort with SIGPIPE, which pipefail makes the whole run's status.
   awk '/^Test time = / { time = $4 } /^".*" end time: / { sub(/" end time: .*/, ""); sub(/^"/, ""); print time "\t" $0 }' "$log" |
-    sort -t$'\t' -k1,1 -g -r | head -n 10 | awk -F'\t' '{ printf "%8.2f s  %s\n", $1, $2 }'
+    sort -t$'\t' -k1,1 -g -r | awk -F'\t' 'NR <= 10 { printf "%8.2f s  %s\n", $1, $2 }'
 }
 finish() {
   local status=$?
   [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
-  slowest build
-  slowest build-asan
+  # A listing that fails must not turn a green run red.
+  slowest build || echo "== could not list the slowest tests in build"
+  slowest build-asan || echo "== could not list the slowest tests in build-asan"
   echo "== done in ${SECONDS} s"
   exit "$status"
 }
