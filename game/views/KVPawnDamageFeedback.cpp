@@ -1,6 +1,7 @@
 #include "game/views/KVPawnDamageFeedback.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCDelayTime.h"
@@ -119,6 +120,10 @@ void KVDamageFeedback::show(KVActionEvent* event) {
     if (m_label != nullptr) {
         m_label->stopAllActions();
         m_label->setString(text.c_str());
+        // A small blow's splash is shorter than its number: a step of at least half the text's
+        // height keeps figures pushed up by two steps from writing over each other.
+        if (event != nullptr && isShownType(event->type))
+            m_height = std::max(m_height, 0.5f * m_label->getContentSize().height * m_label->getScaleY());
         m_label->setVisible(true);
         m_label->setOpacity(255);
         kvengine::CCFiniteTimeAction* const steps[] = {
@@ -131,6 +136,18 @@ void KVDamageFeedback::show(KVActionEvent* event) {
     }
     setPosition(CCPoint(0.0f, 0.0f));
     m_busy = true;
+}
+
+float KVDamageFeedback::getTextBottom() const {
+    if (m_label == nullptr) return 0.0f;
+    const float high = m_label->getContentSize().height * m_label->getScaleY();
+    return m_label->getPosition().y - m_label->getAnchorPoint().y * high;
+}
+
+float KVDamageFeedback::getTextTop() const {
+    if (m_label == nullptr) return 0.0f;
+    const float high = m_label->getContentSize().height * m_label->getScaleY();
+    return m_label->getPosition().y + (1.0f - m_label->getAnchorPoint().y) * high;
 }
 
 void KVDamageFeedback::releaseFigure() {
@@ -186,11 +203,26 @@ void KVPawnDamageFeedback::onAction(kvengine::CCNotification* notification) {
     }
     const float h = chosen->getStepHeight();
     chosen->setPosition(CCPoint(0.0f, m_pawn->getRadius() + 10.0f - h));
+    std::vector<KVDamageFeedback*> showing{chosen};
     for (unsigned i = 0; i < n; ++i) {
         KVDamageFeedback* figure = m_figures->objectAtIndex(i);
         if (figure == chosen || !figure->isBusy()) continue;
         const CCPoint at = figure->getPosition();
         figure->setPosition(CCPoint(at.x, at.y + 2.0f * h));
+        showing.push_back(figure);
+    }
+    // A small figure shown under a big one steps less than the big one sits below the base, so
+    // the push alone can leave the two numbers on each other: each figure is lifted, lowest
+    // first, until its text clears the text under it.
+    std::stable_sort(showing.begin(), showing.end(), [](KVDamageFeedback* a, KVDamageFeedback* b) {
+        return a->getPosition().y < b->getPosition().y;
+    });
+    for (size_t i = 1; i < showing.size(); ++i) {
+        KVDamageFeedback* below = showing[i - 1];
+        KVDamageFeedback* figure = showing[i];
+        const float lowest = below->getPosition().y + below->getTextTop() - figure->getTextBottom();
+        const CCPoint at = figure->getPosition();
+        if (at.y < lowest) figure->setPosition(CCPoint(at.x, lowest));
     }
 }
 

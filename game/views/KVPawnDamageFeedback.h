@@ -31,8 +31,12 @@ public:
     void cleanupBeforeDelete() override;
 
     bool isBusy() const { return m_busy; }
-    /// The vertical step, points, by which the older figures are pushed up.
+    /// The vertical step, points, by which the older figures are pushed up: at least half the
+    /// text's height.
     float getStepHeight() const { return m_height; }
+    /// The bottom and top of the text, points, in this figure's space.
+    float getTextBottom() const;
+    float getTextTop() const;
     kvengine::CCLabelTTF* getLabel() const { return m_label; }
     kvengine::CCSprite* getFrontBubble() const { return m_front; }
     kvengine::CCSprite* getBackBubble() const { return m_back; }
@@ -48,7 +52,8 @@ private:
 /// The figures over one pawn: a node that the pawn view keeps at the pawn's body. Every damage or
 /// heal aimed at the pawn ("EVENT_ACTION") shows in the first free figure (a new one when all are
 /// busy) at the base height, Radius + 10 points over the pawn, and pushes the figures still
-/// showing up by two steps of its height.
+/// showing up by two steps of its height, and further where a text would still touch the one
+/// below it.
 class KVPawnDamageFeedback : public kvengine::CCNode {
 public:
     CC_DECLARE_CLASS_NAME(KVPawnDamageFeedback, kvengine::CCNode)

@@ -4,6 +4,7 @@
 #include "PawnViewFixture.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
@@ -351,6 +352,55 @@ TEST_F(PawnViewCase, FiguresStackWhileShowingAndAreReusedAfterTwoPointSixSeconds
     actionOn(KVActionEvent::MeleeHit, 3, 0.01f, crab);
     EXPECT_EQ(figures->count(), 3u) << "the free figure is reused";
     EXPECT_TRUE(first->isBusy());
+}
+
+class PawnViewTextCase : public viewtest::PawnViewWithGLTest {};
+
+// The numbers of figures shown together never write over each other, whatever the mix of
+// small blows (splashes shorter than their numbers), big ones and heals.
+TEST_F(PawnViewTextCase, NumbersShownTogetherDoNotOverlap) {
+    struct Blow {
+        int type;
+        float ratio;
+    };
+    const Blow small{KVActionEvent::MeleeHit, 0.02f};
+    const Blow big{KVActionEvent::AreaHit, 1.0f};
+    const Blow heal{KVActionEvent::Heal, 0.0f};
+    struct Case {
+        const char* name;
+        std::vector<Blow> blows;
+    } cases[] = {
+        {"three small blows", {small, small, small}},
+        {"a big blow then a small one", {big, small}},
+        {"small, heal, big, small", {small, heal, big, small}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVCrab* crab = enemy<KVCrab>("crab");
+        KVCrabV* view = viewOf<KVCrabV>(crab);
+        for (const Blow& blow : c.blows) {
+            post(EVENT_ACTION, KVActionEvent::create(blow.type, 7, blow.ratio, nullptr, crab));
+            seconds(0.2f);
+        }
+        auto* figures = view->getDamageFeedback()->getFigures();
+        ASSERT_EQ(figures->count(), c.blows.size());
+        std::vector<KVDamageFeedback*> shown;
+        for (unsigned i = 0; i < figures->count(); ++i)
+            shown.push_back(figures->objectAtIndex(i));
+        std::sort(shown.begin(), shown.end(), [](KVDamageFeedback* a, KVDamageFeedback* b) {
+            return a->getPosition().y < b->getPosition().y;
+        });
+        for (size_t i = 0; i < shown.size(); ++i) {
+            ASSERT_GT(shown[i]->getLabel()->getContentSize().height, 10.0f) << "the number is drawn";
+            EXPECT_TRUE(shown[i]->isBusy());
+            if (i == 0) continue;
+            const float lowerTop = shown[i - 1]->getPosition().y + shown[i - 1]->getTextTop();
+            const float upperBottom = shown[i]->getPosition().y + shown[i]->getTextBottom();
+            EXPECT_GE(upperBottom, lowerTop - 1e-3f)
+                << "\"" << shown[i]->getLabel()->getString() << "\" over \""
+                << shown[i - 1]->getLabel()->getString() << "\"";
+        }
+    }
 }
 
 TEST_F(PawnViewCase, OnlyDamageAndHealsOfItsOwnPawnShowFigures) {

@@ -13,9 +13,12 @@
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/director/CCDirector.h"
 #include "engine/files/CCPlistReader.h"
+#include "engine/labels/CCLabelBMFont.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/textures/CCTextureCache.h"
 #include "game/data/GameDataFixture.h"
 #include "game/pawns/KVCrab.h"
 #include "game/pawns/KVCrustacean.h"
@@ -25,6 +28,8 @@
 #include "game/views/KVPuffV.h"
 #include "game/views/KVViewText.h"
 #include "game/world/KVPhysWorld.h"
+#include "support/GLTestContext.h"
+#include "support/Required.h"
 
 namespace viewtest {
 
@@ -80,14 +85,16 @@ inline std::u16string englishTexts() {
            u"\"Healed pawn\" = \"+%d (%d/%d)\";\n";
 }
 
-/// Texture-less frames, each at its own place so the shown frame tells which one it is.
+/// Texture-less frames, each at its own place so the shown frame tells which one it is; 8 x 6
+/// unless a size is given.
 class FrameSet {
 public:
-    void add(const std::string& name) {
-        m_frames += "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(m_x) +
-                    ",0},{8,6}}</string><key>offset</key><string>{0,0}</string>"
-                    "<key>sourceSize</key><string>{8,6}</string></dict>";
-        m_x += 8;
+    void add(const std::string& name, int wide = 8, int high = 6) {
+        const std::string size = "{" + std::to_string(wide) + "," + std::to_string(high) + "}";
+        m_frames += "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(m_x) + ",0}," +
+                    size + "}</string><key>offset</key><string>{0,0}</string><key>sourceSize</key><string>" +
+                    size + "</string></dict>";
+        m_x += wide;
     }
     void addNumbered(const std::string& stem, int first, int last) {
         char name[96];
@@ -118,10 +125,14 @@ private:
 inline void addSharedFrames(FrameSet& frames) {
     for (const char* name : {"PlayingChar_CircleGrey.png", "PlayingChar_Circle.png", "PlayingChar_Bubble.png",
                              "target_enemy.png", "HP_GaugeSmall_GreenFill.png", "HP_GaugeSmall_RedFill.png",
-                             "HP_GaugeSmall_Stroke.png", "KV_DommageBulleBlanche1.png",
-                             "KV_DommageBulleBlanche2.png", "Kv_EncartHP_bleu.png", "Kv_EncartHP_Vert.png",
-                             "combo_hit_01.png", "spikyshell.png", "NinjaLog.png"})
+                             "HP_GaugeSmall_Stroke.png", "Kv_EncartHP_bleu.png", "combo_hit_01.png",
+                             "spikyshell.png", "NinjaLog.png"})
         frames.add(name);
+    // The figures' splashes and panel at the sizes of the game's drawings: the stacking of the
+    // figures rests on them.
+    frames.add("KV_DommageBulleBlanche1.png", 24, 20);
+    frames.add("KV_DommageBulleBlanche2.png", 24, 20);
+    frames.add("Kv_EncartHP_Vert.png", 40, 14);
     frames.addNumbered("spawn_pawn", 1, 13);
     frames.addNumbered("puff_enemy", 1, 6);
     frames.addNumbered("puff_kelvo", 1, 6);
@@ -302,6 +313,26 @@ protected:
     std::vector<KVPawnV*> views;
     pawntest::Trace* trace = nullptr;
     std::vector<pawntest::Trace*> traces;
+};
+
+/// The pawn-view fixture with an OpenGL context open, for tests that need what only drawing
+/// gives: a label's size comes from its rendered texture.
+class PawnViewWithGLTest : public PawnViewTest {
+protected:
+    void SetUp() override {
+        if (!gl.open(64, 64)) KVTEST_REQUIRED_MISSING("no OpenGL context");
+        PawnViewTest::SetUp();
+    }
+    void TearDown() override {
+        if (!gl.isOpen()) return;
+        PawnViewTest::TearDown();
+        kvengine::CCLabelBMFont::purgeCachedData();
+        kvengine::CCTextureCache::purgeSharedTextureCache();
+        kvengine::CCDirector::destroyInstance();
+        gl.close();
+    }
+
+    kvtest::GLTestContext gl;
 };
 
 } // namespace viewtest
