@@ -20,6 +20,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/objects/KVPearl.h"
 #include "game/pawns/KVPawn.h"
+#include "game/views/KVOverSceneryNode.h"
 #include "game/world/KVRunningMission.h"
 
 using kvengine::CCNode;
@@ -199,7 +200,8 @@ void KVPearlV::pickUp() {
 }
 
 void KVPearlV::showValueLabels() {
-    auto* layer = dynamic_cast<CCNode*>(m_hostObject.get());
+    // Over the scenery: a weed stem drawn over the level must not hide what the player reads.
+    CCNode* layer = KVOverSceneryNode::forLayer(dynamic_cast<CCNode*>(m_hostObject.get()));
     if (layer == nullptr) return;
     kvengine::CCString* word = kvengine::getLocalizedString("PEARL");
     char text[64];
@@ -220,7 +222,8 @@ void KVPearlV::showValueLabels() {
     const kvengine::ccColor3B colours[2] = {{255, 162, 0}, {0, 0, 0}};
     for (int i = 0; i < 2; ++i) {
         kvengine::CCLabelTTF* label = labels[i];
-        layer->addChild(label);
+        // The dark copy is the orange text's shadow: drawn under it, never over it.
+        layer->addChildAtZ(label, i == 0 ? kLabelZ : kLabelZ - 1);
         label->setScale(kLabelScale);
         label->setAnchorPoint(CCPoint(0.0f, 0.5f));
         label->setOpacity(255);

@@ -17,10 +17,10 @@ class KVPearl;
 /// Timeline (seconds of update): the pearls pop out and grow (0 to 0.3), bob (to 0.4), then the
 /// view collects them: "EVENT_PEARL_PICKED" with the flight's target (the pawn whose turn it is,
 /// else the pearl's own place), the pearl's acquired events, two rising value labels ("+%i %s"
-/// with the word for pearl), and a 0.4 s flight while the pearls shrink and fade, after which it
-/// posts "EVENT_REMOVE_ACTOR" for the model. A pearl not collected fades out at the eighth turn
-/// start; "EVENT_VICTORY_DANCE" collects it at once. A pearl of value 0 shows no sprite and waits
-/// for one of those two.
+/// with the word for pearl: orange over a dark shadow, over the scenery), and a 0.4 s flight while the pearls
+/// shrink and fade, after which it posts "EVENT_REMOVE_ACTOR" for the model. A pearl not collected fades out
+/// at the eighth turn start; "EVENT_VICTORY_DANCE" collects it at once. A pearl of value 0 shows no sprite
+/// and waits for one of those two.
 ///
 /// Sprite count for a value v: v up to 3, 3 up to 10, 6 up to 25, 12 above.
 class KVPearlV : public KVActorV {
@@ -33,6 +33,9 @@ public:
     static constexpr int kTurnsBeforeFading = 8;
     static constexpr int kSpriteZ = 5;
     static constexpr int kGlowZ = 4;
+    /// The value label's orange text; its dark shadow is one lower. Both are drawn over the
+    /// scenery (KVOverSceneryNode).
+    static constexpr int kLabelZ = 10;
 
     /// Removes the sprites from the screen, releases them and stops observing.
     void cleanupBeforeDelete() override;

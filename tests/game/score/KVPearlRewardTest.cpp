@@ -3,11 +3,13 @@
 // victory dance), and the rewards the pearl-reward manager drops for knock-outs and falls.
 #include "game/views/PawnViewFixture.h"
 
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "game/objects/KVPearl.h"
 #include "game/objects/KVPearlV.h"
 #include "game/score/KVScoreManagerSolo.h"
 #include "game/score/KVXpManager.h"
+#include "game/views/KVOverSceneryNode.h"
 
 using kvengine::CCString;
 using pawntest::Trace;
@@ -141,6 +143,57 @@ TEST_F(KVPearlRewardTest, APearlPopsOutFliesToThePawnOfTheTurnAndIsRemoved) {
     // The victory dance after collection counts nothing more.
     post(EVENT_VICTORY_DANCE);
     EXPECT_EQ(t->count("EVENT_ACTION 18 10 ->-"), 1);
+}
+
+// The value label is read over the scenery: its labels go to a node above the weed drawn over
+// the level, the orange text over its dark shadow, and that node keeps to the level's place as
+// the camera moves it.
+TEST_F(KVPearlRewardTest, TheValueLabelIsDrawnOverTheSceneryOrangeOnItsShadow) {
+    auto* scene = new kvengine::CCNode();
+    auto* weed = new kvengine::CCNode();
+    scene->addChildAtZ(layer, 99);
+    scene->addChildAtZ(weed, 100); // a front scenery layer, drawn over the level
+    dropPearl(10);
+    frames(25);
+    ASSERT_TRUE(catcher->views.back()->isCollecting());
+
+    auto* over = dynamic_cast<KVOverSceneryNode*>(KVOverSceneryNode::forLayer(layer));
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->getParent(), scene);
+    EXPECT_GT(over->getZOrder(), weed->getZOrder());
+    EXPECT_EQ(KVOverSceneryNode::forLayer(layer), over) << "one node per layer";
+    ASSERT_EQ(over->getChildren()->count(), 2u);
+    kvengine::CCLabelTTF* text = nullptr;
+    kvengine::CCLabelTTF* shadow = nullptr;
+    for (unsigned i = 0; i < 2; ++i) {
+        auto* label = dynamic_cast<kvengine::CCLabelTTF*>(over->getChildren()->objectAtIndex(i));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::string(label->getString()).rfind("+10 ", 0), 0u) << label->getString();
+        (label->getColor().r == 255 ? text : shadow) = label;
+    }
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(text->getColor().g, 162);
+    EXPECT_EQ(shadow->getColor().r, 0);
+    EXPECT_GT(text->getZOrder(), shadow->getZOrder()) << "the shadow is drawn under the text";
+
+    // The camera scrolls and zooms the level: the label stays on the same point of the level.
+    layer->setPosition(kvengine::CCPoint(-140.0f, 35.0f));
+    layer->setScale(0.6f);
+    over->followLayer();
+    const kvengine::CCPoint onLevel = text->getPosition();
+    const kvengine::CCPoint seen = over->convertToWorldSpace(onLevel);
+    const kvengine::CCPoint expected = layer->convertToWorldSpace(onLevel);
+    EXPECT_NEAR(seen.x, expected.x, 1e-3f);
+    EXPECT_NEAR(seen.y, expected.y, 1e-3f);
+    layer->setVisible(false);
+    over->followLayer();
+    EXPECT_FALSE(over->isVisible()) << "hidden with the level";
+    layer->setVisible(true);
+
+    scene->removeAllChildren(true);
+    weed->release();
+    scene->release();
 }
 
 TEST_F(KVPearlRewardTest, AnEmptyPearlWaitsForTheEighthTurnOrTheVictoryDance) {
