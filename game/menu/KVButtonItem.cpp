@@ -49,9 +49,10 @@ constexpr ButtonKind kKinds[] = {
     {2, "Bt_Mid_Up.png", "Bt_Mid_Down.png", Caption::Centred, 0, 0, 1, true, true},
     {3, "KV_BT_Squad.png", "KV_BT_SquadDown.png", Caption::Offset, -5, 6, 1, true, true},
     {4, "Kv_BT_Down.png", "Kv_BT_Up.png", Caption::Centred, 0, 0, 1, true, true},
-    {5, "KV_BT_StuffNormal.png", "KV_BT_StuffDown.png", Caption::Offset, -5, -3, 1, true, true},
+    // The three tabs are plain bars without an emblem: their captions stand in the middle across.
+    {5, "KV_BT_StuffNormal.png", "KV_BT_StuffDown.png", Caption::Offset, 0, -3, 1, true, true},
     {6, "KV_BT_HelmetsNormal.png", "KV_BT_HelmetsDown.png", Caption::Offset, 0, -3, 1, true, true},
-    {7, "KV_BT_KelvosNormal.png", "KV_BT_KelvosDown.png", Caption::Offset, 15, -3, 1, true, true},
+    {7, "KV_BT_KelvosNormal.png", "KV_BT_KelvosDown.png", Caption::Offset, 0, -3, 1, true, true},
     {8, "Kv_BT_Levelup01.png", "KV_Bt_BuyDown.png", Caption::Price, 0, 0, 1, true, true},
     {9, "Kv_BT_Levelup01.png", "KV_Bt_BuyDown.png", Caption::Currency, 0, 0, 1, true, true},
     {10, nullptr, nullptr, Caption::ClassName, 0, 0, 1, true, true},

@@ -28,7 +28,8 @@ constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kWriteToUsFontSize = 16;
 // The social panel's distance from the window's right edge.
 constexpr float kSocialPanelMargin = 8.0f;
-constexpr int kViewButtonKind = 21;
+// The small caption button: the small "view" button's eye leaves no room for a caption.
+constexpr int kViewButtonKind = 1;
 constexpr float kSocialSpacing = 10;
 
 CCMenuItemSprite* spriteItem(const char* normalName, const char* pressedName, CCObject* target,

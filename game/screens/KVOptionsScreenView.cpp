@@ -54,7 +54,8 @@ constexpr int kBackButtonKind = 17;
 constexpr int kHelpTabKind = 7;
 constexpr int kSoundTabKind = 5;
 constexpr int kLanguageTabKind = 6;
-constexpr int kSelectButtonKind = 21;
+// The small caption button: the small "view" button's eye leaves no room for a caption.
+constexpr int kSelectButtonKind = 1;
 // The tabs stand on the upper panel (whose top is at y 407) with their captions clear of it.
 constexpr float kTabY = 421.5f;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <typeinfo>
@@ -14,6 +15,7 @@
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
+#include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/platform/CCGL.h"
@@ -82,6 +84,26 @@ bool isAncestor(CCNode* ancestor, CCNode* node) {
     return false;
 }
 
+// The caption of a button that carries nothing else: the label is a child of a menu item whose
+// other children are its own pictures. A price beside a pearl, or a count beside an icon, is
+// placed with its neighbour and stands off the middle on purpose.
+bool isLoneCaption(CCNode* label) {
+    auto* item = dynamic_cast<CCMenuItem*>(label->getParent());
+    if (item == nullptr) return false;
+    auto* pictured = dynamic_cast<CCMenuItemSprite*>(item);
+    CCArray* children = item->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        CCNode* other = childAt(children, i);
+        if (other == label || !other->isVisible()) continue;
+        if (pictured != nullptr &&
+            (other == pictured->getNormalImage() || other == pictured->getSelectedImage() ||
+             other == pictured->getDisabledImage()))
+            continue;
+        return false;
+    }
+    return true;
+}
+
 bool blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
@@ -104,14 +126,11 @@ void inkOf(CCNode* node, CCPoint& origin, CCSize& size) {
                                                   text.c_str(), static_cast<int>(text.size()));
     const float width = std::min(laid.width / scale, size.width);
     const float height = std::min(laid.height / scale, size.height);
-    const int horizontal = label->getAlignment() & 0xF;
-    const int vertical = (label->getAlignment() >> 4) & 0xF;
-    origin.x = horizontal == CCTextRenderer::kAlignLeft    ? 0
-               : horizontal == CCTextRenderer::kAlignRight ? size.width - width
-                                                           : (size.width - width) / 2;
-    origin.y = vertical == CCTextRenderer::kAlignTop      ? size.height - height
-               : vertical == CCTextRenderer::kAlignBottom ? 0
-                                                          : (size.height - height) / 2;
+    // The label's own alignment (0 left, 1 centre, any other right); its lines are always centred
+    // in the box's height.
+    const int alignment = label->getAlignment();
+    origin.x = alignment == 0 ? 0 : alignment == 1 ? (size.width - width) / 2 : size.width - width;
+    origin.y = (size.height - height) / 2;
     size = CCSize(width, height);
 }
 
@@ -214,6 +233,18 @@ void LayoutCheck::checkLabel(const Drawn& label) {
         box.right <= 0 || box.left >= m_window.width || box.top <= 0 || box.bottom >= m_window.height;
     if (outside) return;
     if (!inside) fault(name + " " + format(box) + " leaves the window");
+
+    // A button's only caption stands in its middle, whatever the language's word.
+    if (isLoneCaption(node)) {
+        const Box button = worldBox(node->getParent());
+        const float off = (box.left + box.right) / 2 - (button.left + button.right) / 2;
+        if (std::abs(off) > kOffCentre) {
+            char by[48];
+            std::snprintf(by, sizeof by, " stands %.1f points %s of the middle of ", std::abs(off),
+                          off > 0 ? "right" : "left");
+            fault(name + " " + format(box) + by + describe(node->getParent(), m_root) + " " + format(button));
+        }
+    }
 
     // What it is drawn on: the topmost picture under its centre, drawn before it, that is not the
     // screen's backdrop and not a speck of decoration.

@@ -1,8 +1,8 @@
 #pragma once
 // Walks a screen's node tree and names what a player would see broken: text that leaves the
-// window, a caption wider or taller than the button, panel or box it is drawn on, a picture drawn
-// above a caption that hides part of it, and two enabled buttons so close that a tap at the centre
-// of one reaches the other.
+// window, a caption wider or taller than the button, panel or box it is drawn on, a caption that
+// stands alone on a button away from its middle, a picture drawn above a caption that hides part
+// of it, and two enabled buttons so close that a tap at the centre of one reaches the other.
 #include <string>
 #include <vector>
 
@@ -38,6 +38,8 @@ public:
     static constexpr float kSlack = 1.5f;
     /// The part of a label's height above and below its letters (the font's line spacing).
     static constexpr float kLeading = 0.2f;
+    /// How far, in points, a button's only caption may stand sideways from the button's middle.
+    static constexpr float kOffCentre = 6.0f;
 
     explicit LayoutCheck(const kvengine::CCSize& window) : m_window(window) {}
 

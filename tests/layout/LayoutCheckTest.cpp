@@ -9,6 +9,7 @@
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
+#include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/nodes/CCNode.h"
 
 using namespace kvengine;
@@ -40,6 +41,28 @@ protected:
         item->setAnchorPoint(CCPoint(0.5f, 0.5f));
         item->setPosition(CCPoint(x, y));
         return item;
+    }
+    // A button of w x h points centred on (x, y) with `text` at `dx` points right of its middle,
+    // and a second picture on it when `emblem` is set.
+    // A button of w x h points centred on (400, 300) that carries `label` (placed by the caller
+    // in the button's space), and a second picture at its right end when `emblem` is set.
+    static CCMenu* button(CCNode* label, float w, float h, bool emblem) {
+        CCMenuItemSprite* item = CCMenuItemSprite::createWithSprites(panel(0, 0, w, h), panel(0, 0, w, h));
+        item->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        item->setPosition(CCPoint(400, 300));
+        item->addChild(label);
+        if (emblem) item->addChild(panel(w - 24, 4, 20, h - 8));
+        CCMenu* menu = CCMenu::createWithItems(item, nullptr);
+        menu->setPosition(CCPointZero);
+        return menu;
+    }
+    // A caption laid out in a box of 80 % of w x h, at `alignment`, centred on (w / 2, h / 2).
+    static CCLabelTTF* boxed(const char* text, float w, float h, int alignment) {
+        CCLabelTTF* label =
+            CCLabelTTF::createWithStringDimensions(text, alignment, kFont, 18, w * 0.8f, h * 0.8f);
+        label->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        label->setPosition(CCPoint(w / 2, h / 2));
+        return label;
     }
     static CCMenu* menuOf(CCMenuItem* a, CCMenuItem* b) {
         CCMenu* menu = CCMenu::createWithItems(a, b, nullptr);
@@ -94,6 +117,18 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
              root->addChild(caption("Sound", 300, 360));
          },
          nullptr},
+        {"a caption near the middle of its button",
+         [](CCNode* root) { root->addChild(button(caption("Aide", 49 + 3, 26), 98, 52, false)); }, nullptr},
+        {"a tab's caption pushed right of its middle",
+         [](CCNode* root) { root->addChild(button(caption("Aide", 49 + 15, 26), 98, 52, false)); },
+         "points right of the middle of"},
+        {"a caption centred in its box on a card",
+         [](CCNode* root) { root->addChild(button(boxed("Story", 220, 250, 1), 220, 250, false)); }, nullptr},
+        {"a caption at the left of its box on a card",
+         [](CCNode* root) { root->addChild(button(boxed("Story", 220, 250, 0), 220, 250, false)); },
+         "points left of the middle of"},
+        {"a caption set beside another picture on its button",
+         [](CCNode* root) { root->addChild(button(caption("Squad", 75 - 15, 28), 150, 56, true)); }, nullptr},
         {"a page arrow whose touch area takes the icon's centre",
          [](CCNode* root) { root->addChild(menuOf(target(500, 200, 64, 64), target(520, 170, 120, 120))); },
          "reaches"},
