@@ -20,11 +20,33 @@
 #include "engine/nodes/CCProtocols.h"
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextRenderer.h"
 
 using namespace kvengine;
 
 namespace layouttest {
+
+// Every drawing of content/art with a text element (the content check in LayoutCheckTest keeps
+// this list and the drawings together). The splash picture is no frame and no screen checked here.
+const char* const kPicturesWithText[7] = {"KV_Logo.png",
+                                          "triple_bounce.png",
+                                          "big_bluff.png",
+                                          "super_bounce.png",
+                                          "double_kiss.png",
+                                          "double_bounce.png",
+                                          "KV_bubbleAbout_Credits Fonts.png"};
+
+bool showsPictureWithText(CCNode* node) {
+    auto* sprite = dynamic_cast<CCSprite*>(node);
+    if (sprite == nullptr || sprite->getTexture() == nullptr || node->asLabelProtocol() != nullptr)
+        return false;
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+    for (const char* name : kPicturesWithText)
+        if (frames->hasSpriteFrame(name) && sprite->isFrameDisplayed(frames->findSpriteFrameByName(name)))
+            return true;
+    return false;
+}
 
 namespace {
 
@@ -183,8 +205,15 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
         return;
     }
     collect(root, true);
-    for (const Drawn& drawn : m_drawn)
-        if (isLabel(drawn.node)) checkLabel(drawn);
+    for (const Drawn& drawn : m_drawn) {
+        if (isLabel(drawn.node)) {
+            checkLabel(drawn);
+        } else if (showsPictureWithText(drawn.node) && !isTransparent(drawn.node)) {
+            const Box box = worldBox(drawn.node);
+            if (box.width() > 0 && box.height() > 0)
+                (void)checkSeenText(drawn, box, 0, describe(drawn.node, m_root));
+        }
+    }
     checkTouchTargets();
 }
 
@@ -226,13 +255,7 @@ void LayoutCheck::checkLabel(const Drawn& label) {
     // overlap a neighbour without hiding any of the text.
     const float leading = box.height() * kLeading;
 
-    // Wholly outside, a label waits off stage for its entrance: only one cut by an edge is seen.
-    const bool inside = box.left >= -kSlack && box.bottom >= -kSlack &&
-                        box.right <= m_window.width + kSlack && box.top <= m_window.height + kSlack;
-    const bool outside =
-        box.right <= 0 || box.left >= m_window.width || box.top <= 0 || box.bottom >= m_window.height;
-    if (outside) return;
-    if (!inside) fault(name + " " + format(box) + " leaves the window");
+    if (!checkSeenText(label, box, leading, name)) return;
 
     // A button's only caption stands in its middle, whatever the language's word.
     if (isLoneCaption(node)) {
@@ -274,10 +297,21 @@ void LayoutCheck::checkLabel(const Drawn& label) {
             fault(name + " " + format(box) + " runs past " + describe(under->node, m_root) + " " + format(b) +
                   " it is drawn on");
     }
+}
+
+bool LayoutCheck::checkSeenText(const Drawn& text, const Box& box, float leading, const std::string& name) {
+    CCNode* node = text.node;
+    // Wholly outside, a text waits off stage for its entrance: only one cut by an edge is seen.
+    const bool inside = box.left >= -kSlack && box.bottom >= -kSlack &&
+                        box.right <= m_window.width + kSlack && box.top <= m_window.height + kSlack;
+    const bool outside =
+        box.right <= 0 || box.left >= m_window.width || box.top <= 0 || box.bottom >= m_window.height;
+    if (outside) return false;
+    if (!inside) fault(name + " " + format(box) + " leaves the window");
 
     // Whatever is drawn after it over its rectangle hides that part.
     for (const Drawn& drawn : m_drawn) {
-        if (drawn.order <= label.order) continue;
+        if (drawn.order <= text.order) continue;
         CCNode* above = drawn.node;
         if (!isPicture(above) || isTransparent(above) || isAncestor(node, above) || isAncestor(above, node))
             continue;
@@ -287,6 +321,7 @@ void LayoutCheck::checkLabel(const Drawn& label) {
             fault(name + " " + format(box) + " is partly hidden by " + describe(above, m_root) + " " +
                   format(b));
     }
+    return true;
 }
 
 void LayoutCheck::checkTouchTargets() {

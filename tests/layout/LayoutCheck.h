@@ -14,6 +14,13 @@ class CCNode;
 
 namespace layouttest {
 
+/// The frames whose drawings carry words or figures of their own (the title logo, the combo
+/// stickers, a sample of letters): a player reads them like a caption, so they are checked as
+/// captions are for leaving the window and for being hidden by a picture drawn above them.
+extern const char* const kPicturesWithText[7];
+/// Whether `node` is a sprite that shows one of those frames.
+bool showsPictureWithText(kvengine::CCNode* node);
+
 /// A rectangle in window points, y growing upwards.
 struct Box {
     float left = 0;
@@ -59,6 +66,9 @@ private:
     };
     void collect(kvengine::CCNode* node, bool parentShown);
     void checkLabel(const Drawn& label);
+    /// The rules of every text, a label's or a picture's: inside the window, nothing above it.
+    /// False when it is wholly off stage (waiting for its entrance) and so not checked further.
+    bool checkSeenText(const Drawn& text, const Box& box, float leading, const std::string& name);
     void checkTouchTargets();
     void fault(const std::string& text);
 

@@ -1,9 +1,14 @@
 // The check itself, on small node trees made for each rule: it names each fault once, and is
 // silent about a layout that is sound.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/files/CCResourceIndex.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCLayerColor.h"
@@ -11,6 +16,8 @@
 #include "engine/nodes/CCMenuItem.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/nodes/CCNode.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 
 using namespace kvengine;
 
@@ -63,6 +70,12 @@ protected:
         label->setAnchorPoint(CCPoint(0.5f, 0.5f));
         label->setPosition(CCPoint(w / 2, h / 2));
         return label;
+    }
+    // A combo sticker, whose drawing carries its own figures, centred on (x, y).
+    static CCSprite* sticker(float x, float y) {
+        CCSprite* sprite = CCSprite::createWithSpriteFrameName("triple_bounce.png");
+        sprite->setPosition(CCPoint(x, y));
+        return sprite;
     }
     static CCMenu* menuOf(CCMenuItem* a, CCMenuItem* b) {
         CCMenu* menu = CCMenu::createWithItems(a, b, nullptr);
@@ -129,6 +142,20 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
          "points left of the middle of"},
         {"a caption set beside another picture on its button",
          [](CCNode* root) { root->addChild(button(caption("Squad", 75 - 15, 28), 150, 56, true)); }, nullptr},
+        {"a combo sticker cut by the top edge", [](CCNode* root) { root->addChild(sticker(480, 598)); },
+         "leaves the window"},
+        {"a panel drawn over a combo sticker",
+         [](CCNode* root) {
+             root->addChild(sticker(480, 300));
+             root->addChild(panel(470, 250, 200, 100));
+         },
+         "partly hidden by"},
+        {"a combo sticker in the open",
+         [](CCNode* root) {
+             root->addChild(panel(300, 200, 360, 200));
+             root->addChild(sticker(480, 300));
+         },
+         nullptr},
         {"a page arrow whose touch area takes the icon's centre",
          [](CCNode* root) { root->addChild(menuOf(target(500, 200, 64, 64), target(520, 170, 120, 120))); },
          "reaches"},
@@ -136,6 +163,10 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
          [](CCNode* root) { root->addChild(menuOf(target(200, 200, 100, 40), target(310, 200, 100, 40))); },
          nullptr},
     };
+    const std::string sheet = CCResourceIndex::getInstance()->pathForFileName("top_sfx_88_ss.plist");
+    ASSERT_FALSE(sheet.empty()) << "the combo stickers' sheet is built";
+    CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.c_str());
+    ASSERT_TRUE(CCSpriteFrameCache::getInstance()->hasSpriteFrame("triple_bounce.png"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCLayer* root = CCLayer::create();
@@ -163,6 +194,24 @@ TEST_F(LayoutCheckTest, AFaultNamesTheScreenTheNodeAndItsText) {
     const std::string& fault = check.faults().front();
     EXPECT_EQ(fault.rfind("hud at 800x600 in en: ", 0), 0u) << fault;
     EXPECT_NE(fault.find("CCLabelTTF#7 \"Inventory\""), std::string::npos) << fault;
+}
+
+// The list of pictures that carry words follows the drawings: every drawing of a sheet or a menu
+// with a text element is on it, and nothing else is.
+TEST_F(LayoutCheckTest, ThePicturesWithTextAreTheDrawingsWithText) {
+    namespace fs = std::filesystem;
+    const fs::path art = fs::path(KELVOS_TEST_DATA_DIR) / ".." / ".." / "content" / "art";
+    ASSERT_TRUE(fs::is_directory(art)) << art;
+    std::set<std::string> drawn;
+    for (const auto& entry : fs::recursive_directory_iterator(art)) {
+        // The drawings at the top of the folder are whole pictures (the splash), not frames.
+        if (entry.path().extension() != ".svg" || entry.path().parent_path() == art) continue;
+        std::ifstream in(entry.path());
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (svg.find("<text") != std::string::npos) drawn.insert(entry.path().stem().string() + ".png");
+    }
+    const std::set<std::string> listed(std::begin(kPicturesWithText), std::end(kPicturesWithText));
+    EXPECT_EQ(drawn, listed);
 }
 
 } // namespace
