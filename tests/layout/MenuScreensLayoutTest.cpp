@@ -1,14 +1,23 @@
 // Every screen of the menus, each pop-up kind and the loading screens, in the five languages.
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "LayoutFixture.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/input/CCScrollView.h"
+#include "game/data/KVDataAccess.h"
+#include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScrollOverlayView.h"
+#include "game/menu/KVScrollScalableItem.h"
+#include "game/screens/KVInteractivePictureItem.h"
 #include "game/screens/KVOptionsScreenView.h"
+#include "game/screens/KVWorldMapScreenView.h"
 #include "game/shop/KVShopScreenView.h"
 
 using namespace kvengine;
@@ -75,6 +84,57 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
             settle();
             checkScreen(front(), name);
         }
+    }
+    report();
+}
+
+// The campaign's world map, every mission open so every bubble shows: each bubble in turn, brought
+// to the middle by the arrow as a player does, with its mission's title on the star panel.
+TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
+    const char* const chapter = "Prologue";
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    kvdata::Dict* missions =
+        kvdata::dictAt(KVGameParameters::getInstance()->getMissionDefinitions(), chapter);
+    ASSERT_NE(missions, nullptr) << "the campaign chapter is in the game data";
+    const std::vector<std::string> keys = kvdata::keysOf(missions);
+    ASSERT_GE(keys.size(), 30u) << "the whole campaign";
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    for (const std::string& mission : keys)
+        profile->setMissionLockStatus(mission, chapter, kLockStatusUnlocked);
+    auto* name = new CCString(chapter);
+    menu->setChapterName(name);
+    name->release();
+    for (const Language& chosen : kLanguages) {
+        useLanguage(chosen);
+        menu->changeState(KVMenuManager::kWorldMapState);
+        settle();
+        auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView");
+        ASSERT_NE(map, nullptr);
+        ASSERT_EQ(map->getPageCount() + 1, static_cast<int>(keys.size())) << "a bubble for every mission";
+        KVScrollOverlayView* scroll = map->getStarPanel()->getCarousel()->getScrollView();
+        // The map opens on the last mission played or opened: from there back to the first
+        // bubble, then on to the last, each bubble looked at once.
+        std::vector<bool> seen(keys.size(), false);
+        for (int direction : {-1, 1}) {
+            for (;;) {
+                const int page = map->getCurrentPage();
+                ASSERT_GE(page, 0);
+                if (!seen[static_cast<size_t>(page)])
+                    checkScreen(front(), "world map bubble " + std::to_string(page + 1));
+                seen[static_cast<size_t>(page)] = true;
+                if (page == (direction < 0 ? 0 : map->getPageCount())) break;
+                if (direction < 0)
+                    map->previousMission(nullptr);
+                else
+                    map->nextMission(nullptr);
+                // Until the row has glided to the next bubble, a frame at a time.
+                for (int frames = 0; frames < 120 && scroll->isPaging(); ++frames)
+                    frame();
+                ASSERT_FALSE(scroll->isPaging());
+                ASSERT_EQ(map->getCurrentPage(), page + direction);
+            }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(keys.size()));
     }
     report();
 }
