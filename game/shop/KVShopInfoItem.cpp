@@ -306,6 +306,8 @@ void KVShopInfoItem::buildConsumable() {
     titleLabel->setAnchorPoint(CCPoint(0.5f, 1));
     titleLabel->setPosition(at(306, kItemTitleTop));
     titleLabel->setColor(ccColor3B{255, 255, 0});
+    // A long name keeps to the description's column, clear of the item grid beside it.
+    KVLabelFit::shrinkToWidth(titleLabel, kDescriptionWidth);
     addChildAtZWithTag(titleLabel, 2, titleLabel->getTag());
     // The description fills the band under the title, in a smaller font where it is long.
     const CCSize box(kDescriptionWidth, kDescriptionHeight);

@@ -419,6 +419,37 @@ TEST_F(ShopTest, PanelsShowPricesStatsAndTheBuyButtonByTheirRules) {
     EXPECT_EQ(childCount(KVShopInfoItem::createWithEntry(snorkel, 2, KVShopInfoItem::kHelmet)), 0u);
 }
 
+// An item's name, yellow over its description, keeps to the description's column in every
+// language: a long one ("agarre de tentáculo") ran over the item grid beside the panel.
+TEST_F(ShopTest, EveryConsumablesNameKeepsToTheDescriptionsColumn) {
+    Dict* consumables = KVGameParameters::getInstance()->getConsumables();
+    ASSERT_NE(consumables, nullptr);
+    const std::vector<std::string> names = kvdata::keysOf(consumables);
+    ASSERT_FALSE(names.empty());
+    for (int language = 0; language < 5; ++language) {
+        KVGameSetup::getInstance()->setLanguage(language);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name + " in language " + std::to_string(language));
+            Dict* entry = kvdata::asDict(kvdata::deepCopy(kvdata::dictAt(consumables, name)));
+            KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(entry, 1, KVShopInfoItem::kConsumable);
+            CCLabelTTF* title = nullptr;
+            for (unsigned i = 0; i < childCount(panel); ++i) {
+                auto* label =
+                    dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(panel->getChildren()->objectAtIndex(i)));
+                if (label != nullptr && label->getColor().b == 0 && label->getColor().r == 255) title = label;
+            }
+            ASSERT_NE(title, nullptr);
+            auto* description =
+                dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVShopInfoItem::kDescriptionTag));
+            ASSERT_NE(description, nullptr);
+            EXPECT_LE(title->getContentSize().width * title->getScaleX(),
+                      description->getContentSize().width + 0.5f)
+                << title->getString();
+        }
+    }
+    KVGameSetup::getInstance()->setLanguage(0);
+}
+
 TEST_F(ShopTest, AHelmetTakesTwoPressesLeavesTheTabAndIsPaidAtItsPrice) {
     struct Case {
         const char* what;
