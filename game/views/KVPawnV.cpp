@@ -20,6 +20,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnController.h"
+#include "game/views/KVOverSceneryNode.h"
 #include "game/views/KVPawnDamageFeedback.h"
 #include "game/views/KVPuff.h"
 #include "game/views/KVViewText.h"
@@ -93,6 +94,18 @@ void KVPawnV::addToLayer(kvengine::CCNode* node, int z, int tag) {
         return;
     }
     static_cast<kvengine::CCNode*>(m_hostObject.get())->addChildAtZWithTag(node, z, tag);
+}
+
+void KVPawnV::liftOverScenery(kvengine::CCNode* node, int z) {
+    auto* layer = dynamic_cast<kvengine::CCNode*>(m_hostObject.get());
+    if (node == nullptr || layer == nullptr || node->getParent() != layer) return;
+    // The layer joins its scene when the mission starts, after the views are made: from then on
+    // what must be read over the pawn is drawn over the scenery's front layers.
+    kvengine::CCNode* over = KVOverSceneryNode::forLayer(layer);
+    if (over == nullptr || over == layer) return;
+    const kvengine::CCRetained<kvengine::CCNode> hold(node);
+    node->removeFromParent(false);
+    over->addChildAtZ(node, z);
 }
 
 void KVPawnV::detach(kvengine::CCNode* node) {
@@ -276,7 +289,7 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
     if (!feedback->initWithPawn(pawn))
         kvengine::logDebugMessage("KVPawnV: the damage feedback could not be made");
     m_damageFeedback.adopt(feedback);
-    addToLayer(m_damageFeedback, 999);
+    addToLayer(m_damageFeedback, kDamageFeedbackZ);
     body->setScale(1.25f);
 
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
@@ -346,7 +359,10 @@ void KVPawnV::update(float dt) {
         m_shadow->setRotation(body->getRotation());
         m_shadow->setScale(body->getScaleX() * 1.05f);
     }
-    if (m_damageFeedback != nullptr) m_damageFeedback->setPosition(at);
+    if (m_damageFeedback != nullptr) {
+        liftOverScenery(m_damageFeedback, kDamageFeedbackZ);
+        m_damageFeedback->setPosition(at);
+    }
 
     // Idle on its own turn for long: the gauges of every pawn fade in.
     const bool idleOnTurn = pawn->isTurnActive() && (m_state == kStateIdle || m_state == kStateFidget ||

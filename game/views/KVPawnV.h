@@ -62,6 +62,8 @@ public:
 
     /// Seconds idle on its own turn after which "EVENT_INACTIVITY" is posted (strictly more).
     static constexpr float kInactivitySeconds = 4.0f;
+    /// The damage figures' depth: over the pawns, and over the scenery once the mission is shown.
+    static constexpr int kDamageFeedbackZ = 999;
 
     void cleanupBeforeDelete() override;
     /// The model must be a pawn whose first frame exists (else logged, false). Builds every part,
@@ -170,6 +172,9 @@ public:
     void addToSheet(kvengine::CCNode* node, const char* sheet, int z);
     /// Adds `node` to the host's own node at z (and tag); logged without one.
     void addToLayer(kvengine::CCNode* node, int z, int tag = -1);
+    /// Moves `node`, while it is a child of the layer, to the layer's node over the scenery
+    /// (KVOverSceneryNode) at `z`, once the layer is in a scene.
+    void liftOverScenery(kvengine::CCNode* node, int z);
 
 protected:
     /// Unfiltered handlers: true when the notification's object is this view's pawn.

@@ -9,6 +9,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "game/pawns/KVPawnController.h"
+#include "game/views/KVOverSceneryNode.h"
 #include "game/views/KVPawnDamageFeedback.h"
 #include "game/world/KVActionEvent.h"
 
@@ -401,6 +402,36 @@ TEST_F(PawnViewTextCase, NumbersShownTogetherDoNotOverlap) {
                 << shown[i - 1]->getLabel()->getString() << "\"";
         }
     }
+}
+
+// The figures go over the scenery once the layer is in its scene (the mission shown), keep to
+// the pawn there, and still leave with it.
+TEST_F(PawnViewCase, TheFiguresAreDrawnOverTheSceneryOnceTheLevelIsInItsScene) {
+    makeCrab();
+    KVPawnDamageFeedback* feedback = view->getDamageFeedback();
+    step();
+    EXPECT_EQ(feedback->getParent(), layer) << "no scene yet: on the layer";
+
+    auto* scene = new kvengine::CCNode();
+    auto* weed = new kvengine::CCNode();
+    scene->addChildAtZ(layer, 99);
+    scene->addChildAtZ(weed, 100); // a front scenery layer, drawn over the level
+    step();
+    auto* over = dynamic_cast<KVOverSceneryNode*>(feedback->getParent());
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->getFollowedLayer(), layer);
+    EXPECT_GT(over->getZOrder(), weed->getZOrder());
+    EXPECT_EQ(feedback->getZOrder(), KVCrabV::kDamageFeedbackZ);
+    EXPECT_FLOAT_EQ(feedback->getPosition().x, view->getSprite()->getPosition().x);
+    EXPECT_FLOAT_EQ(feedback->getPosition().y, view->getSprite()->getPosition().y);
+    actionOn(KVActionEvent::MeleeHit, 4, 0.1f, crab);
+    EXPECT_EQ(feedback->getFigures()->count(), 1u) << "it still shows the pawn's blows";
+
+    post(EVENT_REMOVE_ACTOR, crab);
+    EXPECT_EQ(feedback->getParent(), nullptr) << "it leaves with the pawn";
+    scene->removeAllChildren(true);
+    weed->release();
+    scene->release();
 }
 
 TEST_F(PawnViewCase, OnlyDamageAndHealsOfItsOwnPawnShowFigures) {
