@@ -12,6 +12,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVLoadingScreenView.h"
+#include "game/menu/KVMainMenuScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
@@ -38,6 +39,14 @@ TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
             menu->changeState(id);
             settle();
             checkScreen(front(), "state " + std::to_string(id));
+            if (id != KVMenuManager::kMainMenuState) continue;
+            // The main menu's buttons and logo fade in after a wait or at the first tap.
+            auto* main = runningView<KVMainMenuScreenView>("KVMainMenuScreenView");
+            ASSERT_NE(main, nullptr);
+            tap(width / 2, 300);
+            settle(KVMainMenuScreenView::kFadeSeconds + 0.1f);
+            ASSERT_TRUE(main->isRevealed());
+            checkScreen(front(), "main menu revealed");
         }
         menu->changeState(KVMenuManager::kTroopsState);
         settle();
