@@ -466,4 +466,34 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
     }
 }
 
+// A class says what a creature's attack is: a Frigate strikes from afar, a Destroyer hits an area.
+// The card and the shop show a Frigate's push from its shot and a Destroyer's from its blast, so a
+// class that does not match the attack shows a push of 0.
+TEST_F(ContentCoverage, CreatureAndHelmetClassesMatchTheirAttacks) {
+    PoolScope pool;
+    KVGameParameters* parameters = KVGameParameters::getInstance();
+    for (Dict* table : {parameters->getKelvoStatsTable(), parameters->getKelvoAiStatsTable()})
+        for (const std::string& name : keysOf(table)) {
+            Dict* stats = dictAt(table, name);
+            const std::string cls = textAt(stats, "Class");
+            if (cls != "Frigate" && cls != "Destroyer") continue;
+            const bool frigate = cls == "Frigate";
+            EXPECT_EQ(textAt(stats, frigate ? "hasDistanceAttack" : "hasAOEAttack"), "YES") << name;
+            for (const char* stat : frigate ? std::vector<const char*>{"DMG Target", "Push Off Coef Target"}
+                                            : std::vector<const char*>{"DMG AoE", "Push Off Coef AoE"})
+                EXPECT_GT(std::atof(textAt(stats, stat).c_str()), 0.0) << name << " " << stat;
+        }
+    // A Destroyer's helmet adds nothing to a distance attack, a Frigate's nothing to an area one.
+    for (const std::string& name : keysOf(parameters->getHelmets())) {
+        Dict* helmet = parameters->getHelmetDefinition(name);
+        const std::string cls = textAt(helmet, "Class");
+        if (cls != "Frigate" && cls != "Destroyer") continue;
+        const std::vector<const char*> others =
+            cls == "Frigate" ? std::vector<const char*>{"DMG AoE", "Range AoE", "Push Off Coef AoE"}
+                             : std::vector<const char*>{"DMG Target", "Range Target", "Push Off Coef Target"};
+        for (const char* stat : others)
+            EXPECT_EQ(std::atof(textAt(helmet, stat).c_str()), 0.0) << name << " " << stat;
+    }
+}
+
 } // namespace
