@@ -1,0 +1,126 @@
+// Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
+// achievement code: the log names each achievement as it completes ("achievement KV... (id)
+// completed"). A mission feat (C0M14 won in its first turn, C0M20 won with a bounce in every player
+// turn) and the two consumables a player buys or wins and then spends in a mission (the kraken that
+// C0M24's first win grants, the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/DriverProgram.h"
+
+namespace {
+
+class AchievementsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+protected:
+    AchievementsProgramTest() : DriverProgram(KELVOS_DRIVER, "achievements") {}
+
+    /// The achievements the last run completed, in order.
+    std::vector<std::string> completed() const {
+        std::vector<std::string> out;
+        const std::string text = log();
+        const std::string head = "achievement ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            if (at > 0 && text[at - 1] != '\n') continue;
+            const size_t end = text.find(' ', at + head.size());
+            const size_t line = text.find('\n', at);
+            if (end == std::string::npos || text.compare(line - 9, 9, "completed") != 0) continue;
+            out.push_back(text.substr(at + head.size(), end - at - head.size()));
+        }
+        return out;
+    }
+    /// A tap (down, then up two frames later) at window pixel (x, y) of a 960 x 600 window.
+    static std::string tap(int frame, int x, int y) {
+        const std::string at = std::to_string(x) + ":" + std::to_string(y);
+        return " --event " + std::to_string(frame) + ":down:" + at + " --event " + std::to_string(frame + 2) +
+               ":up:" + at;
+    }
+};
+
+// The consumables bar's toggle in the mission's top left corner, and its first button once open
+// (the only consumable in stock flies to the first place).
+constexpr int kBarToggleX = 35, kBarToggleY = 34;
+constexpr int kFirstConsumableX = 95, kFirstConsumableY = 34;
+
+TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThatWay) {
+    const struct {
+        const char* achievement;
+        const char* what;
+        std::string arguments;
+    } runs[] = {
+        // The computer plays the squad: Clint stands in range of the lone shrimp, and the first
+        // player turn drops it into the pit.
+        {"KVAchievementPolePosition", "C0M14 won in the first player turn",
+         "--autoplay --mission C0M14 --seed 1 --draw-every 1000"},
+        // Steev swims up into the ceiling, Vahine down onto the floor, Steev bounces off the ceiling
+        // again; the crabs behind their rocks cannot answer, and are knocked out during his move.
+        {"KVAchievementLetsBounce", "C0M20 won with a bounce in every player turn",
+         "--mission C0M20 --seed 1 --tap-dialogues --frames 760 --draw-every 1000 --event 70:drag-pawn:0:250"
+         " --event 160:drag-pawn:0:250 --event 250:drag-pawn:0:250 --event 340:skip-turn --event "
+         "350:drag-pawn:0:-250 --event 440:drag-pawn:0:-250 --event 530:skip-turn --event 550:drag-pawn:0:250"
+         " --event 570:knock-out:enemy:0 --event 571:knock-out:enemy:1 --event 572:knock-out:enemy:2"},
+    };
+    for (const auto& row : runs) {
+        SCOPED_TRACE(row.what);
+        clearProfile();
+        ASSERT_EQ(run(row.arguments + " --trace trace.txt"), 0) << log();
+        const std::vector<std::string> lines = traceLines();
+        ASSERT_GE(find(lines, " EVENT_GAME_PLAYER_WIN "), 0) << "the mission is won";
+        EXPECT_EQ(completed(), std::vector<std::string>{row.achievement}) << log();
+    }
+    // The bounces were the kelvos' own, one in each of the three player turns.
+    const std::vector<std::string> lines = traceLines();
+    int turns = 0;
+    int bounced = 0;
+    bool bounce = false;
+    for (const std::string& line : lines) {
+        if (line.find(" EVENT_START_TURN KVKelvoPlayer ") != std::string::npos) {
+            ++turns;
+            bounce = false;
+        } else if (!bounce && line.find(" EVENT_PAWN_BOUNCE_FOR_ACHIEVEMENT KVKelvoPlayer ") != std::string::npos) {
+            bounce = true;
+            ++bounced;
+        }
+    }
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(bounced, 3);
+    EXPECT_LT(find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "), 0) << "no kelvo lost";
+}
+
+TEST_F(AchievementsProgramTest, AKrakenWonAndAMiracleTentacleBoughtAreSpentInAMission) {
+    // The kraken: C0M24's first win grants one; the next mission calls it from the consumables bar.
+    ASSERT_EQ(run("--autoplay --mission C0M24 --seed 1 --draw-every 1000"), 0) << log();
+    ASSERT_NE(log().find("autoplay: result=won"), std::string::npos) << log();
+    EXPECT_TRUE(completed().empty()) << log();
+    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt" +
+                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
+              0)
+        << log();
+    EXPECT_GE(find(traceLines(), " EVENT_KRAKEN_EFFECT_TRIGGERED "), 0) << "the kraken rises";
+    EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementTolpeWasRight"}) << log();
+
+    // The miracle tentacle: bought in the shop's Stuff tab with pearls, then spent in a mission on a
+    // kelvo knocked out, who comes back.
+    clearProfile();
+    ASSERT_EQ(run("--frames 260 --pearls 3000 --menu-state 5:11 --trace trace.txt" + tap(50, 800, 40) +
+                  tap(100, 668, 187) + tap(140, 611, 237) + tap(170, 371, 431) + tap(210, 371, 431) +
+                  tap(250, 480, 394)),
+              0)
+        << log();
+    ASSERT_GE(find(traceLines(), " Menu - Buy - Consumable CCString miracle_tentacle_final"), 0) << log();
+    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt"
+                  " --event 80:knock-out:player:1" +
+                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
+              0)
+        << log();
+    const std::vector<std::string> lines = traceLines();
+    const int knocked = find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer ");
+    const int miracle = find(lines, " EVENT_MIRACLE_TENTACLE_TRIGGERED ");
+    ASSERT_GE(knocked, 0);
+    ASSERT_GT(miracle, knocked);
+    EXPECT_GT(find(lines, " EVENT_SPAWN_PAWN ", miracle), miracle) << "the kelvo comes back";
+    EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementHolyKelvo"}) << log();
+}
+
+} // namespace
