@@ -1,8 +1,9 @@
 // Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
 // achievement code: the log names each achievement as it completes ("achievement KV... (id)
-// completed"). A mission feat (C0M14 won in its first turn, C0M20 won with a bounce in every player
-// turn) and the two consumables a player buys or wins and then spends in a mission (the kraken that
-// C0M24's first win grants, the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
+// completed"). Mission feats (C0M14 won in its first turn by a shot that drops the enemy into a
+// pit, C0M20 won with a bounce in every player turn) and the two consumables a player buys or wins and then
+// spends in a mission (the kraken that C0M24's first win grants, the miracle tentacle bought in the shop and
+// spent on a knocked-out kelvo).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,17 +46,21 @@ constexpr int kFirstConsumableX = 95, kFirstConsumableY = 34;
 
 TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThatWay) {
     const struct {
-        const char* achievement;
+        std::vector<std::string> achievements;
         const char* what;
         std::string arguments;
     } runs[] = {
-        // The computer plays the squad: Clint stands in range of the lone shrimp, and the first
-        // player turn drops it into the pit.
-        {"KVAchievementPolePosition", "C0M14 won in the first player turn",
-         "--autoplay --mission C0M14 --seed 1 --draw-every 1000"},
+        // Steev and Vahine pass; Clint, above the lone shrimp, shoots it down into the pit below
+        // it: the hit enemy falls within the move, and the mission is won in the first player turn.
+        {{"KVAchievementDontRunNearThePool", "KVAchievementPolePosition"},
+         "C0M14 won in the first player turn by a shot into the pit",
+         "--mission C0M14 --seed 1 --tap-dialogues --frames 700 --draw-every 1000"
+         " --event 330:skip-turn --event 350:skip-turn" +
+             tap(380, 492, 460)},
         // Steev swims up into the ceiling, Vahine down onto the floor, Steev bounces off the ceiling
         // again; the crabs behind their rocks cannot answer, and are knocked out during his move.
-        {"KVAchievementLetsBounce", "C0M20 won with a bounce in every player turn",
+        {{"KVAchievementLetsBounce"},
+         "C0M20 won with a bounce in every player turn",
          "--mission C0M20 --seed 1 --tap-dialogues --frames 760 --draw-every 1000 --event 70:drag-pawn:0:250"
          " --event 160:drag-pawn:0:250 --event 250:drag-pawn:0:250 --event 340:skip-turn --event "
          "350:drag-pawn:0:-250 --event 440:drag-pawn:0:-250 --event 530:skip-turn --event 550:drag-pawn:0:250"
@@ -67,9 +72,9 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThat
         ASSERT_EQ(run(row.arguments + " --trace trace.txt"), 0) << log();
         const std::vector<std::string> lines = traceLines();
         ASSERT_GE(find(lines, " EVENT_GAME_PLAYER_WIN "), 0) << "the mission is won";
-        EXPECT_EQ(completed(), std::vector<std::string>{row.achievement}) << log();
+        EXPECT_EQ(completed(), row.achievements) << log();
     }
-    // The bounces were the kelvos' own, one in each of the three player turns.
+    // In the last run, C0M20, the bounces were the kelvos' own, one in each of the three player turns.
     const std::vector<std::string> lines = traceLines();
     int turns = 0;
     int bounced = 0;
@@ -78,7 +83,8 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThat
         if (line.find(" EVENT_START_TURN KVKelvoPlayer ") != std::string::npos) {
             ++turns;
             bounce = false;
-        } else if (!bounce && line.find(" EVENT_PAWN_BOUNCE_FOR_ACHIEVEMENT KVKelvoPlayer ") != std::string::npos) {
+        } else if (!bounce &&
+                   line.find(" EVENT_PAWN_BOUNCE_FOR_ACHIEVEMENT KVKelvoPlayer ") != std::string::npos) {
             bounce = true;
             ++bounced;
         }
@@ -93,9 +99,10 @@ TEST_F(AchievementsProgramTest, AKrakenWonAndAMiracleTentacleBoughtAreSpentInAMi
     ASSERT_EQ(run("--autoplay --mission C0M24 --seed 1 --draw-every 1000"), 0) << log();
     ASSERT_NE(log().find("autoplay: result=won"), std::string::npos) << log();
     EXPECT_TRUE(completed().empty()) << log();
-    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt" +
-                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
-              0)
+    ASSERT_EQ(
+        run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt" +
+            tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
+        0)
         << log();
     EXPECT_GE(find(traceLines(), " EVENT_KRAKEN_EFFECT_TRIGGERED "), 0) << "the kraken rises";
     EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementTolpeWasRight"}) << log();
