@@ -239,7 +239,8 @@ TEST_F(ContentCoverage, EveryMissionStartsItsMusicAndABossHasItsOwnTrack) {
 
 // Each kind of level object stands on some map; the kinds that need more than a name are looked for
 // by what makes them: a plain and a sticky collision box, a computer-played kelvo, a creature hidden
-// behind a trigger, and a spawner that brings a creature to the player's side.
+// behind a trigger, a spawner that brings a creature to the player's side, a crustacean with the area
+// attack; and some mission hides its star panel on the world map.
 TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
     PoolScope pool;
     KVGameParameters* parameters = KVGameParameters::getInstance();
@@ -258,6 +259,16 @@ TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
             if (o.name == "AISpawnPoint" &&
                 textAt(parameters->getKelvoAiStats(o.property("Name")), "engine_class") == "KVKelvoAI")
                 usedBy["computer-played kelvo"].insert(level);
+            if (o.name == "AISpawnPoint") {
+                // A crab, hermit or shrimp whose stats give it the area attack, with a blast that reaches.
+                Dict* stats = parameters->getKelvoAiStats(o.property("Name"));
+                const std::string engine = textAt(stats, "engine_class");
+                if ((engine == "KVCrab" || engine == "KVHermit" || engine == "KVShrimp") &&
+                    textAt(stats, "hasAOEAttack") == "YES" &&
+                    std::atof(textAt(stats, "DMG AoE").c_str()) > 0 &&
+                    std::atof(textAt(stats, "Range AoE").c_str()) > 0)
+                    usedBy["crustacean with the area attack"].insert(level);
+            }
             if (o.name == "Trigger" && o.property("image") == "HiddenChar") {
                 // The trigger's name is a creature that a new profile has locked.
                 Dict* stats = parameters->getKelvoStats(o.property("Name"));
@@ -278,8 +289,13 @@ TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
     }
     for (const char* kind : kObjectKinds)
         EXPECT_FALSE(usedBy[kind].empty()) << "no map has a " << kind;
-    for (const char* kind : {"plain collision box", "sticky collision box", "computer-played kelvo",
-                             "hidden character", "spawner of a player creature"})
+    // The world map leaves the star panel out for a mission that asks it to.
+    for (const std::string& mission : missions())
+        if (kvdata::newString(textAt(parameters->findMissionDefinition(mission), "hideStarPanel"))->toBool())
+            usedBy["mission without a star panel"].insert(mission);
+    for (const char* kind :
+         {"plain collision box", "sticky collision box", "computer-played kelvo", "hidden character",
+          "spawner of a player creature", "crustacean with the area attack", "mission without a star panel"})
         EXPECT_FALSE(usedBy[kind].empty()) << "no map has a " << kind;
     for (const char* kind : kObjectKindsUnusedOnPurpose)
         EXPECT_TRUE(usedBy[kind].empty()) << kind << " makes nothing, yet stands on a map";
