@@ -94,40 +94,37 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThat
     EXPECT_LT(find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "), 0) << "no kelvo lost";
 }
 
-TEST_F(AchievementsProgramTest, AKrakenWonAndAMiracleTentacleBoughtAreSpentInAMission) {
-    // The kraken: C0M24's first win grants one; the next mission calls it from the consumables bar.
-    ASSERT_EQ(run("--autoplay --mission C0M24 --seed 1 --draw-every 1000"), 0) << log();
-    ASSERT_NE(log().find("autoplay: result=won"), std::string::npos) << log();
-    EXPECT_TRUE(completed().empty()) << log();
-    ASSERT_EQ(
-        run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt" +
-            tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
-        0)
-        << log();
-    EXPECT_GE(find(traceLines(), " EVENT_KRAKEN_EFFECT_TRIGGERED "), 0) << "the kraken rises";
-    EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementTolpeWasRight"}) << log();
-
-    // The miracle tentacle: bought in the shop's Stuff tab with pearls, then spent in a mission on a
-    // kelvo knocked out, who comes back.
-    clearProfile();
-    ASSERT_EQ(run("--frames 260 --pearls 3000 --menu-state 5:11 --trace trace.txt" + tap(50, 800, 40) +
+TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpentInAMission) {
+    // Both bought with pearls in the shop's Stuff tab: each takes its icon, two presses of the buy
+    // button and the pop-up's OK.
+    ASSERT_EQ(run("--frames 420 --pearls 3000 --menu-state 5:11 --trace trace.txt" + tap(50, 800, 40) +
                   tap(100, 668, 187) + tap(140, 611, 237) + tap(170, 371, 431) + tap(210, 371, 431) +
-                  tap(250, 480, 394)),
+                  tap(250, 480, 394) + tap(290, 682, 237) + tap(320, 371, 431) + tap(360, 371, 431) +
+                  tap(400, 480, 394)),
               0)
         << log();
-    ASSERT_GE(find(traceLines(), " Menu - Buy - Consumable CCString miracle_tentacle_final"), 0) << log();
-    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 420 --draw-every 1000 --trace trace.txt"
+    std::vector<std::string> lines = traceLines();
+    ASSERT_GE(find(lines, " Menu - Buy - Consumable CCString miracle_tentacle_final"), 0) << log();
+    ASSERT_GE(find(lines, " Menu - Buy - Consumable CCString mighty_kraken"), 0) << log();
+    EXPECT_TRUE(completed().empty()) << log();
+
+    // In C0M25 a kelvo is knocked out; the bar's first button, the miracle tentacle, brings it
+    // back. The bar stays open with the kraken now first, and the kraken is called.
+    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 560 --draw-every 1000 --trace trace.txt"
                   " --event 80:knock-out:player:1" +
-                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY)),
+                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY) +
+                  tap(520, kFirstConsumableX, kFirstConsumableY)),
               0)
         << log();
-    const std::vector<std::string> lines = traceLines();
+    lines = traceLines();
     const int knocked = find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer ");
     const int miracle = find(lines, " EVENT_MIRACLE_TENTACLE_TRIGGERED ");
     ASSERT_GE(knocked, 0);
     ASSERT_GT(miracle, knocked);
     EXPECT_GT(find(lines, " EVENT_SPAWN_PAWN ", miracle), miracle) << "the kelvo comes back";
-    EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementHolyKelvo"}) << log();
+    EXPECT_GT(find(lines, " EVENT_KRAKEN_TRIGGERED ", miracle), miracle) << "the kraken is called";
+    EXPECT_EQ(completed(), (std::vector<std::string>{"KVAchievementHolyKelvo", "KVAchievementTolpeWasRight"}))
+        << log();
 }
 
 } // namespace
