@@ -433,6 +433,24 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
                 if (o.name == "TreasureChest" && o.property("helmetReward") == helmet) return true;
         return false;
     };
+    // A mission whose squad is set and holds a kelvo with the given attack flag, and whose map
+    // has at least `enemies` computer-played pawns and, when asked, a hole.
+    auto squadMission = [&](const char* attack, size_t enemies, bool hole) {
+        for (const std::string& mission : all) {
+            Array* squad = arrayAt(parameters->findMissionDefinition(mission), "squad_list");
+            bool armed = false;
+            for (unsigned i = 0; squad != nullptr && i < squad->count(); ++i)
+                armed = armed || textAt(parameters->getKelvoStats(textAt(
+                                            static_cast<Dict*>(squad->objectAtIndex(i)), "kelvo_name")),
+                                        attack) == "YES";
+            if (!armed || aiClasses(mission).size() < enemies) continue;
+            bool holes = false;
+            for (const MapObject& o : mapObjects(fileText(resourcePath(mission + ".tmx"))))
+                holes = holes || (o.group == "Holes" && o.width > 0 && o.height > 0);
+            if (!hole || holes) return true;
+        }
+        return false;
+    };
     auto hasBoss = [&]() {
         for (const std::string& mission : all) {
             const std::vector<std::string> classes = aiClasses(mission);
@@ -463,6 +481,10 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
         {"TolpeWasRight", obtainable("mighty_kraken"), "the mighty kraken"},
         {"HolyKelvo", obtainable("miracle_tentacle_final"), "the miracle tentacle"},
         {"PolePosition", listedMission("C0M14"), "C0M14 in a chapter"},
+        {"DontRunNearThePool", squadMission("hasDistanceAttack", 1, true),
+         "a mission with a hole and a sharpshooter in its squad"},
+        {"SeafoodPorridge", squadMission("hasAOEAttack", 6, false),
+         "a mission with six enemies and an area attacker in its squad"},
         {"KelvoCalibur", listedMission("C0M17") && aiClasses("C0M17").size() >= 5, "C0M17 with a crowd"},
         {"LetsBounce", listedMission("C0M20"), "C0M20 in a chapter"},
         {"YodaIsMyFather", trainablePastTen(1), "a creature trained past level 10"},

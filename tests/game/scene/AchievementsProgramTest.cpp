@@ -40,7 +40,8 @@ protected:
 };
 
 // The consumables bar's toggle in the mission's top left corner, and its first button once open
-// (the only consumable in stock flies to the first place).
+// (the consumables in stock fill the places in the bar's order: the miracle tentacle before the
+// kraken).
 constexpr int kBarToggleX = 35, kBarToggleY = 34;
 constexpr int kFirstConsumableX = 95, kFirstConsumableY = 34;
 
