@@ -1,9 +1,9 @@
 // Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
 // achievement code: the log names each achievement as it completes ("achievement KV... (id)
 // completed"). Mission feats (C0M14 won in its first turn by a shot that drops the enemy into a
-// pit, C0M20 won with a bounce in every player turn) and the two consumables a player buys or wins and then
-// spends in a mission (the kraken that C0M24's first win grants, the miracle tentacle bought in the shop and
-// spent on a knocked-out kelvo).
+// pit, one blast on six enemies in C0M17, C0M20 won with a bounce in every player turn) and the two
+// consumables a player buys or wins and then spends in a mission (the kraken that C0M24's first win grants,
+// the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,23 +45,35 @@ protected:
 constexpr int kBarToggleX = 35, kBarToggleY = 34;
 constexpr int kFirstConsumableX = 95, kFirstConsumableY = 34;
 
-TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThatWay) {
+TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
     const struct {
         std::vector<std::string> achievements;
         const char* what;
+        const char* feat; // a line of the trace that the play must reach
         std::string arguments;
     } runs[] = {
         // Steev and Vahine pass; Clint, above the lone shrimp, shoots it down into the pit below
         // it: the hit enemy falls within the move, and the mission is won in the first player turn.
         {{"KVAchievementDontRunNearThePool", "KVAchievementPolePosition"},
          "C0M14 won in the first player turn by a shot into the pit",
+         " EVENT_GAME_PLAYER_WIN ",
          "--mission C0M14 --seed 1 --tap-dialogues --frames 700 --draw-every 1000"
          " --event 330:skip-turn --event 350:skip-turn" +
              tap(380, 492, 460)},
+        // Steev swims into the heart of the ring of crabs and shrimps in six launches (the last a
+        // short one) and blasts all six with his area attack, a tap on a crab of the ring.
+        {{"KVAchievementSeafoodPorridge"},
+         "C0M17: one blast hits six enemies",
+         " EVENT_AOE_TRIGGERED KVKelvoPlayer ",
+         "--mission C0M17 --seed 1 --tap-dialogues --frames 780 --draw-every 1000 --event 70:drag-pawn:-250:0"
+         " --event 180:drag-pawn:-250:0 --event 290:drag-pawn:-250:0 --event 400:drag-pawn:-250:0"
+         " --event 510:drag-pawn:-250:0 --event 620:drag-pawn:-160:0" +
+             tap(740, 537, 210)},
         // Steev swims up into the ceiling, Vahine down onto the floor, Steev bounces off the ceiling
         // again; the crabs behind their rocks cannot answer, and are knocked out during his move.
         {{"KVAchievementLetsBounce"},
          "C0M20 won with a bounce in every player turn",
+         " EVENT_GAME_PLAYER_WIN ",
          "--mission C0M20 --seed 1 --tap-dialogues --frames 760 --draw-every 1000 --event 70:drag-pawn:0:250"
          " --event 160:drag-pawn:0:250 --event 250:drag-pawn:0:250 --event 340:skip-turn --event "
          "350:drag-pawn:0:-250 --event 440:drag-pawn:0:-250 --event 530:skip-turn --event 550:drag-pawn:0:250"
@@ -72,7 +84,7 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsWhenWonThat
         clearProfile();
         ASSERT_EQ(run(row.arguments + " --trace trace.txt"), 0) << log();
         const std::vector<std::string> lines = traceLines();
-        ASSERT_GE(find(lines, " EVENT_GAME_PLAYER_WIN "), 0) << "the mission is won";
+        ASSERT_GE(find(lines, row.feat), 0) << row.feat;
         EXPECT_EQ(completed(), row.achievements) << log();
     }
     // In the last run, C0M20, the bounces were the kelvos' own, one in each of the three player turns.
