@@ -239,7 +239,8 @@ TEST_F(ContentCoverage, EveryMissionStartsItsMusicAndABossHasItsOwnTrack) {
 
 // Each kind of level object stands on some map; the kinds that need more than a name are looked for
 // by what makes them: a plain and a sticky collision box, a computer-played kelvo, a creature hidden
-// behind a trigger, and a spawner that brings a creature to the player's side.
+// behind a trigger, a spawner that brings a creature to the player's side, a crustacean with the area
+// attack; and some mission hides its star panel on the world map.
 TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
     PoolScope pool;
     KVGameParameters* parameters = KVGameParameters::getInstance();
@@ -258,6 +259,16 @@ TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
             if (o.name == "AISpawnPoint" &&
                 textAt(parameters->getKelvoAiStats(o.property("Name")), "engine_class") == "KVKelvoAI")
                 usedBy["computer-played kelvo"].insert(level);
+            if (o.name == "AISpawnPoint") {
+                // A crab, hermit or shrimp whose stats give it the area attack, with a blast that reaches.
+                Dict* stats = parameters->getKelvoAiStats(o.property("Name"));
+                const std::string engine = textAt(stats, "engine_class");
+                if ((engine == "KVCrab" || engine == "KVHermit" || engine == "KVShrimp") &&
+                    textAt(stats, "hasAOEAttack") == "YES" &&
+                    std::atof(textAt(stats, "DMG AoE").c_str()) > 0 &&
+                    std::atof(textAt(stats, "Range AoE").c_str()) > 0)
+                    usedBy["crustacean with the area attack"].insert(level);
+            }
             if (o.name == "Trigger" && o.property("image") == "HiddenChar") {
                 // The trigger's name is a creature that a new profile has locked.
                 Dict* stats = parameters->getKelvoStats(o.property("Name"));
@@ -278,8 +289,13 @@ TEST_F(ContentCoverage, EveryLevelObjectKindIsMetOnSomeMap) {
     }
     for (const char* kind : kObjectKinds)
         EXPECT_FALSE(usedBy[kind].empty()) << "no map has a " << kind;
-    for (const char* kind : {"plain collision box", "sticky collision box", "computer-played kelvo",
-                             "hidden character", "spawner of a player creature"})
+    // The world map leaves the star panel out for a mission that asks it to.
+    for (const std::string& mission : missions())
+        if (kvdata::newString(textAt(parameters->findMissionDefinition(mission), "hideStarPanel"))->toBool())
+            usedBy["mission without a star panel"].insert(mission);
+    for (const char* kind :
+         {"plain collision box", "sticky collision box", "computer-played kelvo", "hidden character",
+          "spawner of a player creature", "crustacean with the area attack", "mission without a star panel"})
         EXPECT_FALSE(usedBy[kind].empty()) << "no map has a " << kind;
     for (const char* kind : kObjectKindsUnusedOnPurpose)
         EXPECT_TRUE(usedBy[kind].empty()) << kind << " makes nothing, yet stands on a map";
@@ -417,6 +433,24 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
                 if (o.name == "TreasureChest" && o.property("helmetReward") == helmet) return true;
         return false;
     };
+    // A mission whose squad is set and holds a kelvo with the given attack flag, and whose map
+    // has at least `enemies` computer-played pawns and, when asked, a hole.
+    auto squadMission = [&](const char* attack, size_t enemies, bool hole) {
+        for (const std::string& mission : all) {
+            Array* squad = arrayAt(parameters->findMissionDefinition(mission), "squad_list");
+            bool armed = false;
+            for (unsigned i = 0; squad != nullptr && i < squad->count(); ++i)
+                armed = armed || textAt(parameters->getKelvoStats(textAt(
+                                            static_cast<Dict*>(squad->objectAtIndex(i)), "kelvo_name")),
+                                        attack) == "YES";
+            if (!armed || aiClasses(mission).size() < enemies) continue;
+            bool holes = false;
+            for (const MapObject& o : mapObjects(fileText(resourcePath(mission + ".tmx"))))
+                holes = holes || (o.group == "Holes" && o.width > 0 && o.height > 0);
+            if (!hole || holes) return true;
+        }
+        return false;
+    };
     auto hasBoss = [&]() {
         for (const std::string& mission : all) {
             const std::vector<std::string> classes = aiClasses(mission);
@@ -447,6 +481,10 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
         {"TolpeWasRight", obtainable("mighty_kraken"), "the mighty kraken"},
         {"HolyKelvo", obtainable("miracle_tentacle_final"), "the miracle tentacle"},
         {"PolePosition", listedMission("C0M14"), "C0M14 in a chapter"},
+        {"DontRunNearThePool", squadMission("hasDistanceAttack", 1, true),
+         "a mission with a hole and a sharpshooter in its squad"},
+        {"SeafoodPorridge", squadMission("hasAOEAttack", 6, false),
+         "a mission with six enemies and an area attacker in its squad"},
         {"KelvoCalibur", listedMission("C0M17") && aiClasses("C0M17").size() >= 5, "C0M17 with a crowd"},
         {"LetsBounce", listedMission("C0M20"), "C0M20 in a chapter"},
         {"YodaIsMyFather", trainablePastTen(1), "a creature trained past level 10"},
@@ -463,6 +501,36 @@ TEST_F(ContentCoverage, EveryAchievementCanBeCompletedWithTheShippedData) {
         ASSERT_NE(consumable, nullptr) << pack;
         EXPECT_LE(row->consumableCount, std::atoi(textAt(consumable, "max_amount").c_str()))
             << pack << ": " << row->consumable;
+    }
+}
+
+// A class says what a creature's attack is: a Frigate strikes from afar, a Destroyer hits an area.
+// The card and the shop show a Frigate's push from its shot and a Destroyer's from its blast, so a
+// class that does not match the attack shows a push of 0.
+TEST_F(ContentCoverage, CreatureAndHelmetClassesMatchTheirAttacks) {
+    PoolScope pool;
+    KVGameParameters* parameters = KVGameParameters::getInstance();
+    for (Dict* table : {parameters->getKelvoStatsTable(), parameters->getKelvoAiStatsTable()})
+        for (const std::string& name : keysOf(table)) {
+            Dict* stats = dictAt(table, name);
+            const std::string cls = textAt(stats, "Class");
+            if (cls != "Frigate" && cls != "Destroyer") continue;
+            const bool frigate = cls == "Frigate";
+            EXPECT_EQ(textAt(stats, frigate ? "hasDistanceAttack" : "hasAOEAttack"), "YES") << name;
+            for (const char* stat : frigate ? std::vector<const char*>{"DMG Target", "Push Off Coef Target"}
+                                            : std::vector<const char*>{"DMG AoE", "Push Off Coef AoE"})
+                EXPECT_GT(std::atof(textAt(stats, stat).c_str()), 0.0) << name << " " << stat;
+        }
+    // A Destroyer's helmet adds nothing to a distance attack, a Frigate's nothing to an area one.
+    for (const std::string& name : keysOf(parameters->getHelmets())) {
+        Dict* helmet = parameters->getHelmetDefinition(name);
+        const std::string cls = textAt(helmet, "Class");
+        if (cls != "Frigate" && cls != "Destroyer") continue;
+        const std::vector<const char*> others =
+            cls == "Frigate" ? std::vector<const char*>{"DMG AoE", "Range AoE", "Push Off Coef AoE"}
+                             : std::vector<const char*>{"DMG Target", "Range Target", "Push Off Coef Target"};
+        for (const char* stat : others)
+            EXPECT_EQ(std::atof(textAt(helmet, stat).c_str()), 0.0) << name << " " << stat;
     }
 }
 

@@ -137,16 +137,25 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
         std::vector<std::string> gains;
         const char* level_;
     };
-    // steev: a Frigate (row 5 "DMG Target", helmets raise "Push Off Coef Target"); vahine a Zodiac
-    // (row 5 "Heal"); kiwa a Torpedo ("Dash Per Turn"). pearl_tiara: HP +10, Heal +10; seaweed_band:
-    // Heal +5; straw_hat: HP +10; snorkel: Dash +1; shell_helm: HP +20, Defense +2.
+    // clint: a Frigate (row 5 "DMG Target", helmets raise "Push Off Coef Target"); steev a Destroyer
+    // (row 5 "DMG AoE"); vahine a Zodiac (row 5 "Heal"); kiwa a Torpedo ("Dash Per Turn").
+    // pearl_tiara: HP +10, Heal +10; seaweed_band: Heal +5; straw_hat: HP +10; snorkel: Dash +1;
+    // shell_helm (a Destroyer's): HP +20, Defense +2.
     const Case cases[] = {
         {"frigate at level 1",
+         "clint",
+         1,
+         {},
+         "",
+         {"95", "100", "12", "2", "28"},
+         {"", "", "", "", ""},
+         " 1/12"},
+        {"destroyer at level 1",
          "steev",
          1,
          {},
          "",
-         {"120", "100", "22", "4", "0"},
+         {"120", "100", "22", "4", "30"},
          {"", "", "", "", ""},
          " 1/12"},
         {"zodiac at level 1",
@@ -189,12 +198,12 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          {"80", "90", "18", "1", "3"},
          {"", "", "", "", ""},
          " 1/12"},
-        {"a frigate's worn helmet: single-digit gains keep a space",
+        {"a destroyer's worn helmet: single-digit gains keep a space",
          "steev",
          1,
          {},
          "shell_helm",
-         {"120", "100", "22", "4", "0"},
+         {"120", "100", "22", "4", "30"},
          {"+20", "", "", "+ 2", ""},
          " 1/12"},
     };
@@ -308,9 +317,9 @@ TEST_F(EquipTest, TrainingPreviewsPaysAndCountsUpRowByRow) {
         int voices;
     };
     const Step steps[] = {
-        {0.25f, {"120", "100", "22", "4", "0"}, 0, 0}, {0.1f, {"132", "100", "22", "4", "0"}, 1, 0},
-        {0.3f, {"132", "105", "22", "4", "0"}, 2, 0},  {0.3f, {"132", "105", "24", "4", "0"}, 3, 1},
-        {1.0f, {"132", "105", "24", "4", "0"}, 3, 1},
+        {0.25f, {"120", "100", "22", "4", "30"}, 0, 0}, {0.1f, {"132", "100", "22", "4", "30"}, 1, 0},
+        {0.3f, {"132", "105", "22", "4", "30"}, 2, 0},  {0.3f, {"132", "105", "24", "4", "30"}, 3, 1},
+        {1.0f, {"132", "105", "24", "4", "30"}, 3, 1},
     };
     for (const Step& step : steps) {
         run(step.seconds);

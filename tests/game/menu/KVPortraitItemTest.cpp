@@ -392,7 +392,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     kvdata::dictAt(profile->getProfile(), "UnseenItems")->removeAllObjects();
     profile->addUnseenItem("pearl_tiara", "Helmet"); // a Zodiac helmet
-    profile->addUnseenItem("clint", "Kelvo");        // a Destroyer
+    profile->addUnseenItem("sammo", "Kelvo");        // a Destroyer
     struct Case {
         int kind;
         bool wide;
@@ -423,7 +423,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
 
     // The tutorial points the shop at a Frigate creature still to buy: the hint sits on its tab
     // while no other class is shown.
-    portraittest::pointTutorialAt("sammo");
+    portraittest::pointTutorialAt("clint");
     KVPortraitItem* creatures = makeList(entries(3), 3);
     CCNode* hint = creatures->getChildByTag(KVPortraitItem::kHintTag);
     ASSERT_NE(hint, nullptr);

@@ -187,7 +187,7 @@ TEST_F(ShopTest, TheFirstTabFollowsWhereThePlayerCameFrom) {
          {"clint", "sammo"},
          {"snorkel"},
          3,
-         "Destroyer",
+         "Frigate",
          "clint"},
         {"troops, creature not offered", 11, "steev", nullptr, 0, {"clint", "sammo"}, {}, 3, "", ""},
         {"equipment, offered helmet",
@@ -207,10 +207,10 @@ TEST_F(ShopTest, TheFirstTabFollowsWhereThePlayerCameFrom) {
          nullptr,
          0,
          {},
-         {"snorkel", "shell_helm"},
+         {"snorkel", "diving_goggles"},
          4,
          "Frigate",
-         "shell_helm"},
+         "diving_goggles"},
         {"lack of pearls", 24, "clint", nullptr, 1, {"clint", "sammo"}, {"snorkel"}, 5, "", "tentacle_grip"},
         {"elsewhere, creatures",
          9,
@@ -221,17 +221,17 @@ TEST_F(ShopTest, TheFirstTabFollowsWhereThePlayerCameFrom) {
          {"snorkel"},
          3,
          "Frigate",
-         "sammo"},
+         "clint"},
         {"elsewhere, helmets only",
          9,
          nullptr,
          nullptr,
          0,
          {},
-         {"snorkel", "diving_goggles"},
+         {"snorkel", "shell_helm"},
          4,
          "Destroyer",
-         "diving_goggles"},
+         "shell_helm"},
         {"elsewhere, nothing offered", 9, nullptr, nullptr, 0, {}, {}, 5, "", "tentacle_grip"},
     };
     for (const Case& c : cases) {
@@ -270,9 +270,11 @@ TEST_F(ShopTest, TheBestClassOfATabWinsByClassOrderAndTheLastItemOfARank) {
         {{}, "", "before"},
         {{"kiwa", "vahine"}, "Torpedo", "kiwa"}, // a class of no rank never beats Torpedo
         {{"kiwa", "kiwa0"}, "Torpedo", "kiwa0"}, // equal rank: the later one
-        {{"clint", "kiwa"}, "Destroyer", "clint"},
-        {{"clint", "sammo"}, "Frigate", "sammo"},
-        {{"sammo", "steev"}, "Frigate", "steev"},
+        {{"kiwa", "sammo"}, "Destroyer", "sammo"},
+        {{"sammo", "vesper"}, "Frigate", "vesper"}, // a later Frigate outranks a Destroyer
+        {{"clint", "sammo"}, "Frigate", "clint"},   // a Frigate is never outranked
+        {{"sammo", "steev"}, "Destroyer", "steev"}, // equal rank: the later one
+        {{"clint", "vesper"}, "Frigate", "vesper"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.best);
@@ -281,7 +283,7 @@ TEST_F(ShopTest, TheBestClassOfATabWinsByClassOrderAndTheLastItemOfARank) {
         EXPECT_EQ(textOf(KVShopScreenView::firstShopKelvoClass()), c.best);
         EXPECT_EQ(textOf(menu->getSelectedKelvoName()), c.selected);
     }
-    offer({}, {"pearl_tiara", "snorkel", "diving_goggles"});
+    offer({}, {"pearl_tiara", "snorkel", "shell_helm"});
     EXPECT_EQ(textOf(KVShopScreenView::firstShopHelmetClass()), "Destroyer");
     EXPECT_TRUE(KVShopScreenView::hasShopHelmetOfClass(kvdata::newString("Zodiac")));
     EXPECT_FALSE(KVShopScreenView::hasShopHelmetOfClass(kvdata::newString("Frigate")));
@@ -300,7 +302,7 @@ TEST_F(ShopTest, TheBestClassOfATabWinsByClassOrderAndTheLastItemOfARank) {
     EXPECT_EQ(panelItem(view), "snorkel");
     view->onKelvosTabPressed(nullptr);
     EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
-    EXPECT_EQ(panelItem(view), "sammo");
+    EXPECT_EQ(panelItem(view), "clint");
     offer({}, {});
     view->onHelmetsTabPressed(nullptr);
     EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
@@ -466,7 +468,7 @@ TEST_F(ShopTest, AHelmetTakesTwoPressesLeavesTheTabAndIsPaidAtItsPrice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        offer({}, {"snorkel", "diving_goggles"});
+        offer({}, {"snorkel", "shell_helm"});
         sell("helmets.snorkel", "helmets", "snorkel", 500, 1);
         kvdata::setInt(KVGameParameters::getInstance()->getHelmetDefinition("snorkel"), "cost", 80);
         setBypass(c.bypass);
@@ -491,7 +493,7 @@ TEST_F(ShopTest, AHelmetTakesTwoPressesLeavesTheTabAndIsPaidAtItsPrice) {
             // Gone from the tab, which reopens on the next best class.
             EXPECT_FALSE(kvdata::hasKey(view->getList()->getEntries(), "snorkel"));
             EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Destroyer");
-            EXPECT_EQ(panelItem(view), "diving_goggles");
+            EXPECT_EQ(panelItem(view), "shell_helm");
         } else {
             // Refused: the same panel, disarmed; a third press arms again.
             EXPECT_EQ(panelOf(view), panel);
@@ -525,7 +527,7 @@ TEST_F(ShopTest, RecruitingTheLastCreatureOfAClassReopensTheTabOnTheNextClassAnd
     press(panel, &KVShopInfoItem::onRecruitKelvoPressed);
     EXPECT_EQ(recorder.count("EVENT_KELVO_RECRUITED"), 1);
     EXPECT_EQ(profile->getPearlAmount(), 1000);
-    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Destroyer");
+    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
     EXPECT_EQ(panelItem(view), "clint");
     frame();
 

@@ -27,11 +27,11 @@ const Tap kRoute[] = {
     {170, 371, 431}, // arm
     {210, 371, 431}, // buy
     {270, 480, 394}, // pop-up OK
-    {320, 573, 187}, // Helmets tab: the Frigate helmet is chosen
+    {320, 573, 187}, // Helmets tab: the Frigate helmet on sale (the diving goggles) is chosen
     {360, 361, 431}, // arm
     {400, 361, 431}, // buy
     {440, 480, 394}, // OK
-    {490, 469, 187}, // Kelvos tab: the Frigate creature is chosen
+    {490, 469, 187}, // Kelvos tab: the first Frigate creature on sale (Clint) is chosen
     {530, 361, 431}, // arm
     {570, 361, 431}, // recruit
     {610, 480, 394}, // OK
@@ -76,7 +76,7 @@ TEST_F(ShopProgramTest, ASushiAHelmetAndACreatureBoughtInTheShopAreKeptByTheNext
     EXPECT_NE(log().find("state 662: current 11 previous 12"), std::string::npos) << log();
     EXPECT_EQ(traced("EVENT_PURCHASE_DONE"), 3) << file("trace.txt");
     EXPECT_EQ(traced("Menu - Buy - Consumable", "sushi"), 1);
-    EXPECT_EQ(traced("EVENT_KELVO_RECRUITED", "sammo"), 1);
+    EXPECT_EQ(traced("EVENT_KELVO_RECRUITED", "clint"), 1);
     kvengine::CCDecodedImage image;
     for (const char* shot : {"shop_stuff.png", "shop_bought.png", "shop_kelvos.png", "shop_troops.png"}) {
         keep(shot, std::string("program_") + shot);
@@ -91,9 +91,9 @@ TEST_F(ShopProgramTest, ASushiAHelmetAndACreatureBoughtInTheShopAreKeptByTheNext
     setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     EXPECT_EQ(profile->getConsumableAmount("sushi"), 1);
-    EXPECT_EQ(profile->getHelmetLockStatus("shell_helm"), 0);
-    EXPECT_EQ(profile->getKelvoLockStatus("sammo"), 0);
-    EXPECT_EQ(profile->getPearlAmount(), 2000 - 80 - 300 - 1000);
+    EXPECT_EQ(profile->getHelmetLockStatus("diving_goggles"), 0);
+    EXPECT_EQ(profile->getKelvoLockStatus("clint"), 0);
+    EXPECT_EQ(profile->getPearlAmount(), 2000 - 80 - 300 - 800);
     profile->release();
     if (kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::existingInstance())
         defaults->release();

@@ -1,0 +1,143 @@
+// Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
+// achievement code: the log names each achievement as it completes ("achievement KV... (id)
+// completed"). Mission feats (C0M14 won in its first turn by a shot that drops the enemy into a
+// pit, one blast on six enemies in C0M17, C0M20 won with a bounce in every player turn) and the two
+// consumables a player buys or wins and then spends in a mission (the kraken that C0M24's first win grants,
+// the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/DriverProgram.h"
+
+namespace {
+
+class AchievementsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+protected:
+    AchievementsProgramTest() : DriverProgram(KELVOS_DRIVER, "achievements") {}
+
+    /// The achievements the last run completed, in order.
+    std::vector<std::string> completed() const {
+        std::vector<std::string> out;
+        const std::string text = log();
+        const std::string head = "achievement ";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            if (at > 0 && text[at - 1] != '\n') continue;
+            const size_t end = text.find(' ', at + head.size());
+            const size_t line = text.find('\n', at);
+            if (end == std::string::npos || text.compare(line - 9, 9, "completed") != 0) continue;
+            out.push_back(text.substr(at + head.size(), end - at - head.size()));
+        }
+        return out;
+    }
+    /// A tap (down, then up two frames later) at window pixel (x, y) of a 960 x 600 window.
+    static std::string tap(int frame, int x, int y) {
+        const std::string at = std::to_string(x) + ":" + std::to_string(y);
+        return " --event " + std::to_string(frame) + ":down:" + at + " --event " + std::to_string(frame + 2) +
+               ":up:" + at;
+    }
+};
+
+// The consumables bar's toggle in the mission's top left corner, and its first button once open
+// (the consumables in stock fill the places in the bar's order: the miracle tentacle before the
+// kraken).
+constexpr int kBarToggleX = 35, kBarToggleY = 34;
+constexpr int kFirstConsumableX = 95, kFirstConsumableY = 34;
+
+TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
+    const struct {
+        std::vector<std::string> achievements;
+        const char* what;
+        const char* feat; // a line of the trace that the play must reach
+        std::string arguments;
+    } runs[] = {
+        // Steev and Vahine pass; Clint, above the lone shrimp, shoots it down into the pit below
+        // it: the hit enemy falls within the move, and the mission is won in the first player turn.
+        {{"KVAchievementDontRunNearThePool", "KVAchievementPolePosition"},
+         "C0M14 won in the first player turn by a shot into the pit",
+         " EVENT_GAME_PLAYER_WIN ",
+         "--mission C0M14 --seed 1 --tap-dialogues --frames 700 --draw-every 1000"
+         " --event 330:skip-turn --event 350:skip-turn" +
+             tap(380, 492, 460)},
+        // Steev swims into the heart of the ring of crabs and shrimps in six launches (the last a
+        // short one) and blasts all six with his area attack, a tap on a crab of the ring.
+        {{"KVAchievementSeafoodPorridge"},
+         "C0M17: one blast hits six enemies",
+         " EVENT_AOE_TRIGGERED KVKelvoPlayer ",
+         "--mission C0M17 --seed 1 --tap-dialogues --frames 780 --draw-every 1000 --event 70:drag-pawn:-250:0"
+         " --event 180:drag-pawn:-250:0 --event 290:drag-pawn:-250:0 --event 400:drag-pawn:-250:0"
+         " --event 510:drag-pawn:-250:0 --event 620:drag-pawn:-160:0" +
+             tap(740, 537, 210)},
+        // Steev swims up into the ceiling, Vahine down onto the floor, Steev bounces off the ceiling
+        // again; the crabs behind their rocks cannot answer, and are knocked out during his move.
+        {{"KVAchievementLetsBounce"},
+         "C0M20 won with a bounce in every player turn",
+         " EVENT_GAME_PLAYER_WIN ",
+         "--mission C0M20 --seed 1 --tap-dialogues --frames 760 --draw-every 1000 --event 70:drag-pawn:0:250"
+         " --event 160:drag-pawn:0:250 --event 250:drag-pawn:0:250 --event 340:skip-turn --event "
+         "350:drag-pawn:0:-250 --event 440:drag-pawn:0:-250 --event 530:skip-turn --event 550:drag-pawn:0:250"
+         " --event 570:knock-out:enemy:0 --event 571:knock-out:enemy:1 --event 572:knock-out:enemy:2"},
+    };
+    for (const auto& row : runs) {
+        SCOPED_TRACE(row.what);
+        clearProfile();
+        ASSERT_EQ(run(row.arguments + " --trace trace.txt"), 0) << log();
+        const std::vector<std::string> lines = traceLines();
+        ASSERT_GE(find(lines, row.feat), 0) << row.feat;
+        EXPECT_EQ(completed(), row.achievements) << log();
+    }
+    // In the last run, C0M20, the bounces were the kelvos' own, one in each of the three player turns.
+    const std::vector<std::string> lines = traceLines();
+    int turns = 0;
+    int bounced = 0;
+    bool bounce = false;
+    for (const std::string& line : lines) {
+        if (line.find(" EVENT_START_TURN KVKelvoPlayer ") != std::string::npos) {
+            ++turns;
+            bounce = false;
+        } else if (!bounce &&
+                   line.find(" EVENT_PAWN_BOUNCE_FOR_ACHIEVEMENT KVKelvoPlayer ") != std::string::npos) {
+            bounce = true;
+            ++bounced;
+        }
+    }
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(bounced, 3);
+    EXPECT_LT(find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "), 0) << "no kelvo lost";
+}
+
+TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpentInAMission) {
+    // Both bought with pearls in the shop's Stuff tab: each takes its icon, two presses of the buy
+    // button and the pop-up's OK.
+    ASSERT_EQ(run("--frames 420 --pearls 3000 --menu-state 5:11 --trace trace.txt" + tap(50, 800, 40) +
+                  tap(100, 668, 187) + tap(140, 611, 237) + tap(170, 371, 431) + tap(210, 371, 431) +
+                  tap(250, 480, 394) + tap(290, 682, 237) + tap(320, 371, 431) + tap(360, 371, 431) +
+                  tap(400, 480, 394)),
+              0)
+        << log();
+    std::vector<std::string> lines = traceLines();
+    ASSERT_GE(find(lines, " Menu - Buy - Consumable CCString miracle_tentacle_final"), 0) << log();
+    ASSERT_GE(find(lines, " Menu - Buy - Consumable CCString mighty_kraken"), 0) << log();
+    EXPECT_TRUE(completed().empty()) << log();
+
+    // In C0M25 a kelvo is knocked out; the bar's first button, the miracle tentacle, brings it
+    // back. The bar stays open with the kraken now first, and the kraken is called.
+    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 560 --draw-every 1000 --trace trace.txt"
+                  " --event 80:knock-out:player:1" +
+                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY) +
+                  tap(520, kFirstConsumableX, kFirstConsumableY)),
+              0)
+        << log();
+    lines = traceLines();
+    const int knocked = find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer ");
+    const int miracle = find(lines, " EVENT_MIRACLE_TENTACLE_TRIGGERED ");
+    ASSERT_GE(knocked, 0);
+    ASSERT_GT(miracle, knocked);
+    EXPECT_GT(find(lines, " EVENT_SPAWN_PAWN ", miracle), miracle) << "the kelvo comes back";
+    EXPECT_GT(find(lines, " EVENT_KRAKEN_TRIGGERED ", miracle), miracle) << "the kraken is called";
+    EXPECT_EQ(completed(), (std::vector<std::string>{"KVAchievementHolyKelvo", "KVAchievementTolpeWasRight"}))
+        << log();
+}
+
+} // namespace
