@@ -17,27 +17,50 @@
 #include <pthread.h>
 #include <sanitizer/lsan_interface.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
-int registerStaticBlock(dl_phdr_info* info, size_t, void*) {
+struct Range {
+    uintptr_t begin = UINTPTR_MAX;
+    uintptr_t end = 0;
+    void add(uintptr_t from, uintptr_t to) {
+        begin = std::min(begin, from);
+        end = std::max(end, to);
+    }
+};
+
+int addStaticBlock(dl_phdr_info* info, size_t, void* data) {
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& header = info->dlpi_phdr[i];
-        if (header.p_type == PT_TLS && header.p_memsz > 0 && info->dlpi_tls_data != nullptr)
-            __lsan_register_root_region(info->dlpi_tls_data, header.p_memsz);
+        if (header.p_type == PT_TLS && header.p_memsz > 0 && info->dlpi_tls_data != nullptr) {
+            const auto begin = reinterpret_cast<uintptr_t>(info->dlpi_tls_data);
+            static_cast<Range*>(data)->add(begin, begin + header.p_memsz);
+        }
     }
     return 0;
 }
 
 // Runs before main, on the main thread: every module seen here was loaded at start, so its block
-// is in the static area.
+// is in the static area, which the C library allocates in one piece with the descriptor after it.
+// The checker reads the process's memory map once for each region at every check, so the whole
+// piece is handed over as one region.
 __attribute__((constructor)) void registerMainThreadLocals() {
-    dl_iterate_phdr(registerStaticBlock, nullptr);
+    Range range;
+    dl_iterate_phdr(addStaticBlock, &range);
     // The C library publishes its descriptor's size for debuggers; without it, the descriptor is
     // left out and the suppressions still cover what it holds.
     const auto* descriptorSize =
         static_cast<const unsigned int*>(dlsym(RTLD_DEFAULT, "_thread_db_sizeof_pthread"));
-    if (descriptorSize != nullptr && *descriptorSize > 0)
-        __lsan_register_root_region(reinterpret_cast<void*>(pthread_self()), *descriptorSize);
+    if (descriptorSize != nullptr && *descriptorSize > 0) {
+        const auto descriptor = reinterpret_cast<uintptr_t>(pthread_self());
+        range.add(descriptor, descriptor + *descriptorSize);
+    }
+    // A piece larger than this is not the one allocation described above: nothing is added.
+    constexpr uintptr_t kLargestPiece = 1 << 20;
+    if (range.end > range.begin && range.end - range.begin <= kLargestPiece)
+        __lsan_register_root_region(reinterpret_cast<void*>(range.begin), range.end - range.begin);
 }
 
 } // namespace
