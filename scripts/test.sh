@@ -50,19 +50,22 @@ bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKE
 step "test"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
-if [ "${FUZZ_SECONDS:-20}" != 0 ]; then
-  step "fuzz build"
-  CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DKELVOS_FUZZ=ON -DKELVOS_LINE_TABLES_ONLY=ON
-  step "fuzzers, ${FUZZ_SECONDS:-20} s each, $jobs at once"
-  bash scripts/run-fuzzers.sh build-fuzz "${FUZZ_SECONDS:-20}"
-fi
-
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
-# gcc. The test programs and the whole-program runs turn the leak checker's thread-local scan off
-# (tests/support/LeakCheck.h), which on this C library can read a garbage range at exit.
+# gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
+# of the sanitizers), which costs it about a twentieth more compile time and saves compiling the
+# tree a third time. The test programs and the whole-program runs turn the leak checker's
+# thread-local scan off (tests/support/LeakCheck.h), which on this C library can read a garbage
+# range at exit.
+fuzz_seconds=${FUZZ_SECONDS:-20}
+fuzzers=ON
+if [ "$fuzz_seconds" = 0 ]; then fuzzers=OFF; fi
 step "sanitizer build"
-CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_BENCH=OFF \
-  -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON
+CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_SANITIZE_FUZZERS=$fuzzers \
+  -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON
+if [ "$fuzzers" = ON ]; then
+  step "fuzzers, $fuzz_seconds s each, $jobs at once"
+  bash scripts/run-fuzzers.sh build-asan "$fuzz_seconds"
+fi
 step "sanitizer test"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan -j "$jobs" --output-on-failure
