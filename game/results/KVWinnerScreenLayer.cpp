@@ -1,7 +1,5 @@
 #include "game/results/KVWinnerScreenLayer.h"
 
-#include <string>
-
 #include "engine/base/CCLog.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -30,6 +28,8 @@ constexpr const char* kButtonFont = "fonts/Junction 02.ttf";
 constexpr int kButtonSize = 35;
 constexpr float kMenuY = 50.0f;
 constexpr float kButtonPadding = 50.0f;
+// A player's line: their number, then their points.
+constexpr const char* kScoreLineKey = "Huddle_Player_Points";
 
 CCLabelTTF* label(CCString* text, float size) {
     return text->wideString() != nullptr
@@ -71,8 +71,7 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, fl
         KVPawn* pawn = players->objectAtIndex(i);
         const int owner = pawn->getOwnerIndex();
         const int points = pointsOf(pawn);
-        auto* text = new CCString("Player " + std::to_string(owner + 1) + ": " + std::to_string(points));
-        text->autorelease();
+        CCString* text = kvresults::localisedFormat(kScoreLineKey, {owner + 1, points});
         CCLabelTTF* line = label(text, points == kWinningPoints ? kWinnerSize : kLineSize);
         if (line == nullptr) continue;
         line->setPosition(CCPoint(centreX, height - kFirstLineFromTop - kLinePitch * owner));

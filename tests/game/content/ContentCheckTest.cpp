@@ -1144,6 +1144,7 @@ TEST(ContentCheck, LocalisationKeysUsedByTheCodeAreInEveryLanguage) {
         {"Final Score", ""},
         {"Restart", ""},
         {"Quit", ""},
+        {"Huddle_Player_Points", "%d%d"},
         {"Hud Skip Turn label", ""},
         {"Hud Inventory label", ""},
         {"Hud_Your_turn", ""},

@@ -1,9 +1,12 @@
-// The multiplayer result screen over a two-player match on M01a's map: the score table, the
-// untouched profile, and the ways out (Quit to the menus, Restart into a new match).
+// The multiplayer result screen over a two-player match on M01a's map: the score table in the
+// player's language, drawn above the whole level, the untouched profile, and the ways out (Quit to
+// the menus, Restart into a new match).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "game/scene/KVGameplayLayer.h"
 #include "game/scene/KVGameplayScene.h"
 #include "game/score/KVScoreManagerHuddle.h"
+#include "game/world/KVActor.h"
+#include "game/world/KVActorV.h"
 #include "support/MissionTestSupport.h"
 
 using namespace kvengine;
@@ -38,15 +43,21 @@ using Screen = KVWinnerScreenLayer;
 
 class MultiplayerResultTest : public resultstest::ResultsFixture {
 protected:
-    /// A two-player match on M01a's map, ended with `points` for players 1 and 2; its screen.
-    Screen* endMatch(const std::vector<int>& points) {
+    /// A two-player match on M01a's map (or `map`), ended with `points` for players 1 and 2; its
+    /// screen. `beforeTheEnd` runs on the started match.
+    Screen* endMatch(const std::vector<int>& points, const char* map = "M01a",
+                     const std::function<void()>& beforeTheEnd = nullptr) {
         KVGameSetup* setup = KVGameSetup::getInstance();
         setup->solo = false;
         setup->playerCount = 2;
-        scene = startMission();
+        scene = startMission(map);
         if (scene == nullptr) return nullptr;
-        // The mission's opening dialogue would cover the screen and take its taps.
-        EXPECT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
+        // M01a's opening dialogue would cover the screen and take its taps; the multiplayer maps
+        // open with none.
+        if (std::string(map) == "M01a") {
+            EXPECT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
+        }
+        if (beforeTheEnd) beforeTheEnd();
         auto* score = dynamic_cast<KVScoreManagerHuddle*>(scene->getGameModel()->getScoreManager());
         if (score == nullptr || score->getPlayers()->count() != points.size()) {
             ADD_FAILURE() << "not a match of " << points.size() << " players";
@@ -59,6 +70,33 @@ protected:
         CCNotificationCenter::getInstance()->postNotification(EVENT_GAME_WINNER);
         frame();
         return dynamic_cast<Screen*>(scene->getResultScreen());
+    }
+    /// The visible nodes under `node` in the order the engine draws them: children below zero, the
+    /// node, the others.
+    static void drawingOrder(CCNode* node, std::vector<CCNode*>& drawn) {
+        if (node == nullptr || !node->isVisible()) return;
+        CCArray* children = node->getChildren();
+        const unsigned count = children != nullptr ? children->count() : 0;
+        auto child = [children](unsigned i) { return static_cast<CCNode*>(children->objectAtIndex(i)); };
+        unsigned i = 0;
+        for (; i < count && child(i)->getZOrder() < 0; ++i)
+            drawingOrder(child(i), drawn);
+        drawn.push_back(node);
+        for (; i < count; ++i)
+            drawingOrder(child(i), drawn);
+    }
+    static bool isWithin(CCNode* node, CCNode* ancestor) {
+        for (; node != nullptr; node = node->getParent())
+            if (node == ancestor) return true;
+        return false;
+    }
+    /// The classes and z orders from the scene down to `node`, for a failure's message.
+    static std::string nodePath(CCNode* node) {
+        std::string path;
+        for (; node != nullptr; node = node->getParent())
+            path = std::string(node->className()) + "@" + std::to_string(node->getZOrder()) +
+                   (path.empty() ? "" : " > ") + path;
+        return path;
     }
     static std::vector<CCLabelTTF*> scoreLines(Screen* screen) {
         std::vector<CCLabelTTF*> lines;
@@ -161,6 +199,56 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
               0);
     EXPECT_TRUE(recorder.names.empty());
     EXPECT_EQ(director->getRunningScene(), scene);
+}
+
+// The lines take their words from the player's language, as the title and buttons do.
+TEST_F(MultiplayerResultTest, TheTableSpeaksThePlayersLanguage) {
+    constexpr int kSpanish = 2;
+    KVGameSetup::getInstance()->setLanguage(kSpanish);
+    Screen* screen = endMatch({1, 3});
+    ASSERT_NE(screen, nullptr);
+    const std::vector<CCLabelTTF*> lines = scoreLines(screen);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(std::string(lines[0]->getString()), "Jugador 1: 1");
+    EXPECT_EQ(std::string(lines[1]->getString()), "Jugador 2: 3");
+    KVGameSetup::getInstance()->setLanguage(0);
+}
+
+// The table lies over a finished match whose level keeps its objects where they were, such as the
+// power-ups waiting on The Big Rock (in a played match one lies under the title): nothing of the
+// level may be drawn after the table, nor stand nearer the eye (the depth test is on), or it hides
+// the words.
+TEST_F(MultiplayerResultTest, TheTableIsDrawnAboveEverythingOfTheLevel) {
+    Screen* screen = endMatch({3, 1}, "Map_BigRock", [this] {
+        // A spawner lays its power-up at the start of every second turn.
+        for (int turn = 0; turn < 2; ++turn) {
+            CCNotificationCenter::getInstance()->postNotification(EVENT_START_TURN);
+            frame();
+        }
+    });
+    ASSERT_NE(screen, nullptr);
+    frame();
+    std::vector<CCNode*> pickups;
+    for (KVActorV* view : *scene->getGameplayLayer()->getViews())
+        if (view->getModel() != nullptr && view->getModel()->isKindOf("KVPowerupPickup"))
+            pickups.push_back(view->getSprite());
+    ASSERT_FALSE(pickups.empty()) << "no power-up on the board";
+
+    std::vector<CCNode*> drawn;
+    drawingOrder(director->getRunningScene(), drawn);
+    const auto first = std::find(drawn.begin(), drawn.end(), screen);
+    ASSERT_NE(first, drawn.end()) << "the table is not drawn";
+    for (CCNode* pickup : pickups)
+        EXPECT_TRUE(std::find(drawn.begin(), first, pickup) != first)
+            << "a power-up is drawn after the table";
+    std::string after;
+    for (auto node = first; node != drawn.end(); ++node)
+        if (!isWithin(*node, screen)) after += "\n  " + nodePath(*node);
+    EXPECT_EQ(after, "") << "drawn after the table";
+    std::string nearer;
+    for (auto node = drawn.begin(); node != first; ++node)
+        if ((*node)->getVertexZ() > 0.0f) nearer += "\n  " + nodePath(*node);
+    EXPECT_EQ(nearer, "") << "nearer the eye than the table";
 }
 
 // Quit: to the world map, with the chapter names emptied and Escape opening the quit confirmation
