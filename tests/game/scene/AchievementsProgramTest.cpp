@@ -1,9 +1,10 @@
 // Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
 // achievement code: the log names each achievement as it completes ("achievement KV... (id)
 // completed"). Mission feats (C0M14 won in its first turn by a shot that drops the enemy into a
-// pit, one blast on six enemies in C0M17, C0M20 won with a bounce in every player turn) and the two
-// consumables a player buys or wins and then spends in a mission (the kraken that C0M24's first win grants,
-// the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
+// pit, one blast on six enemies in C0M17, five melee blows in one move there, C0M20 won with a
+// bounce in every player turn) and the two consumables a player buys or wins and then spends in a
+// mission (the kraken that C0M24's first win grants, the miracle tentacle bought in the shop and
+// spent on a knocked-out kelvo).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +106,36 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
     EXPECT_EQ(turns, 3);
     EXPECT_EQ(bounced, 3);
     EXPECT_LT(find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "), 0) << "no kelvo lost";
+}
+
+// Kiwa strikes five enemies of C0M17's ring in one move: Steev and Vahine pass, Kiwa swims toward
+// the ring, then launches into its open side, slightly upward, and dashes twice in flight (a tap
+// anywhere on the water while the kelvo moves), knocking into the crabs and shrimps again each time.
+TEST_F(AchievementsProgramTest, FiveMeleeHitsByTheKelvoInOneMoveCompleteKungFuKelvo) {
+    ASSERT_EQ(run("--mission C0M17 --seed 1 --tap-dialogues --frames 290 --draw-every 1000 --trace trace.txt"
+                  " --event 70:skip-turn --event 90:skip-turn --event 110:drag-pawn:-250:0"
+                  " --event 230:drag-pawn:-246:43" +
+                  tap(251, 900, 560) + tap(259, 900, 560)),
+              0)
+        << log();
+    const std::vector<std::string> lines = traceLines();
+    // The hits are the physics' melee blows of the kelvo whose turn it is, all in its second move.
+    int launches = 0;
+    int hits = 0;
+    int dashes = 0;
+    for (const std::string& line : lines) {
+        if (line.find(" EVENT_KELVO_LAUNCHED ") != std::string::npos) ++launches;
+        if (launches != 2) continue;
+        if (line.find(" EVENT_MOVE_OVER ") != std::string::npos) break;
+        if (line.find(" EVENT_DASH KVKelvoPlayer ") != std::string::npos) ++dashes;
+        if (line.find(" EVENT_ACTION KVActionEvent type=3 ") != std::string::npos &&
+            line.find(" actor=kiwa ") != std::string::npos)
+            ++hits;
+    }
+    EXPECT_EQ(dashes, 2);
+    EXPECT_GE(hits, 5);
+    EXPECT_GE(find(lines, " EVENT_ACHIEVEMENT_KUNG_FU_KELVO KVConditionComboMeleeAchievement "), 0);
+    EXPECT_EQ(completed(), std::vector<std::string>{"KVAchievementKungFuKelvo"}) << log();
 }
 
 TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpentInAMission) {
