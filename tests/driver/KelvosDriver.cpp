@@ -44,8 +44,9 @@
 // needs something to spend).
 // --trace FILE writes one line per posted notification: "F NAME CLASS VALUE", with F the frame
 // being prepared, CLASS the object's class ("-" without one) and VALUE the number or text of a
-// boxed value or string, an array's items joined by commas, or "-". A line whose object is a pawn
-// goes on with " speed S angle A": its body's speed (m/s) and its angle (radians) at the post.
+// boxed value or string, an array's items joined by commas, "type=T value=V actor=A target=B" for an
+// action event (pawns by their type name), or "-". A line whose object is a pawn goes on with
+// " speed S angle A": its body's speed (m/s) and its angle (radians) at the post.
 // --realtime runs on the real clock until the window is closed (a person can play a mission:
 // kelvos_driver --realtime --mission M01a).
 // --autoplay (a test tool) lets the computer play the player's side of the --mission: the player's
@@ -128,6 +129,7 @@
 #include "game/scene/KVGameplayLayer.h"
 #include "game/scene/KVGameplayScene.h"
 #include "game/score/KVXpManager.h"
+#include "game/world/KVActionEvent.h"
 #include "game/world/KVActor.h"
 
 #include "DriverAutoplay.h"
@@ -556,8 +558,18 @@ class DriverWindow;
 std::FILE* g_traceFile = nullptr;
 const int* g_traceFrame = nullptr;
 
+// A pawn by its type name ("kiwa", "crab"), another actor by its class, "-" for none.
+std::string traceActor(KVActor* actor) {
+    if (actor == nullptr) return "-";
+    auto* pawn = dynamic_cast<KVPawn*>(actor);
+    return pawn != nullptr && pawn->getTypeName() != nullptr ? pawn->getTypeName()->text : actor->className();
+}
+
 std::string traceValue(CCObject* object) {
     if (object == nullptr) return "-";
+    if (auto* event = dynamic_cast<KVActionEvent*>(object))
+        return "type=" + std::to_string(event->type) + " value=" + std::to_string(event->value) +
+               " actor=" + traceActor(event->actor) + " target=" + traceActor(event->target);
     if (auto* text = dynamic_cast<CCString*>(object)) return text->text;
     if (auto* number = dynamic_cast<CCValue<int>*>(object)) return std::to_string(number->value);
     if (auto* number = dynamic_cast<CCValue<float>*>(object)) {

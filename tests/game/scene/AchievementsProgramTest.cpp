@@ -1,9 +1,10 @@
 // Achievements that only play completes, run by kelvos_driver on the shipped missions with the real
 // achievement code: the log names each achievement as it completes ("achievement KV... (id)
 // completed"). Mission feats (C0M14 won in its first turn by a shot that drops the enemy into a
-// pit, one blast on six enemies in C0M17, C0M20 won with a bounce in every player turn) and the two
-// consumables a player buys or wins and then spends in a mission (the kraken that C0M24's first win grants,
-// the miracle tentacle bought in the shop and spent on a knocked-out kelvo).
+// pit, one blast on six enemies in C0M17, five melee blows in one move and ten combos there, C0M20
+// won with a bounce in every player turn) and the two consumables a player buys or wins and then
+// spends in a mission (the kraken that C0M24's first win grants, the miracle tentacle bought in the
+// shop and spent on a knocked-out kelvo).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,6 +106,53 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
     EXPECT_EQ(turns, 3);
     EXPECT_EQ(bounced, 3);
     EXPECT_LT(find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer "), 0) << "no kelvo lost";
+}
+
+// Kiwa alone strikes C0M17's parade, Steev and Vahine passing their turns. In her first turn she
+// swims toward the ring, then launches into its open side, slightly upward, and dashes twice in
+// flight (a tap anywhere on the water while the kelvo moves), knocking into the crabs and shrimps
+// five times in one move; a third launch, downward, strikes two more. In the second round she
+// launches at the crabs that came for her, dashing twice again, and then once more upward: ten
+// combos in the mission.
+TEST_F(AchievementsProgramTest, KiwasMeleeChainsInC0M17CompleteKungFuKelvoAndKelvoCalibur) {
+    ASSERT_EQ(run("--mission C0M17 --seed 1 --tap-dialogues --frames 1440 --draw-every 1000 --trace trace.txt"
+                  " --event 70:skip-turn --event 90:skip-turn --event 110:drag-pawn:-250:0"
+                  " --event 230:drag-pawn:-246:43" +
+                  tap(251, 900, 560) + tap(259, 900, 560) +
+                  " --event 385:drag-pawn:43:246 --event 470:skip-turn --event 1245:skip-turn"
+                  " --event 1265:skip-turn --event 1300:drag-pawn:217:125" +
+                  tap(1314, 900, 560) + tap(1322, 900, 560) + " --event 1412:drag-pawn:0:250"),
+              0)
+        << log();
+    const std::vector<std::string> lines = traceLines();
+    // The blows are the physics' melee hits of the kelvo whose turn it is, five of them in her
+    // second move; the combos are hers too.
+    auto isKiwas = [](const std::string& line, const char* type) {
+        return line.find(std::string(" EVENT_ACTION KVActionEvent ") + type + " ") != std::string::npos &&
+               line.find(" actor=kiwa ") != std::string::npos;
+    };
+    int launches = 0;
+    int secondMoveHits = 0;
+    int dashes = 0;
+    int combos = 0;
+    bool moving = false;
+    for (const std::string& line : lines) {
+        if (line.find(" EVENT_KELVO_LAUNCHED ") != std::string::npos) {
+            ++launches;
+            moving = true;
+        }
+        if (line.find(" EVENT_MOVE_OVER ") != std::string::npos) moving = false;
+        if (line.find(" EVENT_DASH KVKelvoPlayer ") != std::string::npos) ++dashes;
+        if (moving && launches == 2 && isKiwas(line, "type=3")) ++secondMoveHits;
+        if (isKiwas(line, "type=7")) ++combos;
+    }
+    EXPECT_EQ(dashes, 4);
+    EXPECT_GE(secondMoveHits, 5);
+    EXPECT_GE(combos, 10);
+    EXPECT_GE(find(lines, " EVENT_ACHIEVEMENT_KUNG_FU_KELVO KVConditionComboMeleeAchievement "), 0);
+    EXPECT_EQ(completed(),
+              (std::vector<std::string>{"KVAchievementKungFuKelvo", "KVAchievementKelvoCalibur"}))
+        << log();
 }
 
 TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpentInAMission) {
