@@ -37,67 +37,23 @@
 #include "support/MissionTestSupport.h"
 #include "support/Screenshot.h"
 
+#include "SceneFixture.h"
+
 using namespace kvengine;
 
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 600;
-
-template <typename T> void releaseIfMade(T* shared) {
-    if (shared != nullptr) shared->release();
-}
-
-class CreatureSquadTest : public kvtest::GLFixture {
+// The mission scene's fixture, with the log kept so that a member's missing frames and its views'
+// complaints can be read after the mission starts.
+class CreatureSquadTest : public kvscenetest::SceneTest {
 protected:
-    CreatureSquadTest() : GLFixture(kWidth, kHeight) {}
-
     void setUpWithGL() override {
-        CCClock::setShared(&m_clock);
-        CCAutoreleasePoolStack::getInstance().push();
-        if (!std::filesystem::exists(std::string(KELVOS_RESOURCES_DIR) +
-                                     "/sheets/loading_screen_pvrtc4_ss.plist"))
-            KVTEST_REQUIRED_MISSING("no built resource folder at " << KELVOS_RESOURCES_DIR);
-        director = CCDirector::getInstance();
-        director->setWinSizeInPoints(CCSize(kWidth, kHeight));
-        director->enableDoubleContentScale();
-        CCDirector::wideScreen = 1;
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        kvConnectGameServices();
-        KVGameplayScene::setMissionAbortHandler([]() {});
-        CCRandom::seed(1);
-        director->runWithScene(CCScene::create());
-        frame();
+        SceneTest::setUpWithGL();
         setDebugLogSink([this](const std::string& line) { m_log.push_back(line); });
     }
     void tearDownWithGL() override {
         setDebugLogSink({});
-        director->replaceScene(CCScene::create());
-        frame();
-        frame();
-        releaseIfMade(KVCameraManager::existingInstance());
-        releaseIfMade(KVEnvLayerManager::existingInstance());
-        releaseIfMade(KVPawnManager::existingInstance());
-        releaseIfMade(KVMenuManager::existingInstance());
-        releaseIfMade(KVPlayerParameters::existingInstance());
-        releaseIfMade(KVSoundManager::existingInstance());
-        releaseIfMade(KVKelvosOFXDelegate::existingInstance());
-        releaseIfMade(KVGameParameters::existingInstance());
-        releaseIfMade(KVGameSetup::existingInstance());
-        releaseIfMade(KVChatterManager::existingInstance());
-        releaseIfMade(CCUserDefaults::existingInstance());
-        releaseIfMade(CCLocalizationManager::existingInstance());
-        CCDirector::destroyInstance();
-        CCAutoreleasePoolStack::getInstance().pop();
-        CCTouchDispatcher::purgeSharedDispatcher();
-        CCClock::setShared(nullptr);
-    }
-
-    void frame() {
-        m_clock.advanceMicroseconds(16667);
-        director->mainLoop();
+        SceneTest::tearDownWithGL();
     }
 
     /// The first mission with `squad` in place of its own, the scene shown; null when it cannot
@@ -137,10 +93,7 @@ protected:
     }
     void forgetLog() { m_log.clear(); }
 
-    CCDirector* director = nullptr;
-
 private:
-    CCFakeClock m_clock;
     std::vector<std::string> m_log;
 };
 
