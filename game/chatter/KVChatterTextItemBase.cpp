@@ -176,7 +176,19 @@ void KVChatterTextItemBase::breakBySentence(const std::string& text, const CCBMF
     m_lines.clear();
     m_spans.clear();
     m_pageStarts.clear();
-    int used = 0; // lines of the page being filled
+    // The lines a piece of text takes, measured by breaking it and taking the lines back.
+    auto linesOf = [&](const std::string& piece) {
+        const size_t lines = m_lines.size();
+        const size_t spans = m_spans.size();
+        breakLines(piece, font, width, scale);
+        const size_t count = m_lines.size() - lines;
+        m_lines.resize(lines);
+        m_spans.resize(spans);
+        return count;
+    };
+    // Whole sentences flow together on a page as long as they fit it.
+    std::vector<std::string> pages;
+    std::string page;
     std::string sentence;
     const std::vector<std::string> words = splitAtSpaces(text);
     for (size_t i = 0; i < words.size(); ++i) {
@@ -185,16 +197,22 @@ void KVChatterTextItemBase::breakBySentence(const std::string& text, const CCBMF
         removeMark(bare, "@c");
         removeMark(bare, "\\n");
         if (i + 1 < words.size() && !endsSentence(bare)) continue;
-        const size_t first = m_lines.size();
-        breakLines(sentence, font, width, scale);
-        sentence.clear();
-        const int count = static_cast<int>(m_lines.size() - first);
-        // A sentence that does not fit beside the ones before opens a page of its own.
-        if (used > 0 && used + count > m_linesPerPage) used = 0;
-        for (int line = 0; line < count; ++line) {
-            if (used == 0) m_pageStarts.push_back(first + static_cast<size_t>(line));
-            if (++used == m_linesPerPage) used = 0;
+        const std::string joined = page.empty() ? sentence : page + " " + sentence;
+        if (!page.empty() && linesOf(joined) > static_cast<size_t>(m_linesPerPage)) {
+            pages.push_back(page);
+            page = sentence;
+        } else {
+            page = joined;
         }
+        sentence.clear();
+    }
+    pages.push_back(page);
+    for (const std::string& piece : pages) {
+        const size_t first = m_lines.size();
+        breakLines(piece, font, width, scale);
+        // A sentence longer than a page still runs over pages of their own.
+        for (size_t line = first; line < m_lines.size(); line += static_cast<size_t>(m_linesPerPage))
+            m_pageStarts.push_back(line);
     }
 }
 

@@ -20,8 +20,8 @@ class CCString;
 /// typewriter that reveals a page character by character.
 ///
 /// Pages: lines-per-page lines each, unless a page would then end inside a sentence; such a text
-/// starts each sentence on a line of its own and a page holds whole sentences (a sentence longer
-/// than a page still runs over pages), so the player never turns a page in mid-sentence.
+/// is laid out again page by page, each page holding as many whole sentences as fit it (a sentence
+/// longer than a page still runs over pages), so the player never turns a page in mid-sentence.
 ///
 /// Marks in the text: a word containing "@c" is drawn without the mark in the highlight colour; a
 /// word containing a backslash followed by "n" ends its line (the mark is dropped). The text is
@@ -80,7 +80,7 @@ protected:
 private:
     void breakLines(const std::string& text, const kvengine::CCBMFontConfiguration* font, int width,
                     float scale);
-    /// Lays the text out again a sentence at a time and packs whole sentences into pages.
+    /// Lays the text out again in pages of whole sentences.
     void breakBySentence(const std::string& text, const kvengine::CCBMFontConfiguration* font, int width,
                          float scale);
     /// Whether every page but the last ends where a sentence does.
