@@ -61,8 +61,9 @@
 // unwon run do nothing.
 // --tap-dialogues taps every dialogue through as the autoplay does, in a run without it (a scripted
 // match meets the help dialogues a new profile gets).
-// --read-dialogues N reads every dialogue at a person's pace instead, each page for N frames, and
-// --dialogue-shots PREFIX keeps a picture of each page read (DriverReader.h).
+// --read-dialogues N reads every dialogue at a person's pace instead (also in place of the
+// autoplay's taps), each page for N frames, and --dialogue-shots PREFIX keeps a picture of each
+// page read (DriverReader.h).
 // A --shot or --event may wait for a post instead of a frame: "@NAME#K+N" is N frames after the
 // K-th post of the notification NAME (DriverCues.h); a cue never met is printed at the end.
 // --campaign N (a test tool) clicks through the solo campaign from start-up as a player would
@@ -833,8 +834,9 @@ private:
             tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
-        if ((m_run.options.autoplay || m_run.options.tapDialogues) && frame % kAutoplayTapFrames == 0 &&
-            kvdriver::isDialogueWaitingForTap())
+        // A reader (--read-dialogues) turns the pages itself, at a person's pace.
+        if ((m_run.options.autoplay || m_run.options.tapDialogues) && m_reader == nullptr &&
+            frame % kAutoplayTapFrames == 0 && kvdriver::isDialogueWaitingForTap())
             tapDialogue(frame);
         if (m_reader != nullptr) {
             const kvdriver::DialogueReader::Action read = m_reader->update(frame);
