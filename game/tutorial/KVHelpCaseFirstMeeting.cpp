@@ -22,6 +22,17 @@ KVHelpCaseFirstMeeting::KVHelpCaseFirstMeeting() {
     observe(EVENT_DAMAGE_MODE_ON, notification_selector(KVHelpCaseFirstMeeting::onDamageModeOn));
     observe(EVENT_START_TURN, notification_selector(KVHelpCaseFirstMeeting::onTurnStart));
     observe(EVENT_PEARL_PICKED, notification_selector(KVHelpCaseFirstMeeting::onPearlsPicked));
+    observe(EVENT_VICTORY_DANCE, notification_selector(KVHelpCaseFirstMeeting::onVerdict));
+    observe(EVENT_LOOSE_DANCE, notification_selector(KVHelpCaseFirstMeeting::onVerdict));
+}
+
+void KVHelpCaseFirstMeeting::onGameStart(CCNotification* notification) {
+    KVHelpCase::onGameStart(notification);
+    m_verdict = false;
+}
+
+void KVHelpCaseFirstMeeting::onVerdict(CCNotification*) {
+    m_verdict = true;
 }
 
 bool KVHelpCaseFirstMeeting::wasShown(const Topic& topic) {
@@ -29,7 +40,7 @@ bool KVHelpCaseFirstMeeting::wasShown(const Topic& topic) {
 }
 
 bool KVHelpCaseFirstMeeting::meet(const Topic& topic) {
-    if (wasShown(topic) || KVChatterManager::getInstance()->isChatterRunning()) return false;
+    if (m_verdict || wasShown(topic) || KVChatterManager::getInstance()->isChatterRunning()) return false;
     m_chatter = topic.chatter;
     if (!startChatter()) return false;
     KVPlayerParameters::getInstance()->setHelpCaseValue(topic.key, 1);

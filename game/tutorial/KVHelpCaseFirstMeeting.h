@@ -13,7 +13,8 @@ class KVPawn;
 /// keeps 1 under the topic's key once it was shown.
 ///
 /// A help never cuts another dialogue short: while one is shown, the topic waits for its next
-/// moment (the next such turn, the next pearls).
+/// moment (the next such turn, the next pearls). Once a mission's verdict is in (its victory or
+/// defeat dance) no help plays until the next mission starts.
 class KVHelpCaseFirstMeeting : public KVHelpCase {
 public:
     CC_DECLARE_CLASS_NAME(KVHelpCaseFirstMeeting, KVHelpCase)
@@ -36,6 +37,8 @@ public:
     void onDamageModeOn(kvengine::CCNotification* notification) override;
     virtual void onTurnStart(kvengine::CCNotification* notification);
     virtual void onPearlsPicked(kvengine::CCNotification* notification);
+    virtual void onVerdict(kvengine::CCNotification* notification);
+    void onGameStart(kvengine::CCNotification* notification) override;
 
     /// Whether the profile was already told about the topic.
     static bool wasShown(const Topic& topic);
@@ -45,4 +48,5 @@ private:
     bool meet(const Topic& topic);
 
     std::string m_chatter = kPearls.chatter;
+    bool m_verdict = false;
 };

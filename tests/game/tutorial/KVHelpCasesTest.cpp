@@ -256,9 +256,22 @@ TEST_F(HelpCasesTest, ANewPlayerHearsOnceWhatEachAbilityAndThePearlsDoWhenFirstM
         c.meet();
         EXPECT_EQ(played(), "none");
     }
+    // After a mission's verdict nothing plays until the next mission starts.
+    for (CCString* dance : {EVENT_VICTORY_DANCE, EVENT_LOOSE_DANCE}) {
+        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
+        chatter->loadChatter("none");
+        post(dance);
+        post(EVENT_PEARL_PICKED);
+        EXPECT_EQ(played(), "none") << dance->c_str();
+        post(SCREEN_INGAME_GAME);
+        post(EVENT_PEARL_PICKED);
+        EXPECT_EQ(played(), Meeting::kPearls.chatter) << dance->c_str();
+        chatter->endChatter();
+    }
     // A match between players hears none of them.
     KVGameSetup::getInstance()->solo = false;
     KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
+    chatter->loadChatter("none");
     post(EVENT_PEARL_PICKED);
     EXPECT_EQ(played(), "none");
     EXPECT_FALSE(Meeting::wasShown(Meeting::kPearls));
