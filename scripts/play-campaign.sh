@@ -11,12 +11,14 @@
 # row of its own. Exits 1 when the road was not played to its end, 2 on bad usage or a missing
 # driver.
 #
-#   scripts/play-campaign.sh [--build DIR] [--seed N] [--size WxH] [--missions N] [--keep DIR]
+#   scripts/play-campaign.sh [--build DIR] [--seed N] [--size WxH] [--missions N] [--keep DIR] [--read]
 #
 # --build: the build folder holding tests/driver/kelvos_driver (default: build). --seed: the seed
 # of the game's random numbers (default 1). --size: the window (default 960x600). --missions: only
 # the first N missions of the road (default: all). --keep: a folder that keeps the log, the profile
-# and the map after each win (map-K.png, K the missions won).
+# and the map after each win (map-K.png, K the missions won). --read: every dialogue is read at a
+# person's pace, page by page, and each page kept as a picture in the --keep folder
+# (dialogue-<dialogue>-<step>-<page>.png): what a new player is taught, to be looked at.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=build
@@ -24,6 +26,7 @@ seed=1
 size=960x600
 missions=0
 keep=""
+reading=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -31,7 +34,8 @@ while [ $# -gt 0 ]; do
     --size) size=$2; shift 2 ;;
     --missions) missions=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    --read) reading=(--read-dialogues 40 --dialogue-shots dialogue); shift ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "play-campaign: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -54,7 +58,7 @@ folder=$(cd "$folder" && pwd)
 status=0
 ( cd "$folder" && XDG_DATA_HOME="$folder/xdg" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$driver" --campaign "$missions" --seed "$seed" --size "$size" --draw-every 600 \
-    --campaign-shots "$folder/map" > "$folder/log.txt" 2>&1 ) || status=$?
+    --campaign-shots "$folder/map" "${reading[@]}" > "$folder/log.txt" 2>&1 ) || status=$?
 
 printf '%-8s %-4s %6s %6s %8s\n' mission won turns stars frames
 sed -n 's/^campaign: mission=\([^ ]*\) won=\([^ ]*\) turns=\([^ ]*\) stars=\([^ ]*\) frames=\([^ ]*\)$/\1 \2 \3 \4 \5/p' \

@@ -65,13 +65,7 @@ void KVAchievementManager::remove(KVAchievement* achievement) {
 }
 
 void KVAchievementManager::onSaveStats(CCNotification* notification) {
+    // Every achievement records itself as it completes; the end of a mission has nothing left to
+    // write, and a tally in the log at every mission's end would be nothing to act on.
     (void)notification;
-    std::string pending;
-    const unsigned count = m_achievements != nullptr ? m_achievements->count() : 0;
-    for (unsigned i = 0; i < count; ++i) {
-        if (!pending.empty()) pending += ", ";
-        pending += m_achievements->objectAtIndex(i)->getIdentifier();
-    }
-    logDebugMessage("achievements: %u completed in this run, %u pending (%s)", m_completedCount, count,
-                    pending.c_str());
 }

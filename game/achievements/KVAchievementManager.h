@@ -33,7 +33,7 @@ public:
     /// How many achievements completed since the manager was made.
     unsigned getCompletedCount() const { return m_completedCount; }
 
-    /// "EVENT_SAVE_STATS": logs how many are completed and which are pending.
+    /// "EVENT_SAVE_STATS": nothing left to record (each achievement recorded itself as it completed).
     virtual void onSaveStats(kvengine::CCNotification* notification);
 
 private:

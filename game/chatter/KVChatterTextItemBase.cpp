@@ -44,6 +44,15 @@ float measure(const std::string& piece, const CCBMFontConfiguration* font, float
     return width * scale;
 }
 
+// A word that ends a sentence: its last mark is a full stop, an exclamation or a question mark,
+// before any closing quote or bracket (the text is Latin-1 here: 0xBB is the closing guillemet).
+bool endsSentence(std::string word) {
+    while (!word.empty() && (word.back() == ' ' || word.back() == '"' || word.back() == ')' ||
+                             static_cast<unsigned char>(word.back()) == 0xBB))
+        word.pop_back();
+    return !word.empty() && (word.back() == '.' || word.back() == '!' || word.back() == '?');
+}
+
 bool removeMark(std::string& word, const char* mark) {
     const size_t at = word.find(mark);
     if (at == std::string::npos) return false;
@@ -75,13 +84,19 @@ void KVChatterTextItemBase::build(CCString* text, int width, int height, int mar
     if (font == nullptr) {
         logDebugMessage("chatter: no bitmap font %s; the text is not shown", fontFile.c_str());
         m_lines.emplace_back();
+        m_pageStarts.assign(1, 0);
         m_pageCount = 1;
         m_page = 1;
         return;
     }
-    breakLines(toLatin1(text != nullptr ? text->c_str() : ""), font, width, scale);
+    const std::string latin1 = toLatin1(text != nullptr ? text->c_str() : "");
+    breakLines(latin1, font, width, scale);
     m_linesPerPage = std::max(1, linesPerPage(font, height, scale));
-    m_pageCount = static_cast<int>((m_lines.size() + m_linesPerPage - 1) / m_linesPerPage);
+    m_pageStarts.clear();
+    for (size_t line = 0; line < m_lines.size(); line += static_cast<size_t>(m_linesPerPage))
+        m_pageStarts.push_back(line);
+    if (!pagesEndSentences()) breakBySentence(latin1, font, width, scale);
+    m_pageCount = static_cast<int>(m_pageStarts.size());
     buildPage();
 
     // The label's glyphs keep full colour depth whatever the game's default is.
@@ -105,7 +120,9 @@ void KVChatterTextItemBase::breakLines(const std::string& text, const CCBMFontCo
                                        float scale) {
     std::string line;
     float running = 0;
-    int storedCharacters = 0; // characters of the stored lines
+    int storedCharacters = 0; // characters of the stored lines, those of earlier calls too
+    for (const std::string& stored : m_lines)
+        storedCharacters += static_cast<int>(stored.size());
     const std::vector<std::string> words = splitAtSpaces(text);
     auto store = [&]() {
         storedCharacters += static_cast<int>(line.size());
@@ -145,11 +162,68 @@ void KVChatterTextItemBase::breakLines(const std::string& text, const CCBMFontCo
     m_lines.push_back(line);
 }
 
+bool KVChatterTextItemBase::pagesEndSentences() const {
+    for (size_t page = 1; page < m_pageStarts.size(); ++page) {
+        const std::string& last = m_lines[m_pageStarts[page] - 1];
+        const size_t space = last.rfind(' ');
+        if (!endsSentence(space == std::string::npos ? last : last.substr(space + 1))) return false;
+    }
+    return true;
+}
+
+void KVChatterTextItemBase::breakBySentence(const std::string& text, const CCBMFontConfiguration* font,
+                                            int width, float scale) {
+    m_lines.clear();
+    m_spans.clear();
+    m_pageStarts.clear();
+    // The lines a piece of text takes, measured by breaking it and taking the lines back.
+    auto linesOf = [&](const std::string& piece) {
+        const size_t lines = m_lines.size();
+        const size_t spans = m_spans.size();
+        breakLines(piece, font, width, scale);
+        const size_t count = m_lines.size() - lines;
+        m_lines.resize(lines);
+        m_spans.resize(spans);
+        return count;
+    };
+    // Whole sentences flow together on a page as long as they fit it.
+    std::vector<std::string> pages;
+    std::string page;
+    std::string sentence;
+    const std::vector<std::string> words = splitAtSpaces(text);
+    for (size_t i = 0; i < words.size(); ++i) {
+        sentence += (sentence.empty() ? "" : " ") + words[i];
+        std::string bare = words[i];
+        removeMark(bare, "@c");
+        removeMark(bare, "\\n");
+        if (i + 1 < words.size() && !endsSentence(bare)) continue;
+        const std::string joined = page.empty() ? sentence : page + " " + sentence;
+        if (!page.empty() && linesOf(joined) > static_cast<size_t>(m_linesPerPage)) {
+            pages.push_back(page);
+            page = sentence;
+        } else {
+            page = joined;
+        }
+        sentence.clear();
+    }
+    pages.push_back(page);
+    for (const std::string& piece : pages) {
+        const size_t first = m_lines.size();
+        breakLines(piece, font, width, scale);
+        // A sentence longer than a page still runs over pages of their own.
+        for (size_t line = first; line < m_lines.size(); line += static_cast<size_t>(m_linesPerPage))
+            m_pageStarts.push_back(line);
+    }
+}
+
 void KVChatterTextItemBase::buildPage() {
     m_pageText.clear();
     m_charactersInPage = 0;
-    const size_t first = static_cast<size_t>(m_page) * static_cast<size_t>(m_linesPerPage);
-    for (size_t i = first; i < m_lines.size() && i < first + static_cast<size_t>(m_linesPerPage); ++i) {
+    const size_t first = m_pageStarts[static_cast<size_t>(m_page)];
+    const size_t end = static_cast<size_t>(m_page) + 1 < m_pageStarts.size()
+                           ? m_pageStarts[static_cast<size_t>(m_page) + 1]
+                           : m_lines.size();
+    for (size_t i = first; i < end; ++i) {
         m_pageText += m_lines[i] + "\n";
         m_charactersInPage += static_cast<int>(m_lines[i].size());
     }

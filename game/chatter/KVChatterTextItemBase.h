@@ -19,6 +19,10 @@ class CCString;
 /// grouped into pages shown one at a time in a bitmap-font label, highlighted words and the
 /// typewriter that reveals a page character by character.
 ///
+/// Pages: lines-per-page lines each, unless a page would then end inside a sentence; such a text
+/// is laid out again page by page, each page holding as many whole sentences as fit it (a sentence
+/// longer than a page still runs over pages), so the player never turns a page in mid-sentence.
+///
 /// Marks in the text: a word containing "@c" is drawn without the mark in the highlight colour; a
 /// word containing a backslash followed by "n" ends its line (the mark is dropped). The text is
 /// UTF-8; it is shown in the font's Latin-1 range (other characters become '?').
@@ -45,6 +49,8 @@ public:
     /// The text's lines ("" lines included).
     const std::vector<std::string>& getLines() const { return m_lines; }
     int getLinesPerPage() const { return m_linesPerPage; }
+    /// Index in getLines() of the first line of every page.
+    const std::vector<size_t>& getPageStarts() const { return m_pageStarts; }
     int getPageCount() const { return m_pageCount; }
     /// Pages built so far (1 while the first page shows).
     int getPage() const { return m_page; }
@@ -74,6 +80,11 @@ protected:
 private:
     void breakLines(const std::string& text, const kvengine::CCBMFontConfiguration* font, int width,
                     float scale);
+    /// Lays the text out again in pages of whole sentences.
+    void breakBySentence(const std::string& text, const kvengine::CCBMFontConfiguration* font, int width,
+                         float scale);
+    /// Whether every page but the last ends where a sentence does.
+    bool pagesEndSentences() const;
     void buildPage();
     void colourPage();
     void setGlyphOpacity(uint8_t opacity);
@@ -81,6 +92,7 @@ private:
 
     KVLayer* m_delegate = nullptr;
     std::vector<std::string> m_lines;
+    std::vector<size_t> m_pageStarts;
     kvengine::CCRetained<kvengine::CCLabelBMFont> m_label;
     std::string m_pageText;
     std::vector<int> m_glyphTags; ///< label tag of each character of the page

@@ -52,17 +52,43 @@ constexpr float kStatNameRoom = 72.0f;
 
 constexpr float kIdleFrameSeconds = 0.083f;
 
-struct ClassStat {
-    const char* className;
-    const char* helmetStat;
-    const char* creatureStat;
+// A statistic the panel can show: its key in the game data and the text key of its name.
+struct StatRow {
+    const char* stat;
     const char* labelKey;
 };
-constexpr ClassStat kClassStats[] = {
-    {"Frigate", "Push Off Coef Target", "DMG Target", "Kelvo stats: Push of coef target"},
-    {"Destroyer", "Push Off Coef AoE", "DMG AoE", "Kelvo stats: Push of coef AOE"},
-    {"Zodiac", "Heal", "Heal", "Kelvo stats: heal"},
-    {"Torpedo", "Dash Per Turn", "Dash Per Turn", "Kelvo stats: dash"},
+// A helmet shows the bonuses it really gives, in this order, and no row for a bonus of 0.
+constexpr StatRow kHelmetStats[] = {
+    {"HP", "HP"},
+    {"SP", "SP"},
+    {"DMG Melee", "Attack"},
+    {"Defense", "Defense"},
+    {"DMG AoE", "Kelvo stats: area damage"},
+    {"Range AoE", "Kelvo stats: area range"},
+    {"DMG Target", "Kelvo stats: shot damage"},
+    {"Range Target", "Kelvo stats: shot range"},
+    {"Heal", "Kelvo stats: heal"},
+    {"Dash Per Turn", "Kelvo stats: dash"},
+    {"SP regen", "Kelvo stats: stamina regen"},
+    {"Move Power", "Kelvo stats: power"},
+    {"Speed", "Kelvo stats: speed"},
+    {"Critics", "Kelvo stats: critics"},
+    {"Dodge", "Kelvo stats: dodge"},
+    {"Push Off Coef Target", "Kelvo stats: Push of coef target"},
+    {"Push Off Coef AoE", "Kelvo stats: Push of coef AOE"},
+    {"Weight Density", "Kelvo stats: weight"},
+};
+// A creature shows its four base stats and the strength of its own gift: the flag, in the order
+// the pawn controller picks an attack (a distance attack before an area attack).
+struct GiftRow {
+    const char* flag;
+    StatRow row;
+};
+constexpr GiftRow kCreatureGifts[] = {
+    {"hasDistanceAttack", {"DMG Target", "Kelvo stats: shot damage"}},
+    {"hasAOEAttack", {"DMG AoE", "Kelvo stats: area damage"}},
+    {"hasHealingPower", {"Heal", "Kelvo stats: heal"}},
+    {"hasDashAbility", {"Dash Per Turn", "Kelvo stats: dash"}},
 };
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -340,17 +366,32 @@ void KVShopInfoItem::buildConsumable() {
 
 // ---- helmets and creatures ----
 
+std::vector<std::pair<const char*, const char*>> KVShopInfoItem::statRows(Dict* entry, bool helmet) {
+    std::vector<std::pair<const char*, const char*>> rows;
+    if (helmet) {
+        for (const StatRow& row : kHelmetStats)
+            if (kvdata::floatAt(entry, row.stat) != 0.0f) rows.emplace_back(row.stat, row.labelKey);
+        if (rows.size() > kStatRows) {
+            logDebugMessage("shop panel: the helmet \"%s\" gives %u bonuses, the panel shows the first %u",
+                            kvdata::textAt(entry, "sprite_name").c_str(), static_cast<unsigned>(rows.size()),
+                            static_cast<unsigned>(kStatRows));
+            rows.resize(kStatRows);
+        }
+        return rows;
+    }
+    rows = {{"HP", "HP"}, {"SP", "SP"}, {"DMG Melee", "Attack"}, {"Defense", "Defense"}};
+    for (const GiftRow& gift : kCreatureGifts)
+        if (kvdata::boolAt(entry, gift.flag)) {
+            rows.emplace_back(gift.row.stat, gift.row.labelKey);
+            return rows;
+        }
+    logDebugMessage("shop panel: the creature \"%s\" has no gift to show",
+                    kvdata::textAt(entry, "sprite_name").c_str());
+    return rows;
+}
+
 void KVShopInfoItem::buildStats(bool helmet) {
-    const std::string className = kvdata::textAt(m_entry, "Class");
-    std::vector<std::pair<const char*, const char*>> rows = {
-        {"HP", "HP"}, {"SP", "SP"}, {"DMG Melee", "Attack"}, {"Defense", "Defense"}};
-    const ClassStat* classStat = nullptr;
-    for (const ClassStat& row : kClassStats)
-        if (className == row.className) classStat = &row;
-    if (classStat != nullptr)
-        rows.emplace_back(helmet ? classStat->helmetStat : classStat->creatureStat, classStat->labelKey);
-    else
-        logDebugMessage("shop panel: no class stat for the class \"%s\"", className.c_str());
+    const std::vector<std::pair<const char*, const char*>> rows = statRows(m_entry, helmet);
 
     // The first row stays on the sand, under the edge of the band above it.
     const float valueYs[] = {321, 304, 285, 267, 249};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
@@ -81,6 +83,13 @@ public:
     static std::string sheetFolder(const std::string& sheetName);
     /// A stat as the panel writes it: "  %2.0f%%" of v x 100 for 0 < v < 1, else "  %2.0f".
     static std::string statText(float value);
+    /// Rows the stats panel can hold.
+    static constexpr size_t kStatRows = 5;
+    /// The stats the panel lists, as (game-data key, text key of the name): for a helmet every
+    /// bonus it gives (not 0), at most kStatRows (a line names the helmet that has more); for a
+    /// creature health, stamina, attack, defence and the strength of its gift (shot or area
+    /// damage, heal, dashes).
+    static std::vector<std::pair<const char*, const char*>> statRows(kvdata::Dict* entry, bool helmet);
 
 private:
     void buildConsumable();

@@ -4,6 +4,7 @@
 
 #include "engine/base/CCLog.h"
 #include "game/tutorial/KVHelpCase.h"
+#include "game/tutorial/KVHelpCaseFirstMeeting.h"
 #include "game/world/KVObjectFactory.h"
 
 using namespace kvengine;
@@ -24,6 +25,10 @@ KVHelperManager::KVHelperManager() {
         made->autorelease();
         m_cases->addObject(static_cast<KVHelpCase*>(made));
     }
+    // The first meetings are named in no data file, so they need no class name of the factory.
+    auto* firstMeeting = new KVHelpCaseFirstMeeting();
+    firstMeeting->autorelease();
+    m_cases->addObject(firstMeeting);
 }
 
 void KVHelperManager::cleanupBeforeDelete() {

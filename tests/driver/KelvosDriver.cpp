@@ -62,6 +62,11 @@
 // unwon run do nothing.
 // --tap-dialogues taps every dialogue through as the autoplay does, in a run without it (a scripted
 // match meets the help dialogues a new profile gets).
+// --read-dialogues N reads every dialogue at a person's pace instead (also in place of the
+// autoplay's taps), each page for N frames, and --dialogue-shots PREFIX keeps a picture of each
+// page read (DriverReader.h).
+// A --shot or --event may wait for a post instead of a frame: "@NAME#K+N" is N frames after the
+// K-th post of the notification NAME (DriverCues.h); a cue never met is printed at the end.
 // --campaign N (a test tool) clicks through the solo campaign from start-up as a player would
 // (DriverCampaign.h) while the autoplay plays each mission, until the N-th mission of the road is
 // won and the world map is back (0: the whole road); each mission prints a "campaign:" line.
@@ -134,6 +139,8 @@
 
 #include "DriverAutoplay.h"
 #include "DriverCampaign.h"
+#include "DriverCues.h"
+#include "DriverReader.h"
 
 using namespace kvengine;
 
@@ -173,6 +180,9 @@ struct Options {
     bool realtime = false;
     bool autoplay = false;
     bool tapDialogues = false; // taps every dialogue through, as the autoplay does
+    int readDialogues = 0;     // frames a page is read; 0: dialogues are not read
+    std::string dialogueShots;
+    kvdriver::Cues cues;
     bool framesGiven = false;
     int campaign = -1; // missions of the road to play; -1: no campaign
     std::string campaignShots;
@@ -300,6 +310,16 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
         const std::string value = argv[++i];
+        if ((name == "--shot" || name == "--event") && value.rfind("@", 0) == 0) {
+            // The game makes its resource folder the current directory: fix a screenshot's path now.
+            std::string cue = value;
+            const size_t colon = value.find(':', value.find('+'));
+            if (name == "--shot" && colon != std::string::npos)
+                cue =
+                    value.substr(0, colon + 1) + std::filesystem::absolute(value.substr(colon + 1)).string();
+            if (!options.cues.add(name, cue)) return false;
+            continue;
+        }
         if ((name == "--shot" || name == "--event" || name == "--menu-state") && value.rfind("w+", 0) == 0) {
             // Resolved once the win's frame is known (resolveAfterWin).
             const int frames = std::atoi(value.c_str() + 2);
@@ -376,6 +396,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.seed = static_cast<unsigned>(seed);
         } else if (name == "--trace") {
             options.trace = std::filesystem::absolute(value).string();
+        } else if (name == "--read-dialogues") {
+            options.readDialogues = std::atoi(value.c_str());
+            if (options.readDialogues < 3) return false;
+        } else if (name == "--dialogue-shots") {
+            options.dialogueShots = std::filesystem::absolute(value).string();
         } else if (name == "--trace-states") {
             options.traceStates = value != "0";
         } else if (name == "--event" && value.find(":drag-pawn:") != std::string::npos) {
@@ -592,9 +617,21 @@ std::string traceValue(CCObject* object) {
 // The autoplayed mission's outcome, followed through the posts; null without --autoplay.
 kvdriver::AutoplayOutcome* g_autoplay = nullptr;
 
+// The options whose cues the posts release; null without cues.
+Options* g_cueOptions = nullptr;
+
 void tracePost(CCString* name, CCObject* object) {
     if (g_autoplay != nullptr)
         kvdriver::noteAutoplayPost(name->text, g_traceFrame != nullptr ? *g_traceFrame + 1 : 0, *g_autoplay);
+    if (g_cueOptions != nullptr) {
+        const int frame = g_traceFrame != nullptr ? *g_traceFrame + 1 : 0;
+        for (const auto& [option, value] : g_cueOptions->cues.notePost(name->text, frame)) {
+            char* arguments[] = {const_cast<char*>("kelvos_driver"), const_cast<char*>(option.c_str()),
+                                 const_cast<char*>(value.c_str())};
+            if (!parseOptions(3, arguments, *g_cueOptions))
+                std::fprintf(stderr, "kelvos_driver: bad option %s %s\n", option.c_str(), value.c_str());
+        }
+    }
     if (g_traceFile == nullptr) return;
     std::fprintf(g_traceFile, "%d %s %s %s", g_traceFrame != nullptr ? *g_traceFrame + 1 : 0,
                  name->text.c_str(), object != nullptr ? object->className() : "-",
@@ -809,9 +846,15 @@ private:
             tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
-        if ((m_run.options.autoplay || m_run.options.tapDialogues) && frame % kAutoplayTapFrames == 0 &&
-            kvdriver::isDialogueWaitingForTap())
+        // A reader (--read-dialogues) turns the pages itself, at a person's pace.
+        if ((m_run.options.autoplay || m_run.options.tapDialogues) && m_reader == nullptr &&
+            frame % kAutoplayTapFrames == 0 && kvdriver::isDialogueWaitingForTap())
             tapDialogue(frame);
+        if (m_reader != nullptr) {
+            const kvdriver::DialogueReader::Action read = m_reader->update(frame);
+            if (read.shotFrame > 0) m_run.options.shots.emplace(read.shotFrame, read.shotName);
+            if (read.click) tapDialogue(frame);
+        }
         if (m_run.options.autoplay) {
             const std::string tapped = m_hand.update();
             if (!tapped.empty()) std::printf("autoplay %d: %s\n", frame, tapped.c_str());
@@ -1189,6 +1232,11 @@ private:
     FrameMeter m_meter;
     kvdriver::AutoplayHand m_hand;
     kvdriver::CampaignHand m_campaign{m_run.options.campaign};
+    std::unique_ptr<kvdriver::DialogueReader>
+        m_reader = m_run.options.readDialogues > 0
+                       ? std::make_unique<kvdriver::DialogueReader>(m_run.options.readDialogues,
+                                                                    m_run.options.dialogueShots)
+                       : nullptr;
     size_t m_mapShotsTaken = static_cast<size_t>(-1);
     bool m_afterWinResolved = false;
     int m_framesAfterWin = kAutoplayFramesAfterResult;
@@ -1232,7 +1280,8 @@ int main(int argc, char** argv) {
             "       [--overdraw FILE] [--draw-every N] [--menu-state FRAME:ID|FRAME:loading:KIND]... "
             "[--trace-states 1]\n"
             "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--autoplay]\n"
-            "       [--campaign N] [--campaign-shots PREFIX]\n");
+            "       [--campaign N] [--campaign-shots PREFIX] [--read-dialogues N] [--dialogue-shots "
+            "PREFIX]\n");
         return 2;
     }
     if (bare) return runBare(run);
@@ -1252,6 +1301,11 @@ int main(int argc, char** argv) {
             run.options.frames = run.options.campaign >= 0 ? 0x7fffffff : kAutoplayFrames;
         kvdriver::startAutoplay();
         g_autoplay = &run.autoplay;
+        g_traceFrame = &run.framesDrawn;
+        CCNotificationCenter::setPostTracer(&tracePost);
+    }
+    if (!run.options.cues.empty()) {
+        g_cueOptions = &run.options;
         g_traceFrame = &run.framesDrawn;
         CCNotificationCenter::setPostTracer(&tracePost);
     }
@@ -1300,7 +1354,8 @@ int main(int argc, char** argv) {
     KVMenuManager::setRecordObserver(nullptr);
     CCNotificationCenter::setPostTracer(nullptr);
     if (g_traceFile != nullptr) std::fclose(g_traceFile);
-    std::printf("frames drawn: %d\n", run.framesDrawn);
+    g_cueOptions = nullptr;
+    std::printf("%sframes drawn: %d\n", run.options.cues.pending().c_str(), run.framesDrawn);
     if (run.options.autoplay) {
         kvdriver::stopAutoplay();
         g_autoplay = nullptr;

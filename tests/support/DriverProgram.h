@@ -58,12 +58,13 @@ public:
     /// did not exit by itself. The profile of earlier runs is kept. Unless the arguments say
     /// otherwise, only every tenth frame is drawn (and those with a screenshot): the game runs every
     /// frame, and software GL's filling of the rest is most of a run's time.
-    int run(const std::string& arguments) const {
+    /// `environment` ("NAME=value ...") comes after the defaults, so it may replace them.
+    int run(const std::string& arguments, const std::string& environment = "") const {
         const std::string drawing =
             arguments.find("--draw-every") == std::string::npos ? " --draw-every 10" : "";
         const std::string command = "cd '" + folder + "' && XDG_DATA_HOME='" + folder +
-                                    "/xdg' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + m_driver +
-                                    "' " + arguments + drawing + " > log.txt 2>&1";
+                                    "/xdg' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
+                                    " '" + m_driver + "' " + arguments + drawing + " > log.txt 2>&1";
         return runChildCommand(command);
     }
     /// The next run starts with no profile.

@@ -53,10 +53,15 @@ template <typename Frame> bool passOpeningDialogue(Frame frame, int maxFrames = 
         dialogues = KVChatterManager::existingInstance();
     }
     if (dialogues == nullptr || !dialogues->isChatterRunning()) return false;
-    dialogues->endChatter();
-    for (int i = 0; i < 60 && dialogues->isInputCooldown(); ++i)
+    // A dialogue the opening's end starts (M01a's light box on the controls, a rule answering the
+    // end on the next frame) is ended as well.
+    for (int dialogue = 0; dialogue < 3 && dialogues->isChatterRunning(); ++dialogue) {
+        dialogues->endChatter();
+        for (int i = 0; i < 60 && dialogues->isInputCooldown(); ++i)
+            frame();
         frame();
-    return !dialogues->isInputCooldown();
+    }
+    return !dialogues->isChatterRunning() && !dialogues->isInputCooldown();
 }
 
 } // namespace kvtest

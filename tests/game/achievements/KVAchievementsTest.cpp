@@ -600,9 +600,13 @@ TEST_F(AchievementTest, TrainingAchievementsReadTheProfileAfterTheTraining) {
     EXPECT_TRUE(logged("\"stranger\" has no creature stats"));
 }
 
-TEST_F(AchievementTest, SaveStatsLogsTheRunsTally) {
+TEST_F(AchievementTest, TheRunsTallyIsKeptAndTheEndOfAMissionLogsNothing) {
     post(EVENT_KRAKEN_TRIGGERED);
     post(EVENT_SAVE_STATS);
-    EXPECT_TRUE(logged("achievements: 1 completed in this run, 21 pending (1066542, "));
+    KVAchievementManager* manager = KVAchievementManager::getInstance();
+    EXPECT_EQ(manager->getCompletedCount(), 1u);
+    ASSERT_EQ(manager->getAchievements()->count(), 21u);
+    EXPECT_EQ(manager->getAchievements()->objectAtIndex(0)->getIdentifier(), "1066542");
     EXPECT_TRUE(logged("achievement KVAchievementTolpeWasRight (1066642) completed"));
+    EXPECT_FALSE(logged("achievements: ")) << "a tally at every mission's end is nothing to act on";
 }

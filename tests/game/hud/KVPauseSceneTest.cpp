@@ -111,8 +111,15 @@ TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
     expectPaused(scene, false);
     chatter->endChatter();
     frame();
+    // The opening's end starts the controls' light box, which keeps the keys as well.
+    ASSERT_TRUE(chatter->isChatterRunning());
+    EXPECT_EQ(chatter->getLoadedChatterName(), "M01a_chatlt");
+    pressKey("TOUCH_ESCAPE");
+    EXPECT_EQ(pauseScreens(hud), 0);
+    chatter->endChatter();
+    frame();
     ASSERT_FALSE(chatter->isChatterRunning());
-    EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogue";
+    EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogues";
     pressKey("TOUCH_ESCAPE");
     EXPECT_EQ(pauseScreens(hud), 1) << "the keys are the HUD's again";
 }

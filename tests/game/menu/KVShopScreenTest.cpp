@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
@@ -394,11 +395,54 @@ TEST_F(ShopTest, PanelsShowPricesStatsAndTheBuyButtonByTheirRules) {
               "80");
     setBypass(false);
 
-    // Stats: five rows for a known class, the values written as the panel writes them.
-    KVShopInfoItem* helmetPanel = KVShopInfoItem::createWithEntry(snorkel, 1, KVShopInfoItem::kHelmet);
-    CCNode* values = helmetPanel->getChildByTag(KVShopInfoItem::kStatsValuesTag);
-    ASSERT_NE(values, nullptr);
-    EXPECT_EQ(childCount(values), 5u);
+    // Stats: a helmet lists the bonuses it really gives and nothing else; a creature its base
+    // stats and the strength of its own gift.
+    struct Stats {
+        const char* name;
+        int category;
+        std::vector<std::string> keys;
+    };
+    const Stats stats[] = {
+        {"coral_crown", KVShopInfoItem::kHelmet, {"DMG AoE", "Range AoE"}},
+        {"diving_goggles", KVShopInfoItem::kHelmet, {"DMG Target", "Range Target"}},
+        {"snorkel", KVShopInfoItem::kHelmet, {"Dash Per Turn", "Move Power"}},
+        {"straw_hat", KVShopInfoItem::kHelmet, {"HP", "Dodge"}},
+        {"steev", KVShopInfoItem::kCreature, {"HP", "SP", "DMG Melee", "Defense", "DMG AoE"}},
+        {"clint", KVShopInfoItem::kCreature, {"HP", "SP", "DMG Melee", "Defense", "DMG Target"}},
+        {"vahine", KVShopInfoItem::kCreature, {"HP", "SP", "DMG Melee", "Defense", "Heal"}},
+        {"kiwa", KVShopInfoItem::kCreature, {"HP", "SP", "DMG Melee", "Defense", "Dash Per Turn"}},
+    };
+    KVGameParameters* parameters = KVGameParameters::getInstance();
+    for (const Stats& c : stats) {
+        SCOPED_TRACE(c.name);
+        const bool helmet = c.category == KVShopInfoItem::kHelmet;
+        Dict* entry = kvdata::asDict(kvdata::deepCopy(helmet ? parameters->getHelmetDefinition(c.name)
+                                                             : parameters->getKelvoStats(c.name)));
+        ASSERT_NE(entry, nullptr);
+        std::vector<std::string> keys;
+        for (const auto& row : KVShopInfoItem::statRows(entry, helmet)) {
+            keys.emplace_back(row.first);
+            EXPECT_NE(getLocalizedString(row.second), nullptr) << "no text for " << row.second;
+        }
+        EXPECT_EQ(keys, c.keys);
+        // The panel writes a value for every row, the game data's value.
+        KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(entry, 1, c.category);
+        CCNode* values = panel->getChildByTag(KVShopInfoItem::kStatsValuesTag);
+        ASSERT_NE(values, nullptr);
+        ASSERT_EQ(childCount(values), c.keys.size());
+        auto* first = dynamic_cast<CCMenuItemFont*>(values->getChildByTag(1));
+        ASSERT_NE(first, nullptr);
+        auto* label = dynamic_cast<CCLabelTTF*>(first->getLabel());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(std::string(label->getString()),
+                  KVShopInfoItem::statText(kvdata::floatAt(entry, c.keys[0])));
+    }
+    // A helmet with more bonuses than rows shows the first five.
+    Dict* everything =
+        kvdata::asDict(kvdata::deepCopy(KVGameParameters::getInstance()->getHelmetDefinition("snorkel")));
+    for (const char* key : {"HP", "SP", "DMG Melee", "Defense", "DMG AoE", "Heal"})
+        kvdata::setText(everything, key, "3");
+    EXPECT_EQ(KVShopInfoItem::statRows(everything, true).size(), KVShopInfoItem::kStatRows);
 
     // A creature the catalogue does not sell: its sprite name "(not on OFX)" and the data's price.
     KVKelvosOFXDelegate::getInstance()->getCatalogue()->removeObjectForKey("kelvos.clint");

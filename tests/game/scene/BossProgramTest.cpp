@@ -41,8 +41,11 @@ TEST_F(BossProgramTest, TheBossSwipesLosesItsEyesAndMouthAndItsDeathWinsTheMissi
     // The player's two kelvos pass their turns; the boss's turn comes third. The enemy side lists
     // the boss, its left eye, its right eye and the crab; then the mouth joins after the crab.
     // The idle picture is taken between the banners of the first turns and the enemy turn (302).
+    // The helps a new profile hears (the second kelvo's heal, the pearls of a knock-out) are tapped
+    // through by the driver.
     const std::string arguments =
-        "--mission C0M26 --seed 7 --frames 1100 --trace trace.txt --event 100:skip-turn --event 300:skip-turn"
+        "--mission C0M26 --seed 7 --frames 1100 --tap-dialogues --trace trace.txt --event 100:skip-turn"
+        " --event 300:skip-turn"
         " --event 500:skip-turn --event 600:knock-out:enemy:2 --event 700:knock-out:enemy:1"
         " --event 900:knock-out:enemy:2 --shot 290:boss_idle.png --shot 365:boss_swipe.png --shot "
         "960:boss_ko.png";

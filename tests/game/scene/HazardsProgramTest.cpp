@@ -14,8 +14,9 @@
 namespace {
 
 // Five launches of the first kelvo (the second through the pick-up, the fifth into the hermit),
-// then both kelvos skip their turns and the hermit shoots.
-const char* const kPlay = "--mission C0M01 --seed 3 --frames 880"
+// then both kelvos skip their turns and the hermit shoots. Beside the hermit the first kelvo's area
+// attack lights its target, which a new profile hears a help about: the driver taps it through.
+const char* const kPlay = "--mission C0M01 --seed 3 --frames 880 --tap-dialogues"
                           " --event 100:drag-pawn:-140:0 --event 200:drag-pawn:-140:0"
                           " --event 300:drag-pawn:-140:0 --event 420:drag-pawn:-140:0"
                           " --event 540:drag-pawn:-140:0 --event 660:skip-turn --event 780:skip-turn";

@@ -148,13 +148,15 @@ TEST_F(MissionProgramTest, TheViewsShowTheStretchTheHitsAndTheCrabsWindUpBeforeT
     }
 }
 
-// M01a opens with its objective and then the dialogue of Steev and Vahine, tapped through by the
-// driver (support/MissionPlays.h). A skip of the first kelvo's turn while they talk (frame 200)
-// does not start the next turn before the dialogue has ended.
+// M01a opens with its objective and then the dialogue of Steev and Vahine, followed by Steev's
+// light box on the controls, both tapped through by the driver (support/MissionPlays.h). A skip of
+// the first kelvo's turn while they talk (frame 200) does not start the next turn before the
+// dialogues have ended.
 TEST_F(MissionProgramTest, TheOpeningDialogueFollowsTheObjectiveAndHoldsTheTurnsUntilItEnds) {
-    ASSERT_EQ(run("--mission M01a --seed 1" + kvtest::kM01aOpening +
-                  " --event 200:skip-turn --frames 280 --trace trace.txt" + shot(175, "opening_picture.png") +
-                  shot(236, "opening_dialogue.png") + shot(kvtest::kM01aPlayStart, "opening_after.png")),
+    ASSERT_EQ(run("--mission M01a --seed 1" + kvtest::kM01aOpening + " --event 200:skip-turn --frames " +
+                  std::to_string(kvtest::kM01aPlayStart + 20) + " --trace trace.txt" +
+                  shot(175, "opening_picture.png") + shot(225, "opening_dialogue.png") +
+                  shot(kvtest::kM01aPlayStart, "opening_after.png")),
               0)
         << log();
     keep("trace.txt");
@@ -167,17 +169,19 @@ TEST_F(MissionProgramTest, TheOpeningDialogueFollowsTheObjectiveAndHoldsTheTurns
     EXPECT_EQ(lines[started].substr(0, lines[started].find(' ')),
               lines[objective].substr(0, lines[objective].find(' ')))
         << "the objective and the dialogue come in the same frame";
-    const int ended = find(lines, " EVENT_END_SPEECH CCString M01a_chatin", started);
-    ASSERT_GT(ended, started);
+    const int opening = find(lines, " EVENT_END_SPEECH CCString M01a_chatin", started);
+    ASSERT_GT(opening, started);
+    const int ended = find(lines, " EVENT_END_SPEECH CCString M01a_chatlt", opening);
+    ASSERT_GT(ended, opening) << "the controls follow the opening";
     const int skipped = find(lines, " EVENT_SKIP_TURN ", started);
     ASSERT_GT(skipped, started);
-    EXPECT_LT(skipped, ended);
+    EXPECT_LT(skipped, opening);
     for (const char* turn : {" EVENT_END_TURN ", " EVENT_START_TURN ", " EVENT_PULL_START "}) {
         const int at = find(lines, turn, started);
-        EXPECT_TRUE(at < 0 || at > ended) << turn << " during the dialogue: " << lines[at];
+        EXPECT_TRUE(at < 0 || at > ended) << turn << " during the dialogues: " << lines[at];
     }
     EXPECT_GT(find(lines, " EVENT_START_TURN KVKelvoPlayer ", ended), ended)
-        << "the skip takes effect after it";
+        << "the skip takes effect after them";
     EXPECT_EQ(std::atoi(lines[ended].c_str()) + 20, kvtest::kM01aPlayStart) << lines[ended];
 
     // The dialogue's picture covers the window; its last text box (after a background reset) is

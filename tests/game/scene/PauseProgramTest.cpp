@@ -18,7 +18,7 @@
 namespace {
 
 // The scripted victory of M01a up to the first crab's knock-out and the pearl it leaves
-// (10 pearls scored), then both kelvos knocked out: the match is lost on driver frame 1172.
+// (10 pearls scored), then both kelvos knocked out: the match is lost on driver frame 1212.
 const kvtest::Play kPearlsThenDefeat = {
     {0, "set-life:enemy:0:1"},   {0, "set-life:enemy:1:1"},  {1, "drag-pawn:-140:0"},
     {101, "skip-turn"},          {201, "drag-pawn:-140:0"},  {321, "drag-pawn:-94:0"},
@@ -27,14 +27,15 @@ const kvtest::Play kPearlsThenDefeat = {
 
 // Driver frames. The failure screen: its defeat message (opened 2.3 s after the screen) closed,
 // the screen closed, Restart.
-constexpr int kDefeatFrame = 1172;
-constexpr int kMessageOk = 1340;
-constexpr int kCloseTap = 1360;
-constexpr int kFailRestart = 1460;
+constexpr int kDefeatFrame = 1212;
+constexpr int kMessageOk = 1380;
+constexpr int kCloseTap = 1400;
+constexpr int kFailRestart = 1500;
 // Each relaunch starts its mission as many frames after the tap as the first launch did after the
-// start of the run, so the second and third launches replay the opening shifted by these.
+// start of the run (the driver taps each opening through), so the second and third launches play
+// the first one's frames shifted by these.
 constexpr int kSecondLaunch = kFailRestart;
-constexpr int kThirdLaunch = 1860;
+constexpr int kThirdLaunch = 1940;
 // The first turn of a launch takes input this long after the launch's shift.
 constexpr int kTurnOpen = kvtest::kM01aPlayStart + 60;
 // Second launch: Escape opens the pause screen; Escape again 5 frames later (less than 0.1 s) does
@@ -84,16 +85,6 @@ protected:
             if (line.text.find(part) != std::string::npos) out.push_back(line.frame);
         return out;
     }
-    /// The opening dialogue's taps of M01a, `shift` frames later.
-    static std::string openingAt(int shift) {
-        std::string out;
-        std::istringstream in(kvtest::kM01aOpening);
-        for (std::string word; in >> word;)
-            if (word != "--event")
-                out += " --event " + std::to_string(std::atoi(word.c_str()) + shift) +
-                       word.substr(word.find(':'));
-        return out;
-    }
     static std::string key(int frame) { return " --event " + std::to_string(frame) + ":key:escape"; }
 };
 
@@ -103,11 +94,10 @@ TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsA
         kvtest::m01aPlay(kPearlsThenDefeat, kLastFrame - kvtest::m01aFrame(790)) +
         " --trace trace.txt --trace-states 1" + tap(kMessageOk, kMessageOkX, kMessageOkY) +
         tap(kCloseTap, 100, 100) + tap(kFailRestart, kFailRestartX, kFailRestartY) +
-        openingAt(kSecondLaunch) + shot(kEscape - 5, "pause_before.png") + key(kEscape) +
-        shot(kEscape + 1, "pause_next_frame.png") + key(kEarlyEscape) +
-        shot(kEarlyEscape + 1, "pause_open.png") + key(kLateEscape) +
+        shot(kEscape - 5, "pause_before.png") + key(kEscape) + shot(kEscape + 1, "pause_next_frame.png") +
+        key(kEarlyEscape) + shot(kEarlyEscape + 1, "pause_open.png") + key(kLateEscape) +
         shot(kLateEscape + 2, "pause_closed.png") + key(kReopen) + shot(kReopen + 10, "pause_buttons.png") +
-        tap(kPauseRestart, kPauseRestartX, kPauseRestartY) + openingAt(kThirdLaunch) + key(kQuitEscape) +
+        tap(kPauseRestart, kPauseRestartX, kPauseRestartY) + key(kQuitEscape) +
         tap(kQuit, kPauseQuitX, kPauseQuitY) + shot(kCancel - 5, "pause_confirm.png") +
         tap(kCancel, kCancelX, kConfirmY) + tap(kQuitAgain, kPauseQuitX, kPauseQuitY) +
         tap(kConfirm, kConfirmX, kConfirmY);

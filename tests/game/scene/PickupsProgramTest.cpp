@@ -31,8 +31,11 @@ protected:
 };
 
 TEST_F(PickupsProgramTest, APearlIsTappedAndACrabFromTheNestFlashesIn) {
-    // The guard crab is knocked out in the first turn; the three kelvos skip to the second turn.
-    ASSERT_EQ(run("--mission M01c --seed 3 --frames 250 --trace trace.txt --event 80:knock-out:enemy:0"
+    // The guard crab is knocked out in the first turn; the three kelvos skip to the second turn. The
+    // helps a new profile hears (the pearls, then the heal and the dash as those kelvos' turns
+    // begin) are tapped through by the driver.
+    ASSERT_EQ(run("--mission M01c --seed 3 --frames 250 --tap-dialogues --trace trace.txt"
+                  " --event 80:knock-out:enemy:0"
                   " --event 84:tap-pickup --event 160:skip-turn --event 200:skip-turn --event 240:skip-turn"
                   " --shot 238:pickups_before.png --shot 247:pickups_flash.png"),
               0)

@@ -19,7 +19,7 @@ namespace {
 
 // The driver frame of "EVENT_GAME_WINNER" in the scripted victory; every later moment of the run
 // is counted from it (60 frames a second).
-constexpr int kWinnerFrame = 1428;
+constexpr int kWinnerFrame = 1468;
 // The frames, after the winner frame, at which the rows start to slide in (0.5, 2.0, 3.5 and 5.0 s)
 // and at which the presentation ends (6.5 s).
 constexpr int kRowStart[] = {30, 120, 210, 300};
@@ -39,8 +39,8 @@ constexpr int kContinueTap = 600;
 constexpr int kFramesAfter = 800;
 // Before the victory: the crabs' turn (one of them attacks) and the kelvos' next turn, each with its
 // banner.
-constexpr int kEnemyTurnShot = 1083;
-constexpr int kPlayerTurnShot = 1191;
+constexpr int kEnemyTurnShot = 1123;
+constexpr int kPlayerTurnShot = 1231;
 
 // Window pixels (960 x 600, y from the top): the pop-ups' OK button, the Continue button, and the
 // middle line of each row.

@@ -13,6 +13,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/pawns/KVPawn.h"
+#include "game/tutorial/KVHelpCaseFirstMeeting.h"
 #include "game/tutorial/KVHelpCases.h"
 #include "game/tutorial/KVHelperManager.h"
 #include "game/world/KVActionEvent.h"
@@ -64,10 +65,11 @@ protected:
     KVHelperManager* helpers = nullptr;
 };
 
-TEST_F(HelpCasesTest, TheServiceMakesTheFiveCasesByNameInOrder) {
-    ASSERT_EQ(helpers->getCases()->count(), 5u);
+TEST_F(HelpCasesTest, TheServiceMakesTheFiveCasesByNameInOrderThenTheFirstMeetings) {
+    ASSERT_EQ(helpers->getCases()->count(), 6u);
     for (unsigned i = 0; i < 5; ++i)
         EXPECT_STREQ(helpers->getCases()->objectAtIndex(i)->className(), KVHelperManager::kCaseClasses[i]);
+    EXPECT_STREQ(helpers->getCases()->objectAtIndex(5)->className(), "KVHelpCaseFirstMeeting");
 }
 
 TEST_F(HelpCasesTest, ThreeMissesWhileArmedForASpecialAttackPlayItsHelp) {
@@ -77,6 +79,10 @@ TEST_F(HelpCasesTest, ThreeMissesWhileArmedForASpecialAttackPlayItsHelp) {
         const char* dialogue;
     } const cases[] = {{"hasDistanceAttack", EVENT_MISSED_DISTANCE_ATTACK, "Tutos_chatot"},
                        {"hasAOEAttack", EVENT_MISSED_AOE, "Tutos_chatmp"}};
+    // This profile has met both attacks already, so only the help for misses speaks.
+    for (const KVHelpCaseFirstMeeting::Topic& topic :
+         {KVHelpCaseFirstMeeting::kAreaAttack, KVHelpCaseFirstMeeting::kDistanceAttack})
+        KVPlayerParameters::getInstance()->setHelpCaseValue(topic.key, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialogue);
         post(SCREEN_INGAME_GAME);
@@ -202,6 +208,74 @@ TEST_F(HelpCasesTest, AMatchBetweenPlayersHearsNoHelpAndTheDashHelpStaysUnspent)
     setup->setCurrentGameModel(nullptr);
     power->release();
     mission->release();
+}
+
+TEST_F(HelpCasesTest, ANewPlayerHearsOnceWhatEachAbilityAndThePearlsDoWhenFirstMet) {
+    using Meeting = KVHelpCaseFirstMeeting;
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    struct Case {
+        const char* what;
+        Meeting::Topic topic;
+        std::function<void()> meet;
+    };
+    const Case cases[] = {
+        {"targets of an area attack light up", Meeting::kAreaAttack,
+         [] { post(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack"})); }},
+        {"targets of a distance attack light up", Meeting::kDistanceAttack,
+         [] {
+             post(EVENT_DAMAGE_MODE_ON, pawnWith({"hasDistanceAttack", "hasAOEAttack"}));
+         }},
+        {"the turn of a kelvo that dashes", Meeting::kDash,
+         [] { post(EVENT_START_TURN, pawnWith({"hasDashAbility"})); }},
+        {"the turn of a kelvo that heals", Meeting::kHeal,
+         [] { post(EVENT_START_TURN, pawnWith({"hasHealingPower"})); }},
+        {"pearls collected", Meeting::kPearls, [] { post(EVENT_PEARL_PICKED); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        post(SCREEN_INGAME_GAME);
+        // Another dialogue on screen: the help waits for the next such moment.
+        chatter->loadChatter("Tutos_chatot");
+        chatter->setChatterRunning(true);
+        c.meet();
+        EXPECT_EQ(played(), "Tutos_chatot");
+        EXPECT_FALSE(Meeting::wasShown(c.topic));
+        chatter->setChatterRunning(false);
+        // The enemies' pawns with the same gifts teach nothing.
+        chatter->loadChatter("none");
+        post(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack", "hasDistanceAttack"}, true, true));
+        post(EVENT_START_TURN, pawnWith({"hasDashAbility", "hasHealingPower"}, true, true));
+        EXPECT_EQ(played(), "none");
+        c.meet();
+        EXPECT_EQ(played(), c.topic.chatter);
+        EXPECT_TRUE(Meeting::wasShown(c.topic));
+        chatter->endChatter();
+        // Once per profile: the next mission's meeting says nothing.
+        post(SCREEN_INGAME_GAME);
+        chatter->loadChatter("none");
+        c.meet();
+        EXPECT_EQ(played(), "none");
+    }
+    // After a mission's verdict nothing plays until the next mission starts.
+    for (CCString* dance : {EVENT_VICTORY_DANCE, EVENT_LOOSE_DANCE}) {
+        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
+        chatter->loadChatter("none");
+        post(dance);
+        post(EVENT_PEARL_PICKED);
+        EXPECT_EQ(played(), "none") << dance->c_str();
+        post(SCREEN_INGAME_GAME);
+        post(EVENT_PEARL_PICKED);
+        EXPECT_EQ(played(), Meeting::kPearls.chatter) << dance->c_str();
+        chatter->endChatter();
+    }
+    // A match between players hears none of them.
+    KVGameSetup::getInstance()->solo = false;
+    KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
+    chatter->loadChatter("none");
+    post(EVENT_PEARL_PICKED);
+    EXPECT_EQ(played(), "none");
+    EXPECT_FALSE(Meeting::wasShown(Meeting::kPearls));
+    KVGameSetup::getInstance()->solo = true;
 }
 
 TEST_F(HelpCasesTest, TheObjectiveComesBackAfterThreeTurnsWithoutAHit) {

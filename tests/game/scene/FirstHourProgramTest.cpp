@@ -1,0 +1,138 @@
+// A new player's first minutes, by the mouse only, from a fresh profile (kelvos_driver): the splash,
+// the main menu revealed and its Play, the first mission's bubble on the world map, then M01a as a
+// person plays it, each action waiting for what the window shows (the driver's cues, "@NAME#K+N"):
+// every dialogue read page by page and clicked on, Steev pulled far back and released, the turn
+// ended with the HUD's skip button, Vahine pulled, the game paused with the HUD's pause button and
+// resumed with Continue, a second skip. The first crab is knocked out by the driver (a test's
+// shortcut: a whole mouse play of M01a takes many turns) so that its pearls reach the player.
+//
+// Every page read is kept as a picture (build/screenshots/program_firsthour-*): the teaching
+// moments of the long pull, the stamina of a turn, the holes, the skip button, the heal of the
+// kelvo that has it and the pearls. Only those frames and the pause screen are drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/textures/CCDecodedImage.h"
+#include "support/DriverProgram.h"
+
+namespace {
+
+// Window pixels (960 x 600, y from the top) of what the player clicks.
+constexpr int kPlayX = 862, kPlayY = 542;     // the main menu's Play
+constexpr int kBubbleX = 497, kBubbleY = 263; // M01a's bubble on the world map
+constexpr int kSkipX = 870, kSkipY = 32;      // the HUD's skip button
+constexpr int kPauseX = 920, kPauseY = 32;    // the HUD's pause button
+constexpr int kContinueX = 480, kContinueY = 273;
+// Frames a dialogue page is read before the click that turns it.
+constexpr int kReading = 40;
+constexpr int kLastFrame = 2400;
+
+class FirstHourProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+protected:
+    FirstHourProgramTest() : DriverProgram(KELVOS_DRIVER, "firsthour") {}
+
+    /// A click on (x, y), `frames` after the `count`-th post of `notification`, released a frame later.
+    static std::string clickAfter(const std::string& notification, int count, int frames, int x, int y) {
+        const std::string cue = "@" + notification + "#" + std::to_string(count) + "+";
+        const std::string at = std::to_string(x) + ":" + std::to_string(y);
+        return " --event '" + cue + std::to_string(frames) + ":down:" + at + "' --event '" + cue +
+               std::to_string(frames + 1) + ":up:" + at + "'";
+    }
+    static std::string after(const std::string& option, const std::string& notification, int count,
+                             int frames, const std::string& rest) {
+        return " " + option + " '@" + notification + "#" + std::to_string(count) + "+" +
+               std::to_string(frames) + ":" + rest + "'";
+    }
+};
+
+TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaughtAsHePlays) {
+    const std::string script =
+        // The splash gives way to the menu: a click shows it whole, a second presses Play.
+        clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
+        clickAfter("Menu - Map Selection", 1, 45, kBubbleX, kBubbleY) +
+        // The opening and the controls read: Steev pulled far back (down and left) and let go.
+        after("--event", "EVENT_END_SPEECH", 2, 30, "drag-pawn:-200:80") +
+        // His move over, the skip button ends his turn.
+        clickAfter("EVENT_MOVE_OVER", 1, 60, kSkipX, kSkipY) +
+        // Vahine's turn opens with the help on her heal; she is pulled too.
+        after("--event", "EVENT_END_SPEECH", 3, 30, "drag-pawn:-200:0") +
+        // After her move, the pause button; the pause screen the frame after; Continue; skip.
+        clickAfter("EVENT_MOVE_OVER", 3, 30, kPauseX, kPauseY) +
+        after("--shot", "EVENT_MOVE_OVER", 3, 32, "firsthour-pause.png") +
+        clickAfter("EVENT_MOVE_OVER", 3, 70, kContinueX, kContinueY) +
+        after("--shot", "EVENT_MOVE_OVER", 3, 72, "firsthour-resumed.png") +
+        clickAfter("EVENT_MOVE_OVER", 3, 120, kSkipX, kSkipY) +
+        // The first knock-out: its pearls fly to the player.
+        after("--event", "EVENT_SKIP_TURN", 2, 60, "knock-out:enemy:0");
+    ASSERT_EQ(run("--seed 1 --frames " + std::to_string(kLastFrame) +
+                  " --draw-every 100000 --trace trace.txt" + " --read-dialogues " + std::to_string(kReading) +
+                  " --dialogue-shots firsthour" + script),
+              0)
+        << log();
+    const std::string text = log();
+    EXPECT_EQ(text.find("cue never met"), std::string::npos) << text;
+
+    // The road was clicked: the menu, the map, the mission.
+    const std::vector<std::string> trace = traceLines();
+    const int menu = find(trace, " Menu - Main ");
+    const int map = find(trace, " Menu - Map Selection ", menu);
+    const int mission = find(trace, " InGame - Game CCString M01a", map);
+    ASSERT_GE(menu, 0);
+    ASSERT_GT(map, menu);
+    ASSERT_GT(mission, map);
+    // The pull: grabbed, then launched with some power.
+    const int pull = find(trace, " EVENT_PULL_START KVKelvoPlayer", mission);
+    ASSERT_GT(pull, mission);
+    const int launch = find(trace, " EVENT_KELVO_LAUNCHED CCObject ", pull);
+    ASSERT_GT(launch, pull);
+    const std::string& launched = trace[static_cast<size_t>(launch)];
+    EXPECT_GT(std::atof(launched.substr(launched.rfind(' ') + 1).c_str()), 0.0) << launched;
+    // The skip button ended a turn: the next kelvo's turn starts.
+    const int skip = find(trace, " EVENT_SKIP_TURN ", launch);
+    ASSERT_GT(skip, launch);
+    EXPECT_GT(find(trace, " EVENT_START_TURN KVKelvoPlayer", skip), skip);
+    // The pause screen opened on the frame after the click, and the game went on after Continue.
+    const int pause = find(trace, " InGame - Pause ", skip);
+    ASSERT_GT(pause, skip);
+    EXPECT_GT(find(trace, " EVENT_SKIP_TURN ", pause), pause) << "the game did not go on after Continue";
+    kvengine::CCDecodedImage paused;
+    kvengine::CCDecodedImage resumed;
+    ASSERT_TRUE(keepShot("firsthour-pause.png", paused));
+    ASSERT_TRUE(keepShot("firsthour-resumed.png", resumed));
+    // The pause screen's buttons stand in the middle of the window; gone once resumed.
+    EXPECT_GT(differing(paused, resumed, 380, 250, 580, 400), 2000);
+
+    // Each teaching moment was on screen, whole, and is kept to be looked at: the dialogue and its
+    // step and page, what it teaches.
+    struct Moment {
+        const char* page;
+        const char* teaches;
+    };
+    const Moment moments[] = {
+        {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
+        {"M01a_chatlt-1-1", "press, drag far backwards, let go"},
+        {"M01a_chatlt-1-2", "the first launch of a turn is the strongest; stamina bubbles"},
+        {"M01a_chatlt-2-1", "the holes"},
+        {"M01a_chatlt-2-2", "the skip button"},
+        {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
+        {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(std::string(moment.page) + ": " + moment.teaches);
+        kvengine::CCDecodedImage picture;
+        ASSERT_TRUE(keepShot("firsthour-" + std::string(moment.page) + ".png", picture));
+        // The dialogue box in the lower half is drawn over the level, not a blank window.
+        EXPECT_GT(kvtest::meanBrightness(picture, 200, 300, 760, 560), 25.0);
+    }
+    // The helps of the first meetings were heard to their end, each once.
+    for (const char* help : {"Tutos_chatfh", "Tutos_chatfp"}) {
+        const int heard = find(trace, std::string(" EVENT_END_SPEECH CCString ") + help);
+        EXPECT_GE(heard, 0) << help;
+        EXPECT_LT(find(trace, std::string(" EVENT_END_SPEECH CCString ") + help, heard + 1), 0) << help;
+    }
+}
+
+} // namespace
