@@ -42,6 +42,8 @@
 // (the launch the world map uses). --seed N seeds the game's random numbers before start-up.
 // --pearls N gives the player exactly N pearls before frame 2 and saves the profile (a shop run
 // needs something to spend).
+// --heard-help KEY (repeatable) marks the help case KEY as heard in the profile before frame 2, as
+// for a player who has met what it teaches: scripted plays of later missions keep their timing.
 // --trace FILE writes one line per posted notification: "F NAME CLASS VALUE", with F the frame
 // being prepared, CLASS the object's class ("-" without one) and VALUE the number or text of a
 // boxed value or string, an array's items joined by commas, "type=T value=V actor=A target=B" for an
@@ -174,6 +176,7 @@ struct Options {
     bool traceStates = false;
     std::string mission;
     int pearls = -1; // -1: the profile's own amount
+    std::vector<std::string> heardHelps;
     bool seeded = false;
     unsigned seed = 0;
     std::string trace;
@@ -388,6 +391,9 @@ bool parseOptions(int argc, char** argv, Options& options) {
             const long pearls = std::strtol(value.c_str(), &end, 10);
             if (end == value.c_str() || *end != '\0' || pearls < 0 || pearls > 1000000000) return false;
             options.pearls = static_cast<int>(pearls);
+        } else if (name == "--heard-help") {
+            if (value.empty()) return false;
+            options.heardHelps.push_back(value);
         } else if (name == "--seed") {
             char* end = nullptr;
             const unsigned long seed = std::strtoul(value.c_str(), &end, 10);
@@ -828,6 +834,13 @@ private:
             profile->addPearls(m_run.options.pearls);
             if (!profile->saveProfile())
                 std::fprintf(stderr, "kelvos_driver: the pearl amount could not be saved\n");
+        }
+        if (frame == 2 && !m_run.options.heardHelps.empty()) {
+            KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+            for (const std::string& key : m_run.options.heardHelps)
+                profile->setHelpCaseValue(key, 1);
+            if (!profile->saveProfile())
+                std::fprintf(stderr, "kelvos_driver: the heard helps could not be saved\n");
         }
         if (frame == 2 && !m_run.options.mission.empty()) startMission(m_run.options.mission);
         auto drags = m_run.options.pawnDrags.equal_range(frame);

@@ -40,6 +40,11 @@ protected:
     }
 };
 
+// These runs play later missions as a player who has already met every ability and the pearls:
+// the helps a new profile hears on first meeting them would hold the turns the scripts are timed by.
+const std::string kHeardHelps = " --heard-help Met_AreaAttack --heard-help Met_DistanceAttack"
+                                " --heard-help Met_Dash --heard-help Met_Heal --heard-help Met_Pearls";
+
 // The consumables bar's toggle in the mission's top left corner, and its first button once open
 // (the consumables in stock fill the places in the bar's order: the miracle tentacle before the
 // kraken).
@@ -83,7 +88,7 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
     for (const auto& row : runs) {
         SCOPED_TRACE(row.what);
         clearProfile();
-        ASSERT_EQ(run(row.arguments + " --trace trace.txt"), 0) << log();
+        ASSERT_EQ(run(row.arguments + kHeardHelps + " --trace trace.txt"), 0) << log();
         const std::vector<std::string> lines = traceLines();
         ASSERT_GE(find(lines, row.feat), 0) << row.feat;
         EXPECT_EQ(completed(), row.achievements) << log();
@@ -115,14 +120,16 @@ TEST_F(AchievementsProgramTest, MissionFeatsCompleteTheirAchievementsInPlay) {
 // launches at the crabs that came for her, dashing twice again, and then once more upward: ten
 // combos in the mission.
 TEST_F(AchievementsProgramTest, KiwasMeleeChainsInC0M17CompleteKungFuKelvoAndKelvoCalibur) {
-    ASSERT_EQ(run("--mission C0M17 --seed 1 --tap-dialogues --frames 1440 --draw-every 1000 --trace trace.txt"
-                  " --event 70:skip-turn --event 90:skip-turn --event 110:drag-pawn:-250:0"
-                  " --event 230:drag-pawn:-246:43" +
-                  tap(251, 900, 560) + tap(259, 900, 560) +
-                  " --event 385:drag-pawn:43:246 --event 470:skip-turn --event 1245:skip-turn"
-                  " --event 1265:skip-turn --event 1300:drag-pawn:217:125" +
-                  tap(1314, 900, 560) + tap(1322, 900, 560) + " --event 1412:drag-pawn:0:250"),
-              0)
+    ASSERT_EQ(
+        run("--mission C0M17 --seed 1 --tap-dialogues --frames 1440 --draw-every 1000 --trace trace.txt" +
+            kHeardHelps +
+            " --event 70:skip-turn --event 90:skip-turn --event 110:drag-pawn:-250:0"
+            " --event 230:drag-pawn:-246:43" +
+            tap(251, 900, 560) + tap(259, 900, 560) +
+            " --event 385:drag-pawn:43:246 --event 470:skip-turn --event 1245:skip-turn"
+            " --event 1265:skip-turn --event 1300:drag-pawn:217:125" +
+            tap(1314, 900, 560) + tap(1322, 900, 560) + " --event 1412:drag-pawn:0:250"),
+        0)
         << log();
     const std::vector<std::string> lines = traceLines();
     // The blows are the physics' melee hits of the kelvo whose turn it is, five of them in her
@@ -158,10 +165,10 @@ TEST_F(AchievementsProgramTest, KiwasMeleeChainsInC0M17CompleteKungFuKelvoAndKel
 TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpentInAMission) {
     // Both bought with pearls in the shop's Stuff tab: each takes its icon, two presses of the buy
     // button and the pop-up's OK.
-    ASSERT_EQ(run("--frames 420 --pearls 3000 --menu-state 5:11 --trace trace.txt" + tap(50, 800, 40) +
-                  tap(100, 668, 187) + tap(140, 611, 237) + tap(170, 371, 431) + tap(210, 371, 431) +
-                  tap(250, 480, 394) + tap(290, 682, 237) + tap(320, 371, 431) + tap(360, 371, 431) +
-                  tap(400, 480, 394)),
+    ASSERT_EQ(run("--frames 420 --pearls 3000 --menu-state 5:11 --trace trace.txt" + kHeardHelps +
+                  tap(50, 800, 40) + tap(100, 668, 187) + tap(140, 611, 237) + tap(170, 371, 431) +
+                  tap(210, 371, 431) + tap(250, 480, 394) + tap(290, 682, 237) + tap(320, 371, 431) +
+                  tap(360, 371, 431) + tap(400, 480, 394)),
               0)
         << log();
     std::vector<std::string> lines = traceLines();
@@ -171,11 +178,11 @@ TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpen
 
     // In C0M25 a kelvo is knocked out; the bar's first button, the miracle tentacle, brings it
     // back. The bar stays open with the kraken now first, and the kraken is called.
-    ASSERT_EQ(run("--mission C0M25 --seed 1 --tap-dialogues --frames 560 --draw-every 1000 --trace trace.txt"
-                  " --event 80:knock-out:player:1" +
-                  tap(300, kBarToggleX, kBarToggleY) + tap(340, kFirstConsumableX, kFirstConsumableY) +
-                  tap(520, kFirstConsumableX, kFirstConsumableY)),
-              0)
+    ASSERT_EQ(
+        run("--mission C0M25 --seed 1 --tap-dialogues --frames 560 --draw-every 1000 --trace trace.txt" +
+            kHeardHelps + " --event 80:knock-out:player:1" + tap(300, kBarToggleX, kBarToggleY) +
+            tap(340, kFirstConsumableX, kFirstConsumableY) + tap(520, kFirstConsumableX, kFirstConsumableY)),
+        0)
         << log();
     lines = traceLines();
     const int knocked = find(lines, " EVENT_REMOVE_ACTOR KVKelvoPlayer ");
