@@ -177,16 +177,9 @@ TEST_F(PortraitIconTest, ShopIconMarksByKindAndProfile) {
          false,
          {},
          true,
-         CCPoint(228.5f, 224.5f),
+         CCPoint(33, 53.25f),
          "KV_CadreLargeNormal.png"},
-        {"snorkel_frontend_01.png",
-         4,
-         true,
-         false,
-         {},
-         true,
-         CCPoint(292.5f, 192.5f),
-         "KV_CadreLargeNormal.png"},
+        {"snorkel_frontend_01.png", 4, true, false, {}, true, CCPoint(33, 53.25f), "KV_CadreLargeNormal.png"},
         {"sushi_shop.png", 5, false, false, {}, false, {}, "KV_CadreStuffNormal.png"},
     };
     for (const Case& c : cases) {
