@@ -84,8 +84,10 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
     addTutorialHintIfPointed();
     setInvalidTap(false);
     // The picture as handed in: refreshAmount has already trimmed the kept name of a consumable.
-    if (CCSpriteFrameCache::getInstance()->hasSpriteFrame(picture.c_str())) {
-        CCSprite* sprite = CCSprite::createWithSpriteFrameName(picture.c_str());
+    CCSprite* sprite = CCSpriteFrameCache::getInstance()->hasSpriteFrame(picture.c_str())
+                           ? CCSprite::createWithSpriteFrameName(picture.c_str())
+                           : nullptr;
+    if (sprite != nullptr) {
         sprite->setAnchorPoint(kind == kHelmet ? CCPoint(-0.16f, -0.21f) : CCPointZero);
         addChildAtZWithTag(sprite, kPictureZ, sprite->getTag());
     } else {
