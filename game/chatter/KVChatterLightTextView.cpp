@@ -32,6 +32,12 @@ constexpr float kTouchDelay = 0.01f;
 constexpr float kPortraitFrameDelay = 1.0f;
 constexpr ccColor3B kHighlight{255, 0, 0};
 
+// The speaker's place at the box's left end, beside the text: the still portrait's, and the
+// animated one's, which stands in for it.
+CCPoint portraitPlace() {
+    return kvchatter::isWide() ? CCPoint(252, 175.5f) : CCPoint(188, 207.5f);
+}
+
 } // namespace
 
 KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
@@ -56,9 +62,13 @@ KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
         box = frame->getContentSize();
         addChildAtZWithTag(frame, 1, kBoxTag);
     }
-    if (CCSprite* portrait = kvchatter::frameSprite(lowerCase(kelvo) + "_chatterLight.png")) {
+    // The animated portrait is the speaker's picture when it plays; the still one stands in for it
+    // only when it cannot, so that the speaker is never shown twice.
+    CCSprite* portrait =
+        m_animatedShown ? nullptr : kvchatter::frameSprite(lowerCase(kelvo) + "_chatterLight.png");
+    if (portrait != nullptr) {
         portrait->setAnchorPoint(CCPoint(0, 0));
-        portrait->setPosition(CCPoint(wide ? 252 : 188, wide ? 175.5f : 207.5f));
+        portrait->setPosition(portraitPlace());
         addChildAtZWithTag(portrait, 2, kPortraitTag);
     }
 
@@ -127,9 +137,8 @@ void KVChatterLightTextView::showAnimatedPortrait(const std::string& animation, 
     CCAnimation* cycle = CCAnimation::createWithFramesDelay(frames, kPortraitFrameDelay);
     frames->release();
     if (sprite == nullptr || cycle == nullptr) return;
-    const bool wide = kvchatter::isWide();
     sprite->setAnchorPoint(CCPoint(0, 0));
-    sprite->setPosition(wide ? CCPoint(317, 232) : CCPoint(253, 264));
+    sprite->setPosition(portraitPlace());
     addChildAtZWithTag(sprite, 2, kAnimatedTag);
     sprite->runAction(CCRepeatForever::createWithAction(CCAnimate::createWithAnimation(cycle)));
     sprite->setOpacity(static_cast<uint8_t>(opacity));

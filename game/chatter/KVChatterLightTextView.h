@@ -9,7 +9,9 @@
 class KVChatterLightTextItem;
 
 /// The light dialogue box of a "Dialog" step: a small text box with the speaking kelvo's portrait,
-/// an optional animated portrait, the text shown a page at a time and a blinking arrow button.
+/// the text shown a page at a time and a blinking arrow button. The portrait, at the box's left end,
+/// is the step's animated one when it plays, else the still picture "<kelvo>_chatterLight.png":
+/// never both.
 ///
 /// Touches (priority -999, or -1001 when raised; all swallowed): a touch on the box, a portrait or
 /// the button shows the next page ("EVENT_CHATTER_NEXT" posted); after the last page the box asks
@@ -18,7 +20,7 @@ class KVChatterLightTextItem;
 /// The animated portrait's sheet ("<animation name in lower case>_ss") is loaded by the box and
 /// unloaded when the box goes.
 ///
-/// Children by tag: 2 text box, 3 portrait, 6 text item, 7 animated portrait, 8 button, 9 arrow.
+/// Children by tag: 2 text box, 3 still portrait, 6 text item, 7 animated portrait, 8 button, 9 arrow.
 class KVChatterLightTextView : public KVLayer {
 public:
     CC_DECLARE_CLASS_NAME(KVChatterLightTextView, KVLayer)

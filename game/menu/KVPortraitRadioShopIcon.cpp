@@ -84,8 +84,10 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
     addTutorialHintIfPointed();
     setInvalidTap(false);
     // The picture as handed in: refreshAmount has already trimmed the kept name of a consumable.
-    if (CCSpriteFrameCache::getInstance()->hasSpriteFrame(picture.c_str())) {
-        CCSprite* sprite = CCSprite::createWithSpriteFrameName(picture.c_str());
+    CCSprite* sprite = CCSpriteFrameCache::getInstance()->hasSpriteFrame(picture.c_str())
+                           ? CCSprite::createWithSpriteFrameName(picture.c_str())
+                           : nullptr;
+    if (sprite != nullptr) {
         sprite->setAnchorPoint(kind == kHelmet ? CCPoint(-0.16f, -0.21f) : CCPointZero);
         addChildAtZWithTag(sprite, kPictureZ, sprite->getTag());
     } else {
@@ -129,7 +131,9 @@ void KVPortraitRadioShopIcon::addTutorialHintIfPointed() {
     if (!KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) || item == nullptr) return;
     if (baseName() != item->c_str()) return;
     if (CCSprite* hint = createDoubleTapHint()) {
-        hint->setPosition(CCDirector::wideScreen != 0 ? CCPoint(292.5f, 192.5f) : CCPoint(228.5f, 224.5f));
+        // On the icon itself, where the other tutorial hands sit on what they point at: the icon's
+        // place in the list does not matter, nor the window size.
+        hint->setPosition(CCPoint(kWidth * 0.5f, kHeight * 0.75f));
         addChildAtZWithTag(hint, kHintZ, kHintTag);
     }
 }

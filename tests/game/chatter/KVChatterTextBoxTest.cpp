@@ -11,11 +11,13 @@
 #include "engine/labels/CCLabelBMFont.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCProtocols.h"
+#include "game/chatter/KVChatterLayout.h"
 #include "game/chatter/KVChatterLightTextItem.h"
 #include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/chatter/KVChatterTextItem.h"
 #include "game/chatter/KVChatterTextView.h"
+#include "game/data/KVDataAccess.h"
 
 using namespace kvengine;
 using chattertest::ChatterFixture;
@@ -251,4 +253,48 @@ TEST_F(ChatterTextBoxTest, TheLightBoxAnswersTouchesOnItselfOnly) {
         tap(at.x, at.y);
     EXPECT_EQ(chatter->getStep(), 2);
     EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), pages);
+}
+
+// The speaker is drawn once: the animated portrait when its frames are there, else the still one.
+// The squad screen's tutorial (a light dialogue whose steps name an animation) once drew both.
+TEST_F(ChatterTextBoxTest, TheLightBoxShowsItsSpeakerOnce) {
+    play("Tutos_chatsq");
+    auto* shown = dynamic_cast<KVChatterLightTextView*>(stepView(KVChatterManager::kTextViewTag));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isAnimatedPortraitShown());
+    EXPECT_NE(shown->getChildByTag(KVChatterLightTextView::kAnimatedTag), nullptr);
+    EXPECT_EQ(shown->getChildByTag(KVChatterLightTextView::kPortraitTag), nullptr);
+
+    struct Case {
+        const char* what;
+        const char* animation; // null: the step names none
+        bool animated;
+    };
+    const Case cases[] = {
+        {"an animation that plays", "SteevTalk", true},
+        {"no animation", nullptr, false},
+        {"an animation without frames", "NoSuchTalk", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvdata::Dict* step = kvdata::newDict();
+        kvdata::setText(step, "kelvo_name", "Steev");
+        kvdata::setText(step, "text_name", "Tutos_chatsq_01");
+        kvdata::setText(step, "opacity_value", "255");
+        if (c.animation != nullptr) kvdata::setText(step, "animation_name", c.animation);
+        auto* light = new KVChatterLightTextView(step);
+        light->autorelease();
+        EXPECT_EQ(light->isAnimatedPortraitShown(), c.animated);
+        EXPECT_EQ(light->getChildByTag(KVChatterLightTextView::kAnimatedTag) != nullptr, c.animated);
+        EXPECT_EQ(light->getChildByTag(KVChatterLightTextView::kPortraitTag) != nullptr, !c.animated);
+        // Either sits in the box, beside the text, not over the screen behind.
+        CCNode* portrait = light->getChildByTag(c.animated ? KVChatterLightTextView::kAnimatedTag
+                                                           : KVChatterLightTextView::kPortraitTag);
+        CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
+        ASSERT_NE(portrait, nullptr);
+        ASSERT_NE(frameNode, nullptr);
+        const CCPoint centre(portrait->getPosition().x + portrait->getContentSize().width / 2,
+                             portrait->getPosition().y + portrait->getContentSize().height / 2);
+        EXPECT_TRUE(kvchatter::holds(frameNode, centre)) << centre.x << ", " << centre.y;
+    }
 }

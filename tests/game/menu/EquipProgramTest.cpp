@@ -118,4 +118,33 @@ TEST_F(EquipProgramTest, AHelmetAndTwoTrainingsAreKeptForTheNextRun) {
     EXPECT_EQ(kiwaValue("helmet_name"), "straw_hat");
 }
 
+// A player's install without the helmet pictures (the sheet "frontend_helmet_ss" gone): the
+// equipment screen and the shop's helmets open on stand-in pictures, the sheet is named in the
+// log, and the game runs on and ends by itself.
+TEST_F(EquipProgramTest, WithoutTheHelmetSheetTheHelmetListsOpenAndTheLogNamesIt) {
+    const std::filesystem::path source = std::filesystem::canonical(KELVOS_RESOURCES_DIR);
+    const std::filesystem::path resources = folder + "/resources";
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(source)) {
+        const std::filesystem::path target = resources / std::filesystem::relative(entry.path(), source);
+        if (entry.is_directory())
+            std::filesystem::create_directories(target);
+        else if (entry.path().filename().string().rfind("frontend_helmet_ss.", 0) != 0)
+            std::filesystem::create_symlink(entry.path(), target);
+    }
+    ASSERT_EQ(run("--resources '" + resources.string() +
+                  "' --size 960x600 --trace-states 1 --menu-state 5:11" + " --frames 300" +
+                  tap(60, kKiwaCardX, kCardY) + tap(100, kStrawHatX, kHelmetY) +
+                  shot(120, "equip_no_helmet_sheet.png") + tap(140, kBackX, kBackY) + tap(200, 800, 40) +
+                  tap(250, 573, 187) + shot(290, "shop_no_helmet_sheet.png")),
+              0)
+        << log();
+    EXPECT_NE(log().find("frontend_helmet_ss"), std::string::npos) << log();
+    EXPECT_EQ(statesEntered(), (std::vector<int>{11, 15, 11, 12})) << log();
+    for (const char* name : {"equip_no_helmet_sheet.png", "shop_no_helmet_sheet.png"}) {
+        kvengine::CCDecodedImage image;
+        EXPECT_TRUE(keepShot(name, image)) << name;
+    }
+}
+
 } // namespace

@@ -27,7 +27,10 @@ class PortraitIconTest : public menutest::MenuFixture {
 protected:
     void setUpWithGL() override {
         MenuFixture::setUpWithGL();
-        portraittest::loadSheet("frontend_helmet_ss");
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The helmet pictures: without them every helmet case would fail on a stand-in picture.
+        ASSERT_TRUE(portraittest::loadSheet("frontend_helmet_ss"))
+            << "the resource folder lacks the helmet sheet";
     }
     void tearDownWithGL() override {
         CCDirector::wideScreen = 0;
@@ -177,16 +180,9 @@ TEST_F(PortraitIconTest, ShopIconMarksByKindAndProfile) {
          false,
          {},
          true,
-         CCPoint(228.5f, 224.5f),
+         CCPoint(33, 53.25f),
          "KV_CadreLargeNormal.png"},
-        {"snorkel_frontend_01.png",
-         4,
-         true,
-         false,
-         {},
-         true,
-         CCPoint(292.5f, 192.5f),
-         "KV_CadreLargeNormal.png"},
+        {"snorkel_frontend_01.png", 4, true, false, {}, true, CCPoint(33, 53.25f), "KV_CadreLargeNormal.png"},
         {"sushi_shop.png", 5, false, false, {}, false, {}, "KV_CadreStuffNormal.png"},
     };
     for (const Case& c : cases) {

@@ -82,7 +82,10 @@ class PortraitItemTest : public menutest::MenuFixture {
 protected:
     void setUpWithGL() override {
         MenuFixture::setUpWithGL();
-        portraittest::loadSheet("frontend_helmet_ss");
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The helmet pictures: without them every helmet case would fail on a stand-in picture.
+        ASSERT_TRUE(portraittest::loadSheet("frontend_helmet_ss"))
+            << "the resource folder lacks the helmet sheet";
         view = new FakeView();
         EXPECT_TRUE(view->init());
         base->addChild(view);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "PortraitTestSupport.h"
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
@@ -20,6 +21,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItemFont.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/achievements/KVAchievement.h"
 #include "game/achievements/KVAchievementManager.h"
@@ -31,6 +33,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPortraitItem.h"
+#include "game/menu/KVPortraitRadioShopIcon.h"
 #include "game/menu/KVScreenStates.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItem.h"
@@ -768,6 +771,57 @@ TEST_F(ShopTest, ScreenshotsOfEachTab) {
     view->onStuffTabPressed(nullptr);
     run(0.5f);
     screenshot("shop-stuff.png");
+}
+
+// The shop icon whose entry key is `key`, anywhere under `node`; null when there is none.
+KVPortraitRadioShopIcon* shopIconOf(CCNode* node, const std::string& key) {
+    for (unsigned i = 0; i < childCount(node); ++i) {
+        auto* child = static_cast<CCNode*>(node->getChildren()->objectAtIndex(i));
+        if (auto* icon = dynamic_cast<KVPortraitRadioShopIcon*>(child))
+            if (textOf(kvdata::asString(icon->getUserObject())) == key) return icon;
+        if (KVPortraitRadioShopIcon* found = shopIconOf(child, key)) return found;
+    }
+    return nullptr;
+}
+
+// The new player's tutorial sends them to the shop for Clint: the hand must lie on Clint's icon,
+// whatever the window's width, not somewhere in the water beside the list.
+TEST_F(ShopTest, TheTutorialHandLiesOnTheIconItPointsAt) {
+    for (int wide : {1, 0}) {
+        SCOPED_TRACE(wide != 0 ? "wide" : "narrow");
+        CCDirector::wideScreen = wide;
+        offer({"clint", "vesper", "sammo"}, {});
+        portraittest::pointTutorialAt("clint");
+        KVShopScreenView* view = openShop(9);
+        ASSERT_NE(view, nullptr);
+        run(0.3f);
+        ASSERT_EQ(openTab(view), KVShopScreenView::kKelvosTabTag);
+        // The player looks at Vesper first: Clint's icon, no longer chosen, carries the hand.
+        KVPortraitRadioShopIcon* vesper = shopIconOf(view, "vesper");
+        ASSERT_NE(vesper, nullptr);
+        const CCPoint vesperAt = centreOf(vesper);
+        tap(vesperAt.x, vesperAt.y);
+        run(0.3f);
+        ASSERT_EQ(panelItem(view), "vesper");
+        KVPortraitRadioShopIcon* clint = shopIconOf(view, "clint");
+        ASSERT_NE(clint, nullptr);
+        auto* hand = dynamic_cast<CCSprite*>(clint->getChildByTag(KVPortraitIcon::kHintTag));
+        ASSERT_NE(hand, nullptr);
+        EXPECT_EQ(hand->getZOrder(), KVPortraitIcon::kHintZ);
+        EXPECT_GT(hand->numberOfRunningActions(), 0u);
+        EXPECT_EQ(vesper->getChildByTag(KVPortraitIcon::kHintTag), nullptr);
+
+        const CCPoint hintAt = centreOf(hand);
+        const CCPoint iconLow = clint->convertToWorldSpace(CCPointZero);
+        const CCSize icon = clint->getContentSize();
+        EXPECT_GE(hintAt.x, iconLow.x);
+        EXPECT_LE(hintAt.x, iconLow.x + icon.width);
+        EXPECT_GE(hintAt.y, iconLow.y);
+        EXPECT_LE(hintAt.y, iconLow.y + icon.height);
+        screenshot(wide != 0 ? "shop-tutorial-hand-wide.png" : "shop-tutorial-hand-narrow.png");
+        menu->changeState(KVMenuManager::kWorldMapState);
+        frame();
+    }
 }
 
 // Creatures and their packs as the shipped data sells them.

@@ -61,7 +61,8 @@ public:
     }
     std::string home;
 };
-::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new MenuEnvironment);
+MenuEnvironment* const g_environment =
+    static_cast<MenuEnvironment*>(::testing::AddGlobalTestEnvironment(new MenuEnvironment));
 
 template <typename T> void releaseIfMade(T* shared) {
     if (shared != nullptr) shared->release();
@@ -106,6 +107,12 @@ void MenuFixture::setUpWithGL() {
     CCAutoreleasePoolStack::getInstance().push();
     if (!std::filesystem::exists(std::string(KELVOS_RESOURCES_DIR) + "/sheets/menu_TC2_ss.plist"))
         KVTEST_REQUIRED_MISSING("no built resource folder at " << KELVOS_RESOURCES_DIR);
+    // Every test starts as a new player, as it does alone in its own process: a profile saved by
+    // an earlier test of this run (creatures a shop test locked, a team it left) must not be met.
+    // The folder stays: the game makes it once per process.
+    std::error_code ignored;
+    for (const auto& saved : std::filesystem::directory_iterator(g_environment->home + "/Kelvos", ignored))
+        std::filesystem::remove_all(saved.path(), ignored);
     director = CCDirector::getInstance();
     director->setWinSizeInPoints(CCSize(kWidth, kHeight));
     // Two pixels a point, as the game draws; the window shows the points one to one, as the

@@ -1,6 +1,7 @@
 #include "PortraitTestSupport.h"
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/sprites/CCSprite.h"
@@ -48,10 +49,17 @@ void pointTutorialAt(const std::string& item) {
     KVPlayerParameters::getInstance()->getProfile()->setObject(steps, "forcedSteps");
 }
 
-void loadSheet(const char* sheet) {
+bool loadSheet(const char* sheet) {
     CCResourceIndex* index = CCResourceIndex::getInstance();
-    CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-        index->pathForFileName(std::string(sheet) + ".plist").c_str());
+    const std::string plist = std::string(sheet) + ".plist";
+    const std::string texture = std::string(sheet) + ".pvr.ccz";
+    if (!index->containsFileName(plist) || !index->containsFileName(texture)) {
+        logDebugMessage("portrait tests: no sheet %s (%s and %s) in the resource folder", sheet,
+                        plist.c_str(), texture.c_str());
+        return false;
+    }
+    CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(index->pathForFileName(plist).c_str());
+    return true;
 }
 
 } // namespace portraittest

@@ -34,7 +34,8 @@ bool showsFrame(kvengine::CCNode* sprite, const char* frameName);
 int childrenShowing(kvengine::CCNode* node, const char* frameName);
 /// A forced tutorial step whose condition points the shop at `item` ("buyKelvo").
 void pointTutorialAt(const std::string& item);
-/// Loads a sheet of the built resource folder into the frame cache.
-void loadSheet(const char* sheet);
+/// Loads a sheet of the built resource folder into the frame cache; false (logged) when the
+/// folder lacks its frame list or its picture.
+[[nodiscard]] bool loadSheet(const char* sheet);
 
 } // namespace portraittest
