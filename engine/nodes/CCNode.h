@@ -41,6 +41,9 @@ public:
     /// Depth along GL z, in points (stored in pixels).
     virtual float getVertexZ() const;
     virtual void setVertexZ(float z);
+    /// Nodes alive that were given a vertex z other than 0: while there are none (and no camera
+    /// moved), everything drawn lies in one plane and the director leaves the depth test off.
+    static int getNodesOffThePlaneCount();
     virtual float getRotation() const { return m_rotation; }
     virtual void setRotation(float degrees);
     virtual float getScaleX() const { return m_scaleX; }
@@ -172,6 +175,8 @@ protected:
 
     int m_zOrder = 0;
     float m_vertexZ = 0.0f;
+    // Counted among the nodes off the plane z = 0 since a vertex z other than 0 was set.
+    bool m_leftThePlane = false;
     float m_rotation = 0.0f;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
