@@ -1,6 +1,7 @@
 #include "game/environment/KVEnvDrawing.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/nodes/CCProtocols.h"
 #include "engine/platform/CCGL.h"
@@ -25,9 +26,11 @@ constexpr ccBlendFunc kPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
 // The coverage of `texture` at `dropped`, read again when the texture changed; false when it
 // cannot be read (the caller then draws its quads whole).
-bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped) {
+bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped,
+                 std::vector<ccV3F_C4B_T2F_Quad>& cutFrom) {
     if (texture == nullptr) return false;
     if (coverage.getTextureName() == texture->getName() && coverage.getDroppedAlpha() == dropped) return true;
+    cutFrom.clear(); // parts cut by the former grid
     return coverage.initWithTexture(texture, dropped);
 }
 
@@ -66,12 +69,17 @@ void KVAlphaTestedSprite::draw() {
     AlphaTest test(kEnvDroppedAlpha);
     const ccColor4B& color = getQuad().tl.colors;
     if (blendShowsNothing(m_blendFunc, color)) return;
-    if (!coverageFor(m_coverage, getTexture(), kEnvDroppedAlpha)) {
+    if (!coverageFor(m_coverage, getTexture(), kEnvDroppedAlpha, m_cutFrom)) {
         CCSprite::draw();
         return;
     }
-    m_parts.clear();
-    m_coverage.trim(getQuad(), m_parts);
+    // The quad is in the sprite's own space: it changes with the frame shown, not as the layer
+    // moves, so its parts are cut again only then.
+    if (m_cutFrom.size() != 1 || std::memcmp(&m_cutFrom[0], &getQuad(), sizeof(ccV3F_C4B_T2F_Quad)) != 0) {
+        m_cutFrom.assign(1, getQuad());
+        m_parts.clear();
+        m_coverage.trim(getQuad(), m_parts);
+    }
     drawQuads(m_parts, getTexture(), m_blendFunc);
 }
 
@@ -87,7 +95,7 @@ void KVAlphaTestedBatchNode::draw() {
     CCTextureAtlas* atlas = getTextureAtlas();
     if (atlas == nullptr || atlas->getTotalQuads() == 0) return;
     AlphaTest test(m_droppedAlpha);
-    if (!coverageFor(m_coverage, getTexture(), m_droppedAlpha)) {
+    if (!coverageFor(m_coverage, getTexture(), m_droppedAlpha, m_cutFrom)) {
         CCSpriteBatchNode::draw();
         return;
     }
@@ -97,9 +105,16 @@ void KVAlphaTestedBatchNode::draw() {
         sprite->updateTransform();
     }
     m_updateQueue.clear();
-    m_parts.clear();
+    // The atlas holds the quads in the batch's own space: they change with the frames shown, not
+    // as the layer moves, so their parts are cut again only then.
     const ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
-    for (uint32_t i = 0; i < atlas->getTotalQuads(); ++i)
-        m_coverage.trim(quads[i], m_parts);
+    const size_t count = atlas->getTotalQuads();
+    if (m_cutFrom.size() != count ||
+        std::memcmp(m_cutFrom.data(), quads, count * sizeof(ccV3F_C4B_T2F_Quad)) != 0) {
+        m_cutFrom.assign(quads, quads + count);
+        m_parts.clear();
+        for (const ccV3F_C4B_T2F_Quad& quad : m_cutFrom)
+            m_coverage.trim(quad, m_parts);
+    }
     drawQuads(m_parts, getTexture(), m_blendFunc);
 }

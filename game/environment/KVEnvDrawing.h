@@ -26,6 +26,7 @@ public:
 
 private:
     KVTexelCoverage m_coverage;
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };
 
@@ -43,5 +44,6 @@ public:
 private:
     float m_droppedAlpha = kEnvDroppedAlpha;
     KVTexelCoverage m_coverage;
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };

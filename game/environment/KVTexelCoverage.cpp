@@ -152,32 +152,53 @@ void KVTexelCoverage::trim(const ccV3F_C4B_T2F_Quad& quad, std::vector<ccV3F_C4B
     const int lastRow = std::min(m_rows - 1, static_cast<int>(std::ceil(vMax)) / kCell);
     const auto toS = [&](float u, float v) { return upright ? (u - u0) / us : (v - v0) / vs; };
     const auto toT = [&](float u, float v) { return upright ? (v - v0) / vt : (u - u0) / ut; };
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const float va = std::max(vMin, static_cast<float>(row * kCell));
-        const float vb = std::min(vMax, static_cast<float>((row + 1) * kCell));
-        if (!(vb > va)) continue;
+    // Runs of marked cells, one row after another; a run with the same columns as one in the row
+    // below grows that rectangle instead of starting its own, so that a software GL sets up fewer
+    // and larger triangles.
+    struct Open {
+        int first, last, row; // columns first..last, from `row` up to the row before
+    };
+    std::vector<Open> open, stillOpen;
+    const auto emit = [&](const Open& rect, int endRow) {
+        const float ua = std::max(uMin, static_cast<float>(rect.first * kCell));
+        const float ub = std::min(uMax, static_cast<float>((rect.last + 1) * kCell));
+        const float va = std::max(vMin, static_cast<float>(rect.row * kCell));
+        const float vb = std::min(vMax, static_cast<float>(endRow * kCell));
+        if (!(ub > ua) || !(vb > va)) return;
+        const float s1 = toS(ua, va), s2 = toS(ub, vb);
+        const float t1 = toT(ua, va), t2 = toT(ub, vb);
+        const float sLow = std::min(s1, s2), sHigh = std::max(s1, s2);
+        const float tLow = std::min(t1, t2), tHigh = std::max(t1, t2);
+        ccV3F_C4B_T2F_Quad part;
+        part.bl = pointAt(quad, sLow, tLow);
+        part.br = pointAt(quad, sHigh, tLow);
+        part.tl = pointAt(quad, sLow, tHigh);
+        part.tr = pointAt(quad, sHigh, tHigh);
+        out.push_back(part);
+    };
+    for (int row = firstRow; row <= lastRow + 1; ++row) {
+        stillOpen.clear();
+        size_t next = 0; // open rectangles are in column order, as the runs are found
         int column = firstColumn;
-        while (column <= lastColumn) {
+        while (row <= lastRow && column <= lastColumn) {
             if (!isMarked(column, row)) {
                 ++column;
                 continue;
             }
-            const int runStart = column;
+            const int first = column;
             while (column <= lastColumn && isMarked(column, row))
                 ++column;
-            const float ua = std::max(uMin, static_cast<float>(runStart * kCell));
-            const float ub = std::min(uMax, static_cast<float>(column * kCell));
-            if (!(ub > ua)) continue;
-            const float s1 = toS(ua, va), s2 = toS(ub, vb);
-            const float t1 = toT(ua, va), t2 = toT(ub, vb);
-            const float sLow = std::min(s1, s2), sHigh = std::max(s1, s2);
-            const float tLow = std::min(t1, t2), tHigh = std::max(t1, t2);
-            ccV3F_C4B_T2F_Quad part;
-            part.bl = pointAt(quad, sLow, tLow);
-            part.br = pointAt(quad, sHigh, tLow);
-            part.tl = pointAt(quad, sLow, tHigh);
-            part.tr = pointAt(quad, sHigh, tHigh);
-            out.push_back(part);
+            const int last = column - 1;
+            while (next < open.size() && open[next].first < first)
+                emit(open[next++], row);
+            if (next < open.size() && open[next].first == first && open[next].last == last) {
+                stillOpen.push_back(open[next++]);
+            } else {
+                stillOpen.push_back(Open{first, last, row});
+            }
         }
+        while (next < open.size())
+            emit(open[next++], row);
+        open.swap(stillOpen);
     }
 }
