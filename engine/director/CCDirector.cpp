@@ -182,7 +182,13 @@ void CCDirector::drawScene() {
         return;
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Everything in the plane z = 0, seen by unmoved cameras, gets one depth: the depth test
+    // can change no pixel then, and a software GL spends about a seventh of a fragment on it,
+    // and as much again clearing the depth buffer. Depth returns with the first node, grid or
+    // camera that leaves the plane (the buffer is cleared again then).
+    const bool flat = CCNode::getNodesOffThePlaneCount() == 0 && CCCamera::getMovedCameraCount() == 0 &&
+                      glIsEnabled(GL_DEPTH_TEST);
+    glClear(flat ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_nextScene) setNextScene();
 
     glPushMatrix();
@@ -191,12 +197,6 @@ void CCDirector::drawScene() {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    // Everything in the plane z = 0, seen by unmoved cameras, gets one depth: the depth test
-    // can change no pixel then, and a software GL spends about a seventh of a fragment on it.
-    // Depth returns with the first node or camera that leaves the plane (a 3-D grid turns it on
-    // for its own mesh).
-    const bool flat = CCNode::getNodesOffThePlaneCount() == 0 && CCCamera::getMovedCameraCount() == 0 &&
-                      glIsEnabled(GL_DEPTH_TEST);
     if (flat) glDisable(GL_DEPTH_TEST);
 
     if (m_runningScene) m_runningScene->visit();

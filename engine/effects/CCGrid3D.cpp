@@ -13,16 +13,11 @@ namespace {
 void drawMesh(const std::vector<float>& vertices, const std::vector<float>& texCoordinates,
               const std::vector<std::uint16_t>& indices) {
     if (indices.empty()) return;
-    // The mesh leaves the plane z = 0: where the director left the depth test off for a flat
-    // scene, the mesh has it for itself.
-    const bool depthOff = !glIsEnabled(GL_DEPTH_TEST);
-    if (depthOff) glEnable(GL_DEPTH_TEST);
     glDisableClientState(GL_COLOR_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, vertices.data());
     glTexCoordPointer(2, GL_FLOAT, 0, texCoordinates.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, indices.data());
     glEnableClientState(GL_COLOR_ARRAY);
-    if (depthOff) glDisable(GL_DEPTH_TEST);
 }
 
 } // namespace

@@ -43,6 +43,10 @@ int CCNode::getNodesOffThePlaneCount() {
     return g_nodesOffThePlane;
 }
 
+void CCNode::countOffThePlane(int change) {
+    g_nodesOffThePlane += change;
+}
+
 CCNode::~CCNode() {
     if (m_leftThePlane) --g_nodesOffThePlane;
     delete m_camera;

@@ -41,9 +41,13 @@ public:
     /// Depth along GL z, in points (stored in pixels).
     virtual float getVertexZ() const;
     virtual void setVertexZ(float z);
-    /// Nodes alive that were given a vertex z other than 0: while there are none (and no camera
-    /// moved), everything drawn lies in one plane and the director leaves the depth test off.
+    /// What may draw off the plane z = 0: nodes alive that were given a vertex z other than 0,
+    /// and active grids (their meshes move in depth). While there is none (and no camera moved),
+    /// everything drawn lies in one plane and the director leaves the depth test off.
     static int getNodesOffThePlaneCount();
+    /// For drawing that leaves the plane by other means than a vertex z (an active grid): +1 as
+    /// it begins, -1 as it ends.
+    static void countOffThePlane(int change);
     virtual float getRotation() const { return m_rotation; }
     virtual void setRotation(float degrees);
     virtual float getScaleX() const { return m_scaleX; }

@@ -1,11 +1,13 @@
-// The director leaves the depth test off while everything drawn lies in the plane z = 0 (it can
-// change no pixel there) and keeps it as soon as something leaves the plane.
+// The director leaves the depth test off (and the depth buffer uncleared) while everything drawn
+// lies in the plane z = 0, where it can change no pixel, and keeps it as soon as something leaves
+// the plane.
 #include <gtest/gtest.h>
 
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCCamera.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/effects/CCGrid3D.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCGL.h"
@@ -85,6 +87,14 @@ TEST_F(FlatFrame, TheDepthTestIsOnOnlyWhileSomethingLeavesThePlane) {
     probe->getCamera()->setEyeXYZ(0.0f, 0.0f, 10.0f);
     EXPECT_TRUE(depthDuringFrame());
     probe->getCamera()->restore();
+    EXPECT_FALSE(depthDuringFrame());
+
+    // An active grid, whose mesh moves in depth, until it stops.
+    CCTiledGrid3D* grid = CCTiledGrid3D::createWithSize(ccGridSize{2, 2});
+    ASSERT_NE(grid, nullptr);
+    grid->setActive(true);
+    EXPECT_TRUE(depthDuringFrame());
+    grid->setActive(false);
     EXPECT_FALSE(depthDuringFrame());
 
     // A frame begun with the depth test off leaves it off.
