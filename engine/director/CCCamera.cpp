@@ -27,6 +27,23 @@ void getScaled(const float* in, float* x, float* y, float* z) {
 }
 } // namespace
 
+namespace {
+int g_movedCameras = 0;
+} // namespace
+
+CCCamera::~CCCamera() {
+    setDirty(false);
+}
+
+int CCCamera::getMovedCameraCount() {
+    return g_movedCameras;
+}
+
+void CCCamera::setDirty(bool dirty) {
+    if (dirty != m_dirty) g_movedCameras += dirty ? 1 : -1;
+    m_dirty = dirty;
+}
+
 CCCamera* CCCamera::restore() {
     m_eye[0] = 0.0f;
     m_eye[1] = 0.0f;
@@ -35,13 +52,13 @@ CCCamera* CCCamera::restore() {
     m_up[0] = 0.0f;
     m_up[1] = 1.0f;
     m_up[2] = 0.0f;
-    m_dirty = false;
+    setDirty(false);
     return this;
 }
 
 void CCCamera::setEyeXYZ(float x, float y, float z) {
     setScaled(m_eye, x, y, z);
-    m_dirty = true;
+    setDirty(true);
 }
 
 void CCCamera::getEyeXYZ(float* x, float* y, float* z) const {
@@ -50,7 +67,7 @@ void CCCamera::getEyeXYZ(float* x, float* y, float* z) const {
 
 void CCCamera::setCenterXYZ(float x, float y, float z) {
     setScaled(m_center, x, y, z);
-    m_dirty = true;
+    setDirty(true);
 }
 
 void CCCamera::getCenterXYZ(float* x, float* y, float* z) const {
@@ -61,7 +78,7 @@ void CCCamera::setUpXYZ(float x, float y, float z) {
     m_up[0] = x;
     m_up[1] = y;
     m_up[2] = z;
-    m_dirty = true;
+    setDirty(true);
 }
 
 void CCCamera::getUpXYZ(float* x, float* y, float* z) const {

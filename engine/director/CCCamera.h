@@ -8,6 +8,7 @@ namespace kvengine {
 class CCCamera : public CCObject {
 public:
     CCCamera() { restore(); }
+    ~CCCamera() override;
 
     /// Eye (0, 0, FLT_EPSILON), centre (0, 0, 0), up (0, 1, 0), not dirty.
     CCCamera* restore();
@@ -23,8 +24,13 @@ public:
     bool isDirty() const { return m_dirty; }
     /// FLT_EPSILON.
     static float getZEye();
+    /// Cameras alive and dirty: nodes they move may leave the plane z = 0 (the director keeps
+    /// the depth test for them).
+    static int getMovedCameraCount();
 
 private:
+    void setDirty(bool dirty);
+
     float m_eye[3];
     float m_center[3];
     float m_up[3];

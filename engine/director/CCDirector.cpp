@@ -7,6 +7,7 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCOrientation.h"
 #include "engine/base/CCString.h"
+#include "engine/director/CCCamera.h"
 #include "engine/director/CCScene.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/director/CCTransitionScene.h"
@@ -181,7 +182,13 @@ void CCDirector::drawScene() {
         return;
     }
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Everything in the plane z = 0, seen by unmoved cameras, gets one depth: the depth test
+    // can change no pixel then, and a software GL spends about a seventh of a fragment on it,
+    // and as much again clearing the depth buffer. Depth returns with the first node, grid or
+    // camera that leaves the plane (the buffer is cleared again then).
+    const bool flat = CCNode::getNodesOffThePlaneCount() == 0 && CCCamera::getMovedCameraCount() == 0 &&
+                      glIsEnabled(GL_DEPTH_TEST);
+    glClear(flat ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_nextScene) setNextScene();
 
     glPushMatrix();
@@ -190,6 +197,7 @@ void CCDirector::drawScene() {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
+    if (flat) glDisable(GL_DEPTH_TEST);
 
     if (m_runningScene) m_runningScene->visit();
     // A view's draw may add or remove overlays: visit the ones present when drawing began.
@@ -203,6 +211,7 @@ void CCDirector::drawScene() {
             view->visit();
     }
     if (m_displayFPS) showFrameRate();
+    if (flat) glEnable(GL_DEPTH_TEST);
 
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -50,6 +50,7 @@ bool CCGridBase::initWithSizeTexture(const ccGridSize& size, CCTexture2D* textur
         logDebugMessage("CCGridBase: a %d x %d grid cannot be built", size.x, size.y);
         return false;
     }
+    if (m_active) CCNode::countOffThePlane(-1);
     m_active = false;
     m_reuseGrid = 0;
     m_gridSize = size;
@@ -63,6 +64,8 @@ bool CCGridBase::initWithSizeTexture(const ccGridSize& size, CCTexture2D* textur
 }
 
 void CCGridBase::setActive(bool active) {
+    // The mesh moves in depth: the director keeps the depth test while a grid is active.
+    if (active != m_active) CCNode::countOffThePlane(active ? 1 : -1);
     m_active = active;
     if (!active) restoreDirectorProjection();
 }

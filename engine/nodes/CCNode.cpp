@@ -35,7 +35,20 @@ CCNode* CCNode::create() {
     return node;
 }
 
+namespace {
+int g_nodesOffThePlane = 0;
+} // namespace
+
+int CCNode::getNodesOffThePlaneCount() {
+    return g_nodesOffThePlane;
+}
+
+void CCNode::countOffThePlane(int change) {
+    g_nodesOffThePlane += change;
+}
+
 CCNode::~CCNode() {
+    if (m_leftThePlane) --g_nodesOffThePlane;
     delete m_camera;
     // The children may outlive this node (others hold them too): they must not point back at it.
     if (m_children) {
@@ -56,6 +69,12 @@ float CCNode::getVertexZ() const {
 
 void CCNode::setVertexZ(float z) {
     m_vertexZ = z * contentScale();
+    // A node once given depth keeps counting until it goes: what it drew with that depth (a tile
+    // layer's quads) may outlast a later 0.
+    if (m_vertexZ != 0.0f && !m_leftThePlane) {
+        m_leftThePlane = true;
+        ++g_nodesOffThePlane;
+    }
 }
 
 void CCNode::setRotation(float degrees) {

@@ -41,6 +41,13 @@ public:
     /// Depth along GL z, in points (stored in pixels).
     virtual float getVertexZ() const;
     virtual void setVertexZ(float z);
+    /// What may draw off the plane z = 0: nodes alive that were given a vertex z other than 0,
+    /// and active grids (their meshes move in depth). While there is none (and no camera moved),
+    /// everything drawn lies in one plane and the director leaves the depth test off.
+    static int getNodesOffThePlaneCount();
+    /// For drawing that leaves the plane by other means than a vertex z (an active grid): +1 as
+    /// it begins, -1 as it ends.
+    static void countOffThePlane(int change);
     virtual float getRotation() const { return m_rotation; }
     virtual void setRotation(float degrees);
     virtual float getScaleX() const { return m_scaleX; }
@@ -172,6 +179,8 @@ protected:
 
     int m_zOrder = 0;
     float m_vertexZ = 0.0f;
+    // Counted among the nodes off the plane z = 0 since a vertex z other than 0 was set.
+    bool m_leftThePlane = false;
     float m_rotation = 0.0f;
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;

@@ -2,10 +2,15 @@
 // Nodes of the environment layers that skip their faintest texels. Large layers (caustics over
 // the whole level, weed covering the window) are mostly transparent or nearly so: dropping those
 // texels with the alpha test, before blending, spares most of their fill on a software GL, and
-// what they would have added is below what the eye sees.
+// what they would have added is below what the eye sees. The parts of their quads over texels that
+// the test would drop everywhere are not sent at all (KVTexelCoverage): a software GL shades a
+// fragment before the test discards it.
 
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
+#include "game/environment/KVTexelCoverage.h"
+
+#include <vector>
 
 /// Texels with alpha at or below this (0..1) are not drawn.
 constexpr float kEnvDroppedAlpha = 0.05f;
@@ -18,6 +23,11 @@ public:
     /// Autoreleased, showing the frame; null when the frame is null.
     static KVAlphaTestedSprite* createWithSpriteFrame(kvengine::CCSpriteFrame* frame);
     void draw() override;
+
+private:
+    KVTexelCoverage m_coverage;
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };
 
 /// A sprite batch drawn with the alpha test.
@@ -33,4 +43,7 @@ public:
 
 private:
     float m_droppedAlpha = kEnvDroppedAlpha;
+    KVTexelCoverage m_coverage;
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };

@@ -82,12 +82,13 @@
 // quad over the whole window (the frame benchmark compares the two). Both print "first frame:
 // N us", measured from the start of main.
 // --overdraw FILE writes one line a frame:
-//   frame F: N fragments (R windows), cpu C us, wall W us
+//   frame F: N fragments (R windows), cpu C us, wall W us, process P us
 // N counts the fragments that passed the depth test (a GL_SAMPLES_PASSED query around the frame),
 // R is N over the window's area, C the main thread's CPU time from the end of the previous frame
 // to the end of this one's drawing (the game and engine, and the GL work done on that thread),
 // W the frame period: wall time from the previous frame drawn (its query read, which waits for
-// the drawing) to this one drawn, the swap included.
+// the drawing) to this one drawn, the swap included, and P the CPU time of the whole process
+// (every thread: a software GL's rasterizer threads too) over the same period.
 // --draw-every N draws only frame 1, every N-th frame, the last one and the frames a screenshot
 // or --overdraw needs; the others still run (game time, input, scene changes) but draw nothing.
 // Whole-program tests that look at the trace need no pictures of most frames.
@@ -515,6 +516,12 @@ int64_t threadCpuMicroseconds() {
     return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
+int64_t processCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 int64_t wallMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -561,8 +568,13 @@ public:
         const int64_t now = wallMicroseconds();
         const int64_t wall = now - (m_lastDrawn != 0 ? m_lastDrawn : m_wallStart);
         m_lastDrawn = now;
-        std::fprintf(m_file, "frame %d: %u fragments (%.3f windows), cpu %lld us, wall %lld us\n", frame,
-                     samples, samples / m_area, static_cast<long long>(cpu), static_cast<long long>(wall));
+        const int64_t processNow = processCpuMicroseconds();
+        const int64_t process = processNow - (m_lastProcess != 0 ? m_lastProcess : m_processStart);
+        m_lastProcess = processNow;
+        std::fprintf(m_file,
+                     "frame %d: %u fragments (%.3f windows), cpu %lld us, wall %lld us, process %lld us\n",
+                     frame, samples, samples / m_area, static_cast<long long>(cpu),
+                     static_cast<long long>(wall), static_cast<long long>(process));
     }
     /// Starts measuring the next frame.
     void begin() {
@@ -570,6 +582,7 @@ public:
         m_measuring = true;
         m_cpuStart = threadCpuMicroseconds();
         m_wallStart = wallMicroseconds();
+        m_processStart = processCpuMicroseconds();
         glBeginQuery(GL_SAMPLES_PASSED, m_query);
     }
 
@@ -581,6 +594,8 @@ private:
     int64_t m_cpuStart = 0;
     int64_t m_wallStart = 0;
     int64_t m_lastDrawn = 0;
+    int64_t m_processStart = 0;
+    int64_t m_lastProcess = 0;
 };
 
 class DriverWindow;
