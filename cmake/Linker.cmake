@@ -8,3 +8,13 @@ if(KELVOS_LLD)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+
+# Programs record only the shared libraries they use. Debian's gcc links this way already; clang
+# does not, so a clang-built engine test loaded the audio, GL and windowing stack (some 80
+# libraries) in every test process, which the sanitizer suite's one process per case paid for
+# more than a thousand times.
+include(CheckLinkerFlag)
+check_linker_flag(CXX LINKER:--as-needed KELVOS_HAVE_AS_NEEDED)
+if(KELVOS_HAVE_AS_NEEDED)
+  add_link_options(LINKER:--as-needed)
+endif()
