@@ -27,6 +27,10 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The software GL rasterises on the drawing thread: test programs run side by side on every
+    // core already, and a pool of rasteriser threads per program only adds hand-overs (GL tests
+    // run about 5 % quicker on two cores without it). The pictures are the same either way.
+    setenv("LP_NUM_THREADS", "0", 0);
     const std::string dataHome = kvtest::programDataHome();
     if (dataHome.empty()) {
         std::fprintf(stderr, "cannot make a private data folder for the tests\n");
