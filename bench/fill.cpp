@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchGL.h"
 #include "engine/platform/CCGL.h"
 #include "engine/platform/CCGLWindow.h"
 
@@ -69,12 +70,7 @@ bool openWindow() {
         g_window.reset();
         return false;
     }
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, 0, kHeight, -1024, 1024);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    kvbench::useWindowProjection(kWidth, kHeight);
     glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -4,6 +4,7 @@
 // frame: new text, the label drawn, a pixel read back. Run with the offscreen driver, e.g.
 //   SDL_VIDEODRIVER=offscreen bench_labels --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "bench/support/BenchGL.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -32,12 +33,7 @@ struct Stage {
         window = createPlatformWindow();
         if (!window->create("bench labels", false, kWidth, kHeight)) return;
         CCDirector::getInstance()->setWinSizeInPoints(CCSize(kWidth, kHeight));
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, 0, kHeight, -1024, 1024);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        kvbench::useWindowProjection(kWidth, kHeight);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -8,6 +8,7 @@
 // than the wall time does. Run with the offscreen driver, e.g.
 //   SDL_VIDEODRIVER=offscreen bench_sprites --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "bench/support/BenchGL.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGL.h"
@@ -63,12 +64,7 @@ struct Stage {
                                  CCSize(kSheetSize, kSheetSize)))
             return;
         if (!reference.open(kWidth, kHeight, sheetPixels.data(), kSheetSize, kSheetSize)) return;
-        glViewport(0, 0, kWidth, kHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, 0, kHeight, -1024, 1024);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        kvbench::useWindowProjection(kWidth, kHeight);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
