@@ -60,6 +60,8 @@ bool KVCoconutCrabController::initWithPawn(KVPawn* pawn) {
                         EVENT_COCONUT_CRAB_THROW_RIGHT_ATTACK_TRIGGER);
     centre->addObserver(this, notification_selector(KVCoconutCrabController::onThrowAnimEnd),
                         EVENT_COCONUT_CRAB_THROW_RIGHT_ANIM_END);
+    centre->addObserver(this, notification_selector(KVCoconutCrabController::onBossDead),
+                        EVENT_COCONUT_CRAB_DEAD);
     return true;
 }
 
@@ -111,6 +113,7 @@ void KVCoconutCrabController::requestSwipe() {
     post(EVENT_COCONUT_CRAB_SWIPE_TRIGGER);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
+    m_inAction = true;
     m_timer = kWindUpSeconds;
     m_state = kSwipeWindUp;
 }
@@ -126,12 +129,14 @@ void KVCoconutCrabController::requestThrow(KVPawn* target, bool leftArm) {
     post(leftArm ? EVENT_COCONUT_CRAB_THROW_LEFT_TRIGGER : EVENT_COCONUT_CRAB_THROW_RIGHT_TRIGGER);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
+    m_inAction = true;
 }
 
 void KVCoconutCrabController::requestQuake() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     deselect();
     post(EVENT_NOTIFY_IN_ACTION, this);
+    m_inAction = true;
     m_quakeCount = 1;
     post(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
     m_timer = kWindUpSeconds;
@@ -274,6 +279,7 @@ void KVCoconutCrabController::onQuakeAnimEnd(CCNotification* notification) {
         m_state = kQuakeWindUp;
     } else {
         post(EVENT_NOTIFY_IDLE, this);
+        m_inAction = false;
         m_state = kIdle;
     }
 }
@@ -288,13 +294,31 @@ void KVCoconutCrabController::onSwipeAnimEnd(CCNotification* notification) {
         slab->SetEnabled(false);
     }
     post(EVENT_NOTIFY_IDLE, this);
+    m_inAction = false;
     m_state = kIdle;
     crab->setAttackBodyInUse(false);
+}
+
+void KVCoconutCrabController::onBossDead(CCNotification* notification) {
+    (void)notification;
+    if (!m_inAction) return;
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    if (KVCoconutCrab* crab = boss()) {
+        if (b2Body* slab = crab->getAttackBody()) {
+            slab->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+            slab->SetEnabled(false);
+        }
+        crab->setAttackBodyInUse(false);
+    }
+    post(EVENT_NOTIFY_IDLE, this);
+    m_inAction = false;
+    m_state = kIdle;
 }
 
 void KVCoconutCrabController::onThrowAnimEnd(CCNotification* notification) {
     (void)notification;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     post(EVENT_NOTIFY_IDLE, this);
+    m_inAction = false;
     m_state = kIdle;
 }

@@ -51,6 +51,9 @@ public:
     virtual void onSwipeAnimEnd(kvengine::CCNotification* notification);
     virtual void onThrowLeftAttackTrigger(kvengine::CCNotification* notification);
     virtual void onThrowAnimEnd(kvengine::CCNotification* notification);
+    /// The boss fell during its own attack: its view plays the death instead of the attack's end,
+    /// so the attack is ended here and the turn goes on to the verdict.
+    virtual void onBossDead(kvengine::CCNotification* notification);
     virtual void onThrowRightAttackTrigger(kvengine::CCNotification* notification);
 
     // ---- Requests of the brain ----
@@ -76,6 +79,7 @@ private:
 
     kvengine::CCRetained<KVCoconutCrabBrain> m_brain;
     int m_state = kIdle;
+    bool m_inAction = false; // "EVENT_NOTIFY_IN_ACTION" announced and no "EVENT_NOTIFY_IDLE" since
     kvengine::CCRetained<KVPawn> m_throwTarget;
     float m_timer = 0.0f;
     int m_quakeCount = 0;

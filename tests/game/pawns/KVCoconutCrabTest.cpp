@@ -395,6 +395,36 @@ TEST_F(KVCoconutCrabTest, ASwipeDropsTheSlabAfterItsWindUpAndTheAnimationEndClea
     EXPECT_EQ(boss->getBody(), boss->getMainBody());
 }
 
+// The king can fall to his own swipe (the slab drives a spiky ball into his mouth). His view then
+// plays the death, not the swipe's end, so the controller must end the attack itself: a busy
+// announcement left standing would hold the turn, and the mission's verdict, for good.
+TEST_F(KVCoconutCrabTest, ABossKilledDuringHisOwnSwipeEndsTheSwipeAndGoesIdle) {
+    auto* kelvo = makePawn("kelvo", 5.0f, 2.0f, fighterStats());
+    destroy(boss->getRightEye());
+    destroy(boss->getLeftEye());
+    frame(87);
+    ASSERT_NE(boss->getMouth(), nullptr);
+
+    events->clear();
+    controller->requestSwipe();
+    frame(31);
+    ASSERT_TRUE(boss->isAttackBodyInUse());
+    EXPECT_EQ(events->count("EVENT_NOTIFY_IN_ACTION controller"), 1);
+
+    destroy(boss->getMouth());
+    EXPECT_TRUE(boss->isBossDead());
+    EXPECT_EQ(events->count("EVENT_NOTIFY_IDLE controller"), 1) << events->dump();
+    EXPECT_FALSE(boss->isAttackBodyInUse());
+    EXPECT_FALSE(boss->getAttackBody()->IsEnabled());
+    EXPECT_EQ(controller->getState(), KVCoconutCrabController::kIdle);
+    (void)kelvo;
+
+    // A death with no attack under way announces nothing.
+    events->clear();
+    post(EVENT_COCONUT_CRAB_DEAD);
+    EXPECT_EQ(events->count("EVENT_NOTIFY_IDLE controller"), 0);
+}
+
 // Both arms throw from one point: 9 pixels left of the boss centre, the ball's centre 16 pixels
 // right of and above it; the ball flies toward the target at about 25 m/s. A target that left the
 // game meanwhile is not thrown at.
