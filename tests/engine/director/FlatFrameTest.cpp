@@ -90,12 +90,15 @@ TEST_F(FlatFrame, TheDepthTestIsOnOnlyWhileSomethingLeavesThePlane) {
     EXPECT_FALSE(depthDuringFrame());
 
     // An active grid, whose mesh moves in depth, until it stops.
+    // Held: the frames in between drain the autorelease pool that owns it.
     CCTiledGrid3D* grid = CCTiledGrid3D::createWithSize(ccGridSize{2, 2});
     ASSERT_NE(grid, nullptr);
+    grid->retain();
     grid->setActive(true);
     EXPECT_TRUE(depthDuringFrame());
     grid->setActive(false);
     EXPECT_FALSE(depthDuringFrame());
+    grid->release();
 
     // A frame begun with the depth test off leaves it off.
     glDisable(GL_DEPTH_TEST);
