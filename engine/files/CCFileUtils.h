@@ -15,8 +15,8 @@ void getResourceRootPath();
 /// The resource root text ("/some/dir/"), filled on first use.
 const std::string& resourceRootPath();
 /// Makes `folder` (absolute; a missing trailing '/' is added) the resource root. Meant for the
-/// program's start, before anything is looked up: the shared resource index is built once and
-/// keeps the root it was built from. False, with a log line, for an empty or relative path.
+/// program's start: the shared resource index walks the new root on its next use. False, with a
+/// log line, for an empty or relative path.
 bool setResourceRootPath(const std::string& folder);
 
 /// Where fullPathForFile and removeHdSuffix read the content scale factor. The director installs

@@ -23,11 +23,13 @@ std::string lowerCased(std::string text) {
 
 CCResourceIndex* CCResourceIndex::getInstance() {
     static CCResourceIndex* shared = new CCResourceIndex();
+    // An index of an earlier root would answer with that root's files.
+    if (shared->m_root != resourceRootPath()) *shared = CCResourceIndex();
     return shared;
 }
 
-CCResourceIndex::CCResourceIndex() {
-    scanFolder(resourceRootPath());
+CCResourceIndex::CCResourceIndex() : m_root(resourceRootPath()) {
+    scanFolder(m_root);
 }
 
 CCResourceIndex::CCResourceIndex(const std::string& rootFolder) {

@@ -11,8 +11,9 @@ namespace kvengine {
 
 class CCString;
 
-/// The shared index is built on first use and never refreshed: files created, moved or deleted
-/// afterwards are not seen. It lives until the process ends.
+/// The shared index is built on first use and not refreshed: files created, moved or deleted
+/// afterwards are not seen. It lives until the process ends; a new resource root
+/// (setResourceRootPath) is indexed anew on the next use.
 class CCResourceIndex {
 public:
     /// The shared index of the resource root; the first call walks the whole tree.
@@ -42,6 +43,8 @@ public:
     std::string pathForFileName(const std::string& fileName) const;
 
 private:
+    // The resource root the shared index was built from (empty for an index of another folder).
+    std::string m_root;
     std::map<std::string, std::vector<std::string>> m_folders;
     // Lower-cased name -> the first name met in the walk that lowers to it.
     std::map<std::string, std::string> m_namesIgnoringCase;

@@ -1,5 +1,6 @@
 #include "engine/files/CCResourceIndex.h"
 #include "engine/base/CCString.h"
+#include "engine/files/CCFileUtils.h"
 
 #include "FilesTestSupport.h"
 
@@ -60,4 +61,26 @@ TEST(ResourceIndex, AMissingRootGivesAnEmptyIndex) {
     CCResourceIndex index("/no/such/folder");
     EXPECT_EQ(index.pathForFileName("a.png"), "a.png");
     EXPECT_FALSE(index.containsFileName("a.png"));
+}
+
+TEST(ResourceIndex, TheSharedIndexFollowsANewResourceRoot) {
+    TempDir first, second;
+    kvtest::writeBytes(first.file("only-first.png"), "x");
+    kvtest::writeBytes(second.file("sub/only-second.png"), "x");
+    const std::string before = resourceRootPath();
+    kvtest::PoolScope pool;
+
+    ASSERT_TRUE(setResourceRootPath(first.path()));
+    EXPECT_TRUE(CCResourceIndex::getInstance()->containsFileName("only-first.png"));
+    // Another root: the shared index no longer answers with the first root's files.
+    ASSERT_TRUE(setResourceRootPath(second.path()));
+    EXPECT_FALSE(CCResourceIndex::getInstance()->containsFileName("only-first.png"));
+    EXPECT_EQ(CCResourceIndex::getInstance()->pathForFileName("only-second.png"),
+              second.path() + "/sub/only-second.png");
+    // The same root again keeps the index as it is: a snapshot until the root changes.
+    kvtest::writeBytes(second.file("late.png"), "x");
+    ASSERT_TRUE(setResourceRootPath(second.path() + "/"));
+    EXPECT_FALSE(CCResourceIndex::getInstance()->containsFileName("late.png"));
+
+    setResourceRootPath(before);
 }
