@@ -57,6 +57,13 @@ public:
 /// The window of the platform backend (SDL2). Never null.
 std::unique_ptr<CCGLWindow> createPlatformWindow();
 
+/// From now on, the GL context of every new platform window shares its objects (textures above
+/// all) with one hidden context that lives to the end of the process, so that a texture made
+/// under one window is still valid under a later one. Off unless asked for: the game opens one
+/// window. Test programs that open a window per case ask for it to keep what they loaded. False,
+/// with a log line, when the hidden context cannot be made; windows are then made as before.
+bool shareGLObjectsBetweenWindows();
+
 /// How many times this process has started the platform's video: at most once, whatever asks
 /// (windows made and destroyed, the screen's size asked before the first window).
 int platformVideoStarts();

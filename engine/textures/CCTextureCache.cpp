@@ -12,6 +12,8 @@ namespace kvengine {
 
 namespace {
 
+CCTextureKeeper* g_keeper = nullptr;
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
@@ -33,6 +35,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
 
     const std::string lower = lowerCase(path);
     if (lower.find(".pvr") != std::string::npos) return addPVRImage(key.c_str());
+    if (CCTexture2D* texture = kept(key)) return texture;
     const bool jpeg = lower.find(".jpg") != std::string::npos || lower.find(".jpeg") != std::string::npos;
 
     CCFileBuffer file(key.c_str(), "rb");
@@ -54,9 +57,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
         texture->release();
         return nullptr;
     }
-    m_textures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return entered(key, texture);
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
@@ -66,13 +67,33 @@ CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
     removeHdSuffix(key);
     key = fullPathForFile(key.c_str());
     if (CCTexture2D* cached = m_textures->objectForKey(key)) return cached;
+    if (CCTexture2D* texture = kept(key)) return texture;
     CCTexture2D* texture = new CCTexture2D();
     if (!texture->initWithPVRFile(key.c_str())) {
         texture->release();
         return nullptr;
     }
+    return entered(key, texture);
+}
+
+void CCTextureCache::setKeeper(CCTextureKeeper* keeper) {
+    g_keeper = keeper;
+}
+
+CCTextureKeeper* CCTextureCache::keeper() {
+    return g_keeper;
+}
+
+CCTexture2D* CCTextureCache::kept(const std::string& key) {
+    CCTexture2D* texture = g_keeper != nullptr ? g_keeper->find(key) : nullptr;
+    if (texture != nullptr) m_textures->setObject(texture, key);
+    return texture;
+}
+
+CCTexture2D* CCTextureCache::entered(const std::string& key, CCTexture2D* texture) {
     m_textures->setObject(texture, key);
     texture->autorelease();
+    if (g_keeper != nullptr) g_keeper->keep(key, texture);
     return texture;
 }
 

@@ -11,6 +11,19 @@ namespace kvengine {
 
 class CCTexture2D;
 
+/// Keeps textures read from files beyond the life of one cache: asked before the cache reads a
+/// file, and handed every texture the cache has just read from one. The game has none; test
+/// programs that make a fresh cache for each case keep their sheets this way, in a GL context
+/// whose objects outlive the case (see shareGLObjectsBetweenWindows).
+class CCTextureKeeper {
+public:
+    virtual ~CCTextureKeeper() = default;
+    /// A texture read earlier from the file at this full path and still true to it, or null.
+    virtual CCTexture2D* find(const std::string& fullPath) = 0;
+    /// A texture just read from the file at this full path.
+    virtual void keep(const std::string& fullPath, CCTexture2D* texture) = 0;
+};
+
 /// The one place image files become textures: each file (by its full path, without any "-hd"
 /// marker) is loaded once and shared by everything that asks for it.
 ///
@@ -45,7 +58,17 @@ public:
     /// Number of cached entries.
     unsigned count() const { return m_textures->count(); }
 
+    /// Installs the keeper every cache asks before it reads a file (null: none, the default). The
+    /// keeper stays the caller's.
+    static void setKeeper(CCTextureKeeper* keeper);
+    static CCTextureKeeper* keeper();
+
 private:
+    /// The keeper's texture for the full path, entered in the cache; null when there is none.
+    CCTexture2D* kept(const std::string& key);
+    /// Enters a texture just read from the file at the full path, and hands it to the keeper.
+    CCTexture2D* entered(const std::string& key, CCTexture2D* texture);
+
     CCRetained<CCMutableDictionary<std::string, CCTexture2D*>> m_textures;
 };
 

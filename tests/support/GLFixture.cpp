@@ -1,4 +1,5 @@
 #include "GLFixture.h"
+#include "TextureKeeper.h"
 
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCDirector.h"
@@ -15,6 +16,8 @@ namespace kvtest {
 using namespace kvengine;
 
 void GLFixture::SetUp() {
+    // Before the first window: the sheets one case reads are lent to the cases after it.
+    TextureKeeper::install();
     if (!gl.open(m_width, m_height)) KVTEST_REQUIRED_MISSING("no OpenGL context");
     setUpWithGL();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of every test that draws: a headless OpenGL context of the fixture's size, open
 // for each test and closed after it, with the engine's shared drawing objects released before
-// it closes.
+// it closes. Textures read from files outlive the case (TextureKeeper.h): a later case of the
+// same process that reads the same unchanged file gets the same texture without reading it.
 //
 //   class GridTest : public kvtest::GLFixture {
 //   protected:

@@ -43,6 +43,14 @@ bool startVideo() {
     return true;
 }
 
+// With sharing on, every window's context is made in the share group of this hidden one, which
+// lives to the end of the process: textures made under one window stay valid under the next.
+struct SharedGLObjects {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+SharedGLObjects g_shared;
+
 class CCSDLWindow final : public CCGLWindow {
 public:
     ~CCSDLWindow() override { destroy(); }
@@ -121,6 +129,10 @@ bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int heig
         destroy();
         return false;
     }
+    // A context shares with the one current when it is made; the hidden context is made current
+    // for that moment only, since the new one becomes current right after.
+    if (g_shared.context != nullptr) SDL_GL_MakeCurrent(g_shared.window, g_shared.context);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, g_shared.context != nullptr ? 1 : 0);
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
         platformLog("window: cannot create an OpenGL 2.1 context: %s", SDL_GetError());
@@ -298,6 +310,31 @@ bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
 
 std::unique_ptr<CCGLWindow> createPlatformWindow() {
     return std::make_unique<CCSDLWindow>();
+}
+
+bool shareGLObjectsBetweenWindows() {
+    if (g_shared.context != nullptr) return true;
+    if (!startVideo()) return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    SDL_Window* const keptCurrentWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext const keptCurrentContext = SDL_GL_GetCurrentContext();
+    g_shared.window = SDL_CreateWindow("shared GL objects", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (g_shared.window != nullptr) g_shared.context = SDL_GL_CreateContext(g_shared.window);
+    if (g_shared.context == nullptr) {
+        platformLog("window: cannot make the context that windows share objects with: %s", SDL_GetError());
+        if (g_shared.window != nullptr) SDL_DestroyWindow(g_shared.window);
+        g_shared.window = nullptr;
+    }
+    // Whatever was current stays current.
+    if (keptCurrentContext != nullptr)
+        SDL_GL_MakeCurrent(keptCurrentWindow, keptCurrentContext);
+    else
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    return g_shared.context != nullptr;
 }
 
 } // namespace kvengine

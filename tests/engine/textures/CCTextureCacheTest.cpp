@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace kvengine;
 using fixtures::Bytes;
@@ -144,6 +148,55 @@ TEST_F(CCTextureCacheTest, RemovesByKeyByObjectOrAll) {
     EXPECT_EQ(cache->count(), 0u);
     EXPECT_NE(textureA->getName(), 0u);
     textureA->release();
+}
+
+// Lends what it was given to lend and records what it is handed.
+class LendingKeeper : public CCTextureKeeper {
+public:
+    CCTexture2D* find(const std::string& fullPath) override {
+        asked.push_back(fullPath);
+        auto found = lends.find(fullPath);
+        return found != lends.end() ? found->second : nullptr;
+    }
+    void keep(const std::string& fullPath, CCTexture2D* texture) override {
+        handed.emplace_back(fullPath, texture);
+    }
+    std::map<std::string, CCTexture2D*> lends;
+    std::vector<std::string> asked;
+    std::vector<std::pair<std::string, CCTexture2D*>> handed;
+};
+
+TEST_F(CCTextureCacheTest, AKeeperIsAskedBeforeAFileIsReadAndHandedWhatWasRead) {
+    LendingKeeper keeper;
+    CCTextureKeeper* const before = CCTextureCache::keeper();
+    CCTextureCache::setKeeper(&keeper);
+    const std::string pngPath = write("read.png", png(2, 2));
+    const std::string pvrPath = write("read.pvr", fixtures::makePvr(2, 2, 0x1B, 0xFF, Bytes(4, 7)));
+    // Lent for a file that is not even there: the cache never reads it.
+    CCTexture2D* lent = makeTexture(4, 4, 4, 4);
+    keeper.lends[dir + "/lent.png"] = lent;
+    keeper.lends[dir + "/lent.pvr.ccz"] = lent;
+
+    CCTexture2D* readPng = cache->addImage((relativeDir + "/read.png").c_str());
+    CCTexture2D* readPvr = cache->addImage(pvrPath.c_str());
+    ASSERT_NE(readPng, nullptr);
+    ASSERT_NE(readPvr, nullptr);
+    EXPECT_EQ(cache->addImage((relativeDir + "/lent.png").c_str()), lent);
+    EXPECT_EQ(cache->addPVRImage((dir + "/lent.pvr.ccz").c_str()), lent);
+    // Once cached, a texture is the cache's own answer: the keeper is not asked again.
+    EXPECT_EQ(cache->addImage(pngPath.c_str()), readPng);
+    EXPECT_EQ(cache->addImage((dir + "/lent.png").c_str()), lent);
+
+    const std::vector<std::string> asked = {pngPath, pvrPath, dir + "/lent.png", dir + "/lent.pvr.ccz"};
+    EXPECT_EQ(keeper.asked, asked);
+    ASSERT_EQ(keeper.handed.size(), 2u); // by full path, the lent ones not
+    EXPECT_EQ(keeper.handed[0], std::make_pair(pngPath, readPng));
+    EXPECT_EQ(keeper.handed[1], std::make_pair(pvrPath, readPvr));
+    EXPECT_EQ(cache->count(), 4u);
+    // A file that cannot be read is handed to nobody.
+    EXPECT_EQ(cache->addImage((dir + "/missing.png").c_str()), nullptr);
+    EXPECT_EQ(keeper.handed.size(), 2u);
+    CCTextureCache::setKeeper(before);
 }
 
 TEST(CCTextureCacheShared, IsMadeOnFirstUseAndPurged) {
