@@ -499,6 +499,7 @@ bool writeScreenshot(const std::string& path, int width, int height) {
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST; // quick compression: the tests write many of these
     for (size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255; // the screen has no transparency
     // A negative stride reads the bottom-up GL rows from the last one.

@@ -1,11 +1,10 @@
 #include "LabelPixels.h"
 
-#include <png.h>
+#include "support/Screenshot.h"
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/actions/CCActionManager.h"
@@ -131,20 +130,8 @@ Mask LabelFixture::near(int r, int g, int b, int tolerance) const {
 }
 
 void LabelFixture::screenshot(const std::string& name) const {
-    std::vector<uint8_t> pixels = gl.readAll();
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    std::filesystem::create_directories(KELVOS_SCREENSHOT_DIR);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(gl.width());
-    image.height = static_cast<png_uint_32>(gl.height());
-    image.format = PNG_FORMAT_RGBA;
-    // The back buffer's rows run from the bottom: a negative stride writes them top first.
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
-    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), -gl.width() * 4, nullptr))
-        << path;
+    EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
 }
 
 int LabelFixture::farthest(const Mask& mask, const Mask& reference) {

@@ -1,10 +1,9 @@
 #include "MenuFixture.h"
 
-#include <png.h>
+#include "support/Screenshot.h"
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/actions/CCActionManager.h"
@@ -153,8 +152,19 @@ void MenuFixture::frame() {
 }
 
 void MenuFixture::run(float seconds) {
+    int count = 0;
     for (float elapsed = 0; elapsed < seconds; elapsed += 1.0f / 60)
-        frame();
+        ++count;
+    for (int i = 1; i < count; ++i)
+        frameUndrawn();
+    if (count > 0) frame();
+}
+
+void MenuFixture::frameUndrawn() {
+    const bool draws = director->drawsScene();
+    director->setDrawsScene(false);
+    frame();
+    director->setDrawsScene(draws);
 }
 
 CCSet* MenuFixture::at(float x, float y) {
@@ -199,20 +209,8 @@ CCNode* MenuFixture::runningChild(const char* className) const {
 }
 
 void MenuFixture::screenshot(const std::string& name) const {
-    std::vector<uint8_t> pixels = gl.readAll();
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    std::filesystem::create_directories(KELVOS_SCREENSHOT_DIR);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(gl.width());
-    image.height = static_cast<png_uint_32>(gl.height());
-    image.format = PNG_FORMAT_RGBA;
-    // The back buffer's rows run from the bottom: a negative stride writes them top first.
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
-    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), -gl.width() * 4, nullptr))
-        << path;
+    EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
 }
 
 } // namespace menutest

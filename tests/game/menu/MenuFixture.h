@@ -46,8 +46,12 @@ protected:
 
     /// One frame of 1/60 s.
     void frame();
-    /// Frames for `seconds` of game time.
+    /// Frames for `seconds` of game time. Only the last may be drawn: the others tick, take
+    /// input and change scenes as the game's frames do, and the picture then shows where they
+    /// led. Drawing every frame was most of the time of the tests that wait seconds for a screen.
     void run(float seconds);
+    /// One frame of 1/60 s that is not drawn, whether the director draws or not.
+    void frameUndrawn();
     /// A tap (down and up) at a point of the window in points, y growing upwards.
     void tap(float x, float y);
     void press(float x, float y);

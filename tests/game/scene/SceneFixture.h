@@ -150,9 +150,14 @@ protected:
         m_clock.advanceMicroseconds(16667);
         director->mainLoop();
     }
+    /// `count` frames, of which only the last is drawn (see MenuFixture::run).
     void frames(int count) {
-        for (int i = 0; i < count; ++i)
+        const bool draws = director->drawsScene();
+        director->setDrawsScene(false);
+        for (int i = 1; i < count; ++i)
             frame();
+        director->setDrawsScene(draws);
+        if (count > 0) frame();
     }
     /// The game setup for `mission` of the Prologue with its squad.
     static void prepare(const char* mission) {
