@@ -51,6 +51,8 @@
 // " speed S angle A": its body's speed (m/s) and its angle (radians) at the post.
 // --realtime runs on the real clock until the window is closed (a person can play a mission:
 // kelvos_driver --realtime --mission M01a).
+// --paced keeps the fake clock but runs its frames no quicker than their game time passes, so that
+// what plays on the real clock (the sound on the audio driver) covers the whole run.
 // --autoplay (a test tool) lets the computer play the player's side of the --mission: the player's
 // kelvos are moved by the enemies' controller and brain, which also walks them toward the
 // mission's goal when nothing is at hand (DriverAutoplay.h). Every dialogue is tapped through in
@@ -109,6 +111,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/CCMutableArray.h"
@@ -182,6 +185,7 @@ struct Options {
     unsigned seed = 0;
     std::string trace;
     bool realtime = false;
+    bool paced = false;
     bool autoplay = false;
     bool tapDialogues = false; // taps every dialogue through, as the autoplay does
     int readDialogues = 0;     // frames a page is read; 0: dialogues are not read
@@ -299,6 +303,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         const std::string name = argv[i];
         if (name == "--realtime") {
             options.realtime = true;
+            continue;
+        }
+        if (name == "--paced") {
+            options.paced = true;
             continue;
         }
         if (name == "--autoplay") {
@@ -808,10 +816,20 @@ public:
         } else {
             queueEventsFor(frame + 1);
         }
+        if (m_run.options.paced) waitForGameTime(frame);
         m_meter.begin();
     }
 
 private:
+    // Until `frame` frames of game time have passed on the real clock since the first frame.
+    void waitForGameTime(int frame) {
+        const auto now = std::chrono::steady_clock::now();
+        if (frame == 1) m_pacedStart = now;
+        const auto due = m_pacedStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                            std::chrono::duration<double>((frame - 1) * m_run.options.step));
+        if (due > now) std::this_thread::sleep_until(due);
+    }
+
     // The "w+N" options become options of frame winner + N; the run lasts past the last of them.
     void resolveAfterWin(int winner) {
         m_afterWinResolved = true;
@@ -1268,6 +1286,7 @@ private:
                        : nullptr;
     size_t m_mapShotsTaken = static_cast<size_t>(-1);
     bool m_afterWinResolved = false;
+    std::chrono::steady_clock::time_point m_pacedStart;
     int m_framesAfterWin = kAutoplayFramesAfterResult;
 };
 
@@ -1308,7 +1327,8 @@ int main(int argc, char** argv) {
             "       [--screen-mm WxH] [--shot FRAME:FILE.png]... [--event FRAME:KIND[:ARGS]]...\n"
             "       [--overdraw FILE] [--draw-every N] [--menu-state FRAME:ID|FRAME:loading:KIND]... "
             "[--trace-states 1]\n"
-            "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--autoplay]\n"
+            "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--paced] "
+            "[--autoplay]\n"
             "       [--campaign N] [--campaign-shots PREFIX] [--read-dialogues N] [--dialogue-shots "
             "PREFIX]\n");
         return 2;

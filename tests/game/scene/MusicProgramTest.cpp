@@ -27,8 +27,10 @@ protected:
 
 TEST_F(MusicProgramTest, AMissionPlaysMusicSoItsSoundNeverFallsSilent) {
     // The game makes its resource folder the current directory: the file is named in full. The
-    // disk driver writes at the pace of a sound card from the moment the game opens it.
-    ASSERT_EQ(run("--mission M01a --seed 1 --frames 1800 --draw-every 100000",
+    // disk driver writes at the pace of a sound card from the moment the game opens it, so the run
+    // is paced: its frames take at least their game time, and the sound covers all ten seconds
+    // however quick the machine.
+    ASSERT_EQ(run("--mission M01a --seed 1 --frames 600 --paced --draw-every 100000",
                   "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + folder + "/sound.raw'"),
               0)
         << log();
