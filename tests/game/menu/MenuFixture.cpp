@@ -155,9 +155,20 @@ void MenuFixture::run(float seconds) {
     int count = 0;
     for (float elapsed = 0; elapsed < seconds; elapsed += 1.0f / 60)
         ++count;
+    frames(count);
+}
+
+void MenuFixture::frames(int count) {
     for (int i = 1; i < count; ++i)
         frameUndrawn();
     if (count > 0) frame();
+}
+
+float MenuFixture::runUntil(const std::function<bool()>& done, float seconds) {
+    int count = 0;
+    for (; count < seconds * 60 && !done(); ++count)
+        frameUndrawn();
+    return count / 60.0f;
 }
 
 void MenuFixture::frameUndrawn() {

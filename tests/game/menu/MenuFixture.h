@@ -4,6 +4,7 @@
 // game's shared objects made fresh for each test.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ protected:
     void run(float seconds);
     /// One frame of 1/60 s that is not drawn, whether the director draws or not.
     void frameUndrawn();
+    /// `count` frames, only the last of them drawn (see run).
+    void frames(int count);
+    /// Undrawn frames until `done` holds, at most `seconds` of them; the seconds they took. The
+    /// picture is that of the last frame drawn before: a frame or run after it shows the state.
+    float runUntil(const std::function<bool()>& done, float seconds);
     /// A tap (down and up) at a point of the window in points, y growing upwards.
     void tap(float x, float y);
     void press(float x, float y);

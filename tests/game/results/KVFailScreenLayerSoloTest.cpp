@@ -67,13 +67,6 @@ protected:
         if (recorder != nullptr) recorder->observe(EVENT_GAME_PLAYER_LOSE);
         return dynamic_cast<Screen*>(finish(scene, false, 30));
     }
-    /// Frames until `done` holds (at most `seconds`); the seconds it took.
-    template <typename Done> float runUntil(Done done, float seconds) {
-        int frames = 0;
-        for (; frames < seconds * 60 && !done(); ++frames)
-            frame();
-        return frames / 60.0f;
-    }
     void tapScreen() { tap(100, 100); }
     static KVButton* button(Screen* screen, int tag) {
         return dynamic_cast<KVButton*>(screen->getChildByTag(tag));
@@ -172,7 +165,12 @@ TEST_F(FailScreenTest, PlayedThroughItPaysOnceRevealsInTimeShowsTheMessageAndRes
         CCNode* node = screen->getChildByTag(Screen::kFirstSplatTag + i);
         elapsed += runUntil([&] { return opacityOf(node) > 0; }, 3.0f);
         EXPECT_NEAR(elapsed, pops[i], 0.02f + (i + 2) / 60.0f) << "tag " << Screen::kFirstSplatTag + i;
-        if (i == 2) screenshot("defeat_reveal.png");
+        if (i == 2) {
+            // The frames until now went undrawn: one more shows the reveal.
+            frame();
+            elapsed += 1 / 60.0f;
+            screenshot("defeat_reveal.png");
+        }
     }
     elapsed += runUntil([&] { return screen->isDone(); }, 1.0f);
     EXPECT_NEAR(elapsed, 2.3f, 0.02f + 9 / 60.0f);

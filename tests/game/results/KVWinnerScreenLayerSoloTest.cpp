@@ -58,13 +58,6 @@ protected:
         }
         return dynamic_cast<Screen*>(finish(scene, true, 40));
     }
-    /// Frames until `done` holds (at most `seconds`); the seconds it took.
-    template <typename Done> float runUntil(Done done, float seconds) {
-        int frames = 0;
-        for (; frames < seconds * 60 && !done(); ++frames)
-            frame();
-        return frames / 60.0f;
-    }
     void tapScreen() { tap(100, 100); }
     KVButton* button(Screen* screen, int tag) { return dynamic_cast<KVButton*>(screen->getChildByTag(tag)); }
     static bool enabled(KVButton* button) { return button != nullptr && button->getItem()->isEnabled(); }
@@ -107,8 +100,7 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
         elapsed += runUntil([&] { return screen->getRowsShown() > row; }, 3.0f);
         // Each step of a row's chain may end up to a frame late.
         EXPECT_NEAR(elapsed, expected[row], 0.02f + (row + 1) / 60.0f) << "row " << row;
-        for (int i = 0; i < 24; ++i)
-            frame();
+        frames(24);
         elapsed += 24 / 60.0f;
         screenshot("victory_row_" + std::to_string(row) + ".png");
     }
