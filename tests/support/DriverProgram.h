@@ -56,12 +56,12 @@ public:
 
     /// Runs the driver headless in the folder, its output in log.txt; its exit status, -1 when it
     /// did not exit by itself. The profile of earlier runs is kept. Unless the arguments say
-    /// otherwise, only every tenth frame is drawn (and those with a screenshot): the game runs every
-    /// frame, and software GL's filling of the rest is most of a run's time.
+    /// otherwise, only one frame a second of game time is drawn (and those with a screenshot): the
+    /// game runs every frame, and software GL's filling of the rest was most of a run's time.
     /// `environment` ("NAME=value ...") comes after the defaults, so it may replace them.
     int run(const std::string& arguments, const std::string& environment = "") const {
         const std::string drawing =
-            arguments.find("--draw-every") == std::string::npos ? " --draw-every 10" : "";
+            arguments.find("--draw-every") == std::string::npos ? " --draw-every 60" : "";
         const std::string command = "cd '" + folder + "' && XDG_DATA_HOME='" + folder +
                                     "/xdg' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + environment +
                                     " '" + m_driver + "' " + arguments + drawing + " > log.txt 2>&1";

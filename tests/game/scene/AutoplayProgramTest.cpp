@@ -64,7 +64,7 @@ TEST_F(AutoplayProgramTest, TheComputerWinsTheShortSweepWithinEachMissionsTurns)
         SCOPED_TRACE(c.mission);
         clearProfile();
         const std::string arguments = std::string("--autoplay --mission ") + c.mission + " --seed " +
-                                      std::to_string(c.seed) + " --frames 12000 --draw-every 10";
+                                      std::to_string(c.seed) + " --frames 12000 --draw-every 60";
         ASSERT_EQ(run(arguments), 0) << log();
         const std::string line = resultLine();
         ASSERT_FALSE(line.empty()) << "no result line\n" << log();
