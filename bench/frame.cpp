@@ -25,6 +25,8 @@
 //   LP_NUM_THREADS=2 taskset -c 2,3 bench_frame --benchmark_repetitions=5
 //       --benchmark_enable_random_interleaving=true --benchmark_filter=1920
 // The Xvfb variants need xvfb-run; without it they report an error instead of figures.
+// KELVOS_FRAME_DRIVER names another driver to run instead of the one built beside the bench (a
+// copy of an earlier build, to measure a change against it in the same run).
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -130,8 +132,10 @@ std::vector<FrameLine> runOnce(const Program& program, const std::string& displa
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::string prefix = "SDL_VIDEODRIVER=offscreen ";
     if (display == "xvfb") prefix = "xvfb-run -a -s '-screen 0 " + size + "x24' env SDL_VIDEODRIVER=x11 ";
+    const char* other = std::getenv("KELVOS_FRAME_DRIVER");
+    const std::string driver = other != nullptr && *other != '\0' ? other : KELVOS_DRIVER;
     const std::string command = "XDG_DATA_HOME='" + home + "' SDL_AUDIODRIVER=dummy " + prefix + "'" +
-                                KELVOS_DRIVER + "' " + program.mode + eventOptions(program, width, height) +
+                                driver + "' " + program.mode + eventOptions(program, width, height) +
                                 " --size " + size + " --frames " + std::to_string(program.frames) +
                                 " --overdraw '" + out + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -169,6 +173,11 @@ double medianProcess(const std::vector<FrameLine>& lines) {
 }
 
 void measure(benchmark::State& state, const Program& program, const char* display) {
+    const char* other = std::getenv("KELVOS_FRAME_DRIVER");
+    if (other != nullptr && *other != '\0' && access(other, X_OK) != 0) {
+        std::fprintf(stderr, "bench_frame: KELVOS_FRAME_DRIVER=%s is not a program that can run\n", other);
+        return state.SkipWithError("KELVOS_FRAME_DRIVER names no program that can run");
+    }
     if (std::string(display) == "xvfb" && !haveXvfb()) return state.SkipWithError("xvfb-run is missing");
     const int width = int(state.range(0));
     const int height = int(state.range(1));
