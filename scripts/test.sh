@@ -28,12 +28,21 @@ slowest() {
   awk '/^Test time = / { time = $4 } /^".*" end time: / { sub(/" end time: .*/, ""); sub(/^"/, ""); print time "\t" $0 }' "$log" |
     sort -t$'\t' -k1,1 -g -r | awk -F'\t' 'NR <= 10 { printf "%8.2f s  %s\n", $1, $2 }'
 }
+# cases BUILD_DIR: how many test cases passed there (ctest runs a suite's cases in one process).
+cases() {
+  local log=$1/Testing/Temporary/LastTest.log
+  [ -f "$log" ] || return 0
+  awk '/^\[  PASSED  \] [0-9]+ tests?\./ { n += $4 } END { printf "== %d test cases passed in %s\n", n, dir }' \
+    dir="$1" "$log"
+}
 finish() {
   local status=$?
   [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
   # A listing that fails must not turn a green run red.
   slowest build || echo "== could not list the slowest tests in build"
   slowest build-asan || echo "== could not list the slowest tests in build-asan"
+  cases build || true
+  cases build-asan || true
   echo "== done in ${SECONDS} s"
   exit "$status"
 }
