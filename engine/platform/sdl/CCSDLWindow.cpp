@@ -43,6 +43,15 @@ bool startVideo() {
     return true;
 }
 
+// The context every window asks for: OpenGL 2.1 compatibility, double-buffered, with a depth buffer.
+void askForTheGameContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
 // With sharing on, every window's context is made in the share group of this hidden one, which
 // lives to the end of the process: textures made under one window stay valid under the next.
 struct SharedGLObjects {
@@ -109,11 +118,7 @@ bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int heig
     m_videoStarted = true;
     m_fullScreen = fullScreen;
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    askForTheGameContext();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     int w = width > 0 ? width : 1;
@@ -315,9 +320,8 @@ std::unique_ptr<CCGLWindow> createPlatformWindow() {
 bool shareGLObjectsBetweenWindows() {
     if (g_shared.context != nullptr) return true;
     if (!startVideo()) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // The same kind of context as the windows', so that theirs can share with it.
+    askForTheGameContext();
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_Window* const keptCurrentWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext const keptCurrentContext = SDL_GL_GetCurrentContext();
