@@ -90,7 +90,11 @@ bool CCLabelTTF::initWithWideStringDimensions(const char16_t* text, int alignmen
 }
 
 void CCLabelTTF::setString(const char* text) {
-    m_text = text ? text : "";
+    const char* shown = text ? text : "";
+    // Counters the game sets every frame mostly keep their text: rendering it again would make a
+    // texture a frame for the same picture (text rasterised on the main thread, a GL upload).
+    if (m_shownTexture.get() != nullptr && getTexture() == m_shownTexture.get() && m_text == shown) return;
+    m_text = shown;
     render(false);
 }
 
@@ -113,12 +117,14 @@ void CCLabelTTF::render(bool wide) {
              : texture->initWithString(m_text.c_str(), m_fontName.c_str(), m_fontSize, box, alignment);
     if (!ok) {
         texture->release();
+        m_shownTexture.reset();
         if (!m_text.empty()) logDebugMessage("CCLabelTTF: cannot render \"%s\"", m_text.c_str());
         setTexture(nullptr);
         setTextureRect(CCRectZero);
         return;
     }
     setTexture(texture);
+    m_shownTexture.reset(wide ? nullptr : texture);
     texture->release();
     const CCSize size = texture->getContentSize();
     setTextureRect(CCRect(0, 0, size.width, size.height));

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/base/CCRetained.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/sprites/CCSprite.h"
 
@@ -37,7 +38,8 @@ public:
     [[nodiscard]] bool initWithWideStringDimensions(const char16_t* text, int alignment, const char* fontName,
                                                     float fontSize, float boxWidth, float boxHeight);
 
-    /// Replaces the narrow text (null: empty) and renders it; the wide text is left as it was.
+    /// Replaces the narrow text (null: empty) and renders it; the wide text is left as it was. The
+    /// text the label already shows from a narrow text is not rendered again.
     void setString(const char* text) override;
     /// Replaces the wide text (null: empty) and renders it; the narrow text becomes the low byte
     /// of each unit.
@@ -66,6 +68,9 @@ private:
     std::string m_text;
     bool m_hasWide = false;
     std::u16string m_wide;
+    /// The texture last rendered from m_text (null after a wide text or a text that could not be
+    /// rendered). Held, so that while the label still shows it, it is that text's picture.
+    CCRetained<CCTexture2D> m_shownTexture;
 };
 
 } // namespace kvengine

@@ -103,4 +103,47 @@ TEST_F(CCLabelTTFTest, TextChangesRenderNewTexturesAndKeepTheWideText) {
     EXPECT_FLOAT_EQ(narrow->getContentSize().width, 0); // nothing to show: an empty rectangle
 }
 
+TEST_F(CCLabelTTFTest, TheTextItAlreadyShowsIsNotRenderedAgain) {
+    CCLabelTTF* label = CCLabelTTF::createWithString("12", "Marker Felt", 20);
+    ASSERT_NE(label, nullptr);
+    CCTexture2D* shown = label->getTexture();
+    ASSERT_NE(shown, nullptr);
+    const struct {
+        const char* name;
+        const char16_t* wide; // set first when not null
+        const char* text;
+        bool sameTexture;
+    } steps[] = {
+        {"the same text", nullptr, "12", true},
+        {"another text", nullptr, "13", false},
+        {"back to it", nullptr, "12", false},
+        {"again", nullptr, "12", true},
+        {"after a wide text of the same letters", u"12", "12", false},
+        {"and once more", nullptr, "12", true},
+    };
+    for (const auto& step : steps) {
+        if (step.wide != nullptr) label->setWideString(step.wide);
+        CCTexture2D* before = label->getTexture();
+        label->setString(step.text);
+        EXPECT_EQ(label->getTexture() == before, step.sameTexture) << step.name;
+        EXPECT_STREQ(label->getString(), step.text) << step.name;
+    }
+    // A texture put in by hand is replaced by the text's own.
+    CCTexture2D* rendered = label->getTexture();
+    rendered->retain();
+    label->setTexture(nullptr);
+    label->setString("12");
+    EXPECT_NE(label->getTexture(), nullptr);
+    rendered->release();
+
+    // An empty text renders nothing and keeps nothing to reuse.
+    CCLabelTTF* empty = CCLabelTTF::createWithString("", "Marker Felt", 20);
+    ASSERT_NE(empty, nullptr);
+    empty->setString(nullptr);
+    EXPECT_STREQ(empty->getString(), "");
+    EXPECT_FLOAT_EQ(empty->getContentSize().width, 0);
+    empty->setString("7");
+    EXPECT_NE(empty->getTexture(), nullptr);
+}
+
 } // namespace
