@@ -1,5 +1,6 @@
 #include "game/environment/KVEnvDrawing.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -34,8 +35,11 @@ bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped,
     return coverage.initWithTexture(texture, dropped);
 }
 
-// Draws `quads` of `texture` with `blend`, under the state the director keeps during a frame.
-void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* texture, const ccBlendFunc& blend) {
+// Draws `quads` of `texture` (null: their vertex colours alone) with `blend`, under the state the
+// director keeps during a frame. `opaque`: every fragment has alpha 1 (opaque texels, or no
+// texture, under vertex colours of alpha 255).
+void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* texture, const ccBlendFunc& blend,
+               bool opaque = false) {
     if (quads.empty()) return;
     static std::vector<GLuint> indices;
     const size_t needed = quads.size() * 6;
@@ -45,18 +49,70 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
         for (GLuint corner : {0u, 1u, 2u, 3u, 2u, 1u})
             indices.push_back(first + corner);
     }
-    const bool changeBlend = blend != kPremultiplied;
+    // As a sprite draws: a picture that hides what lies below is drawn without reading it.
+    const bool blendOff = opaque && blendIsReplace(blend, 255, true) && glIsEnabled(GL_BLEND);
+    if (blendOff) glDisable(GL_BLEND);
+    const bool changeBlend = !blendOff && blend != kPremultiplied;
     if (changeBlend) glBlendFunc(blend.src, blend.dst);
-    glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->getName() : 0);
     const auto* base = reinterpret_cast<const unsigned char*>(quads.data());
     constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
     glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, vertices));
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccV3F_C4B_T2F, colors));
-    glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, texCoords));
+    if (texture != nullptr) {
+        glBindTexture(GL_TEXTURE_2D, texture->getName());
+        glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, texCoords));
+    } else {
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_TEXTURE_2D);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(needed), GL_UNSIGNED_INT, indices.data());
+    if (texture == nullptr) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+    }
     if (changeBlend) glBlendFunc(kPremultiplied.src, kPremultiplied.dst);
+    if (blendOff) glEnable(GL_BLEND);
 }
 } // namespace
+
+KVGradientSprite* KVGradientSprite::createWithFile(const char* path) {
+    auto* sprite = new KVGradientSprite();
+    sprite->autorelease();
+    return sprite->initWithFile(path) ? sprite : nullptr;
+}
+
+void KVGradientSprite::draw() {
+    m_drewBands = false;
+    CCTexture2D* texture = getTexture();
+    if (texture == nullptr || blendShowsNothing(m_blendFunc, getQuad().tl.colors)) {
+        CCSprite::draw();
+        return;
+    }
+    if (m_gradient.getTextureName() != texture->getName()) {
+        m_isGradient = m_gradient.initWithTexture(texture);
+        m_cutFrom.clear();
+    }
+    if (!m_isGradient) {
+        CCSprite::draw();
+        return;
+    }
+    // The quad is in the sprite's own space: it changes with the picture shown or its colour, not
+    // as the layer moves, so the bands are made again only then.
+    if (m_cutFrom.size() != 1 || std::memcmp(&m_cutFrom[0], &getQuad(), sizeof(ccV3F_C4B_T2F_Quad)) != 0) {
+        m_cutFrom.assign(1, getQuad());
+        m_bands.clear();
+        if (!m_gradient.bands(getQuad(), m_bands)) m_bands.clear();
+    }
+    if (m_bands.empty()) {
+        CCSprite::draw();
+        return;
+    }
+    const bool opaque = std::all_of(m_bands.begin(), m_bands.end(), [](const ccV3F_C4B_T2F_Quad& band) {
+        return band.bl.colors.a == 255 && band.tl.colors.a == 255;
+    });
+    drawQuads(m_bands, nullptr, m_blendFunc, opaque);
+    m_drewBands = true;
+}
 
 KVAlphaTestedSprite* KVAlphaTestedSprite::createWithSpriteFrame(CCSpriteFrame* frame) {
     if (frame == nullptr) return nullptr;

@@ -1,5 +1,7 @@
 #pragma once
-// Nodes of the environment layers that skip their faintest texels. Large layers (caustics over
+// Nodes of the environment layers that cost a software GL less fill than a plain sprite for the
+// same picture. A backdrop that is a vertical gradient is drawn as bands of vertex colours
+// (KVRowGradient). Others skip their faintest texels. Large layers (caustics over
 // the whole level, weed covering the window) are mostly transparent or nearly so: dropping those
 // texels with the alpha test, before blending, spares most of their fill on a software GL, and
 // what they would have added is below what the eye sees. The parts of their quads over texels that
@@ -8,12 +10,33 @@
 
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
+#include "game/environment/KVRowGradient.h"
 #include "game/environment/KVTexelCoverage.h"
 
 #include <vector>
 
 /// Texels with alpha at or below this (0..1) are not drawn.
 constexpr float kEnvDroppedAlpha = 0.05f;
+
+/// A sprite that draws a picture whose rows are each of one colour as bands of vertex colours,
+/// and any other picture, or a quad the bands cannot follow, as a plain sprite does.
+class KVGradientSprite : public kvengine::CCSprite {
+public:
+    CC_DECLARE_CLASS_NAME(KVGradientSprite, kvengine::CCSprite)
+
+    /// Autoreleased, showing the picture of the file; null (logged) when it cannot be loaded.
+    static KVGradientSprite* createWithFile(const char* path);
+    void draw() override;
+    /// Whether the last draw sent bands rather than the textured quad.
+    bool drewBands() const { return m_drewBands; }
+
+private:
+    KVRowGradient m_gradient;
+    bool m_isGradient = false;
+    bool m_drewBands = false;
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quad m_bands were made for
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_bands;
+};
 
 /// A sprite drawn with the alpha test.
 class KVAlphaTestedSprite : public kvengine::CCSprite {

@@ -6,6 +6,7 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTexturePixels.h"
+#include "game/environment/KVEnvDrawing.h"
 
 using namespace kvengine;
 
@@ -31,7 +32,8 @@ bool KVEnvLayerSprite::initWithDictionary(kvdata::Dict* dictionary) {
         if (loadSheetFrames(sheet) && CCSpriteFrameCache::getInstance()->hasSpriteFrame(m_name->c_str()))
             sprite = CCSprite::createWithSpriteFrameName(m_name->c_str());
     } else {
-        sprite = CCSprite::createWithFile(resourcePath(m_name->c_str()).c_str());
+        // A picture of a file may be a backdrop of rows of one colour: see KVGradientSprite.
+        sprite = KVGradientSprite::createWithFile(resourcePath(m_name->c_str()).c_str());
     }
     applySetupTexturePixelFormat();
     const CCSize size = sprite != nullptr ? sprite->getContentSize() : CCSize(0, 0);
