@@ -50,7 +50,8 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
             indices.push_back(first + corner);
     }
     // As a sprite draws: a picture that hides what lies below is drawn without reading it.
-    const bool blendOff = opaque && blendIsReplace(blend, 255, true) && glIsEnabled(GL_BLEND);
+    const bool replaces = blend.src == GL_ONE && blend.dst == GL_ZERO;
+    const bool blendOff = (replaces || (opaque && blendIsReplace(blend, 255, true))) && glIsEnabled(GL_BLEND);
     if (blendOff) glDisable(GL_BLEND);
     const bool changeBlend = !blendOff && blend != kPremultiplied;
     if (changeBlend) glBlendFunc(blend.src, blend.dst);
