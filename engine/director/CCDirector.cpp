@@ -186,9 +186,16 @@ void CCDirector::drawScene() {
     // can change no pixel then, and a software GL spends about a seventh of a fragment on it,
     // and as much again clearing the depth buffer. Depth returns with the first node, grid or
     // camera that leaves the plane (the buffer is cleared again then).
-    const bool flat = CCNode::getNodesOffThePlaneCount() == 0 && CCCamera::getMovedCameraCount() == 0 &&
-                      glIsEnabled(GL_DEPTH_TEST);
-    glClear(flat ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool onThePlane = CCNode::getNodesOffThePlaneCount() == 0 && CCCamera::getMovedCameraCount() == 0;
+    const bool flat = onThePlane && glIsEnabled(GL_DEPTH_TEST);
+    // A scene that covers its whole picture with opaque colour first leaves nothing of the last
+    // frame to clear, unless bars around the picture show the buffer itself (or a camera moved,
+    // and the plane no longer maps onto the window as the scene reckons).
+    const CCScene* drawn = m_nextScene != nullptr ? m_nextScene : m_runningScene.get();
+    const bool covered = onThePlane && drawn != nullptr && drawn->coversWindowOpaquely() &&
+                         m_openGLView != nullptr && m_openGLView->pictureCoversClientArea();
+    const GLbitfield clearMask = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (flat ? 0 : GL_DEPTH_BUFFER_BIT);
+    if (clearMask != 0) glClear(clearMask);
     if (m_nextScene) setNextScene();
 
     glPushMatrix();

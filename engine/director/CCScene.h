@@ -20,6 +20,12 @@ public:
     int getSceneKind() const { return m_sceneKind; }
     bool isTransition() const { return (m_sceneKind & kTransition) != 0; }
 
+    /// Whether the scene's first drawing puts opaque colour on every pixel of its picture (a
+    /// backdrop over the whole window), so that the director need not clear the colour buffer
+    /// before it: clearing a window costs a software GL a good part of a frame's fill. False
+    /// unless a scene knows better.
+    virtual bool coversWindowOpaquely() const { return false; }
+
 protected:
     int m_sceneKind = kPlain;
 };

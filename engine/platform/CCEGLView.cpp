@@ -142,6 +142,14 @@ CCOrientation CCEGLView::syncOrientation() {
     return m_orientation;
 }
 
+bool CCEGLView::pictureCoversClientArea() const {
+    if (!m_window || !m_window->isOpen()) return false;
+    int width = 0, height = 0;
+    m_window->getClientSize(width, height);
+    return m_pictureRect.left <= 0 && m_pictureRect.top <= 0 && m_pictureRect.right >= width &&
+           m_pictureRect.bottom >= height;
+}
+
 void CCEGLView::setViewPortInPoints(float x, float y, float w, float h) {
     if (!hasGLContext()) return;
     const float factor = CCDirector::sharedContentScaleFactor();

@@ -101,6 +101,9 @@ public:
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
     const CCPictureRect& getPictureRect() const { return m_pictureRect; }
+    /// Whether the picture covers the whole client area (no bars left around it); false without
+    /// a window.
+    bool pictureCoversClientArea() const;
     const std::vector<MouseEvent>& getQueuedMouseEvents() const { return m_mouseEvents; }
     int getPendingReleases() const { return m_pendingReleases; }
     bool isButtonDown() const { return m_buttonDown; }

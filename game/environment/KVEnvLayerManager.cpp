@@ -1,11 +1,16 @@
 #include "game/environment/KVEnvLayerManager.h"
 
+#include <algorithm>
+
+#include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCNode.h"
+#include "engine/platform/CCGL.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
@@ -201,4 +206,37 @@ void centreNodePointOnScreen(CCNode* node, float x, float y) {
     const CCPoint position = node->getPosition();
     node->setPosition(
         CCPoint(position.x + window.width * 0.5f - world.x, position.y + window.height * 0.5f - world.y));
+}
+
+bool KVEnvLayerManager::backdropCoversWindow(const CCNode* scene) const {
+    if (m_layers == nullptr || scene == nullptr) return false;
+    KVEnvLayer* back = m_layers->lastObject();
+    auto* sprite = back != nullptr && back->getKind() == KVEnvLayer::kSprite
+                       ? dynamic_cast<CCSprite*>(back->getNode())
+                       : nullptr;
+    if (sprite == nullptr) return false;
+    const ccBlendFunc blend = sprite->getBlendFunc();
+    if (blend.src != GL_ONE || blend.dst != GL_ZERO) return false;
+    // Shown: visible all the way up to the scene.
+    const CCNode* node = sprite;
+    for (; node != nullptr && node != scene; node = node->getParent())
+        if (!node->isVisible()) return false;
+    if (node != scene || !scene->isVisible()) return false;
+    // Its quad, in window pixels (as nodes place their quads), is an upright rectangle over the
+    // whole window.
+    const CCAffineTransform toWindow = sprite->nodeToWorldTransform();
+    if (toWindow.b != 0.0f || toWindow.c != 0.0f) return false;
+    const ccV3F_C4B_T2F_Quad& quad = sprite->getQuad();
+    const CCPoint corners[] = {
+        applyAffineTransformToPoint(CCPoint(quad.bl.vertices.x, quad.bl.vertices.y), toWindow),
+        applyAffineTransformToPoint(CCPoint(quad.tr.vertices.x, quad.tr.vertices.y), toWindow)};
+    const bool rectangle =
+        quad.tl.vertices.x == quad.bl.vertices.x && quad.br.vertices.y == quad.bl.vertices.y &&
+        quad.tr.vertices.x == quad.br.vertices.x && quad.tr.vertices.y == quad.tl.vertices.y;
+    const CCSize window = CCDirector::getInstance()->getWinSizeInPixels();
+    constexpr float kSlack = 0.01f; // a rounding's worth inside the window's edge still covers its pixels
+    return rectangle && std::min(corners[0].x, corners[1].x) <= kSlack &&
+           std::min(corners[0].y, corners[1].y) <= kSlack &&
+           std::max(corners[0].x, corners[1].x) >= window.width - kSlack &&
+           std::max(corners[0].y, corners[1].y) >= window.height - kSlack;
 }

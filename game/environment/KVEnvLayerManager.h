@@ -61,6 +61,11 @@ public:
     /// Every layer's per-frame update.
     void updateLayers(float dt);
 
+    /// Whether the back layer is a picture in `scene` that overwrites every pixel of the window
+    /// (drawn without blending, visible, over the whole window, unturned), so that nothing drawn
+    /// before it can show.
+    bool backdropCoversWindow(const kvengine::CCNode* scene) const;
+
 private:
     /// The layer dictionary the "main" entry stands for.
     static kvdata::Dict* mainLayerDictionary(kvengine::CCNode* gameplayLayer);

@@ -290,6 +290,11 @@ void KVGameplayScene::cleanup() {
     CCScene::cleanup();
 }
 
+bool KVGameplayScene::coversWindowOpaquely() const {
+    KVEnvLayerManager* layers = KVEnvLayerManager::existingInstance();
+    return layers != nullptr && layers->backdropCoversWindow(this);
+}
+
 void KVGameplayScene::cleanupBeforeDelete() {
     post(EVENT_GAME_SHUTDOWN);
     CCNotificationCenter::getInstance()->removeObserver(this);

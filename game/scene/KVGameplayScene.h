@@ -68,6 +68,9 @@ public:
     void cleanupBeforeDelete() override;
 
     bool isLoaded() const { return m_loaded; }
+    /// True while the level's back layer is a picture over the whole window drawn without
+    /// blending (the open water of most levels).
+    bool coversWindowOpaquely() const override;
     bool hasFailed() const { return m_failed; }
     int getLoadStep() const { return m_loadStep; }
     int getCaptionStep() const { return m_captionStep; }

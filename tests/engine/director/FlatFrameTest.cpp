@@ -1,6 +1,6 @@
 // The director leaves the depth test off (and the depth buffer uncleared) while everything drawn
 // lies in the plane z = 0, where it can change no pixel, and keeps it as soon as something leaves
-// the plane.
+// the plane; and it leaves the colour uncleared under a scene that covers its whole picture.
 #include <gtest/gtest.h>
 
 #include "engine/base/CCAutoreleasePoolStack.h"
@@ -10,8 +10,11 @@
 #include "engine/effects/CCGrid3D.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/platform/CCClock.h"
+#include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCGL.h"
 #include "support/GLFixture.h"
+
+#include <memory>
 
 using namespace kvengine;
 
@@ -22,6 +25,13 @@ class DepthProbe : public CCNode {
 public:
     void draw() override { depthOn = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE; }
     bool depthOn = false;
+};
+
+// A scene that may say that it covers its picture with opaque colour; it draws nothing itself.
+class CoveringScene : public CCScene {
+public:
+    bool coversWindowOpaquely() const override { return covers; }
+    bool covers = false;
 };
 
 class FlatFrame : public kvtest::GLFixture {
@@ -122,4 +132,43 @@ TEST_F(FlatFrame, ANodeInFrontStillHidesWhatIsDrawnAfterItBehind) {
     scene->addChildAtZ(CCLayerColor::createWithColor(ccColor4B{255, 0, 0, 255}, kWidth, kHeight), 1);
     depthDuringFrame();
     EXPECT_EQ(gl.pixel(kWidth / 2, kHeight / 2), (kvtest::RGBA{0, 0, 255, 255}));
+}
+
+TEST_F(FlatFrame, TheColourIsLeftUnclearedOnlyUnderASceneThatCoversTheWholeWindow) {
+    auto window = std::make_unique<CCHeadlessWindow>(kWidth, kHeight);
+    CCHeadlessWindow* headless = window.get();
+    auto* view = new CCEGLView(std::move(window));
+    view->setFullScreen(false); // a window the picture fills, whose size the test can change
+    ASSERT_TRUE(view->create("frame", kHeight, kWidth));
+    director->setOpenGLView(view);
+    director->updateOrientation();
+    auto* covering = new CoveringScene();
+    ASSERT_TRUE(covering->init());
+    director->replaceScene(covering);
+    covering->release();
+    frame();
+
+    const kvtest::RGBA green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    // Whether the pixels of the frame before (green) are still there after a frame.
+    const auto keptAfterAFrame = [&] {
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        frame();
+        const kvtest::RGBA pixel = gl.pixel(kWidth / 2, kHeight / 2);
+        EXPECT_TRUE(pixel == green || pixel == black)
+            << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
+        return pixel == green;
+    };
+    EXPECT_TRUE(view->pictureCoversClientArea());
+    EXPECT_FALSE(keptAfterAFrame()) << "a scene that does not cover the window";
+    covering->covers = true;
+    EXPECT_TRUE(keptAfterAFrame()) << "a scene that covers it";
+    covering->getCamera()->setEyeXYZ(0.0f, 0.0f, 10.0f);
+    EXPECT_FALSE(keptAfterAFrame()) << "a moved camera: the plane no longer maps onto the window";
+    covering->getCamera()->restore();
+    EXPECT_TRUE(keptAfterAFrame());
+    headless->setClientSize(kWidth + 40, kHeight); // bars beside the picture
+    EXPECT_FALSE(view->pictureCoversClientArea());
+    EXPECT_FALSE(keptAfterAFrame()) << "bars around the picture show the buffer";
 }

@@ -113,7 +113,13 @@ TEST_F(EGLViewTest, PictureCoversTheDesktopStretchedInXAndY) {
         EXPECT_EQ(r.bottom, c.rect.bottom);
         EXPECT_TRUE(view->isOrientationSwapped());
         EXPECT_EQ(view->getSize().width, static_cast<float>(c.frameH));
+        EXPECT_TRUE(view->pictureCoversClientArea());
     }
+    // A window's client area larger than the picture it was laid out for leaves bars beside it.
+    open(1920, 1080, 600, 800, false);
+    EXPECT_TRUE(view->pictureCoversClientArea());
+    headless->setClientSize(1100, 768);
+    EXPECT_FALSE(view->pictureCoversClientArea());
 }
 
 TEST_F(EGLViewTest, AClickBecomesATouchInPoints) {

@@ -11,6 +11,7 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
 #include "engine/effects/CCParticleExamples.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/platform/CCGL.h"
@@ -283,3 +284,55 @@ TEST_F(EnvLayerManager, CentringPutsANodesPointOnTheWindowCentre) {
 }
 
 } // namespace
+
+TEST_F(EnvLayerManager, TheBackdropCoversTheWindowOnlyWhileItOverwritesEveryPixel) {
+    struct Case {
+        const char* name;
+        kvdata::Dict* back;
+        CCPoint scroll;                 // how far the camera moves the layers
+        void (*change)(CCSprite* back); // what else happens to the picture (null: nothing)
+        bool covers;
+    };
+    kvdata::Dict* faded = backdrop("0");
+    kvdata::setText(faded, "opacity", "0.5");
+    kvdata::Dict* added = backdrop("0");
+    kvdata::setText(added, "blending_mode", "additive");
+    const Case cases[] = {
+        {"open water fixed to the window", backdrop("0"), CCPoint(40, -20), nullptr, true},
+        {"a picture the camera moved", backdrop("0.5"), CCPoint(40, -20), nullptr, false},
+        {"a picture the camera has not moved yet", backdrop("0.5"), CCPoint(0, 0), nullptr, true},
+        {"a faded picture, blended", faded, CCPoint(0, 0), nullptr, false},
+        {"an added picture", added, CCPoint(0, 0), nullptr, false},
+        {"hidden", backdrop("0"), CCPoint(0, 0), [](CCSprite* back) { back->setVisible(false); }, false},
+        {"turned", backdrop("0"), CCPoint(0, 0), [](CCSprite* back) { back->setRotation(10); }, false},
+        {"shrunk", backdrop("0"), CCPoint(0, 0),
+         [](CCSprite* back) { back->setScaleX(back->getScaleX() * 0.9f); }, false},
+        {"grown past the window", backdrop("0"), CCPoint(0, 0),
+         [](CCSprite* back) {
+             back->setScale(back->getScaleX() * 1.2f);
+             back->setPosition(CCPoint(-20, -10));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        manager()->loadLayersFromDictionary(rootDict({{"a", mainEntry()}, {"b", c.back}}), gameplay,
+                                            gameplay);
+        CCScene* scene = CCScene::create();
+        manager()->addLayersToNode(scene);
+        manager()->scrollLayers(c.scroll);
+        auto* back = dynamic_cast<CCSprite*>(layer(1)->getNode());
+        ASSERT_NE(back, nullptr) << c.name;
+        if (c.change != nullptr) c.change(back);
+        EXPECT_EQ(manager()->backdropCoversWindow(scene), c.covers) << c.name;
+        // Only for the scene it is drawn in.
+        EXPECT_FALSE(manager()->backdropCoversWindow(CCScene::create())) << c.name;
+        scene->removeAllChildren(true);
+    }
+    // A back layer that is the game itself covers nothing.
+    manager()->loadLayersFromDictionary(rootDict({{"a", backdrop("0")}, {"b", mainEntry()}}), gameplay,
+                                        gameplay);
+    CCScene* scene = CCScene::create();
+    manager()->addLayersToNode(scene);
+    EXPECT_FALSE(manager()->backdropCoversWindow(scene));
+    scene->removeAllChildren(true);
+}
