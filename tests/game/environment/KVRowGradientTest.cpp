@@ -188,7 +188,7 @@ protected:
     }
 
     // The window's pixels after drawing `sprite` stretched over it, over dark red.
-    std::vector<kvtest::RGBA> draw(CCSprite* sprite) {
+    std::vector<uint8_t> draw(CCSprite* sprite) {
         glClearColor(0.5f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         useFrameDrawingState();
@@ -197,11 +197,7 @@ protected:
         sprite->setScaleX(96.0f / kColumns);
         sprite->setScaleY(96.0f / kRows);
         sprite->visit();
-        std::vector<kvtest::RGBA> pixels;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x)
-                pixels.push_back(gl.pixel(x, y));
-        return pixels;
+        return gl.readAll();
     }
 
     void tearDownWithGL() override { m_textures.clear(); }
@@ -231,21 +227,21 @@ TEST_F(GradientDrawing, TheBandsShowWhatTheTexturedSpriteShows) {
         auto* gradient = new KVGradientSprite();
         ASSERT_TRUE(gradient->initWithTexture(picture));
         gradient->setOpacity(c.opacity);
-        const std::vector<kvtest::RGBA> banded = draw(gradient);
+        const std::vector<uint8_t> banded = draw(gradient);
         EXPECT_EQ(gradient->drewBands(), c.bands) << c.name;
         gradient->release();
 
         auto* plain = new CCSprite();
         ASSERT_TRUE(plain->initWithTexture(picture));
         plain->setOpacity(c.opacity);
-        const std::vector<kvtest::RGBA> reference = draw(plain);
+        const std::vector<uint8_t> reference = draw(plain);
         plain->release();
 
         int worst = 0, differing = 0;
-        for (size_t i = 0; i < banded.size(); ++i) {
-            const int d =
-                std::max({std::abs(banded[i].r - reference[i].r), std::abs(banded[i].g - reference[i].g),
-                          std::abs(banded[i].b - reference[i].b)});
+        for (size_t i = 0; i + 3 < banded.size(); i += 4) { // RGBA, alpha not compared
+            int d = 0;
+            for (size_t ch = 0; ch < 3; ++ch)
+                d = std::max(d, std::abs(int(banded[i + ch]) - int(reference[i + ch])));
             worst = std::max(worst, d);
             differing += d > 0 ? 1 : 0;
         }

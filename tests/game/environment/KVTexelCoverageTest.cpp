@@ -187,7 +187,7 @@ protected:
     }
 
     // The window's pixels after drawing `sprite` over black, centred, scale 2.6, rotated or not.
-    std::vector<kvtest::RGBA> draw(CCSprite* sprite, float rotation) {
+    std::vector<uint8_t> draw(CCSprite* sprite, float rotation) {
         clear();
         useFrameDrawingState();
         sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -196,11 +196,7 @@ protected:
         sprite->setRotation(rotation);
         sprite->setBlendFunc(ccBlendFunc{GL_SRC_ALPHA, GL_ONE});
         sprite->visit();
-        std::vector<kvtest::RGBA> pixels;
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 96; ++x)
-                pixels.push_back(gl.pixel(x, y));
-        return pixels;
+        return gl.readAll();
     }
 
     void tearDownWithGL() override { m_textures.clear(); }
@@ -214,7 +210,7 @@ TEST_F(TrimmedDrawing, TheTrimmedSpriteShowsWhatTheAlphaTestLetThrough) {
     for (float rotation : {0.0f, 90.0f, 33.0f}) {
         auto* trimmed = new KVAlphaTestedSprite();
         ASSERT_TRUE(trimmed->initWithTexture(texture));
-        const std::vector<kvtest::RGBA> cut = draw(trimmed, rotation);
+        const std::vector<uint8_t> cut = draw(trimmed, rotation);
         trimmed->release();
 
         // The reference: the plain sprite, every fragment sent, under the same test.
@@ -222,16 +218,17 @@ TEST_F(TrimmedDrawing, TheTrimmedSpriteShowsWhatTheAlphaTestLetThrough) {
         ASSERT_TRUE(whole->initWithTexture(texture));
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, kEnvDroppedAlpha);
-        const std::vector<kvtest::RGBA> reference = draw(whole, rotation);
+        const std::vector<uint8_t> reference = draw(whole, rotation);
         glDisable(GL_ALPHA_TEST);
         whole->release();
 
         int lit = 0, different = 0;
-        for (size_t i = 0; i < cut.size(); ++i) {
-            lit += reference[i].r > 0 ? 1 : 0;
-            const kvtest::RGBA& a = cut[i];
-            const kvtest::RGBA& b = reference[i];
-            different += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        for (size_t i = 0; i + 3 < cut.size(); i += 4) { // RGBA, alpha not compared
+            lit += reference[i] > 0 ? 1 : 0;
+            different +=
+                (cut[i] != reference[i] || cut[i + 1] != reference[i + 1] || cut[i + 2] != reference[i + 2])
+                    ? 1
+                    : 0;
         }
         EXPECT_GT(lit, 200) << rotation;
         EXPECT_EQ(different, 0) << rotation;
