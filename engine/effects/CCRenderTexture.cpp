@@ -48,7 +48,26 @@ bool CCRenderTexture::initWithWidthHeight(int width, int height) {
         logDebugMessage("CCRenderTexture: a %d x %d texture cannot be made", width, height);
         return false;
     }
-    const auto w = static_cast<std::uint32_t>(width * k), h = static_cast<std::uint32_t>(height * k);
+    return initWithPixels(static_cast<std::uint32_t>(width * k), static_cast<std::uint32_t>(height * k),
+                          width, height);
+}
+
+CCRenderTexture* CCRenderTexture::createWithPixelSize(int pixelsWide, int pixelsHigh) {
+    return ccCreate<CCRenderTexture>(
+        [&](CCRenderTexture* made) { return made->initWithPixelSize(pixelsWide, pixelsHigh); });
+}
+
+bool CCRenderTexture::initWithPixelSize(int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > 65536 || pixelsHigh > 65536) {
+        logDebugMessage("CCRenderTexture: a %d x %d pixel texture cannot be made", pixelsWide, pixelsHigh);
+        return false;
+    }
+    return initWithPixels(static_cast<std::uint32_t>(pixelsWide), static_cast<std::uint32_t>(pixelsHigh),
+                          pixelsWide, pixelsHigh);
+}
+
+bool CCRenderTexture::initWithPixels(std::uint32_t w, std::uint32_t h, int width, int height) {
+    const float scale = CCDirector::sharedContentScaleFactor();
     const std::uint32_t wide = nextPowerOfTwo(w), high = nextPowerOfTwo(h);
     std::vector<unsigned char> zeros(static_cast<std::size_t>(wide) * high * 4, 0);
     m_pixelFormat = kCCPixelFormatRGBA8888;
@@ -116,17 +135,36 @@ void CCRenderTexture::begin() {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    if (m_framebuffer != 0) {
-        // Render textures may be filled while another one is bound (a picture drawn inside a
-        // picture): the binding found here is the one end() gives back.
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    }
+    bindFramebuffer();
+}
+
+void CCRenderTexture::beginAsViewport() {
+    glPushMatrix();
+    glGetIntegerv(GL_VIEWPORT, m_previousViewport);
+    m_restoreViewport = true;
+    if (m_texture == nullptr) return;
+    const CCSize textureSize = m_texture->getContentSizeInPixels();
+    glViewport(0, 0, static_cast<GLsizei>(textureSize.width), static_cast<GLsizei>(textureSize.height));
+    bindFramebuffer();
+}
+
+void CCRenderTexture::bindFramebuffer() {
+    if (m_framebuffer == 0) return;
+    // Render textures may be filled while another one is bound (a picture drawn inside a
+    // picture): the binding found here is the one end() gives back.
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
 void CCRenderTexture::end() {
     glPopMatrix();
     if (m_framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffer));
+    if (m_restoreViewport) {
+        m_restoreViewport = false;
+        glViewport(m_previousViewport[0], m_previousViewport[1], m_previousViewport[2],
+                   m_previousViewport[3]);
+        return;
+    }
     CCDirector* director = CCDirector::getInstance();
     const CCSize win = director->getWinSizeInPixels();
     if (CCEGLView* view = director->getOpenGLView())
