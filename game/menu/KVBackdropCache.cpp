@@ -1,9 +1,12 @@
 #include "game/menu/KVBackdropCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCArray.h"
@@ -55,8 +58,8 @@ bool KVBackdropCache::State::operator==(const State& other) const {
            pictureTexture == other.pictureTexture && causticsTexture == other.causticsTexture &&
            pictureBlend[0] == other.pictureBlend[0] && pictureBlend[1] == other.pictureBlend[1] &&
            causticsBlend[0] == other.causticsBlend[0] && causticsBlend[1] == other.causticsBlend[1] &&
-           causticsRevision == other.causticsRevision && picture == other.picture && caustics == other.caustics &&
-           upsideDown == other.upsideDown;
+           causticsRevision == other.causticsRevision && picture == other.picture &&
+           caustics == other.caustics && upsideDown == other.upsideDown;
 }
 
 bool KVBackdropCache::canCache(CCSprite* picture, KVAlphaTestedBatchNode* caustics) {
@@ -68,12 +71,13 @@ bool KVBackdropCache::canCache(CCSprite* picture, KVAlphaTestedBatchNode* causti
     CCArray* children = picture->getChildren();
     if (children != nullptr && children->count() != 0) return false;
     if (gridActive(picture) || gridActive(caustics)) return false;
-    // Opaque: drawn without blending, as the sprite itself draws it, so the texture holds every
-    // pixel of its place whatever lay under it.
+    // Opaque: what lay under it does not show through, so the texture holds every pixel of its
+    // place. A sheet's texture is rarely opaque as a whole; the picture's own texels may be.
     CCTexture2D* texture = picture->getTexture();
     const ccV3F_C4B_T2F_Quad& quad = picture->getQuad();
-    if (!blendIsReplace(picture->getBlendFunc(), quad.tl.colors.a, texture != nullptr && texture->isOpaque()))
-        return false;
+    if (texture == nullptr) return false;
+    if (!blendIsReplace(picture->getBlendFunc(), quad.tl.colors.a, true)) return false;
+    if (!texture->isOpaque() && !samplesOpaqueTexels(texture, quad)) return false;
     // Covering the caustics, which would otherwise add light outside the quad drawn.
     const CCAffineTransform t = picture->nodeToParentTransform();
     if (t.b != 0.0f || t.c != 0.0f) return false;
@@ -84,6 +88,50 @@ bool KVBackdropCache::canCache(CCSprite* picture, KVAlphaTestedBatchNode* causti
            std::max(a.x, b.x) >= rectGetMaxX(lit) - kCoverSlack &&
            std::min(a.y, b.y) <= rectGetMinY(lit) + kCoverSlack &&
            std::max(a.y, b.y) >= rectGetMaxY(lit) - kCoverSlack;
+}
+
+bool KVBackdropCache::samplesOpaqueTexels(CCTexture2D* texture, const ccV3F_C4B_T2F_Quad& quad) {
+    const unsigned name = texture->getName();
+    if (name == m_checkedTexture) {
+        // Only the texture coordinates matter: colours and places change nothing here.
+        bool same = true;
+        const ccV3F_C4B_T2F* a = &quad.tl;
+        const ccV3F_C4B_T2F* b = &m_checkedQuad.tl;
+        for (int i = 0; i < 4 && same; ++i)
+            same = a[i].texCoords.u == b[i].texCoords.u && a[i].texCoords.v == b[i].texCoords.v;
+        if (same) return m_checkedOpaque;
+    }
+    m_checkedTexture = name;
+    m_checkedQuad = quad;
+    m_checkedOpaque = false;
+    const int wide = static_cast<int>(texture->getPixelsWide());
+    const int high = static_cast<int>(texture->getPixelsHigh());
+    if (wide <= 0 || high <= 0) return false;
+    float u0 = quad.tl.texCoords.u, u1 = u0, v0 = quad.tl.texCoords.v, v1 = v0;
+    for (const ccV3F_C4B_T2F* corner : {&quad.bl, &quad.tr, &quad.br}) {
+        u0 = std::min(u0, corner->texCoords.u);
+        u1 = std::max(u1, corner->texCoords.u);
+        v0 = std::min(v0, corner->texCoords.v);
+        v1 = std::max(v1, corner->texCoords.v);
+    }
+    // The texels of the quad's rectangle. Their neighbours in the sheet (its transparent padding)
+    // are not asked about: filtering mixes a part of one into the outermost pixels only where the
+    // picture is drawn larger than its texels, at the window's edges for a full-window picture,
+    // over the cleared window that both ways of drawing then show the same.
+    const int x0 = std::max(0, static_cast<int>(std::floor(u0 * static_cast<float>(wide))));
+    const int x1 = std::min(wide, static_cast<int>(std::ceil(u1 * static_cast<float>(wide))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(v0 * static_cast<float>(high))));
+    const int y1 = std::min(high, static_cast<int>(std::ceil(v1 * static_cast<float>(high))));
+    std::vector<uint8_t> texels(static_cast<size_t>(wide) * static_cast<size_t>(high) * 4);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (texels[(static_cast<size_t>(y) * static_cast<size_t>(wide) + static_cast<size_t>(x)) * 4 +
+                       3] != 255)
+                return false;
+    m_checkedOpaque = true;
+    return true;
 }
 
 bool KVBackdropCache::draw(CCSprite* picture, KVAlphaTestedBatchNode* caustics) {

@@ -6,6 +6,7 @@
 namespace kvengine {
 class CCRenderTexture;
 class CCSprite;
+class CCTexture2D;
 } // namespace kvengine
 
 class KVAlphaTestedBatchNode;
@@ -28,15 +29,11 @@ public:
     KVBackdropCache(const KVBackdropCache&) = delete;
     KVBackdropCache& operator=(const KVBackdropCache&) = delete;
 
-    /// Whether the pair can be drawn from one picture at all: both visible and free of children
-    /// and grids; the picture opaque (drawn without blending), unrotated, and covering the
-    /// caustics' area. Says nothing of the GL (see draw).
-    static bool canCache(kvengine::CCSprite* picture, KVAlphaTestedBatchNode* caustics);
-
     /// Draws the picture, then the caustics, as visiting them would under the current GL state,
-    /// filling the texture first when it is missing or stale. False, having drawn nothing, when
-    /// it cannot: canCache fails, the GL has no frame-buffer objects, or the viewport is not the
-    /// size of the texture (the texture is then let go, to be made anew at the next size).
+    /// filling the texture first when it is missing or stale. False, having drawn nothing and let
+    /// the texture go, when it cannot: the GL has no frame-buffer objects, the viewport is not the
+    /// size of the texture (a transition's picture of the scene; the texture is made anew at the
+    /// next size), or the pair cannot stand as one picture (see canCache).
     bool draw(kvengine::CCSprite* picture, KVAlphaTestedBatchNode* caustics);
 
     /// Lets the texture go (a screen that leaves the stage holds none).
@@ -64,6 +61,13 @@ private:
         bool operator==(const State& other) const;
     };
 
+    /// Whether the pair can be drawn from one picture: both visible and free of children and
+    /// grids; the picture unrotated, covering the caustics' area, and opaque: drawn without
+    /// blending, or over texels that are all opaque (read back once per texture and frame), so
+    /// that the texture holds every pixel of its place whatever lay under it.
+    bool canCache(kvengine::CCSprite* picture, KVAlphaTestedBatchNode* caustics);
+    /// Whether the texels of the quad's rectangle of the texture are all opaque.
+    bool samplesOpaqueTexels(kvengine::CCTexture2D* texture, const kvengine::ccV3F_C4B_T2F_Quad& quad);
     /// Makes the texture at the viewport's size; false when the GL cannot fill one.
     bool makeTexture(int pixelsWide, int pixelsHigh);
     void fill(kvengine::CCSprite* picture, KVAlphaTestedBatchNode* caustics, const State& state);
@@ -73,5 +77,9 @@ private:
     kvengine::CCRetained<kvengine::CCRenderTexture> m_texture;
     State m_filled;
     bool m_noFramebuffers = false;
+    // The last answer of samplesOpaqueTexels, and what it was for.
+    unsigned m_checkedTexture = 0;
+    kvengine::ccV3F_C4B_T2F_Quad m_checkedQuad;
+    bool m_checkedOpaque = false;
     int m_fills = 0;
 };
