@@ -28,7 +28,9 @@ public:
     static CCRenderTexture* createWithWidthHeight(int width, int height);
     [[nodiscard]] bool initWithWidthHeight(int width, int height);
     /// Autoreleased render texture of exactly pixelsWide x pixelsHigh pixels, whatever the
-    /// content scale (a copy of what a viewport of that size shows), or null (logged).
+    /// content scale (a copy of what a viewport of that size shows), or null (logged). Not padded
+    /// to powers of two where the GL takes any size: a window-sized copy then holds about half
+    /// the memory.
     static CCRenderTexture* createWithPixelSize(int pixelsWide, int pixelsHigh);
     [[nodiscard]] bool initWithPixelSize(int pixelsWide, int pixelsHigh);
 
@@ -52,8 +54,9 @@ public:
 private:
     /// Attaches the texture to a new frame-buffer object; false when the GL cannot.
     bool makeFramebuffer();
-    /// The texture of w x h pixels (padded to powers of two), its sprite and frame buffer.
-    bool initWithPixels(std::uint32_t w, std::uint32_t h, int width, int height);
+    /// The texture of w x h pixels (padded to powers of two unless `exact`), its sprite and frame
+    /// buffer.
+    bool initWithPixels(std::uint32_t w, std::uint32_t h, int width, int height, bool exact);
     /// Binds the frame buffer, keeping the one bound before for end().
     void bindFramebuffer();
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <vector>
+#include <memory>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCArray.h"
@@ -122,14 +122,20 @@ bool KVBackdropCache::samplesOpaqueTexels(CCTexture2D* texture, const ccV3F_C4B_
     const int x1 = std::min(wide, static_cast<int>(std::ceil(u1 * static_cast<float>(wide))));
     const int y0 = std::max(0, static_cast<int>(std::floor(v0 * static_cast<float>(high))));
     const int y1 = std::min(high, static_cast<int>(std::ceil(v1 * static_cast<float>(high))));
-    std::vector<uint8_t> texels(static_cast<size_t>(wide) * static_cast<size_t>(high) * 4);
+    // The alpha alone, a quarter of the bytes, into memory that is not cleared first: the read
+    // fills it all.
+    std::unique_ptr<uint8_t[]> texels(new uint8_t[static_cast<size_t>(wide) * static_cast<size_t>(high)]);
     glBindTexture(GL_TEXTURE_2D, name);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    for (int y = y0; y < y1; ++y)
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels.get());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* row = texels.get() + static_cast<size_t>(y) * static_cast<size_t>(wide);
         for (int x = x0; x < x1; ++x)
-            if (texels[(static_cast<size_t>(y) * static_cast<size_t>(wide) + static_cast<size_t>(x)) * 4 +
-                       3] != 255)
-                return false;
+            if (row[x] != 255) return false;
+    }
     m_checkedOpaque = true;
     return true;
 }

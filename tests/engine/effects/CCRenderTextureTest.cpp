@@ -100,8 +100,9 @@ TEST_F(RenderTextureTest, APixelSizedTextureTakesWhatTheViewportWouldShowAndGive
     CCDirector::getInstance()->setContentScaleFactor(2.0f);
     CCRenderTexture* render = CCRenderTexture::createWithPixelSize(40, 24);
     ASSERT_NE(render, nullptr);
-    EXPECT_EQ(render->getTexture()->getPixelsWide(), 64u);
-    EXPECT_EQ(render->getTexture()->getPixelsHigh(), 32u);
+    // Not padded: the test's 2.1 context takes textures of any size.
+    EXPECT_EQ(render->getTexture()->getPixelsWide(), 40u);
+    EXPECT_EQ(render->getTexture()->getPixelsHigh(), 24u);
     EXPECT_FLOAT_EQ(render->getTexture()->getContentSizeInPixels().width, 40);
     EXPECT_FLOAT_EQ(render->getTexture()->getContentSizeInPixels().height, 24);
     ASSERT_TRUE(render->drawsIntoTexture());
@@ -134,14 +135,16 @@ TEST_F(RenderTextureTest, APixelSizedTextureTakesWhatTheViewportWouldShowAndGive
     EXPECT_EQ(after[3], 24);
     EXPECT_EQ(gl.pixel(6, 8), (kvtest::RGBA{0, 0, 0, 255})) << "the window is left alone";
 
-    std::vector<unsigned char> texels(64 * 32 * 4, 9);
+    std::vector<unsigned char> texels(40 * 24 * 4, 9);
     glBindTexture(GL_TEXTURE_2D, render->getTexture()->getName());
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    auto red = [&texels](int x, int y) { return texels[(static_cast<size_t>(y) * 64 + x) * 4]; };
+    auto texel = [&texels](int x, int y) { return &texels[(static_cast<size_t>(y) * 40 + x) * 4]; };
+    auto red = [&texel](int x, int y) { return texel(x, y)[0]; };
     EXPECT_EQ(red(0, 0), 255);
     EXPECT_EQ(red(9, 5), 255);
     EXPECT_EQ(red(10, 5), 0) << "one texel a pixel, from the viewport's corner";
     EXPECT_EQ(red(9, 6), 0);
+    EXPECT_EQ(texel(39, 23)[3], 0) << "made transparent";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
