@@ -26,6 +26,15 @@ bool framebuffersAvailable() {
     return version != nullptr && version[0] >= '3' && version[0] <= '9' && version[1] == '.';
 }
 
+// Textures of any size are core from OpenGL 2.0 (and an extension before it).
+bool anyTextureSize() {
+    CCConfiguration* configuration = CCConfiguration::getInstance();
+    if (!configuration->isInitialised()) return false;
+    if (configuration->checkForGLExtension("GL_ARB_texture_non_power_of_two")) return true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.';
+}
+
 } // namespace
 
 CCRenderTexture::~CCRenderTexture() {
@@ -48,12 +57,34 @@ bool CCRenderTexture::initWithWidthHeight(int width, int height) {
         logDebugMessage("CCRenderTexture: a %d x %d texture cannot be made", width, height);
         return false;
     }
-    const auto w = static_cast<std::uint32_t>(width * k), h = static_cast<std::uint32_t>(height * k);
-    const std::uint32_t wide = nextPowerOfTwo(w), high = nextPowerOfTwo(h);
-    std::vector<unsigned char> zeros(static_cast<std::size_t>(wide) * high * 4, 0);
+    return initWithPixels(static_cast<std::uint32_t>(width * k), static_cast<std::uint32_t>(height * k),
+                          width, height, false);
+}
+
+CCRenderTexture* CCRenderTexture::createWithPixelSize(int pixelsWide, int pixelsHigh) {
+    return ccCreate<CCRenderTexture>(
+        [&](CCRenderTexture* made) { return made->initWithPixelSize(pixelsWide, pixelsHigh); });
+}
+
+bool CCRenderTexture::initWithPixelSize(int pixelsWide, int pixelsHigh) {
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > 65536 || pixelsHigh > 65536) {
+        logDebugMessage("CCRenderTexture: a %d x %d pixel texture cannot be made", pixelsWide, pixelsHigh);
+        return false;
+    }
+    return initWithPixels(static_cast<std::uint32_t>(pixelsWide), static_cast<std::uint32_t>(pixelsHigh),
+                          pixelsWide, pixelsHigh, anyTextureSize());
+}
+
+bool CCRenderTexture::initWithPixels(std::uint32_t w, std::uint32_t h, int width, int height, bool exact) {
+    const float scale = CCDirector::sharedContentScaleFactor();
+    const std::uint32_t wide = exact ? w : nextPowerOfTwo(w), high = exact ? h : nextPowerOfTwo(h);
+    // With a frame buffer the texture is cleared through it: a window-sized texture of zeros
+    // made and sent on the CPU took a software GL longer than the frames around it.
+    const bool cleared = framebuffersAvailable();
+    std::vector<unsigned char> zeros(cleared ? 0 : static_cast<std::size_t>(wide) * high * 4, 0);
     m_pixelFormat = kCCPixelFormatRGBA8888;
     auto* texture = new CCTexture2D();
-    if (!texture->initWithData(zeros.data(), kCCPixelFormatRGBA8888, wide, high,
+    if (!texture->initWithData(cleared ? nullptr : zeros.data(), kCCPixelFormatRGBA8888, wide, high,
                                CCSize(static_cast<float>(w), static_cast<float>(h)))) {
         logDebugMessage("CCRenderTexture: no %u x %u texture", wide, high);
         texture->release();
@@ -77,10 +108,33 @@ bool CCRenderTexture::initWithWidthHeight(int width, int height) {
     sprite->setScaleY(-1);
     addChild(sprite);
     sprite->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
-    if (!makeFramebuffer())
+    if (!makeFramebuffer()) {
         logDebugMessage(
             "CCRenderTexture: no frame buffer for a %d x %d texture; what is drawn into it is lost", width,
             height);
+        if (cleared) {
+            zeros.assign(static_cast<std::size_t>(wide) * high * 4, 0);
+            glBindTexture(GL_TEXTURE_2D, m_texture->getName());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(wide), static_cast<GLsizei>(high),
+                            GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        }
+        return true;
+    }
+    if (cleared) {
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glViewport(0, 0, static_cast<GLsizei>(wide), static_cast<GLsizei>(high));
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
     return true;
 }
 
@@ -116,17 +170,36 @@ void CCRenderTexture::begin() {
     glEnableClientState(GL_COLOR_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
-    if (m_framebuffer != 0) {
-        // Render textures may be filled while another one is bound (a picture drawn inside a
-        // picture): the binding found here is the one end() gives back.
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    }
+    bindFramebuffer();
+}
+
+void CCRenderTexture::beginAsViewport() {
+    glPushMatrix();
+    glGetIntegerv(GL_VIEWPORT, m_previousViewport);
+    m_restoreViewport = true;
+    if (m_texture == nullptr) return;
+    const CCSize textureSize = m_texture->getContentSizeInPixels();
+    glViewport(0, 0, static_cast<GLsizei>(textureSize.width), static_cast<GLsizei>(textureSize.height));
+    bindFramebuffer();
+}
+
+void CCRenderTexture::bindFramebuffer() {
+    if (m_framebuffer == 0) return;
+    // Render textures may be filled while another one is bound (a picture drawn inside a
+    // picture): the binding found here is the one end() gives back.
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
 void CCRenderTexture::end() {
     glPopMatrix();
     if (m_framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffer));
+    if (m_restoreViewport) {
+        m_restoreViewport = false;
+        glViewport(m_previousViewport[0], m_previousViewport[1], m_previousViewport[2],
+                   m_previousViewport[3]);
+        return;
+    }
     CCDirector* director = CCDirector::getInstance();
     const CCSize win = director->getWinSizeInPixels();
     if (CCEGLView* view = director->getOpenGLView())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/nodes/CCNode.h"
 
 namespace kvengine {
@@ -25,6 +27,12 @@ public:
     /// cannot be made.
     static CCRenderTexture* createWithWidthHeight(int width, int height);
     [[nodiscard]] bool initWithWidthHeight(int width, int height);
+    /// Autoreleased render texture of exactly pixelsWide x pixelsHigh pixels, whatever the
+    /// content scale (a copy of what a viewport of that size shows), or null (logged). Not padded
+    /// to powers of two where the GL takes any size: a window-sized copy then holds about half
+    /// the memory.
+    static CCRenderTexture* createWithPixelSize(int pixelsWide, int pixelsHigh);
+    [[nodiscard]] bool initWithPixelSize(int pixelsWide, int pixelsHigh);
 
     /// The sprite that shows the texture; a child of this node (not retained again).
     virtual CCSprite* getSprite() const { return m_sprite; }
@@ -32,6 +40,11 @@ public:
 
     /// Must be paired with end().
     void begin();
+    /// Like begin(), for a texture the size of the current viewport: the projection and matrices
+    /// are left as they are and only the viewport moves to the texture's origin, so each texel gets
+    /// exactly what the pixel at the same place of the viewport would. end() then gives back the
+    /// viewport found here.
+    void beginAsViewport();
     void end();
 
     CCTexture2D* getTexture() const { return m_texture; }
@@ -41,12 +54,19 @@ public:
 private:
     /// Attaches the texture to a new frame-buffer object; false when the GL cannot.
     bool makeFramebuffer();
+    /// The texture of w x h pixels (padded to powers of two unless `exact`), its sprite and frame
+    /// buffer.
+    bool initWithPixels(std::uint32_t w, std::uint32_t h, int width, int height, bool exact);
+    /// Binds the frame buffer, keeping the one bound before for end().
+    void bindFramebuffer();
 
     CCSprite* m_sprite = nullptr;
     CCTexture2D* m_texture = nullptr;
     int m_pixelFormat = 1;
     unsigned m_framebuffer = 0;
     int m_previousFramebuffer = 0;
+    bool m_restoreViewport = false;
+    int m_previousViewport[4] = {};
 };
 
 } // namespace kvengine

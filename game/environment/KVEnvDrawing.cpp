@@ -152,26 +152,37 @@ void KVAlphaTestedBatchNode::draw() {
     CCTextureAtlas* atlas = getTextureAtlas();
     if (atlas == nullptr || atlas->getTotalQuads() == 0) return;
     AlphaTest test(m_droppedAlpha);
-    if (!coverageFor(m_coverage, getTexture(), m_droppedAlpha, m_cutFrom)) {
+    refreshQuads();
+    if (!m_partsCut) {
         CCSpriteBatchNode::draw();
         return;
     }
+    drawQuads(m_parts, getTexture(), m_blendFunc);
+}
+
+unsigned long KVAlphaTestedBatchNode::refreshQuads() {
     // As the batch does before drawing: only the queued sprites can be dirty.
     for (CCSprite* sprite : m_updateQueue) {
         sprite->setUpdateSlot(CCSprite::kIndexNotInitialized);
         sprite->updateTransform();
     }
     m_updateQueue.clear();
+    CCTextureAtlas* atlas = getTextureAtlas();
+    if (atlas == nullptr) return m_quadsRevision;
+    const bool covered = coverageFor(m_coverage, getTexture(), m_droppedAlpha, m_cutFrom);
     // The atlas holds the quads in the batch's own space: they change with the frames shown, not
     // as the layer moves, so their parts are cut again only then.
     const ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
     const size_t count = atlas->getTotalQuads();
-    if (m_cutFrom.size() != count ||
-        std::memcmp(m_cutFrom.data(), quads, count * sizeof(ccV3F_C4B_T2F_Quad)) != 0) {
+    if (covered != m_partsCut || m_cutFrom.size() != count ||
+        (count != 0 && std::memcmp(m_cutFrom.data(), quads, count * sizeof(ccV3F_C4B_T2F_Quad)) != 0)) {
         m_cutFrom.assign(quads, quads + count);
         m_parts.clear();
-        for (const ccV3F_C4B_T2F_Quad& quad : m_cutFrom)
-            m_coverage.trim(quad, m_parts);
+        if (covered)
+            for (const ccV3F_C4B_T2F_Quad& quad : m_cutFrom)
+                m_coverage.trim(quad, m_parts);
+        m_partsCut = covered;
+        ++m_quadsRevision;
     }
-    drawQuads(m_parts, getTexture(), m_blendFunc);
+    return m_quadsRevision;
 }

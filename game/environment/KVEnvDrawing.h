@@ -63,10 +63,17 @@ public:
     static KVAlphaTestedBatchNode* createWithTexture(kvengine::CCTexture2D* texture,
                                                      float droppedAlpha = kEnvDroppedAlpha);
     void draw() override;
+    /// Brings the quads of the sprites changed since the batch last drew up to date, as drawing
+    /// does first; returns a number that grows each time the quads came out different from what
+    /// they were (frames, places, colours or visibility of the sprites), so that a picture made of
+    /// them knows when it is stale.
+    unsigned long refreshQuads();
 
 private:
     float m_droppedAlpha = kEnvDroppedAlpha;
     KVTexelCoverage m_coverage;
+    bool m_partsCut = false; // m_parts hold the covered parts of m_cutFrom
+    unsigned long m_quadsRevision = 0;
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };

@@ -67,6 +67,11 @@ bool KVEnvLayerCaustics::initWithDictionary(kvdata::Dict* dictionary) {
     return true;
 }
 
+KVAlphaTestedBatchNode* KVEnvLayerCaustics::getBatch() const {
+    // The only node the layer is ever given, in initWithDictionary.
+    return static_cast<KVAlphaTestedBatchNode*>(getNode());
+}
+
 void KVEnvLayerCaustics::resizeToNode(CCNode* levelNode) {
     const CCSize level = levelSizeInPoints(levelNode);
     tileArea(level.width, level.height);

@@ -3,6 +3,8 @@
 #include "engine/base/CCGeometry.h"
 #include "game/environment/KVEnvLayer.h"
 
+class KVAlphaTestedBatchNode;
+
 /// Light caustics over the whole level: the 16 frames "caustic_NN.png" of the sheet "caustic_ss"
 /// tiled in one batch, each tile animating at 10 frames a second, added on top of what lies
 /// behind (GL_SRC_ALPHA, GL_ONE). Its own "blending_mode" and opacity are not used.
@@ -25,6 +27,9 @@ public:
     /// sets the layer's scale to 1. Nothing (logged) when the frame is missing or the tile would
     /// be empty. Tiles already there are replaced.
     void tileArea(float width, float height);
+
+    /// The batch of tiles (the layer's node); null when the layer did not load.
+    KVAlphaTestedBatchNode* getBatch() const;
 
     int getColumns() const { return m_columns; }
     int getRows() const { return m_rows; }

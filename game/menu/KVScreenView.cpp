@@ -1,11 +1,15 @@
 #include "game/menu/KVScreenView.h"
 
+#include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/effects/CCGridBase.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
+#include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVEnvLayerCaustics.h"
 #include "game/environment/KVEnvLayerParticles.h"
 
@@ -55,9 +59,71 @@ KVScreenView::KVScreenView() {
 }
 
 void KVScreenView::cleanupBeforeDelete() {
+    m_backdropCache.release();
+    m_background.reset();
     m_causticsLayer.reset();
     m_particlesLayer.reset();
     KVLayer::cleanupBeforeDelete();
+}
+
+void KVScreenView::onExit() {
+    KVLayer::onExit();
+    m_backdropCache.release();
+}
+
+void KVScreenView::setBackdropCached(bool cached) {
+    m_backdropCached = cached;
+}
+
+void KVScreenView::visit() {
+    if (!m_visible) return;
+    if (!m_backdropCached) {
+        KVLayer::visit();
+        return;
+    }
+    CCSprite* picture = m_background;
+    KVAlphaTestedBatchNode* caustics = m_causticsLayer != nullptr ? m_causticsLayer->getBatch() : nullptr;
+    CCArray* children = getChildren();
+    // The two must follow each other in the drawing order (anything between them is hidden) for
+    // one picture to stand for both.
+    int first = -1;
+    int last = -1;
+    bool adjacent = picture != nullptr && caustics != nullptr && children != nullptr &&
+                    (m_grid == nullptr || !m_grid->isActive()) && picture->getZOrder() >= 0;
+    for (unsigned i = 0; adjacent && last < 0 && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child == picture) {
+            first = static_cast<int>(i);
+        } else if (child == caustics) {
+            last = static_cast<int>(i);
+            adjacent = first >= 0;
+        } else if (first >= 0 && child->isVisible()) {
+            adjacent = false;
+        }
+    }
+    if (!adjacent || first < 0 || last < 0) {
+        m_backdropCache.release();
+        KVLayer::visit();
+        return;
+    }
+    glPushMatrix();
+    transform();
+    const unsigned count = children->count();
+    unsigned i = 0;
+    for (; i < count; ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child->getZOrder() >= 0) break;
+        child->visit();
+    }
+    draw();
+    for (; i < count; ++i) {
+        if (static_cast<int>(i) == first && m_backdropCache.draw(picture, caustics)) {
+            i = static_cast<unsigned>(last);
+            continue;
+        }
+        static_cast<CCNode*>(children->objectAtIndex(i))->visit();
+    }
+    glPopMatrix();
 }
 
 CCNode* KVScreenView::addBackground(int tag) {
@@ -66,8 +132,14 @@ CCNode* KVScreenView::addBackground(int tag) {
     const CCSize win = CCDirector::getInstance()->getWinSize();
     background->setAnchorPoint(CCPoint(0.5f, 0.5f));
     background->setPosition(CCPoint(win.width / 2, win.height / 2));
-    addChildAtZWithTag(background, 0, tag);
+    addBackgroundPicture(background, tag);
     return background;
+}
+
+void KVScreenView::addBackgroundPicture(CCSprite* picture, int tag) {
+    if (picture == nullptr) return;
+    addChildAtZWithTag(picture, 0, tag);
+    m_background = picture;
 }
 
 CCMenu* KVScreenView::addArrow(const char* normalFrame, const char* pressedFrame, SEL_MenuHandler handler,

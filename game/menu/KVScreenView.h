@@ -2,6 +2,7 @@
 
 #include "engine/base/CCRetained.h"
 #include "engine/nodes/CCMenuItem.h"
+#include "game/menu/KVBackdropCache.h"
 #include "game/menu/KVLayer.h"
 
 namespace kvengine {
@@ -18,6 +19,10 @@ class KVEnvLayerParticles;
 /// the screen adds. Subclasses construct it first, then build their screen; CCLayer::init is theirs
 /// (or their creator's) to run. A screen that puts a full picture at z 1 or above covers the
 /// backdrop; the main menu hides the caustics by their tag.
+///
+/// While the screen's opaque background picture (addBackground) lies right under the caustics,
+/// the two are drawn from one cached picture (KVBackdropCache), filled again only when they
+/// change; the plankton and everything the screen adds are drawn over it as before.
 class KVScreenView : public KVLayer {
 public:
     CC_DECLARE_CLASS_NAME(KVScreenView, KVLayer)
@@ -32,6 +37,18 @@ public:
     KVScreenView();
     /// Releases both backdrop layers; harmless twice.
     void cleanupBeforeDelete() override;
+    /// Lets the backdrop's cached picture go: a screen off the stage holds no texture.
+    void onExit() override;
+    /// As CCNode's, with the background and the caustics drawn from the cached picture when
+    /// they can be.
+    void visit() override;
+
+    /// Whether the background and caustics may be drawn from the cached picture (the default);
+    /// the pixels are the same either way. Switched off, the picture is kept (the view drops it
+    /// as it leaves the stage) and filled again on its next use if they changed meanwhile.
+    void setBackdropCached(bool cached);
+    bool isBackdropCached() const { return m_backdropCached; }
+    const KVBackdropCache& getBackdropCache() const { return m_backdropCache; }
 
     KVEnvLayerCaustics* getCausticsLayer() const { return m_causticsLayer; }
     KVEnvLayerParticles* getParticlesLayer() const { return m_particlesLayer; }
@@ -40,6 +57,9 @@ protected:
     /// The menus' full-window picture "KV_Fond.png", centred, at z 0 with `tag`; null when the
     /// frame is missing (logged by the frame cache).
     kvengine::CCNode* addBackground(int tag);
+    /// Adds `picture` at z 0 with `tag` as the screen's full-window background, cached with the
+    /// caustics while it is opaque and covers them (otherwise both are drawn as they are).
+    void addBackgroundPicture(kvengine::CCSprite* picture, int tag);
     /// A menu of one arrow button (normal and pressed frames) at (x, y), added at z: the item is
     /// `touchScale` times the picture in each direction, an easy target. Null when a frame is
     /// missing.
@@ -50,6 +70,9 @@ protected:
 private:
     kvengine::CCRetained<KVEnvLayerCaustics> m_causticsLayer;
     kvengine::CCRetained<KVEnvLayerParticles> m_particlesLayer;
+    kvengine::CCRetained<kvengine::CCSprite> m_background;
+    KVBackdropCache m_backdropCache;
+    bool m_backdropCached = true;
 };
 
 /// A bare screen for a state whose screen is not part of the game yet: the backdrop only, with a

@@ -99,7 +99,7 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
     KVGameSetup* setup = KVGameSetup::getInstance();
     CCString* chapterName = setup->solo ? KVMenuManager::getInstance()->getChapterName() : nullptr;
     if (CCSprite* backdrop = chapterBackdrop(chapterName != nullptr ? chapterName->c_str() : "", win))
-        addChildAtZWithTag(backdrop, 0, kBackgroundTag);
+        addBackgroundPicture(backdrop, kBackgroundTag);
     else
         addBackground(kBackgroundTag);
     const float buttonY = wide ? W / 2 + W / 12 : W / 2 + W / 5;

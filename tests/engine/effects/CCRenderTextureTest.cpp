@@ -94,4 +94,58 @@ TEST_F(RenderTextureTest, DrawingBetweenBeginAndEndReachesTheTextureAndNotTheWin
     EXPECT_EQ(texel(4, 20)[3], 0);
 }
 
+TEST_F(RenderTextureTest, APixelSizedTextureTakesWhatTheViewportWouldShowAndGivesTheViewportBack) {
+    // Two pixels a point, and a viewport of 40 x 24 pixels off the window's corner, as a window
+    // that shows the picture at another zoom or with borders has.
+    CCDirector::getInstance()->setContentScaleFactor(2.0f);
+    CCRenderTexture* render = CCRenderTexture::createWithPixelSize(40, 24);
+    ASSERT_NE(render, nullptr);
+    // Not padded: the test's 2.1 context takes textures of any size.
+    EXPECT_EQ(render->getTexture()->getPixelsWide(), 40u);
+    EXPECT_EQ(render->getTexture()->getPixelsHigh(), 24u);
+    EXPECT_FLOAT_EQ(render->getTexture()->getContentSizeInPixels().width, 40);
+    EXPECT_FLOAT_EQ(render->getTexture()->getContentSizeInPixels().height, 24);
+    ASSERT_TRUE(render->drawsIntoTexture());
+    {
+        kvtest::LogCapture log;
+        EXPECT_EQ(CCRenderTexture::createWithPixelSize(0, 24), nullptr);
+        EXPECT_EQ(CCRenderTexture::createWithPixelSize(40, 1 << 20), nullptr);
+        EXPECT_TRUE(log.contains("cannot be made"));
+    }
+
+    glViewport(3, 5, 40, 24);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 40, 0, 24, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    render->beginAsViewport();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    // Red over 5 x 3 points: x 0..10, y 0..6 of the projection, 10 x 6 pixels of the viewport.
+    CCLayerColor::createWithColor(ccColor4B{255, 0, 0, 255}, 5, 3)->draw();
+    render->end();
+    GLint after[4];
+    glGetIntegerv(GL_VIEWPORT, after);
+    EXPECT_EQ(after[0], 3);
+    EXPECT_EQ(after[1], 5);
+    EXPECT_EQ(after[2], 40);
+    EXPECT_EQ(after[3], 24);
+    EXPECT_EQ(gl.pixel(6, 8), (kvtest::RGBA{0, 0, 0, 255})) << "the window is left alone";
+
+    std::vector<unsigned char> texels(40 * 24 * 4, 9);
+    glBindTexture(GL_TEXTURE_2D, render->getTexture()->getName());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    auto texel = [&texels](int x, int y) { return &texels[(static_cast<size_t>(y) * 40 + x) * 4]; };
+    auto red = [&texel](int x, int y) { return texel(x, y)[0]; };
+    EXPECT_EQ(red(0, 0), 255);
+    EXPECT_EQ(red(9, 5), 255);
+    EXPECT_EQ(red(10, 5), 0) << "one texel a pixel, from the viewport's corner";
+    EXPECT_EQ(red(9, 6), 0);
+    EXPECT_EQ(texel(39, 23)[3], 0) << "made transparent";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,36 @@ TEST_F(CausticsAtScaleOne, TheMenuOverlayCoversTheWindowAdditively) {
     // 960 x 600 in tiles of 508 points.
     EXPECT_EQ(layer->getColumns(), 2);
     EXPECT_EQ(layer->getRows(), 2);
+}
+
+TEST_F(CausticsAtScaleOne, TheBatchTellsWhenItsQuadsChanged) {
+    KVEnvLayerCaustics* layer = KVEnvLayerCaustics::createMenuCausticsLayer();
+    ASSERT_NE(layer, nullptr);
+    KVAlphaTestedBatchNode* batch = layer->getBatch();
+    ASSERT_EQ(batch, layer->getNode());
+    auto* tile = static_cast<CCSprite*>(batch->getChildren()->objectAtIndex(0));
+    CCSpriteFrame* other = CCSpriteFrameCache::getInstance()->findSpriteFrameByName("caustic_05.png");
+    ASSERT_NE(other, nullptr);
+    const unsigned long first = batch->refreshQuads();
+    EXPECT_EQ(batch->refreshQuads(), first) << "nothing changed";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"another frame on a tile", [&] { tile->setDisplayFrame(other); }, true},
+        {"the same frame again", [&] { tile->setDisplayFrame(other); }, false},
+        {"a tile hidden", [&] { tile->setVisible(false); }, true},
+        {"the batch moved (its quads are in its own space)", [&] { batch->setPosition(CCPoint(5, 5)); },
+         false},
+    };
+    unsigned long revision = first;
+    for (const auto& c : cases) {
+        c.change();
+        const unsigned long now = batch->refreshQuads();
+        EXPECT_EQ(now != revision, c.changed) << c.what;
+        revision = now;
+    }
 }
 
 // --- a frame animation over the window -------------------------------------------------------
