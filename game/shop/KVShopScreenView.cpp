@@ -149,7 +149,7 @@ KVShopScreenView::KVShopScreenView() {
 
     if (CCSprite* background = spriteOf("KV_Fond.png")) {
         background->setPosition(CCPoint(w / 2, h / 2));
-        addChildAtZWithTag(background, 0, background->getTag());
+        addBackgroundPicture(background, background->getTag());
     }
     if (CCSprite* lowerZone = spriteOf("KV_FondBasZoneShop.png")) {
         lowerZone->setPosition(at(416, 270.25f));
