@@ -13,7 +13,10 @@
 // which gives the same picture as blending off), blended (the premultiplied pair), depth (the depth test
 // on, as the director leaves it, GL_LEQUAL), blended_depth, alpha_test (blended, depth, alpha
 // test), big_texture (blended and depth, a 2048 x 2048 texture drawn at 960 x 540: sampled at
-// half its size without mipmaps), and small_texture (the same quad from a 1024 x 1024 texture).
+// half its size without mipmaps), small_texture (the same quad from a 1024 x 1024 texture),
+// gradient (no texture: colours interpolated between the top and bottom corners, as a level's
+// backdrop is drawn), and row_clears (the same window of rows filled by scissored clears, four
+// rows a clear).
 // Pin it as bench_frame: LP_NUM_THREADS=2 taskset -c 2,3 bench_fill
 #include <benchmark/benchmark.h>
 
@@ -34,7 +37,18 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-enum Case { kOpaque, kReplace, kBlended, kDepth, kBlendedDepth, kAlphaTest, kBigTexture, kSmallTexture };
+enum Case {
+    kOpaque,
+    kReplace,
+    kBlended,
+    kDepth,
+    kBlendedDepth,
+    kAlphaTest,
+    kBigTexture,
+    kSmallTexture,
+    kGradient,
+    kRowClears
+};
 
 std::unique_ptr<CCGLWindow> g_window;
 GLuint g_textures[3] = {0, 0, 0}; // 256, 2048 and 1024 texels a side
@@ -98,13 +112,37 @@ double frame(Case kind, bool reference) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     quad(g_textures[0], kWidth, kHeight);
     if (!reference) {
-        const bool blend = kind != kOpaque && kind != kDepth;
-        const bool depth = kind != kOpaque && kind != kBlended && kind != kReplace;
+        const bool blend = kind != kOpaque && kind != kDepth && kind != kGradient && kind != kRowClears;
+        const bool depth = kind != kOpaque && kind != kBlended && kind != kReplace && kind != kGradient &&
+                           kind != kRowClears;
         if (blend) glEnable(GL_BLEND);
         if (kind == kReplace) glBlendFunc(GL_ONE, GL_ZERO);
         if (depth) glEnable(GL_DEPTH_TEST);
         if (kind == kAlphaTest) glEnable(GL_ALPHA_TEST);
-        if (kind == kBigTexture || kind == kSmallTexture) {
+        if (kind == kGradient) {
+            const float corners[] = {0, 0, kWidth, 0, 0, kHeight, kWidth, kHeight};
+            static const unsigned char colours[] = {3,  15,  41,  255, 3,  15,  41,  255,
+                                                    41, 140, 184, 255, 41, 140, 184, 255};
+            glDisable(GL_TEXTURE_2D);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnableClientState(GL_COLOR_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, corners);
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+            glDisableClientState(GL_COLOR_ARRAY);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnable(GL_TEXTURE_2D);
+        } else if (kind == kRowClears) {
+            glEnable(GL_SCISSOR_TEST);
+            for (int y = 0; y < kHeight; y += 4) {
+                const float f = float(y) / kHeight;
+                glScissor(0, y, kWidth, 4);
+                glClearColor(0.01f + 0.15f * f, 0.06f + 0.49f * f, 0.16f + 0.56f * f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+            }
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 1);
+        } else if (kind == kBigTexture || kind == kSmallTexture) {
             // Four quarter-window quads: a window of fragments, as the other cases.
             for (int i = 0; i < 4; ++i) {
                 glPushMatrix();
@@ -159,3 +197,5 @@ BENCHMARK_CAPTURE(Fill, blended_depth, kBlendedDepth)->Iterations(60)->Unit(benc
 BENCHMARK_CAPTURE(Fill, alpha_test, kAlphaTest)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Fill, big_texture, kBigTexture)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Fill, small_texture, kSmallTexture)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill, gradient, kGradient)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Fill, row_clears, kRowClears)->Iterations(60)->Unit(benchmark::kMillisecond);
