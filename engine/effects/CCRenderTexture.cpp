@@ -16,23 +16,24 @@ namespace kvengine {
 
 namespace {
 
+// Whether the GL has `extension`, or is of version `coreMajor` or later, where it became core.
+bool glHas(const char* extension, char coreMajor) {
+    CCConfiguration* configuration = CCConfiguration::getInstance();
+    if (!configuration->isInitialised()) return false;
+    if (configuration->checkForGLExtension(extension)) return true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr && version[0] >= coreMajor && version[0] <= '9' && version[1] == '.';
+}
+
 // Frame-buffer objects are core from OpenGL 3.0 and an extension of the 2.1 contexts the engine
 // asks for; a context without either cannot render into a texture.
 bool framebuffersAvailable() {
-    CCConfiguration* configuration = CCConfiguration::getInstance();
-    if (!configuration->isInitialised()) return false;
-    if (configuration->checkForGLExtension("GL_ARB_framebuffer_object")) return true;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version != nullptr && version[0] >= '3' && version[0] <= '9' && version[1] == '.';
+    return glHas("GL_ARB_framebuffer_object", '3');
 }
 
 // Textures of any size are core from OpenGL 2.0 (and an extension before it).
 bool anyTextureSize() {
-    CCConfiguration* configuration = CCConfiguration::getInstance();
-    if (!configuration->isInitialised()) return false;
-    if (configuration->checkForGLExtension("GL_ARB_texture_non_power_of_two")) return true;
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return version != nullptr && version[0] >= '2' && version[0] <= '9' && version[1] == '.';
+    return glHas("GL_ARB_texture_non_power_of_two", '2');
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/sprites/CCSpriteBatchNode.h"
 #include "engine/sprites/CCSpriteFrame.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "engine/textures/CCQuadArrays.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 #include "engine/textures/CCTextureCache.h"
@@ -558,11 +559,7 @@ void CCSprite::draw() {
     const bool changeBlend = !blendOff && m_blendFunc != kPremultipliedBlend;
     if (changeBlend) glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->getName() : 0);
-    const auto* base = reinterpret_cast<const unsigned char*>(&m_quad);
-    constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, vertices));
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccV3F_C4B_T2F, colors));
-    glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, texCoords));
+    pointArraysAtCorners(&m_quad.tl);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (changeBlend) glBlendFunc(kPremultipliedBlend.src, kPremultipliedBlend.dst);
     if (blendOff) glEnable(GL_BLEND);

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/platform/CCGL.h"
+#include "engine/textures/CCQuadArrays.h"
 #include "engine/textures/CCTexture2D.h"
 
 #include <algorithm>
@@ -129,10 +130,7 @@ void CCTextureAtlas::drawQuads(uint32_t count) {
     count = std::min(count, m_capacity);
     if (count == 0 || m_quads == nullptr) return;
     glBindTexture(GL_TEXTURE_2D, m_texture != nullptr ? m_texture->getName() : 0);
-    const char* base = reinterpret_cast<const char*>(m_quads);
-    glVertexPointer(3, GL_FLOAT, sizeof(ccV3F_C4B_T2F), base + offsetof(ccV3F_C4B_T2F, vertices));
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(ccV3F_C4B_T2F), base + offsetof(ccV3F_C4B_T2F, colors));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(ccV3F_C4B_T2F), base + offsetof(ccV3F_C4B_T2F, texCoords));
+    pointArraysAtCorners(&m_quads[0].tl);
     glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, m_indices);
 }
 

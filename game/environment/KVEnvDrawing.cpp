@@ -6,6 +6,7 @@
 
 #include "engine/nodes/CCProtocols.h"
 #include "engine/platform/CCGL.h"
+#include "engine/textures/CCQuadArrays.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 
@@ -55,13 +56,9 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
     if (blendOff) glDisable(GL_BLEND);
     const bool changeBlend = !blendOff && blend != kPremultiplied;
     if (changeBlend) glBlendFunc(blend.src, blend.dst);
-    const auto* base = reinterpret_cast<const unsigned char*>(quads.data());
-    constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, vertices));
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccV3F_C4B_T2F, colors));
+    pointArraysAtCorners(&quads.front().tl, texture != nullptr);
     if (texture != nullptr) {
         glBindTexture(GL_TEXTURE_2D, texture->getName());
-        glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, texCoords));
     } else {
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisable(GL_TEXTURE_2D);

@@ -14,6 +14,7 @@
 #include "engine/effects/CCRenderTexture.h"
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCQuadArrays.h"
 #include "engine/textures/CCTexture2D.h"
 #include "game/environment/KVEnvDrawing.h"
 
@@ -259,11 +260,7 @@ void KVBackdropCache::drawTexture(const State& state) const {
     const bool blending = glIsEnabled(GL_BLEND) != 0;
     if (blending) glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, texture->getName());
-    const auto* base = reinterpret_cast<const unsigned char*>(&quad);
-    constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexPointer(3, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, vertices));
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, base + offsetof(ccV3F_C4B_T2F, colors));
-    glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV3F_C4B_T2F, texCoords));
+    pointArraysAtCorners(&quad.tl);
     // The strip of the sprite's own draw: the same two triangles cover the same pixels.
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (blending) glEnable(GL_BLEND);
