@@ -86,7 +86,8 @@ void KVGradientSprite::draw() {
         CCSprite::draw();
         return;
     }
-    if (m_gradient.getTextureName() != texture->getName()) {
+    if (m_readFrom.get() != texture) {
+        m_readFrom.reset(texture);
         m_isGradient = m_gradient.initWithTexture(texture);
         m_cutFrom.clear();
     }

@@ -8,6 +8,7 @@
 // the test would drop everywhere are not sent at all (KVTexelCoverage): a software GL shades a
 // fragment before the test discards it.
 
+#include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
 #include "game/environment/KVRowGradient.h"
@@ -32,6 +33,9 @@ public:
 
 private:
     KVRowGradient m_gradient;
+    /// The texture m_gradient was read from; held, so that another texture cannot take its place
+    /// (and its name) unnoticed.
+    kvengine::CCRetained<kvengine::CCTexture2D> m_readFrom;
     bool m_isGradient = false;
     bool m_drewBands = false;
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quad m_bands were made for
