@@ -266,6 +266,19 @@ void CCTexture2D::setTexParameters(int minFilter, int magFilter) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLfloat(magFilter));
 }
 
+std::vector<uint8_t> CCTexture2D::readTexels(bool alphaOnly) const {
+    std::vector<uint8_t> texels;
+    if (m_name == 0 || m_pixelsWide == 0 || m_pixelsHigh == 0) return texels;
+    texels.resize(size_t(m_pixelsWide) * size_t(m_pixelsHigh) * (alphaOnly ? 1 : 4));
+    glBindTexture(GL_TEXTURE_2D, m_name);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, alphaOnly ? GL_ALPHA : GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    return texels;
+}
+
 void CCTexture2D::setAntiAliasTexParameters() {
     setTexParameters(GL_LINEAR, GL_LINEAR);
 }

@@ -5,6 +5,7 @@
 #include "engine/textures/CCTexturePixels.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kvengine {
 
@@ -67,6 +68,10 @@ public:
 
     /// Binds the texture and sets its minification and magnification filters.
     void setTexParameters(int minFilter, int magFilter);
+    /// The texels of the first level as the GL holds them, pixelsWide x pixelsHigh, rows in the
+    /// order of the texture coordinate v: 4 bytes (RGBA) each, or with `alphaOnly` 1 byte. The
+    /// texture is left bound. Empty for a texture without a name or texels.
+    std::vector<uint8_t> readTexels(bool alphaOnly = false) const;
     /// GL_LINEAR both ways.
     void setAntiAliasTexParameters();
     /// GL_NEAREST for minification, GL_LINEAR for magnification.

@@ -29,7 +29,6 @@ uint8_t toByte(float value) {
 
 bool KVRowGradient::initWithTexels(const uint8_t* rgba, int width, int height, bool repeatsRows) {
     m_rows.clear();
-    m_textureName = 0;
     if (rgba == nullptr || width <= 0 || height <= 0) {
         logDebugMessage("row gradient: an empty picture (%d x %d)", width, height);
         return false;
@@ -51,7 +50,6 @@ bool KVRowGradient::initWithTexels(const uint8_t* rgba, int width, int height, b
 
 bool KVRowGradient::initWithTexture(CCTexture2D* texture) {
     m_rows.clear();
-    m_textureName = 0;
     if (texture == nullptr || texture->getName() == 0 || texture->getPixelsWide() == 0 ||
         texture->getPixelsHigh() == 0) {
         logDebugMessage("row gradient: no texture to read");
@@ -65,15 +63,8 @@ bool KVRowGradient::initWithTexture(CCTexture2D* texture) {
     if (minFilter != GL_LINEAR || magFilter != GL_LINEAR) return false;
     const int width = static_cast<int>(texture->getPixelsWide());
     const int height = static_cast<int>(texture->getPixelsHigh());
-    std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    if (!initWithTexels(texels.data(), width, height, wrap == GL_REPEAT)) return false;
-    m_textureName = texture->getName();
-    return true;
+    const std::vector<uint8_t> texels = texture->readTexels();
+    return initWithTexels(texels.data(), width, height, wrap == GL_REPEAT);
 }
 
 KVRowGradient::Colour KVRowGradient::sample(double r) const {

@@ -43,8 +43,6 @@ public:
                std::vector<kvengine::ccV3F_C4B_T2F_Quad>& out) const;
 
     int getRows() const { return static_cast<int>(m_rows.size()); }
-    /// The texture the rows were read from (0 before one, or when given as texels).
-    uint32_t getTextureName() const { return m_textureName; }
 
 private:
     using Colour = std::array<float, 4>;
@@ -53,5 +51,4 @@ private:
 
     std::vector<Colour> m_rows;
     bool m_repeats = false;
-    uint32_t m_textureName = 0;
 };

@@ -22,13 +22,7 @@ bool KVTexelCoverage::initWithTexture(CCTexture2D* texture, float droppedAlpha) 
     }
     const int width = static_cast<int>(texture->getPixelsWide());
     const int height = static_cast<int>(texture->getPixelsHigh());
-    std::vector<uint8_t> alpha(static_cast<size_t>(width) * static_cast<size_t>(height));
-    glBindTexture(GL_TEXTURE_2D, texture->getName());
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    const std::vector<uint8_t> alpha = texture->readTexels(true);
     if (!initWithAlpha(alpha.data(), width, height, droppedAlpha)) {
         logDebugMessage("texel coverage: texture %u (%d x %d) cannot be read", texture->getName(), width,
                         height);

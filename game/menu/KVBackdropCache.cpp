@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCArray.h"
@@ -123,17 +122,11 @@ bool KVBackdropCache::samplesOpaqueTexels(CCTexture2D* texture, const ccV3F_C4B_
     const int x1 = std::min(wide, static_cast<int>(std::ceil(u1 * static_cast<float>(wide))));
     const int y0 = std::max(0, static_cast<int>(std::floor(v0 * static_cast<float>(high))));
     const int y1 = std::min(high, static_cast<int>(std::ceil(v1 * static_cast<float>(high))));
-    // The alpha alone, a quarter of the bytes, into memory that is not cleared first: the read
-    // fills it all.
-    std::unique_ptr<uint8_t[]> texels(new uint8_t[static_cast<size_t>(wide) * static_cast<size_t>(high)]);
-    glBindTexture(GL_TEXTURE_2D, name);
-    GLint alignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels.get());
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    // The alpha alone: a quarter of the bytes.
+    const std::vector<uint8_t> texels = texture->readTexels(true);
+    if (texels.empty()) return false;
     for (int y = y0; y < y1; ++y) {
-        const uint8_t* row = texels.get() + static_cast<size_t>(y) * static_cast<size_t>(wide);
+        const uint8_t* row = texels.data() + static_cast<size_t>(y) * static_cast<size_t>(wide);
         for (int x = x0; x < x1; ++x)
             if (row[x] != 255) return false;
     }
