@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/base/CCRetained.h"
@@ -9,6 +12,7 @@
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTexturePixels.h"
 #include "game/environment/KVEnvDrawing.h"
+#include "game/environment/KVQuadPoints.h"
 #include "game/environment/KVTexelCoverage.h"
 #include "support/GLFixture.h"
 
@@ -59,33 +63,103 @@ ccV3F_C4B_T2F_Quad turned() {
     return quad;
 }
 
+// The alpha a bilinear sample at texel coordinates (u, v) reads, the texture repeating.
+float sampledAlpha(const std::vector<uint8_t>& alpha, float u, float v) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const auto at = [&](int tx, int ty) {
+        return static_cast<float>(alpha[static_cast<size_t>(((ty % kSide + kSide) % kSide) * kSide +
+                                                            ((tx % kSide + kSide) % kSide))]);
+    };
+    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// Whether (x, y) lies inside the convex quad (corners bl, br, tr, tl in turn), or on its edge.
+bool inside(const ccV3F_C4B_T2F_Quad& q, float x, float y) {
+    const ccV3F_C4B_T2F* ring[] = {&q.bl, &q.br, &q.tr, &q.tl};
+    int positive = 0, negative = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ccVertex3F& a = ring[i]->vertices;
+        const ccVertex3F& b = ring[(i + 1) % 4]->vertices;
+        const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        positive += cross > 1e-4f ? 1 : 0;
+        negative += cross < -1e-4f ? 1 : 0;
+    }
+    return positive == 0 || negative == 0;
+}
+
+float area(const ccV3F_C4B_T2F_Quad& q) {
+    const ccV3F_C4B_T2F* ring[] = {&q.bl, &q.br, &q.tr, &q.tl};
+    float twice = 0;
+    for (int i = 0; i < 4; ++i) {
+        const ccVertex3F& a = ring[i]->vertices;
+        const ccVertex3F& b = ring[(i + 1) % 4]->vertices;
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
 } // namespace
 
-TEST(TexelCoverage, MarksTheCellsABilinearSampleCanReachAboveTheFloor) {
+TEST(TexelCoverage, EverySampleAboveTheFloorFallsInExactlyOnePart) {
+    // Lines of light as the caustics draw them (a diagonal, a steep one, a crossing, a line along
+    // the texture's edge that wraps) and single texels, each against a sampler of the whole quad.
+    std::vector<uint8_t> web(kSide * kSide, 0);
+    for (int i = 0; i < kSide; ++i) {
+        web[static_cast<size_t>(i * kSide + i)] = 200;                            // diagonal
+        web[static_cast<size_t>(i * kSide + (i / 3 + 20) % kSide)] = 120;         // steep, crossing it
+        web[static_cast<size_t>(((i * 2) % kSide) * kSide + 5)] = 90;             // dotted column
+        web[static_cast<size_t>(i)] = static_cast<uint8_t>(i % 4 == 0 ? 0 : 255); // top row, broken
+    }
     const struct {
         const char* name;
         std::vector<uint8_t> alpha;
-        std::vector<std::pair<int, int>> marked; // every marked cell (column, row)
+        ccV3F_C4B_T2F_Quad quad;
     } cases[] = {
-        {"clear", picture({}), {}},
-        {"at the floor", picture({{12, 20, 51}}), {}},
-        {"inside a cell", picture({{12, 20, 52}}), {{1, 2}}},
-        {"at a corner of a cell", picture({{15, 8, 255}}), {{1, 0}, {2, 0}, {1, 1}, {2, 1}}},
-        {"at the texture's corner, wrapping", picture({{0, 0, 255}}), {{0, 0}, {3, 0}, {0, 3}, {3, 3}}},
+        {"clear", picture({}), upright()},
+        {"at the floor", picture({{12, 20, 51}}), upright()},
+        {"one texel", picture({{12, 20, 52}}), upright()},
+        {"at the texture's corner, wrapping", picture({{0, 0, 255}}), upright()},
+        {"two texels a gap apart", picture({{10, 10, 255}, {13, 10, 255}, {11, 12, 255}}), upright()},
+        {"a web of lines", web, upright()},
+        {"a web of lines, turned", web, turned()},
     };
     for (const auto& c : cases) {
         KVTexelCoverage coverage;
         ASSERT_TRUE(coverage.initWithAlpha(c.alpha.data(), kSide, kSide, 0.2f)) << c.name;
-        ASSERT_EQ(coverage.getColumns(), 4);
-        ASSERT_EQ(coverage.getRows(), 4);
-        int count = 0;
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                count += coverage.isMarked(column, row) ? 1 : 0;
-        EXPECT_EQ(count, static_cast<int>(c.marked.size())) << c.name;
-        for (const auto& cell : c.marked)
-            EXPECT_TRUE(coverage.isMarked(cell.first, cell.second))
-                << c.name << " " << cell.first << "," << cell.second;
+        std::vector<ccV3F_C4B_T2F_Quad> parts;
+        coverage.trim(c.quad, parts);
+        // Samples off the pixel grid of any part's edge: eight a texel each way.
+        int lit = 0, missed = 0, twice = 0;
+        for (int j = 0; j < kSide * 8; ++j) {
+            for (int i = 0; i < kSide * 8; ++i) {
+                const float s = (static_cast<float>(i) + 0.37f) / (kSide * 8);
+                const float t = (static_cast<float>(j) + 0.61f) / (kSide * 8);
+                const ccV3F_C4B_T2F point = kvquad::pointAt(c.quad, s, t);
+                int in = 0;
+                for (const ccV3F_C4B_T2F_Quad& part : parts)
+                    in += inside(part, point.vertices.x, point.vertices.y) ? 1 : 0;
+                twice += in > 1 ? 1 : 0;
+                if (!(sampledAlpha(c.alpha, point.texCoords.u * kSide, point.texCoords.v * kSide) > 51.0f))
+                    continue;
+                ++lit;
+                missed += in == 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(missed, 0) << c.name << ": " << lit << " samples above the floor";
+        EXPECT_EQ(twice, 0) << c.name;
+        // Parts follow the light: what they cover stays near what can show.
+        float covered = 0;
+        for (const ccV3F_C4B_T2F_Quad& part : parts)
+            covered += area(part);
+        const float sampleArea = area(c.quad) / (kSide * 8 * kSide * 8);
+        const float texelArea = area(c.quad) / (kSide * kSide);
+        EXPECT_LE(covered, 3 * static_cast<float>(lit) * sampleArea + KVTexelCoverage::kSlack * texelArea)
+            << c.name;
+        const bool anyAbove = std::any_of(c.alpha.begin(), c.alpha.end(), [](uint8_t a) { return a > 51; });
+        EXPECT_EQ(parts.empty(), !anyAbove) << c.name;
     }
 }
 
@@ -100,8 +174,8 @@ TEST(TexelCoverage, AnEmptyPictureIsRefused) {
     EXPECT_EQ(parts.size(), 1u);
 }
 
-TEST(TexelCoverage, KeepsOnlyThePartsOverMarkedCellsWhereverTheFrameLies) {
-    // Texel (12, 20) marks cell column 1 (u 8..16), row 2 (v 16..24).
+TEST(TexelCoverage, OneTexelIsOnePartWhereverTheFrameLies) {
+    // Texel (12, 20) reaches the samples with u in 11.5..13.5 and v in 19.5..21.5.
     const std::vector<uint8_t> alpha = picture({{12, 20, 255}});
     KVTexelCoverage coverage;
     ASSERT_TRUE(coverage.initWithAlpha(alpha.data(), kSide, kSide, 0.2f));
@@ -110,10 +184,10 @@ TEST(TexelCoverage, KeepsOnlyThePartsOverMarkedCellsWhereverTheFrameLies) {
         ccV3F_C4B_T2F_Quad quad;
         float x0, y0, x1, y1; // the part on the window
     } cases[] = {
-        // u 8..16 -> x 10 + 16..32; v 16..24 -> y 84 - 32..48 (v grows downwards).
-        {"upright", upright(), 26, 36, 42, 52},
-        // u 8..16 runs up: y 20 + 16..32; v 16..24 runs right: x 10 + 32..48.
-        {"turned", turned(), 42, 36, 58, 52},
+        // u -> x 10 + 2u: 33..37; v -> y 84 - 2v: 45..41 (v grows downwards).
+        {"upright", upright(), 33, 45, 37, 41},
+        // u runs up: y 20 + 2u: 43..47; v runs right: x 10 + 2v: 49..53.
+        {"turned", turned(), 49, 43, 53, 47},
     };
     for (const auto& c : cases) {
         std::vector<ccV3F_C4B_T2F_Quad> parts;
@@ -222,15 +296,21 @@ TEST_F(TrimmedDrawing, TheTrimmedSpriteShowsWhatTheAlphaTestLetThrough) {
         glDisable(GL_ALPHA_TEST);
         whole->release();
 
-        int lit = 0, different = 0;
+        // A part left out or drawn twice shows as light missing or doubled. The parts' triangles
+        // interpolate the texture coordinates from other corners than the whole quad's, so a
+        // filtered texel can round one step apart now and then.
+        int lit = 0, roundedApart = 0, different = 0;
         for (size_t i = 0; i + 3 < cut.size(); i += 4) { // RGBA, alpha not compared
             lit += reference[i] > 0 ? 1 : 0;
-            different +=
-                (cut[i] != reference[i] || cut[i + 1] != reference[i + 1] || cut[i + 2] != reference[i + 2])
-                    ? 1
-                    : 0;
+            int apart = 0;
+            for (size_t channel = i; channel < i + 3; ++channel)
+                apart = std::max(
+                    apart, std::abs(static_cast<int>(cut[channel]) - static_cast<int>(reference[channel])));
+            roundedApart += apart == 1 ? 1 : 0;
+            different += apart > 1 ? 1 : 0;
         }
         EXPECT_GT(lit, 200) << rotation;
         EXPECT_EQ(different, 0) << rotation;
+        EXPECT_LE(roundedApart, lit / 50) << rotation;
     }
 }
