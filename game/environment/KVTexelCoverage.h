@@ -25,8 +25,8 @@ class CCTexture2D;
 /// as it drifts along a line of light. A trapezoid grows over another band while what it adds
 /// beyond the spans stays under kSlack texels: a software GL pays for each triangle about what
 /// it pays for a hundred fragments, so a part covers a little more than it must rather than
-/// splitting. Parts never overlap (the picture is often added over the scene), and neighbouring
-/// parts of a run share their edge.
+/// splitting. Parts never overlap (the picture is often added over the scene): each stays within
+/// half the gap to the next span of its band, and the parts of one run meet on a band's edge.
 class KVTexelCoverage {
 public:
     /// What a trapezoid may cover beyond the spans it must, in texels.
