@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/director/CCDirector.h"
@@ -83,9 +84,8 @@ TEST_F(RenderTextureTest, DrawingBetweenBeginAndEndReachesTheTextureAndNotTheWin
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(gl.pixel(4, 4), (kvtest::RGBA{0, 0, 0, 255})) << "the window is left alone";
 
-    std::vector<unsigned char> texels(32 * 32 * 4, 9);
-    glBindTexture(GL_TEXTURE_2D, render->getTexture()->getName());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<uint8_t> texels = render->getTexture()->readTexels();
+    ASSERT_EQ(texels.size(), 32u * 32u * 4u);
     auto texel = [&texels](int x, int y) { return &texels[(static_cast<size_t>(y) * 32 + x) * 4]; };
     EXPECT_EQ(texel(2, 2)[0], 255);
     EXPECT_EQ(texel(2, 2)[3], 255);
@@ -135,9 +135,8 @@ TEST_F(RenderTextureTest, APixelSizedTextureTakesWhatTheViewportWouldShowAndGive
     EXPECT_EQ(after[3], 24);
     EXPECT_EQ(gl.pixel(6, 8), (kvtest::RGBA{0, 0, 0, 255})) << "the window is left alone";
 
-    std::vector<unsigned char> texels(40 * 24 * 4, 9);
-    glBindTexture(GL_TEXTURE_2D, render->getTexture()->getName());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<uint8_t> texels = render->getTexture()->readTexels();
+    ASSERT_EQ(texels.size(), 40u * 24u * 4u);
     auto texel = [&texels](int x, int y) { return &texels[(static_cast<size_t>(y) * 40 + x) * 4]; };
     auto red = [&texel](int x, int y) { return texel(x, y)[0]; };
     EXPECT_EQ(red(0, 0), 255);
