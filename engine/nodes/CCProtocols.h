@@ -33,6 +33,10 @@ inline bool operator!=(const ccBlendFunc& x, const ccBlendFunc& y) {
     return !(x == y);
 }
 
+/// The pair that draws premultiplied pictures over what lies behind (GL_ONE,
+/// GL_ONE_MINUS_SRC_ALPHA): the state the director keeps during a frame.
+constexpr ccBlendFunc kCCPremultipliedBlend{1, 771};
+
 /// Whether a quad whose fragments are a texel (or white) times the vertex colour `color`, drawn
 /// with `blend`, leaves the picture as it was: alpha 0 under (GL_SRC_ALPHA,
 /// GL_ONE_MINUS_SRC_ALPHA), or every channel 0 (a premultiplied colour of opacity 0) under (GL_ONE,

@@ -8,10 +8,6 @@
 
 namespace kvengine {
 
-namespace {
-constexpr ccBlendFunc kPremultipliedBlend{1, 771};
-}
-
 bool CCAtlasNode::initWithTileFile(const char* tileFile, uint32_t itemWidth, uint32_t itemHeight,
                                    uint32_t capacity) {
     if (itemWidth == 0 || itemHeight == 0) {
@@ -38,7 +34,7 @@ bool CCAtlasNode::initWithTileFile(const char* tileFile, uint32_t itemWidth, uin
     m_itemsPerColumn = static_cast<uint32_t>(picture.height) / itemHeight;
     m_color = m_colorUnmodified = ccColor3B{255, 255, 255};
     m_opacity = 255;
-    m_blendFunc = kPremultipliedBlend;
+    m_blendFunc = kCCPremultipliedBlend;
     updateBlendFunc();
     updateOpacityModifyRGB();
     m_quadsToDraw = 0;
@@ -54,10 +50,10 @@ void CCAtlasNode::draw() {
     if (blendShowsNothing(m_blendFunc, ccColor4B{m_color.r, m_color.g, m_color.b, m_opacity})) return;
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4f(m_color.r / 255.0f, m_color.g / 255.0f, m_color.b / 255.0f, m_opacity / 255.0f);
-    const bool changeBlend = m_blendFunc != kPremultipliedBlend;
+    const bool changeBlend = m_blendFunc != kCCPremultipliedBlend;
     if (changeBlend) glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_textureAtlas->drawQuads(m_quadsToDraw);
-    if (changeBlend) glBlendFunc(kPremultipliedBlend.src, kPremultipliedBlend.dst);
+    if (changeBlend) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 

@@ -21,7 +21,6 @@ namespace kvengine {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr ccBlendFunc kPremultipliedBlend{1, 771};
 constexpr ccBlendFunc kStraightAlphaBlend{770, 771};
 
 float contentScale() {
@@ -84,7 +83,7 @@ bool CCSprite::init() {
     m_opacity = 255;
     m_color = m_colorUnmodified = ccColor3B{255, 255, 255};
     m_opacityModifyRGB = true;
-    m_blendFunc = kPremultipliedBlend;
+    m_blendFunc = kCCPremultipliedBlend;
     setTexture(nullptr);
     m_quad = ccV3F_C4B_T2F_Quad();
     m_flipX = m_flipY = false;
@@ -556,12 +555,12 @@ void CCSprite::draw() {
         blendIsReplace(m_blendFunc, color.a, m_texture != nullptr && m_texture->isOpaque()) &&
         glIsEnabled(GL_BLEND);
     if (blendOff) glDisable(GL_BLEND);
-    const bool changeBlend = !blendOff && m_blendFunc != kPremultipliedBlend;
+    const bool changeBlend = !blendOff && m_blendFunc != kCCPremultipliedBlend;
     if (changeBlend) glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     glBindTexture(GL_TEXTURE_2D, m_texture ? m_texture->getName() : 0);
     pointArraysAtCorners(&m_quad.tl);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (changeBlend) glBlendFunc(kPremultipliedBlend.src, kPremultipliedBlend.dst);
+    if (changeBlend) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
     if (blendOff) glEnable(GL_BLEND);
 }
 
@@ -578,7 +577,7 @@ void CCSprite::updateBlendFunc() {
         m_blendFunc = kStraightAlphaBlend;
         m_opacityModifyRGB = false;
     } else {
-        m_blendFunc = kPremultipliedBlend;
+        m_blendFunc = kCCPremultipliedBlend;
         m_opacityModifyRGB = true;
     }
 }

@@ -15,8 +15,6 @@ namespace kvengine {
 
 namespace {
 
-constexpr ccBlendFunc kPremultipliedBlend{1, 771};
-
 CCSprite* spriteAt(CCArray* array, unsigned index) {
     return static_cast<CCSprite*>(array->objectAtIndex(index));
 }
@@ -55,7 +53,7 @@ CCSpriteBatchNode::~CCSpriteBatchNode() {
 }
 
 bool CCSpriteBatchNode::initWithTexture(CCTexture2D* texture, uint32_t capacity) {
-    m_blendFunc = kPremultipliedBlend;
+    m_blendFunc = kCCPremultipliedBlend;
     if (!texture) {
         logDebugMessage("CCSpriteBatchNode: no texture");
         return false;
@@ -287,16 +285,20 @@ void CCSpriteBatchNode::reorderChild(CCNode* child, int z) {
 
 void CCSpriteBatchNode::draw() {
     if (!m_textureAtlas || m_textureAtlas->getTotalQuads() == 0) return;
+    updateQueuedSprites();
+    const bool changeBlend = m_blendFunc != kCCPremultipliedBlend;
+    if (changeBlend) glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
+    m_textureAtlas->drawQuads(m_textureAtlas->getTotalQuads());
+    if (changeBlend) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
+}
+
+void CCSpriteBatchNode::updateQueuedSprites() {
     // Only the queued sprites can be dirty. An update never queues a sprite again.
     for (CCSprite* sprite : m_updateQueue) {
         sprite->setUpdateSlot(CCSprite::kIndexNotInitialized);
         sprite->updateTransform();
     }
     m_updateQueue.clear();
-    const bool changeBlend = m_blendFunc != kPremultipliedBlend;
-    if (changeBlend) glBlendFunc(m_blendFunc.src, m_blendFunc.dst);
-    m_textureAtlas->drawQuads(m_textureAtlas->getTotalQuads());
-    if (changeBlend) glBlendFunc(kPremultipliedBlend.src, kPremultipliedBlend.dst);
 }
 
 void CCSpriteBatchNode::visit() {

@@ -86,6 +86,8 @@ public:
 
 protected:
     void updateBlendFunc();
+    /// Writes the quads of the sprites that changed since the last draw.
+    void updateQueuedSprites();
     /// Shifts the atlas indices of the descendants from `position` on by `delta`.
     void shiftDescendantIndices(unsigned position, int delta);
 

@@ -1,15 +1,19 @@
 #include "engine/tilemaps/CCTMXLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
+#include "engine/effects/CCRenderTexture.h"
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
 #include "engine/textures/CCTextureCache.h"
+#include "engine/tilemaps/CCRectCover.h"
 
 namespace kvengine {
 
@@ -251,12 +255,152 @@ void CCTMXLayer::removeChild(CCNode* child, bool cleanup) {
 }
 
 void CCTMXLayer::draw() {
+    m_drewPicture = false;
     if (m_automaticVertexZ) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(GL_GREATER, m_alphaTestValue);
     }
-    CCSpriteBatchNode::draw();
+    if (m_automaticVertexZ || !drawPicture()) CCSpriteBatchNode::draw();
     if (m_automaticVertexZ) glDisable(GL_ALPHA_TEST);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Picture
+
+namespace {
+
+// Whether the quad is an upright rectangle of some area, as an orthogonal map's tiles are.
+bool isUpright(const ccV3F_C4B_T2F_Quad& quad) {
+    return quad.tl.vertices.x == quad.bl.vertices.x && quad.tr.vertices.x == quad.br.vertices.x &&
+           quad.tl.vertices.y == quad.tr.vertices.y && quad.bl.vertices.y == quad.br.vertices.y &&
+           quad.bl.vertices.x < quad.br.vertices.x && quad.bl.vertices.y < quad.tl.vertices.y &&
+           quad.tl.vertices.z == quad.br.vertices.z;
+}
+
+CCRect rectOf(const ccV3F_C4B_T2F_Quad& quad) {
+    return CCRect(quad.bl.vertices.x, quad.bl.vertices.y, quad.br.vertices.x - quad.bl.vertices.x,
+                  quad.tl.vertices.y - quad.bl.vertices.y);
+}
+
+} // namespace
+
+void CCTMXLayer::setKeepsPicture(bool keeps) {
+    m_keepsPicture = keeps;
+    if (keeps) return;
+    m_picture.reset();
+    m_cover.reset();
+    m_pictureOf.clear();
+    m_triedPicture = false;
+}
+
+bool CCTMXLayer::drawPicture() {
+    CCTextureAtlas* atlas = getTextureAtlas();
+    if (!m_keepsPicture || atlas == nullptr || atlas->getTotalQuads() == 0 ||
+        atlas->getTexture() == nullptr || m_orientation != kCCTMXOrientationOrtho ||
+        m_blendFunc != kCCPremultipliedBlend)
+        return false;
+    updateQueuedSprites();
+    const ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
+    const std::size_t count = atlas->getTotalQuads();
+    const bool same = m_triedPicture && m_pictureOf.size() == count &&
+                      m_pictureOfTexture == atlas->getTexture()->getName() &&
+                      std::memcmp(m_pictureOf.data(), quads, count * sizeof(ccV3F_C4B_T2F_Quad)) == 0;
+    if (!same) {
+        m_pictureOf.assign(quads, quads + count);
+        m_pictureOfTexture = atlas->getTexture()->getName();
+        m_triedPicture = true;
+        if (!makePicture()) {
+            m_picture.reset();
+            m_cover.reset();
+        }
+    }
+    if (m_picture == nullptr || m_cover == nullptr) return false;
+    m_cover->drawAllQuads();
+    m_drewPicture = true;
+    return true;
+}
+
+bool CCTMXLayer::makePicture() {
+    std::vector<CCRect> tiles;
+    tiles.reserve(m_pictureOf.size());
+    for (const ccV3F_C4B_T2F_Quad& quad : m_pictureOf) {
+        if (!isUpright(quad) || quad.tl.vertices.z != m_pictureOf.front().tl.vertices.z) return false;
+        tiles.push_back(rectOf(quad));
+    }
+    float left = tiles.front().origin.x, bottom = tiles.front().origin.y;
+    float right = left, top = bottom;
+    for (const CCRect& tile : tiles) {
+        left = std::min(left, tile.origin.x);
+        bottom = std::min(bottom, tile.origin.y);
+        right = std::max(right, tile.origin.x + tile.size.width);
+        top = std::max(top, tile.origin.y + tile.size.height);
+    }
+    // Quads are in pixels, as tiles are drawn from the tileset: the picture holds them texel for
+    // texel.
+    const double wide = std::ceil(double(right - left)), high = std::ceil(double(top - bottom));
+    const int maxSize = CCTexture2D::getMaxTextureSize();
+    if (!(wide >= 1 && high >= 1) || (maxSize > 0 && (wide > maxSize || high > maxSize)) ||
+        wide * high * 4 > double(kMaxPictureBytes))
+        return false;
+    const std::vector<CCRect> cover = disjointCover(tiles);
+    if (cover.empty() || cover.size() > CCTextureAtlas::kMaxCapacity) return false;
+
+    if (m_picture == nullptr || m_picture->getTexture() == nullptr ||
+        m_picture->getTexture()->getContentSizeInPixels().width != float(wide) ||
+        m_picture->getTexture()->getContentSizeInPixels().height != float(high)) {
+        m_picture.reset(CCRenderTexture::createWithPixelSize(int(wide), int(high)));
+        if (m_picture == nullptr) return false;
+    }
+    if (!m_picture->drawsIntoTexture()) return false;
+    CCTexture2D* picture = m_picture->getTexture();
+    glBindTexture(GL_TEXTURE_2D, picture->getName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The quads, drawn as the layer draws them, with (left, bottom) at texel (0, 0).
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    GLfloat clearColour[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    m_picture->beginAsViewport();
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, wide, 0, high, -65536, 65536);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-left, -bottom, 0);
+    getTextureAtlas()->drawQuads(static_cast<std::uint32_t>(m_pictureOf.size()));
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    m_picture->end();
+
+    // Each frame: the cover's rectangles, showing the picture texel for texel.
+    auto* atlas = new CCTextureAtlas();
+    m_cover.adopt(atlas);
+    if (!atlas->initWithTexture(picture, static_cast<std::uint32_t>(cover.size()))) return false;
+    const float u = 1.0f / float(picture->getPixelsWide());
+    const float v = 1.0f / float(picture->getPixelsHigh());
+    const float z = m_pictureOf.front().tl.vertices.z;
+    for (std::size_t i = 0; i < cover.size(); ++i) {
+        const CCRect& rect = cover[i];
+        const float x0 = rect.origin.x, y0 = rect.origin.y;
+        const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+        ccV3F_C4B_T2F_Quad quad;
+        quad.tl = {{x0, y1, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y1 - bottom) * v}};
+        quad.bl = {{x0, y0, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y0 - bottom) * v}};
+        quad.tr = {{x1, y1, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y1 - bottom) * v}};
+        quad.br = {{x1, y0, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y0 - bottom) * v}};
+        atlas->insertQuad(quad, static_cast<std::uint32_t>(i));
+    }
+    return true;
 }
 
 } // namespace kvengine

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
+#include "engine/textures/CCQuad.h"
 #include "engine/tilemaps/CCTMXMapInfo.h"
 
 namespace kvengine {
 
+class CCRenderTexture;
 class CCSprite;
+class CCTextureAtlas;
 
 /// A plain growable array of 32-bit values (not reference-counted).
 struct CCValueArrayData {
@@ -32,6 +37,14 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index);
 /// One tile layer of a TMX map: a sprite batch node whose atlas holds one quad per non-empty
 /// cell, in row order from the top row. The cells are not nodes; one stamp sprite produces every
 /// quad. No node can be added to a layer.
+///
+/// An orthogonal layer keeps a picture of its tiles: when first drawn, and again whenever a quad
+/// changed, the quads are drawn into a texture of their own pixels, and each frame draws that
+/// texture over the few rectangles that cover the tiles instead of a quad per tile. The picture
+/// is the same but for the tiles' edges, where a tile drawn on its own reads the tileset's next
+/// tile and the picture reads the next tile of the map. Layers with the alpha test, turned or
+/// blended other than premultiplied tiles, a picture larger than the GL or kMaxPictureBytes
+/// allows, or a GL without frame buffers draw their quads.
 class CCTMXLayer : public CCSpriteBatchNode {
 public:
     CCTMXLayer() = default;
@@ -70,6 +83,15 @@ public:
     void removeChild(CCNode* child, bool cleanup) override;
     void draw() override;
 
+    /// The most memory a layer's picture may take.
+    static constexpr std::size_t kMaxPictureBytes = 64u << 20;
+    /// Whether the layer draws from a picture of its tiles when it can (by default). A layer whose
+    /// tiles change every frame draws faster without.
+    void setKeepsPicture(bool keeps);
+    bool keepsPicture() const { return m_keepsPicture; }
+    /// Whether the last draw came from the picture.
+    bool drewPicture() const { return m_drewPicture; }
+
     const std::string& getLayerName() const { return m_layerName; }
     CCSize getLayerSize() const { return m_layerSize; }
     CCSize getMapTileSize() const { return m_mapTileSize; }
@@ -86,6 +108,11 @@ public:
     const CCValueArrayData* getAtlasIndexes() const { return m_atlasIndexes; }
 
 private:
+    /// Draws the picture, made again when the quads changed; false when the layer has none.
+    bool drawPicture();
+    /// Draws the quads into a new picture and lays its cover; false (nothing kept) when it cannot.
+    bool makePicture();
+
     CCSize m_layerSize;
     CCSize m_mapTileSize;
     std::uint32_t* m_gids = nullptr;
@@ -103,6 +130,15 @@ private:
     CCRetained<CCSprite> m_stampSprite;
     CCValueArrayData* m_atlasIndexes = nullptr;
     float m_contentScale = 1.0f;
+    bool m_keepsPicture = true;
+    bool m_drewPicture = false;
+    /// The quads and texture the picture was made from (or, with no picture, last failed to be).
+    std::vector<ccV3F_C4B_T2F_Quad> m_pictureOf;
+    unsigned m_pictureOfTexture = 0;
+    bool m_triedPicture = false;
+    CCRetained<CCRenderTexture> m_picture;
+    /// The rectangles of the picture drawn each frame.
+    CCRetained<CCTextureAtlas> m_cover;
 };
 
 } // namespace kvengine

@@ -24,8 +24,6 @@ public:
     AlphaTest& operator=(const AlphaTest&) = delete;
 };
 
-constexpr ccBlendFunc kPremultiplied{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-
 // The coverage of `texture` at `dropped`, read again when the texture changed; false when it
 // cannot be read (the caller then draws its quads whole).
 bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped,
@@ -54,7 +52,7 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
     const bool replaces = blend.src == GL_ONE && blend.dst == GL_ZERO;
     const bool blendOff = (replaces || (opaque && blendIsReplace(blend, 255, true))) && glIsEnabled(GL_BLEND);
     if (blendOff) glDisable(GL_BLEND);
-    const bool changeBlend = !blendOff && blend != kPremultiplied;
+    const bool changeBlend = !blendOff && blend != kCCPremultipliedBlend;
     if (changeBlend) glBlendFunc(blend.src, blend.dst);
     pointArraysAtCorners(&quads.front().tl, texture != nullptr);
     if (texture != nullptr) {
@@ -68,7 +66,7 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnable(GL_TEXTURE_2D);
     }
-    if (changeBlend) glBlendFunc(kPremultiplied.src, kPremultiplied.dst);
+    if (changeBlend) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
     if (blendOff) glEnable(GL_BLEND);
 }
 } // namespace

@@ -1,0 +1,70 @@
+#include "engine/tilemaps/CCRectCover.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kvengine;
+
+namespace {
+
+bool inside(const CCRect& rect, float x, float y) {
+    return x > rect.origin.x && x < rect.origin.x + rect.size.width && y > rect.origin.y &&
+           y < rect.origin.y + rect.size.height;
+}
+
+// Grid cells of `cells` (rows from the top, '#' filled) as unit rectangles, row 0 on top.
+std::vector<CCRect> tiles(const std::vector<std::string>& cells) {
+    std::vector<CCRect> rects;
+    for (std::size_t row = 0; row < cells.size(); ++row)
+        for (std::size_t column = 0; column < cells[row].size(); ++column)
+            if (cells[row][column] == '#')
+                rects.emplace_back(float(column), float(cells.size() - 1 - row), 1.0f, 1.0f);
+    return rects;
+}
+
+TEST(RectCover, CoversTheUnionExactlyOnceWithFewRectangles) {
+    struct Case {
+        const char* name;
+        std::vector<CCRect> rects;
+        std::size_t most; // rectangles the cover may take
+    } cases[] = {
+        {"nothing", {}, 0},
+        {"no area", {CCRect(0, 0, 0, 5), CCRect(1, 1, 3, 0)}, 0},
+        {"one", {CCRect(2, 3, 4, 5)}, 1},
+        {"a full grid", tiles({"######", "######", "######"}), 1},
+        {"a ragged floor", tiles({"..#...", ".###.#", "######"}), 4},
+        {"holes", tiles({"#.#.#", "#####", "#.#.#"}), 7},
+        {"an L", tiles({"#...", "#...", "####"}), 2},
+        {"apart", tiles({"##..##", "......", "##..##"}), 4},
+        {"overlapping", {CCRect(0, 0, 4, 4), CCRect(2, 2, 4, 4), CCRect(1, 1, 2, 2)}, 3},
+        {"uneven", {CCRect(0.5f, 0, 1.25f, 3), CCRect(1.75f, 1, 2, 1), CCRect(-3, -2, 1, 1)}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CCRect> cover = disjointCover(c.rects);
+        EXPECT_LE(cover.size(), c.most);
+        // Every point of a fine grid (off the edges) is in the cover as often as it is in the union:
+        // once or never.
+        for (float y = -3.9f; y < 9; y += 0.125f) {
+            for (float x = -3.9f; x < 9; x += 0.125f) {
+                bool inUnion = false;
+                for (const CCRect& rect : c.rects)
+                    inUnion = inUnion || inside(rect, x, y);
+                int inCover = 0;
+                for (const CCRect& rect : cover)
+                    inCover += inside(rect, x, y);
+                ASSERT_EQ(inCover, inUnion ? 1 : 0) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(RectCover, TooManyCellsGiveNoCover) {
+    const std::vector<CCRect> stairs = {CCRect(0, 0, 1, 1), CCRect(1, 1, 1, 1), CCRect(2, 2, 1, 1)};
+    EXPECT_TRUE(disjointCover(stairs, 8).empty()) << "3 x 3 cells over a bound of 8";
+    EXPECT_EQ(disjointCover(stairs, 9).size(), 3u);
+}
+
+} // namespace
