@@ -289,8 +289,18 @@ void CCTMXLayer::setKeepsPicture(bool keeps) {
     if (keeps) return;
     m_picture.reset();
     m_cover.reset();
+    m_opaqueRects.clear();
     m_pictureOf.clear();
     m_triedPicture = false;
+}
+
+bool CCTMXLayer::pictureIsCurrent() const {
+    const CCTextureAtlas* atlas = getTextureAtlas();
+    return m_picture != nullptr && m_cover != nullptr && atlas != nullptr && atlas->getTexture() != nullptr &&
+           m_updateQueue.empty() && atlas->getTotalQuads() == m_pictureOf.size() &&
+           m_pictureOfTexture == atlas->getTexture()->getName() &&
+           std::memcmp(m_pictureOf.data(), atlas->getQuads(),
+                       m_pictureOf.size() * sizeof(ccV3F_C4B_T2F_Quad)) == 0;
 }
 
 bool CCTMXLayer::drawPicture() {
@@ -309,9 +319,11 @@ bool CCTMXLayer::drawPicture() {
         m_pictureOf.assign(quads, quads + count);
         m_pictureOfTexture = atlas->getTexture()->getName();
         m_triedPicture = true;
+        m_opaqueRects.clear();
         if (!makePicture()) {
             m_picture.reset();
             m_cover.reset();
+            m_opaqueRects.clear();
         }
     }
     if (m_picture == nullptr || m_cover == nullptr) return false;
@@ -381,6 +393,28 @@ bool CCTMXLayer::makePicture() {
     glMatrixMode(GL_MODELVIEW);
     if (scissor) glEnable(GL_SCISSOR_TEST);
     m_picture->end();
+
+    // Where the picture is opaque, read back once.
+    const std::vector<std::uint8_t> alpha = picture->readTexels(true);
+    const std::size_t texelsWide = picture->getPixelsWide();
+    if (alpha.size() == texelsWide * picture->getPixelsHigh()) {
+        std::vector<CCRect> opaque;
+        const int cellsWide = int(wide) / kOpaqueCell, cellsHigh = int(high) / kOpaqueCell;
+        for (int cy = 0; cy < cellsHigh; ++cy) {
+            for (int cx = 0; cx < cellsWide; ++cx) {
+                bool full = true;
+                for (int y = cy * kOpaqueCell; full && y < (cy + 1) * kOpaqueCell; ++y) {
+                    const std::uint8_t* row =
+                        &alpha[std::size_t(y) * texelsWide + std::size_t(cx) * kOpaqueCell];
+                    full = std::all_of(row, row + kOpaqueCell, [](std::uint8_t a) { return a == 255; });
+                }
+                if (full)
+                    opaque.emplace_back(left + float(cx * kOpaqueCell), bottom + float(cy * kOpaqueCell),
+                                        float(kOpaqueCell), float(kOpaqueCell));
+            }
+        }
+        m_opaqueRects = disjointCover(opaque);
+    }
 
     // Each frame: the cover's rectangles, showing the picture texel for texel.
     auto* atlas = new CCTextureAtlas();

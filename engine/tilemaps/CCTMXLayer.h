@@ -91,6 +91,13 @@ public:
     bool keepsPicture() const { return m_keepsPicture; }
     /// Whether the last draw came from the picture.
     bool drewPicture() const { return m_drewPicture; }
+    /// Rectangles of the layer, in its own space, where its picture is opaque (whole cells of
+    /// kOpaqueCell x kOpaqueCell texels of alpha 1), as of the picture's last making: what is drawn
+    /// before the layer there is hidden by it. Empty without a picture.
+    const std::vector<CCRect>& getOpaqueRects() const { return m_opaqueRects; }
+    static constexpr int kOpaqueCell = 8;
+    /// Whether the layer has a picture that shows its quads as they are now.
+    bool pictureIsCurrent() const;
 
     const std::string& getLayerName() const { return m_layerName; }
     CCSize getLayerSize() const { return m_layerSize; }
@@ -139,6 +146,7 @@ private:
     CCRetained<CCRenderTexture> m_picture;
     /// The rectangles of the picture drawn each frame.
     CCRetained<CCTextureAtlas> m_cover;
+    std::vector<CCRect> m_opaqueRects;
 };
 
 } // namespace kvengine

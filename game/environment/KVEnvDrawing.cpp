@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/base/CCAffineTransform.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCQuadArrays.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTextureAtlas.h"
+#include "engine/tilemaps/CCRectCover.h"
 
 using namespace kvengine;
 
@@ -150,19 +152,100 @@ void KVAlphaTestedBatchNode::draw() {
     AlphaTest test(m_droppedAlpha);
     refreshQuads();
     if (!m_partsCut) {
+        m_drawnParts = atlas->getTotalQuads();
         CCSpriteBatchNode::draw();
         return;
     }
-    drawQuads(m_parts, getTexture(), m_blendFunc);
+    const std::vector<ccV3F_C4B_T2F_Quad>& parts = shownParts(hidingRects());
+    m_drawnParts = parts.size();
+    drawQuads(parts, getTexture(), m_blendFunc);
+}
+
+void KVAlphaTestedBatchNode::setOccluders(const std::vector<CCTMXLayer*>& layers) {
+    m_occluders.clear();
+    for (CCTMXLayer* layer : layers)
+        if (layer != nullptr) m_occluders.emplace_back(layer);
+    m_hiddenBy.clear();
+    m_shownRevision = ~0ul;
+}
+
+namespace {
+
+// The topmost ancestor of `node` when it and every ancestor are visible; null otherwise.
+const CCNode* visibleRoot(const CCNode* node) {
+    const CCNode* root = node;
+    for (const CCNode* at = node; at != nullptr; at = at->getParent()) {
+        if (!at->isVisible()) return nullptr;
+        root = at;
+    }
+    return root;
+}
+
+bool sameRects(const std::vector<CCRect>& a, const std::vector<CCRect>& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const CCRect& x, const CCRect& y) {
+               return x.origin.x == y.origin.x && x.origin.y == y.origin.y && x.size.width == y.size.width &&
+                      x.size.height == y.size.height;
+           });
+}
+
+// Whether the part lies wholly inside the union of `rects`, which do not overlap one another: the
+// rectangles then cover as much of the part's bounding box as the box's area.
+bool hidden(const ccV3F_C4B_T2F_Quad& part, const std::vector<CCRect>& rects) {
+    float left = part.tl.vertices.x, right = left, bottom = part.tl.vertices.y, top = bottom;
+    for (const ccV3F_C4B_T2F* corner : {&part.bl, &part.tr, &part.br}) {
+        left = std::min(left, corner->vertices.x);
+        right = std::max(right, corner->vertices.x);
+        bottom = std::min(bottom, corner->vertices.y);
+        top = std::max(top, corner->vertices.y);
+    }
+    const double area = double(right - left) * double(top - bottom);
+    double covered = 0;
+    for (const CCRect& rect : rects) {
+        const double wide =
+            double(std::min(right, rect.origin.x + rect.size.width)) - std::max(left, rect.origin.x);
+        const double high =
+            double(std::min(top, rect.origin.y + rect.size.height)) - std::max(bottom, rect.origin.y);
+        if (wide > 0 && high > 0) covered += wide * high;
+    }
+    return covered >= area * (1 - 1e-6);
+}
+
+} // namespace
+
+std::vector<CCRect> KVAlphaTestedBatchNode::hidingRects() {
+    std::vector<CCRect> rects;
+    if (m_occluders.empty()) return rects;
+    const CCNode* root = visibleRoot(this);
+    if (root == nullptr) return rects;
+    const CCAffineTransform toBatch = worldToNodeTransform();
+    for (const CCRetained<CCTMXLayer>& occluder : m_occluders) {
+        if (visibleRoot(occluder) != root || !occluder->pictureIsCurrent()) continue;
+        const CCAffineTransform t = concatAffineTransform(occluder->nodeToWorldTransform(), toBatch);
+        if (t.b != 0 || t.c != 0) continue; // turned or skewed: the rectangles would not stay upright
+        for (const CCRect& rect : occluder->getOpaqueRects())
+            rects.push_back(applyAffineTransformToRect(rect, t));
+    }
+    return rects;
+}
+
+const std::vector<ccV3F_C4B_T2F_Quad>& KVAlphaTestedBatchNode::shownParts(const std::vector<CCRect>& hiding) {
+    if (hiding.empty()) return m_parts;
+    if (m_shownRevision != m_quadsRevision || !sameRects(hiding, m_hiddenBy)) {
+        m_hiddenBy = hiding;
+        m_shownRevision = m_quadsRevision;
+        m_shownParts.clear();
+        // Rectangles of two layers may overlap; their cover does not.
+        const std::vector<CCRect> cover = disjointCover(hiding);
+        for (const ccV3F_C4B_T2F_Quad& part : m_parts)
+            if (!hidden(part, cover)) m_shownParts.push_back(part);
+    }
+    return m_shownParts;
 }
 
 unsigned long KVAlphaTestedBatchNode::refreshQuads() {
-    // As the batch does before drawing: only the queued sprites can be dirty.
-    for (CCSprite* sprite : m_updateQueue) {
-        sprite->setUpdateSlot(CCSprite::kIndexNotInitialized);
-        sprite->updateTransform();
-    }
-    m_updateQueue.clear();
+    // As the batch does before drawing.
+    updateQueuedSprites();
     CCTextureAtlas* atlas = getTextureAtlas();
     if (atlas == nullptr) return m_quadsRevision;
     const bool covered = coverageFor(m_coverage, getTexture(), m_droppedAlpha, m_cutFrom);

@@ -11,6 +11,7 @@
 #include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
+#include "engine/tilemaps/CCTMXLayer.h"
 #include "game/environment/KVRowGradient.h"
 #include "game/environment/KVTexelCoverage.h"
 
@@ -72,12 +73,28 @@ public:
     /// they were (frames, places, colours or visibility of the sprites), so that a picture made of
     /// them knows when it is stale.
     unsigned long refreshQuads();
+    /// Tile layers drawn after the batch, over it: the parts of the batch that an opaque rectangle
+    /// of one of them hides (CCTMXLayer::getOpaqueRects) are not drawn, while that layer shows, in
+    /// the batch's scene and unturned, the picture the rectangles came from.
+    void setOccluders(const std::vector<kvengine::CCTMXLayer*>& layers);
+    /// The parts the last draw sent.
+    size_t getDrawnPartCount() const { return m_drawnParts; }
 
 private:
+    /// The occluders' opaque rectangles in the batch's space, of those that hide it now.
+    std::vector<kvengine::CCRect> hidingRects();
+    /// m_parts without those under `hiding`.
+    const std::vector<kvengine::ccV3F_C4B_T2F_Quad>& shownParts(const std::vector<kvengine::CCRect>& hiding);
+
     float m_droppedAlpha = kEnvDroppedAlpha;
     KVTexelCoverage m_coverage;
     bool m_partsCut = false; // m_parts hold the covered parts of m_cutFrom
     unsigned long m_quadsRevision = 0;
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
+    std::vector<kvengine::CCRetained<kvengine::CCTMXLayer>> m_occluders;
+    std::vector<kvengine::CCRect> m_hiddenBy; // the rectangles m_shownParts were culled by
+    unsigned long m_shownRevision = ~0ul;     // the quads' revision they were culled from
+    std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_shownParts;
+    size_t m_drawnParts = 0;
 };

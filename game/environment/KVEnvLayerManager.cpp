@@ -11,10 +11,13 @@
 #include "engine/nodes/CCNode.h"
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/tilemaps/CCTMXLayer.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
+#include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVEnvLayer.h"
+#include "game/environment/KVEnvLayerCaustics.h"
 #include "game/world/KVObjectFactory.h"
 
 using namespace kvengine;
@@ -150,6 +153,31 @@ void KVEnvLayerManager::loadLayersFromDictionary(kvdata::Dict* root, CCNode* gam
         centreNodePointOnScreen(node, size.width * 0.5f, size.height * 0.5f);
         layer->setHomePosition(node->getPosition());
         if (!layer->isFixed()) node->setContentSize(CCSize(0, 0));
+    }
+    hideCausticsUnderTheLevel();
+}
+
+namespace {
+
+void collectTileLayers(CCNode* node, std::vector<CCTMXLayer*>& layers) {
+    if (node == nullptr) return;
+    if (auto* tiles = dynamic_cast<CCTMXLayer*>(node)) layers.push_back(tiles);
+    if (CCArray* children = node->getChildren())
+        for (unsigned i = 0; i < children->count(); ++i)
+            collectTileLayers(static_cast<CCNode*>(children->objectAtIndex(i)), layers);
+}
+
+} // namespace
+
+void KVEnvLayerManager::hideCausticsUnderTheLevel() {
+    // Layers are kept front to back: the caustics after the main layer are drawn before the
+    // level's tiles, which hide them where the tiles are opaque.
+    std::vector<CCTMXLayer*> tiles;
+    for (unsigned i = 0; i < m_layers->count(); ++i) {
+        KVEnvLayer* layer = m_layers->objectAtIndex(i);
+        if (layer->getKind() == KVEnvLayer::kMain) collectTileLayers(layer->getNode(), tiles);
+        if (layer->getKind() == KVEnvLayer::kCaustics && !tiles.empty())
+            static_cast<KVEnvLayerCaustics*>(layer)->getBatch()->setOccluders(tiles);
     }
 }
 

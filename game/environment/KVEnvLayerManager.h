@@ -67,6 +67,9 @@ public:
     bool backdropCoversWindow(const kvengine::CCNode* scene) const;
 
 private:
+    /// Gives each caustics layer behind the main layer the main layer's tile layers, which hide
+    /// its parts under their opaque tiles (KVAlphaTestedBatchNode::setOccluders).
+    void hideCausticsUnderTheLevel();
     /// The layer dictionary the "main" entry stands for.
     static kvdata::Dict* mainLayerDictionary(kvengine::CCNode* gameplayLayer);
     void releaseLayers();
