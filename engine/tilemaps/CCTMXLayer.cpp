@@ -294,13 +294,17 @@ void CCTMXLayer::setKeepsPicture(bool keeps) {
     m_triedPicture = false;
 }
 
-bool CCTMXLayer::pictureIsCurrent() const {
+bool CCTMXLayer::madeFromTheQuads() const {
     const CCTextureAtlas* atlas = getTextureAtlas();
-    return m_picture != nullptr && m_cover != nullptr && atlas != nullptr && atlas->getTexture() != nullptr &&
-           m_updateQueue.empty() && atlas->getTotalQuads() == m_pictureOf.size() &&
+    return m_triedPicture && atlas != nullptr && atlas->getTexture() != nullptr &&
+           atlas->getTotalQuads() == m_pictureOf.size() &&
            m_pictureOfTexture == atlas->getTexture()->getName() &&
            std::memcmp(m_pictureOf.data(), atlas->getQuads(),
                        m_pictureOf.size() * sizeof(ccV3F_C4B_T2F_Quad)) == 0;
+}
+
+bool CCTMXLayer::pictureIsCurrent() const {
+    return m_picture != nullptr && m_cover != nullptr && m_updateQueue.empty() && madeFromTheQuads();
 }
 
 bool CCTMXLayer::drawPicture() {
@@ -310,16 +314,10 @@ bool CCTMXLayer::drawPicture() {
         m_blendFunc != kCCPremultipliedBlend)
         return false;
     updateQueuedSprites();
-    const ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
-    const std::size_t count = atlas->getTotalQuads();
-    const bool same = m_triedPicture && m_pictureOf.size() == count &&
-                      m_pictureOfTexture == atlas->getTexture()->getName() &&
-                      std::memcmp(m_pictureOf.data(), quads, count * sizeof(ccV3F_C4B_T2F_Quad)) == 0;
-    if (!same) {
-        m_pictureOf.assign(quads, quads + count);
+    if (!madeFromTheQuads()) {
+        m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
         m_pictureOfTexture = atlas->getTexture()->getName();
         m_triedPicture = true;
-        m_opaqueRects.clear();
         if (!makePicture()) {
             m_picture.reset();
             m_cover.reset();
@@ -333,6 +331,7 @@ bool CCTMXLayer::drawPicture() {
 }
 
 bool CCTMXLayer::makePicture() {
+    m_opaqueRects.clear();
     std::vector<CCRect> tiles;
     tiles.reserve(m_pictureOf.size());
     for (const ccV3F_C4B_T2F_Quad& quad : m_pictureOf) {

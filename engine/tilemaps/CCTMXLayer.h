@@ -117,6 +117,8 @@ public:
 private:
     /// Draws the picture, made again when the quads changed; false when the layer has none.
     bool drawPicture();
+    /// Whether the picture was made (or last failed to be) from the quads and texture as they are.
+    bool madeFromTheQuads() const;
     /// Draws the quads into a new picture and lays its cover; false (nothing kept) when it cannot.
     bool makePicture();
 
