@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
@@ -289,7 +290,9 @@ void CCTMXLayer::setKeepsPicture(bool keeps) {
     if (keeps) return;
     m_picture.reset();
     m_cover.reset();
+    m_coverRects.clear();
     m_opaqueRects.clear();
+    m_shownCover.reset();
     m_pictureOf.clear();
     m_triedPicture = false;
 }
@@ -318,16 +321,102 @@ bool CCTMXLayer::drawPicture() {
         m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
         m_pictureOfTexture = atlas->getTexture()->getName();
         m_triedPicture = true;
+        ++m_pictureRevision;
         if (!makePicture()) {
             m_picture.reset();
             m_cover.reset();
+            m_coverRects.clear();
             m_opaqueRects.clear();
         }
     }
     if (m_picture == nullptr || m_cover == nullptr) return false;
-    m_cover->drawAllQuads();
+    CCTextureAtlas* shown = m_occluders.empty() ? nullptr : shownCover(hidingRects(this, m_occluders));
+    CCTextureAtlas* drawn = shown != nullptr ? shown : m_cover.get();
+    m_drawnRects = drawn->getTotalQuads();
+    if (m_drawnRects != 0) drawn->drawAllQuads();
     m_drewPicture = true;
     return true;
+}
+
+namespace {
+
+// The topmost ancestor of `node` when it and every ancestor are visible; null otherwise.
+const CCNode* visibleRoot(const CCNode* node) {
+    const CCNode* root = node;
+    for (const CCNode* at = node; at != nullptr; at = at->getParent()) {
+        if (!at->isVisible()) return nullptr;
+        root = at;
+    }
+    return root;
+}
+
+} // namespace
+
+std::vector<CCRect> CCTMXLayer::hidingRects(CCNode* node,
+                                            const std::vector<CCRetained<CCTMXLayer>>& occluders) {
+    std::vector<CCRect> rects;
+    if (node == nullptr || occluders.empty()) return rects;
+    const CCNode* root = visibleRoot(node);
+    if (root == nullptr) return rects;
+    const CCAffineTransform toNode = node->worldToNodeTransform();
+    for (const CCRetained<CCTMXLayer>& occluder : occluders) {
+        if (occluder.get() == node || visibleRoot(occluder) != root || !occluder->pictureIsCurrent())
+            continue;
+        const CCAffineTransform t = concatAffineTransform(occluder->nodeToWorldTransform(), toNode);
+        if (t.b != 0 || t.c != 0) continue; // turned or skewed: the rectangles would not stay upright
+        for (const CCRect& rect : occluder->getOpaqueRects())
+            rects.push_back(applyAffineTransformToRect(rect, t));
+    }
+    return rects;
+}
+
+void CCTMXLayer::setOccluders(const std::vector<CCTMXLayer*>& layers) {
+    m_occluders.clear();
+    for (CCTMXLayer* layer : layers)
+        if (layer != nullptr && layer != this) m_occluders.emplace_back(layer);
+    m_hiddenBy.clear();
+    m_shownCover.reset();
+    m_shownRevision = ~0ul;
+}
+
+CCTextureAtlas* CCTMXLayer::shownCover(const std::vector<CCRect>& hiding) {
+    if (hiding.empty()) return nullptr;
+    if (m_shownRevision != m_pictureRevision || !sameRects(hiding, m_hiddenBy)) {
+        m_hiddenBy = hiding;
+        m_shownRevision = m_pictureRevision;
+        m_shownCover.reset();
+        const std::optional<std::vector<CCRect>> shown = disjointCoverWithout(m_coverRects, hiding);
+        if (shown) m_shownCover.adopt(coverAtlas(*shown));
+    }
+    return m_shownCover.get();
+}
+
+CCTextureAtlas* CCTMXLayer::coverAtlas(const std::vector<CCRect>& rects) const {
+    if (m_picture == nullptr || rects.size() > CCTextureAtlas::kMaxCapacity) return nullptr;
+    CCTexture2D* picture = m_picture->getTexture();
+    auto* atlas = new CCTextureAtlas();
+    // An atlas holds at least one quad.
+    if (!atlas->initWithTexture(picture,
+                                static_cast<std::uint32_t>(std::max<std::size_t>(rects.size(), 1)))) {
+        atlas->release();
+        return nullptr;
+    }
+    const float u = 1.0f / float(picture->getPixelsWide());
+    const float v = 1.0f / float(picture->getPixelsHigh());
+    const float z = m_pictureOf.front().tl.vertices.z;
+    const float left = m_pictureOrigin.x, bottom = m_pictureOrigin.y;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const CCRect& rect = rects[i];
+        const float x0 = rect.origin.x, y0 = rect.origin.y;
+        const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+        ccV3F_C4B_T2F_Quad quad;
+        quad.tl = {{x0, y1, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y1 - bottom) * v}};
+        quad.bl = {{x0, y0, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y0 - bottom) * v}};
+        quad.tr = {{x1, y1, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y1 - bottom) * v}};
+        quad.br = {{x1, y0, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y0 - bottom) * v}};
+        atlas->insertQuad(quad, static_cast<std::uint32_t>(i));
+    }
+    return atlas;
 }
 
 bool CCTMXLayer::makePicture() {
@@ -393,19 +482,25 @@ bool CCTMXLayer::makePicture() {
     if (scissor) glEnable(GL_SCISSOR_TEST);
     m_picture->end();
 
-    // Where the picture is opaque, read back once.
+    // Where the picture is opaque, read back once. A cell counts with the ring of texels around
+    // it: filtering blends a texel's neighbours into the pixels over its edge (past the texture's
+    // edge, the edge's own texels, as it is clamped).
     const std::vector<std::uint8_t> alpha = picture->readTexels(true);
-    const std::size_t texelsWide = picture->getPixelsWide();
-    if (alpha.size() == texelsWide * picture->getPixelsHigh()) {
+    const int texelsWide = int(picture->getPixelsWide()), texelsHigh = int(picture->getPixelsHigh());
+    if (alpha.size() == std::size_t(texelsWide) * std::size_t(texelsHigh)) {
         std::vector<CCRect> opaque;
         const int cellsWide = int(wide) / kOpaqueCell, cellsHigh = int(high) / kOpaqueCell;
         for (int cy = 0; cy < cellsHigh; ++cy) {
             for (int cx = 0; cx < cellsWide; ++cx) {
+                const int x0 = std::max(cx * kOpaqueCell - 1, 0),
+                          x1 = std::min((cx + 1) * kOpaqueCell + 1, texelsWide);
+                const int y0 = std::max(cy * kOpaqueCell - 1, 0),
+                          y1 = std::min((cy + 1) * kOpaqueCell + 1, texelsHigh);
                 bool full = true;
-                for (int y = cy * kOpaqueCell; full && y < (cy + 1) * kOpaqueCell; ++y) {
+                for (int y = y0; full && y < y1; ++y) {
                     const std::uint8_t* row =
-                        &alpha[std::size_t(y) * texelsWide + std::size_t(cx) * kOpaqueCell];
-                    full = std::all_of(row, row + kOpaqueCell, [](std::uint8_t a) { return a == 255; });
+                        &alpha[std::size_t(y) * std::size_t(texelsWide) + std::size_t(x0)];
+                    full = std::all_of(row, row + (x1 - x0), [](std::uint8_t a) { return a == 255; });
                 }
                 if (full)
                     opaque.emplace_back(left + float(cx * kOpaqueCell), bottom + float(cy * kOpaqueCell),
@@ -416,24 +511,10 @@ bool CCTMXLayer::makePicture() {
     }
 
     // Each frame: the cover's rectangles, showing the picture texel for texel.
-    auto* atlas = new CCTextureAtlas();
-    m_cover.adopt(atlas);
-    if (!atlas->initWithTexture(picture, static_cast<std::uint32_t>(cover.size()))) return false;
-    const float u = 1.0f / float(picture->getPixelsWide());
-    const float v = 1.0f / float(picture->getPixelsHigh());
-    const float z = m_pictureOf.front().tl.vertices.z;
-    for (std::size_t i = 0; i < cover.size(); ++i) {
-        const CCRect& rect = cover[i];
-        const float x0 = rect.origin.x, y0 = rect.origin.y;
-        const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
-        ccV3F_C4B_T2F_Quad quad;
-        quad.tl = {{x0, y1, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y1 - bottom) * v}};
-        quad.bl = {{x0, y0, z}, {255, 255, 255, 255}, {(x0 - left) * u, (y0 - bottom) * v}};
-        quad.tr = {{x1, y1, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y1 - bottom) * v}};
-        quad.br = {{x1, y0, z}, {255, 255, 255, 255}, {(x1 - left) * u, (y0 - bottom) * v}};
-        atlas->insertQuad(quad, static_cast<std::uint32_t>(i));
-    }
-    return true;
+    m_coverRects = cover;
+    m_pictureOrigin = CCPoint(left, bottom);
+    m_cover.adopt(coverAtlas(cover));
+    return m_cover != nullptr;
 }
 
 } // namespace kvengine

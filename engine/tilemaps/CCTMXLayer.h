@@ -44,7 +44,8 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index);
 /// is the same but for the tiles' edges, where a tile drawn on its own reads the tileset's next
 /// tile and the picture reads the next tile of the map. Layers with the alpha test, turned or
 /// blended other than premultiplied tiles, a picture larger than the GL or kMaxPictureBytes
-/// allows, or a GL without frame buffers draw their quads.
+/// allows, or a GL without frame buffers draw their quads. Where opaque tile layers drawn over
+/// the layer hide it (setOccluders), the picture's rectangles leave that out.
 class CCTMXLayer : public CCSpriteBatchNode {
 public:
     CCTMXLayer() = default;
@@ -92,12 +93,23 @@ public:
     /// Whether the last draw came from the picture.
     bool drewPicture() const { return m_drewPicture; }
     /// Rectangles of the layer, in its own space, where its picture is opaque (whole cells of
-    /// kOpaqueCell x kOpaqueCell texels of alpha 1), as of the picture's last making: what is drawn
-    /// before the layer there is hidden by it. Empty without a picture.
+    /// kOpaqueCell x kOpaqueCell texels of alpha 1, and the texels around them, which filtering
+    /// blends in), as of the picture's last making: what is drawn before the layer there is hidden
+    /// by it, at any scale. Empty without a picture.
     const std::vector<CCRect>& getOpaqueRects() const { return m_opaqueRects; }
     static constexpr int kOpaqueCell = 8;
     /// Whether the layer has a picture that shows its quads as they are now.
     bool pictureIsCurrent() const;
+    /// Of `occluders`, drawn after `node`, the opaque rectangles in `node`'s space of those that
+    /// hide it now: shown in the same scene as `node`, their picture current, and neither turned
+    /// nor skewed against it.
+    static std::vector<CCRect> hidingRects(CCNode* node,
+                                           const std::vector<CCRetained<CCTMXLayer>>& occluders);
+    /// Tile layers drawn after this one, over it: the picture's rectangles leave out what their
+    /// opaque rectangles hide (hidingRects).
+    void setOccluders(const std::vector<CCTMXLayer*>& layers);
+    /// The rectangles the last draw from the picture sent.
+    std::size_t getDrawnRectCount() const { return m_drawnRects; }
 
     const std::string& getLayerName() const { return m_layerName; }
     CCSize getLayerSize() const { return m_layerSize; }
@@ -121,6 +133,10 @@ private:
     bool madeFromTheQuads() const;
     /// Draws the quads into a new picture and lays its cover; false (nothing kept) when it cannot.
     bool makePicture();
+    /// The atlas of the picture's rectangles that `hiding` leaves to be seen; null to draw them all.
+    CCTextureAtlas* shownCover(const std::vector<CCRect>& hiding);
+    /// A new atlas of the picture over `rects`, in the layer's space; null when it cannot be made.
+    CCTextureAtlas* coverAtlas(const std::vector<CCRect>& rects) const;
 
     CCSize m_layerSize;
     CCSize m_mapTileSize;
@@ -148,7 +164,16 @@ private:
     CCRetained<CCRenderTexture> m_picture;
     /// The rectangles of the picture drawn each frame.
     CCRetained<CCTextureAtlas> m_cover;
+    std::vector<CCRect> m_coverRects;
+    CCPoint m_pictureOrigin; // the layer's point at the picture's texel (0, 0)
+    unsigned long m_pictureRevision = 0;
     std::vector<CCRect> m_opaqueRects;
+    std::vector<CCRetained<CCTMXLayer>> m_occluders;
+    /// What the hiding rectangles m_hiddenBy, as of picture m_shownRevision, leave of the cover.
+    std::vector<CCRect> m_hiddenBy;
+    unsigned long m_shownRevision = ~0ul;
+    CCRetained<CCTextureAtlas> m_shownCover;
+    std::size_t m_drawnRects = 0;
 };
 
 } // namespace kvengine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/nodes/CCProtocols.h"
@@ -36,26 +37,50 @@ bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped,
     return coverage.initWithTexture(texture, dropped);
 }
 
-// Draws `quads` of `texture` (null: their vertex colours alone) with `blend`, under the state the
-// director keeps during a frame. `opaque`: every fragment has alpha 1 (opaque texels, or no
-// texture, under vertex colours of alpha 255).
-void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* texture, const ccBlendFunc& blend,
-               bool opaque = false) {
-    if (quads.empty()) return;
+// Indices of `quads` quads of four corners each, as every quad of the engine is drawn: tl, bl, tr
+// then br, tr, bl.
+const GLuint* quadIndices(size_t quads) {
     static std::vector<GLuint> indices;
-    const size_t needed = quads.size() * 6;
-    for (size_t quad = indices.size() / 6; quad < quads.size(); ++quad) {
+    for (size_t quad = indices.size() / 6; quad < quads; ++quad) {
         const GLuint first = static_cast<GLuint>(quad * 4);
-        // tl, bl, tr then br, tr, bl, as every quad of the engine is drawn.
         for (GLuint corner : {0u, 1u, 2u, 3u, 2u, 1u})
             indices.push_back(first + corner);
     }
-    // As a sprite draws: a picture that hides what lies below is drawn without reading it.
-    const bool replaces = blend.src == GL_ONE && blend.dst == GL_ZERO;
-    const bool blendOff = (replaces || (opaque && blendIsReplace(blend, 255, true))) && glIsEnabled(GL_BLEND);
-    if (blendOff) glDisable(GL_BLEND);
-    const bool changeBlend = !blendOff && blend != kCCPremultipliedBlend;
-    if (changeBlend) glBlendFunc(blend.src, blend.dst);
+    return indices.data();
+}
+
+// The blending of a draw with `blend` under the state the director keeps during a frame, put
+// back when it ends. `opaque`: every fragment has alpha 1 (opaque texels, or no texture, under
+// vertex colours of alpha 255).
+class QuadBlend {
+public:
+    QuadBlend(const ccBlendFunc& blend, bool opaque) {
+        // As a sprite draws: a picture that hides what lies below is drawn without reading it.
+        const bool replaces = blend.src == GL_ONE && blend.dst == GL_ZERO;
+        m_blendOff = (replaces || (opaque && blendIsReplace(blend, 255, true))) && glIsEnabled(GL_BLEND);
+        if (m_blendOff) glDisable(GL_BLEND);
+        m_changed = !m_blendOff && blend != kCCPremultipliedBlend;
+        if (m_changed) glBlendFunc(blend.src, blend.dst);
+    }
+    ~QuadBlend() {
+        if (m_changed) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
+        if (m_blendOff) glEnable(GL_BLEND);
+    }
+    QuadBlend(const QuadBlend&) = delete;
+    QuadBlend& operator=(const QuadBlend&) = delete;
+
+private:
+    bool m_blendOff = false;
+    bool m_changed = false;
+};
+
+// Draws `quads` of `texture` (null: their vertex colours alone) with `blend`; `opaque` as for
+// QuadBlend.
+void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* texture, const ccBlendFunc& blend,
+               bool opaque = false) {
+    if (quads.empty()) return;
+    const GLuint* indices = quadIndices(quads.size());
+    QuadBlend blending(blend, opaque);
     pointArraysAtCorners(&quads.front().tl, texture != nullptr);
     if (texture != nullptr) {
         glBindTexture(GL_TEXTURE_2D, texture->getName());
@@ -63,14 +88,29 @@ void drawQuads(const std::vector<ccV3F_C4B_T2F_Quad>& quads, CCTexture2D* textur
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glDisable(GL_TEXTURE_2D);
     }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(needed), GL_UNSIGNED_INT, indices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() * 6), GL_UNSIGNED_INT, indices);
     if (texture == nullptr) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glEnable(GL_TEXTURE_2D);
     }
-    if (changeBlend) glBlendFunc(kCCPremultipliedBlend.src, kCCPremultipliedBlend.dst);
-    if (blendOff) glEnable(GL_BLEND);
 }
+
+// Draws quads of untextured corners (four each, in the engine's order) whose colours are given
+// exactly, with `blend`; `opaque` as for QuadBlend.
+void drawColourQuads(const std::vector<KVColourCorner>& corners, const ccBlendFunc& blend, bool opaque) {
+    if (corners.size() < 4) return;
+    const size_t quads = corners.size() / 4;
+    const GLuint* indices = quadIndices(quads);
+    QuadBlend blending(blend, opaque);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glVertexPointer(3, GL_FLOAT, sizeof(KVColourCorner), &corners.front().x);
+    glColorPointer(4, GL_FLOAT, sizeof(KVColourCorner), corners.front().colour);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, indices);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
 } // namespace
 
 KVGradientSprite* KVGradientSprite::createWithFile(const char* path) {
@@ -101,6 +141,7 @@ void KVGradientSprite::draw() {
         m_cutFrom.assign(1, getQuad());
         m_bands.clear();
         if (!m_gradient.bands(getQuad(), m_bands)) m_bands.clear();
+        ++m_bandsRevision;
     }
     if (m_bands.empty()) {
         CCSprite::draw();
@@ -109,8 +150,70 @@ void KVGradientSprite::draw() {
     const bool opaque = std::all_of(m_bands.begin(), m_bands.end(), [](const ccV3F_C4B_T2F_Quad& band) {
         return band.bl.colors.a == 255 && band.tl.colors.a == 255;
     });
-    drawQuads(m_bands, nullptr, m_blendFunc, opaque);
+    const std::vector<KVColourCorner>* shown =
+        m_occluders.empty() ? nullptr : shownBands(CCTMXLayer::hidingRects(this, m_occluders));
+    if (shown != nullptr) {
+        drawColourQuads(*shown, m_blendFunc, opaque);
+        m_drawnBands = shown->size() / 4;
+    } else {
+        drawQuads(m_bands, nullptr, m_blendFunc, opaque);
+        m_drawnBands = m_bands.size();
+    }
     m_drewBands = true;
+}
+
+void KVGradientSprite::setOccluders(const std::vector<CCTMXLayer*>& layers) {
+    m_occluders.clear();
+    for (CCTMXLayer* layer : layers)
+        if (layer != nullptr) m_occluders.emplace_back(layer);
+    m_hiddenBy.clear();
+    m_shownRevision = ~0ul;
+}
+
+const std::vector<KVColourCorner>* KVGradientSprite::shownBands(const std::vector<CCRect>& hiding) {
+    if (hiding.empty()) return nullptr;
+    if (m_shownRevision == m_bandsRevision && sameRects(hiding, m_hiddenBy))
+        return m_bandsShowable ? &m_shownBands : nullptr;
+    m_hiddenBy = hiding;
+    m_shownRevision = m_bandsRevision;
+    m_shownBands.clear();
+    m_bandsShowable = false;
+    auto sameColour = [](const ccColor4B& a, const ccColor4B& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    for (const ccV3F_C4B_T2F_Quad& band : m_bands) {
+        const bool upright =
+            band.tl.vertices.x == band.bl.vertices.x && band.tr.vertices.x == band.br.vertices.x &&
+            band.tl.vertices.y == band.tr.vertices.y && band.bl.vertices.y == band.br.vertices.y &&
+            band.bl.vertices.x < band.br.vertices.x && band.bl.vertices.y < band.tl.vertices.y;
+        if (!upright || !sameColour(band.tl.colors, band.tr.colors) ||
+            !sameColour(band.bl.colors, band.br.colors))
+            return nullptr;
+        const float left = band.bl.vertices.x, bottom = band.bl.vertices.y;
+        const float width = band.br.vertices.x - left, height = band.tl.vertices.y - bottom;
+        const std::optional<std::vector<CCRect>> pieces =
+            disjointCoverWithout({CCRect(left, bottom, width, height)}, hiding);
+        if (!pieces) return nullptr;
+        // The colour is interpolated along y between the band's bottom and top, as GL does.
+        const ccColor4B& low = band.bl.colors;
+        const ccColor4B& high = band.tl.colors;
+        auto corner = [&](float x, float y) {
+            const double t = (double(y) - bottom) / height;
+            KVColourCorner c{x, y, band.bl.vertices.z, {}};
+            const GLubyte lows[4] = {low.r, low.g, low.b, low.a}, highs[4] = {high.r, high.g, high.b, high.a};
+            for (int k = 0; k < 4; ++k)
+                c.colour[k] = float((lows[k] + (double(highs[k]) - lows[k]) * t) / 255.0);
+            return c;
+        };
+        for (const CCRect& piece : *pieces) {
+            const float x0 = piece.origin.x, y0 = piece.origin.y;
+            const float x1 = x0 + piece.size.width, y1 = y0 + piece.size.height;
+            for (const KVColourCorner& c : {corner(x0, y1), corner(x0, y0), corner(x1, y1), corner(x1, y0)})
+                m_shownBands.push_back(c);
+        }
+    }
+    m_bandsShowable = true;
+    return &m_shownBands;
 }
 
 KVAlphaTestedSprite* KVAlphaTestedSprite::createWithSpriteFrame(CCSpriteFrame* frame) {
@@ -156,7 +259,7 @@ void KVAlphaTestedBatchNode::draw() {
         CCSpriteBatchNode::draw();
         return;
     }
-    const std::vector<ccV3F_C4B_T2F_Quad>& parts = shownParts(hidingRects());
+    const std::vector<ccV3F_C4B_T2F_Quad>& parts = shownParts(CCTMXLayer::hidingRects(this, m_occluders));
     m_drawnParts = parts.size();
     drawQuads(parts, getTexture(), m_blendFunc);
 }
@@ -170,24 +273,6 @@ void KVAlphaTestedBatchNode::setOccluders(const std::vector<CCTMXLayer*>& layers
 }
 
 namespace {
-
-// The topmost ancestor of `node` when it and every ancestor are visible; null otherwise.
-const CCNode* visibleRoot(const CCNode* node) {
-    const CCNode* root = node;
-    for (const CCNode* at = node; at != nullptr; at = at->getParent()) {
-        if (!at->isVisible()) return nullptr;
-        root = at;
-    }
-    return root;
-}
-
-bool sameRects(const std::vector<CCRect>& a, const std::vector<CCRect>& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const CCRect& x, const CCRect& y) {
-               return x.origin.x == y.origin.x && x.origin.y == y.origin.y && x.size.width == y.size.width &&
-                      x.size.height == y.size.height;
-           });
-}
 
 // Whether the part lies wholly inside the union of `rects`, which do not overlap one another: the
 // rectangles then cover as much of the part's bounding box as the box's area.
@@ -212,22 +297,6 @@ bool hidden(const ccV3F_C4B_T2F_Quad& part, const std::vector<CCRect>& rects) {
 }
 
 } // namespace
-
-std::vector<CCRect> KVAlphaTestedBatchNode::hidingRects() {
-    std::vector<CCRect> rects;
-    if (m_occluders.empty()) return rects;
-    const CCNode* root = visibleRoot(this);
-    if (root == nullptr) return rects;
-    const CCAffineTransform toBatch = worldToNodeTransform();
-    for (const CCRetained<CCTMXLayer>& occluder : m_occluders) {
-        if (visibleRoot(occluder) != root || !occluder->pictureIsCurrent()) continue;
-        const CCAffineTransform t = concatAffineTransform(occluder->nodeToWorldTransform(), toBatch);
-        if (t.b != 0 || t.c != 0) continue; // turned or skewed: the rectangles would not stay upright
-        for (const CCRect& rect : occluder->getOpaqueRects())
-            rects.push_back(applyAffineTransformToRect(rect, t));
-    }
-    return rects;
-}
 
 const std::vector<ccV3F_C4B_T2F_Quad>& KVAlphaTestedBatchNode::shownParts(const std::vector<CCRect>& hiding) {
     if (hiding.empty()) return m_parts;

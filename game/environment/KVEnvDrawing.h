@@ -20,6 +20,12 @@
 /// Texels with alpha at or below this (0..1) are not drawn.
 constexpr float kEnvDroppedAlpha = 0.05f;
 
+/// A corner of an untextured quad whose colour (0..1) is not rounded to bytes.
+struct KVColourCorner {
+    float x, y, z;
+    float colour[4];
+};
+
 /// A sprite that draws a picture whose rows are each of one colour as bands of vertex colours,
 /// and any other picture, or a quad the bands cannot follow, as a plain sprite does.
 class KVGradientSprite : public kvengine::CCSprite {
@@ -31,8 +37,17 @@ public:
     void draw() override;
     /// Whether the last draw sent bands rather than the textured quad.
     bool drewBands() const { return m_drewBands; }
+    /// Tile layers drawn after the sprite, over it: the bands leave out what their opaque
+    /// rectangles hide (CCTMXLayer::hidingRects), cut with the colours they have there.
+    void setOccluders(const std::vector<kvengine::CCTMXLayer*>& layers);
+    /// The quads the last draw of bands sent.
+    size_t getDrawnBandCount() const { return m_drawnBands; }
 
 private:
+    /// The corners of the bands' pieces that `hiding` leaves to be seen; null to draw every band
+    /// whole (no hiding, or bands that are not upright rectangles of one colour along x).
+    const std::vector<KVColourCorner>* shownBands(const std::vector<kvengine::CCRect>& hiding);
+
     KVRowGradient m_gradient;
     /// The texture m_gradient was read from; held, so that another texture cannot take its place
     /// (and its name) unnoticed.
@@ -41,6 +56,13 @@ private:
     bool m_drewBands = false;
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quad m_bands were made for
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_bands;
+    unsigned long m_bandsRevision = 0;
+    std::vector<kvengine::CCRetained<kvengine::CCTMXLayer>> m_occluders;
+    std::vector<kvengine::CCRect> m_hiddenBy; // the rectangles m_shownBands were cut by
+    unsigned long m_shownRevision = ~0ul;     // the bands' revision they were cut from
+    bool m_bandsShowable = false;             // m_shownBands hold pieces
+    std::vector<KVColourCorner> m_shownBands;
+    size_t m_drawnBands = 0;
 };
 
 /// A sprite drawn with the alpha test.
@@ -81,8 +103,6 @@ public:
     size_t getDrawnPartCount() const { return m_drawnParts; }
 
 private:
-    /// The occluders' opaque rectangles in the batch's space, of those that hide it now.
-    std::vector<kvengine::CCRect> hidingRects();
     /// m_parts without those under `hiding`.
     const std::vector<kvengine::ccV3F_C4B_T2F_Quad>& shownParts(const std::vector<kvengine::CCRect>& hiding);
 

@@ -154,7 +154,7 @@ void KVEnvLayerManager::loadLayersFromDictionary(kvdata::Dict* root, CCNode* gam
         layer->setHomePosition(node->getPosition());
         if (!layer->isFixed()) node->setContentSize(CCSize(0, 0));
     }
-    hideCausticsUnderTheLevel();
+    hideWhatTheTilesCover();
 }
 
 namespace {
@@ -169,15 +169,26 @@ void collectTileLayers(CCNode* node, std::vector<CCTMXLayer*>& layers) {
 
 } // namespace
 
-void KVEnvLayerManager::hideCausticsUnderTheLevel() {
-    // Layers are kept front to back: the caustics after the main layer are drawn before the
-    // level's tiles, which hide them where the tiles are opaque.
+void KVEnvLayerManager::hideWhatTheTilesCover() {
+    // Layers are kept front to back: each is drawn before the tiles of the main and tile-map
+    // layers ahead of it, which hide it where they are opaque.
     std::vector<CCTMXLayer*> tiles;
     for (unsigned i = 0; i < m_layers->count(); ++i) {
         KVEnvLayer* layer = m_layers->objectAtIndex(i);
-        if (layer->getKind() == KVEnvLayer::kMain) collectTileLayers(layer->getNode(), tiles);
-        if (layer->getKind() == KVEnvLayer::kCaustics && !tiles.empty())
-            static_cast<KVEnvLayerCaustics*>(layer)->getBatch()->setOccluders(tiles);
+        const int kind = layer->getKind();
+        if (!tiles.empty()) {
+            if (kind == KVEnvLayer::kCaustics)
+                static_cast<KVEnvLayerCaustics*>(layer)->getBatch()->setOccluders(tiles);
+            if (auto* backdrop = dynamic_cast<KVGradientSprite*>(layer->getNode()))
+                backdrop->setOccluders(tiles);
+            if (kind == KVEnvLayer::kTmx) {
+                std::vector<CCTMXLayer*> own;
+                collectTileLayers(layer->getNode(), own);
+                for (CCTMXLayer* tileLayer : own)
+                    tileLayer->setOccluders(tiles);
+            }
+        }
+        if (kind == KVEnvLayer::kMain || kind == KVEnvLayer::kTmx) collectTileLayers(layer->getNode(), tiles);
     }
 }
 

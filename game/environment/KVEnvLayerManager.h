@@ -67,9 +67,10 @@ public:
     bool backdropCoversWindow(const kvengine::CCNode* scene) const;
 
 private:
-    /// Gives each caustics layer behind the main layer the main layer's tile layers, which hide
-    /// its parts under their opaque tiles (KVAlphaTestedBatchNode::setOccluders).
-    void hideCausticsUnderTheLevel();
+    /// Gives each caustics, tile-map and gradient backdrop layer the tile layers of the main and
+    /// tile-map layers in front of it, which hide what lies under their opaque tiles
+    /// (KVAlphaTestedBatchNode, CCTMXLayer and KVGradientSprite::setOccluders).
+    void hideWhatTheTilesCover();
     /// The layer dictionary the "main" entry stands for.
     static kvdata::Dict* mainLayerDictionary(kvengine::CCNode* gameplayLayer);
     void releaseLayers();

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/CCAffineTransform.h"
+#include "engine/base/CCRetained.h"
+#include "engine/nodes/CCNode.h"
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCTextureAtlas.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
@@ -94,9 +97,9 @@ protected:
         return map != nullptr ? map->layerNamed("ground") : nullptr;
     }
 
-    // The window after drawing the layer over the backdrop.
-    std::vector<std::uint8_t> drawn(CCTMXLayer* tiles) {
-        glClearColor(kBackdrop.r / 255.0f, kBackdrop.g / 255.0f, kBackdrop.b / 255.0f, 1);
+    // The window after drawing the node (a layer, or a scene of them) over the backdrop.
+    std::vector<std::uint8_t> drawn(CCNode* tiles, const kvtest::RGBA& backdrop = kBackdrop) {
+        glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         tiles->visit();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -113,6 +116,12 @@ const std::vector<std::uint32_t> kCells = {1, 2, 3, 0, 4, 5, //
                                            6, 7, 8, 1, 0, 0, //
                                            0, 4, 4, 2, 3, 6, //
                                            8, 8, 0, 7, 5, 1};
+// Mostly opaque, with a hole and a half-transparent tile (GID 4).
+const std::vector<std::uint32_t> kSolid = {1, 2, 1, 2, 1, 2, 1, 2, //
+                                           2, 1, 2, 0, 2, 1, 2, 1, //
+                                           1, 2, 1, 2, 1, 2, 4, 2, //
+                                           2, 1, 2, 1, 2, 1, 2, 1, //
+                                           1, 2, 1, 2, 1, 2, 1, 2};
 
 TEST_F(TMXLayerPictureTest, TheWindowShowsWhatTheTilesShowAwayFromTheirEdges) {
     struct Case {
@@ -229,6 +238,123 @@ TEST_F(TMXLayerPictureTest, LayersThatAreNotUprightGridsDrawTheirQuads) {
                 window[at] != kBackdrop.r || window[at + 1] != kBackdrop.g || window[at + 2] != kBackdrop.b;
         EXPECT_GT(tilePixels, 6 * 4 * kTile * kTile / 4) << "the tiles are drawn";
     }
+}
+
+// Whether the centre of window pixel (x, y) lies inside one of `rects` in the layer's space.
+bool centreInside(CCTMXLayer* tiles, const std::vector<CCRect>& rects, int x, int y) {
+    const CCAffineTransform toWindow = tiles->nodeToWorldTransform();
+    for (const CCRect& rect : rects) {
+        const CCRect on = applyAffineTransformToRect(rect, toWindow);
+        if (x + 0.5f > on.origin.x && x + 0.5f < on.origin.x + on.size.width && y + 0.5f > on.origin.y &&
+            y + 0.5f < on.origin.y + on.size.height)
+            return true;
+    }
+    return false;
+}
+
+struct Placement {
+    const char* name;
+    float x, y, scale;
+};
+const Placement kPlacements[] = {
+    {"texel for texel", 5, 3, 1.0f},
+    {"between pixels", 5.4f, 3.7f, 1.0f},
+    {"magnified", 2.3f, 1.5f, 1.75f},
+    {"minified", 7.6f, 6.2f, 0.5f},
+};
+
+TEST_F(TMXLayerPictureTest, OpaqueRectsHideWhatLiesBehindAtAnyScale) {
+    // Over a black and over a white window, every pixel whose centre an opaque rectangle covers
+    // is the same: nothing behind shows through, not even where filtering reaches past a cell.
+    for (const Placement& p : kPlacements) {
+        SCOPED_TRACE(p.name);
+        CCTMXLayer* tiles = layer("orthogonal", 8, 5, kSolid);
+        ASSERT_NE(tiles, nullptr);
+        tiles->setPosition(CCPoint(p.x, p.y));
+        tiles->setScale(p.scale);
+        const std::vector<std::uint8_t> overBlack = drawn(tiles, kvtest::RGBA{0, 0, 0, 255});
+        const std::vector<std::uint8_t> overWhite = drawn(tiles, kvtest::RGBA{255, 255, 255, 255});
+        ASSERT_TRUE(tiles->pictureIsCurrent());
+        const std::vector<CCRect>& opaque = tiles->getOpaqueRects();
+        int hidden = 0;
+        for (int y = 0; y < kWindowHigh; ++y) {
+            for (int x = 0; x < kWindowWide; ++x) {
+                if (!centreInside(tiles, opaque, x, y)) continue;
+                const std::size_t at = (static_cast<std::size_t>(y) * kWindowWide + x) * 4;
+                ASSERT_EQ(maxStep(&overBlack[at], &overWhite[at]), 0) << "pixel " << x << "," << y;
+                ++hidden;
+            }
+        }
+        // The cells next to the hole and the half-transparent tile are left out; of 40 cells, over
+        // 20 hide (fewer of the magnified map fit the window).
+        EXPECT_GT(hidden,
+                  std::min(int(20 * kTile * kTile * p.scale * p.scale), kWindowWide * kWindowHigh / 2));
+    }
+}
+
+TEST_F(TMXLayerPictureTest, ALayerLeavesOutWhatTheOpaqueLayersOverItHide) {
+    // A layer with holes and a half-transparent tile behind a mostly opaque one, the two moved and
+    // scaled apart as layers of different depths are.
+    for (const Placement& p : kPlacements) {
+        SCOPED_TRACE(p.name);
+        CCTMXLayer* back = layer("orthogonal", 6, 4, kCells);
+        CCTMXLayer* front = layer("orthogonal", 8, 5, kSolid);
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(front, nullptr);
+        CCRetained<CCNode> scene;
+        scene.adopt(new CCNode());
+        scene->addChildAtZ(back->getParent(), 0);
+        scene->addChildAtZ(front->getParent(), 1);
+        back->getParent()->setPosition(CCPoint(p.x, p.y));
+        back->getParent()->setScale(p.scale);
+        front->getParent()->setPosition(CCPoint(p.y, p.x * 0.5f));
+        front->getParent()->setScale(p.scale * 1.25f);
+
+        drawn(scene);
+        const std::vector<std::uint8_t> whole = drawn(scene);
+        const std::size_t allRects = back->getDrawnRectCount();
+        back->setOccluders({front});
+        drawn(scene);
+        const std::vector<std::uint8_t> culled = drawn(scene);
+        int differ = 0;
+        for (std::size_t at = 0; at < whole.size(); at += 4) {
+            ASSERT_LE(maxStep(&whole[at], &culled[at]), 1)
+                << "pixel " << at / 4 % kWindowWide << "," << at / 4 / kWindowWide;
+            differ += maxStep(&whole[at], &culled[at]) != 0;
+        }
+        EXPECT_LE(differ, 4) << "a step where the cut rectangles interpolate the picture from other corners";
+        EXPECT_NE(back->getDrawnRectCount(), allRects) << "the back layer was cut";
+
+        // Hidden, moved off or turned, the front layer hides nothing; back, it hides again.
+        const std::size_t cut = back->getDrawnRectCount();
+        front->setVisible(false);
+        drawn(scene);
+        EXPECT_EQ(back->getDrawnRectCount(), allRects);
+        front->setVisible(true);
+        front->getParent()->setRotation(10);
+        drawn(scene);
+        EXPECT_EQ(back->getDrawnRectCount(), allRects);
+        front->getParent()->setRotation(0);
+        drawn(scene);
+        EXPECT_EQ(back->getDrawnRectCount(), cut);
+    }
+}
+
+TEST_F(TMXLayerPictureTest, ALayerWhollyHiddenDrawsNothing) {
+    CCTMXLayer* back = layer("orthogonal", 1, 1, {1});
+    CCTMXLayer* front = layer("orthogonal", 8, 5, kSolid);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(front, nullptr);
+    CCRetained<CCNode> scene;
+    scene.adopt(new CCNode());
+    scene->addChildAtZ(back->getParent(), 0);
+    scene->addChildAtZ(front->getParent(), 1);
+    back->getParent()->setPosition(CCPoint(3.5f, 3.25f)); // under the front's bottom-left opaque cells
+    back->setOccluders({front});
+    drawn(scene);
+    drawn(scene);
+    EXPECT_TRUE(back->drewPicture());
+    EXPECT_EQ(back->getDrawnRectCount(), 0u);
 }
 
 } // namespace

@@ -45,17 +45,19 @@ protected:
             tileset[std::size_t(i) * 4 + 3] = opaque ? 255 : 128;
         }
         ASSERT_TRUE(kvtest::writeRgbaPng(folder + "/tiles.png", 16, 8, tileset));
-        // 6 x 4 cells over the window: the left three columns opaque (one cell left empty), the
-        // right three half transparent.
+        // 6 x 4 cells over the window: the left four columns opaque (the top-left cell left
+        // empty), the right two half transparent. What hides the caustics are the opaque cells
+        // away from the empty one and from the half-transparent columns, whose texels filtering
+        // blends in: about a third of the window.
         const std::string path = folder + "/level.tmx";
         kvtest::writeBytes(path, "<map version=\"1.0\" orientation=\"orthogonal\" width=\"6\" height=\"4\" "
                                  "tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
                                  "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>"
                                  "<layer name=\"rock\" width=\"6\" height=\"4\">" +
-                                     kvtest::dataElement({1, 1, 1, 2, 2, 2, //
-                                                          1, 0, 1, 2, 2, 2, //
-                                                          1, 1, 1, 2, 2, 2, //
-                                                          1, 1, 1, 2, 2, 2},
+                                     kvtest::dataElement({0, 1, 1, 1, 2, 2, //
+                                                          1, 1, 1, 1, 2, 2, //
+                                                          1, 1, 1, 1, 2, 2, //
+                                                          1, 1, 1, 1, 2, 2},
                                                          kvtest::TmxData::Base64) +
                                      "</layer></map>");
         CCTMXTiledMap* map = CCTMXTiledMap::createWithFile(path.c_str());
@@ -120,8 +122,8 @@ TEST_F(CausticsOcclusion, PartsUnderOpaqueTilesAreLeftOutAndTheWindowIsTheSame) 
     const std::vector<std::uint8_t> culled = frame();
     EXPECT_EQ(culled, whole);
     const size_t shown = caustics->getDrawnPartCount();
-    EXPECT_LT(shown, allParts * 3 / 4) << "the left half of the window is opaque rock";
-    EXPECT_GT(shown, allParts / 4) << "the half-transparent right half is not";
+    EXPECT_LT(shown, allParts * 7 / 8) << "a third of the window is hidden by opaque rock";
+    EXPECT_GT(shown, allParts / 2) << "the rest is not";
     EXPECT_EQ(frame(), whole);
     EXPECT_EQ(caustics->getDrawnPartCount(), shown);
 }

@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/base/CCRetained.h"
+#include "engine/nodes/CCNode.h"
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTexturePixels.h"
+#include "engine/tilemaps/CCTMXLayer.h"
+#include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVRowGradient.h"
 #include "support/GLFixture.h"
+#include "support/TestFiles.h"
+#include "tests/engine/files/FilesTestSupport.h"
+#include "tests/engine/tilemaps/TmxTestSupport.h"
 
 using namespace kvengine;
 
@@ -252,4 +260,91 @@ TEST_F(GradientDrawing, TheBandsShowWhatTheTexturedSpriteShows) {
             EXPECT_EQ(differing, 0) << c.name;
         }
     }
+}
+
+TEST_F(GradientDrawing, TheBandsLeaveOutWhatOpaqueTilesOverThemHide) {
+    // Rock of 6 x 5 opaque tiles with a hole and a half-transparent tile, over the gradient.
+    kvtest::PoolScope pool;
+    const std::string folder = kvtest::makeTempFolder("gradient-occlusion");
+    std::vector<uint8_t> tileset(16 * 8 * 4);
+    for (int i = 0; i < 16 * 8; ++i) {
+        const bool opaque = i % 16 < 8;
+        const uint8_t rgba[4] = {70, 50, 30, uint8_t(opaque ? 255 : 128)};
+        std::copy(rgba, rgba + 4, &tileset[size_t(i) * 4]);
+    }
+    ASSERT_TRUE(kvtest::writeRgbaPng(folder + "/tiles.png", 16, 8, tileset));
+    const std::string path = folder + "/rock.tmx";
+    kvtest::writeBytes(path, "<map version=\"1.0\" orientation=\"orthogonal\" width=\"6\" height=\"5\" "
+                             "tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+                             "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>"
+                             "<layer name=\"rock\" width=\"6\" height=\"5\">" +
+                                 kvtest::dataElement({1, 1, 1, 1, 1, 1, //
+                                                      1, 1, 0, 1, 1, 1, //
+                                                      1, 1, 1, 1, 2, 1, //
+                                                      1, 1, 1, 1, 1, 1, //
+                                                      1, 1, 1, 1, 1, 1},
+                                                     kvtest::TmxData::Base64) +
+                                 "</layer></map>");
+    CCTMXTiledMap* map = CCTMXTiledMap::createWithFile(path.c_str());
+    ASSERT_NE(map, nullptr);
+    CCTMXLayer* rock = map->layerNamed("rock");
+    ASSERT_NE(rock, nullptr);
+
+    CCTexture2D* picture = texture(backdrop());
+    ASSERT_NE(picture, nullptr);
+    auto* gradient = new KVGradientSprite();
+    ASSERT_TRUE(gradient->initWithTexture(picture));
+    gradient->autorelease();
+    gradient->setAnchorPoint(CCPoint(0, 0));
+    gradient->setScaleX(96.0f / kColumns);
+    gradient->setScaleY(96.0f / kRows);
+    CCRetained<CCNode> scene;
+    scene.adopt(new CCNode());
+    scene->addChildAtZ(gradient, 0);
+    scene->addChildAtZ(map, 1);
+    useFrameDrawingState();
+    auto frame = [&] {
+        glClearColor(0.5f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        scene->visit();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return gl.readAll();
+    };
+
+    for (float scale : {1.0f, 1.3f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        map->setScale(scale);
+        map->setPosition(CCPoint(10.5f, 12.25f));
+        gradient->setOccluders({});
+        frame();
+        const std::vector<uint8_t> whole = frame();
+        ASSERT_TRUE(gradient->drewBands());
+        const size_t bands = gradient->getDrawnBandCount();
+        gradient->setOccluders({rock});
+        const std::vector<uint8_t> culled = frame();
+        EXPECT_GT(gradient->getDrawnBandCount(), bands) << "the bands are cut around the rock";
+        // The cut corners' colours are exact: a row whose colour lies halfway between two steps
+        // may round to the other one, nothing more.
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            int d = 0;
+            for (size_t ch = 0; ch < 4; ++ch)
+                d = std::max(d, std::abs(int(whole[i + ch]) - int(culled[i + ch])));
+            ASSERT_LE(d, 1) << "pixel " << i / 4 % 96 << "," << i / 4 / 96;
+        }
+
+        rock->setVisible(false);
+        frame();
+        EXPECT_EQ(gradient->getDrawnBandCount(), bands) << "hidden, the rock hides nothing";
+        rock->setVisible(true);
+    }
+
+    // The rock's two opaque bottom rows over the whole window: no band is left to draw.
+    map->setPosition(CCPoint(0, 0));
+    map->setScale(6);
+    frame();
+    EXPECT_EQ(gradient->getDrawnBandCount(), 0u);
+
+    scene.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
