@@ -158,7 +158,10 @@ void KVWorldMapScreenView::addSquadMarks(CCNode* item) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     if (profile->hasUnseenKelvos() || profile->hasUnseenHelmets()) {
         if (CCSprite* badge = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
-            badge->setPosition(CCPoint(0.75f * size.width, 0.75f * size.height));
+            // On the button's top-right corner, over its emblem: at three quarters of its size it
+            // would hide the caption's last letters.
+            const CCSize mark = badge->getContentSize();
+            badge->setPosition(CCPoint(size.width - 0.35f * mark.width, size.height - 0.1f * mark.height));
             item->addChildAtZWithTag(badge, kBadgeZ, badge->getTag());
         }
     }

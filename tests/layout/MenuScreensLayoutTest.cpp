@@ -110,6 +110,12 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     for (const std::string& mission : keys)
         profile->setMissionLockStatus(mission, chapter, kLockStatusUnlocked);
+    // A creature not yet looked at: the squad button wears its "new" mark beside the caption.
+    const std::vector<std::string> kelvos =
+        kvdata::keysOf(KVGameParameters::getInstance()->getKelvoStatsTable());
+    ASSERT_FALSE(kelvos.empty());
+    profile->addUnseenItem(kelvos.front(), "Kelvo");
+    ASSERT_TRUE(profile->hasUnseenKelvos());
     auto* name = new CCString(chapter);
     menu->setChapterName(name);
     name->release();
