@@ -316,3 +316,21 @@ const char* KVButtonItem::getLabelString() {
                ? caption->asLabelProtocol()->getString()
                : nullptr;
 }
+
+CCPoint KVButtonItem::cornerMarkPosition(const CCSize& markSize) {
+    const CCSize size = getContentSize();
+    // Inside the top-right corner, its top on the item's.
+    CCPoint at(size.width - 0.35f * markSize.width, size.height - 0.5f * markSize.height);
+    CCNode* caption = getChildByTag(kLabelTag);
+    if (caption == nullptr) return at;
+    // The caption's box in the item's points (it is neither turned nor skewed).
+    const CCSize drawn = caption->getContentSize();
+    const float wide = drawn.width * caption->getScaleX(), high = drawn.height * caption->getScaleY();
+    const CCPoint anchor = caption->getAnchorPoint(), position = caption->getPosition();
+    const CCRect box(position.x - anchor.x * wide, position.y - anchor.y * high, wide, high);
+    if (at.x - markSize.width / 2 >= rectGetMaxX(box) || at.y - markSize.height / 2 >= rectGetMaxY(box))
+        return at;
+    // A caption that reaches the corner: above it.
+    at.y = rectGetMaxY(box) + markSize.height / 2;
+    return at;
+}

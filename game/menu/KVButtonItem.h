@@ -59,6 +59,11 @@ public:
     int getKind() const { return m_kind; }
     bool isCleanedUp() const { return m_cleanedUp; }
 
+    /// Where a mark of `markSize` (the "new" mark of unseen creatures and helmets) is centred in
+    /// the item's own space: over the item's top-right corner, raised clear of the caption where
+    /// the two would meet.
+    kvengine::CCPoint cornerMarkPosition(const kvengine::CCSize& markSize);
+
 private:
     [[nodiscard]] bool initWithCaption(kvengine::CCString* label, const std::string* text, int kind,
                                        kvengine::CCObject* target, kvengine::SEL_MenuHandler selector);

@@ -114,8 +114,7 @@ KVTroopsScreenView::KVTroopsScreenView() {
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
         if (item != nullptr && (profile->hasUnseenKelvos() || profile->hasUnseenHelmets())) {
             if (CCSprite* badge = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
-                const CCSize size = item->getContentSize();
-                badge->setPosition(CCPoint(0.75f * size.width, 0.75f * size.height));
+                badge->setPosition(item->cornerMarkPosition(badge->getContentSize()));
                 item->addChildAtZWithTag(badge, kBadgeZ, badge->getTag());
             }
         }

@@ -152,16 +152,13 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
         this, notification_selector(KVWorldMapScreenView::onKeyPress), ccEventKeyPress());
 }
 
-void KVWorldMapScreenView::addSquadMarks(CCNode* item) {
+void KVWorldMapScreenView::addSquadMarks(KVButtonItem* item) {
     if (item == nullptr) return;
     const CCSize size = item->getContentSize();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     if (profile->hasUnseenKelvos() || profile->hasUnseenHelmets()) {
         if (CCSprite* badge = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
-            // On the button's top-right corner, over its emblem: at three quarters of its size it
-            // would hide the caption's last letters.
-            const CCSize mark = badge->getContentSize();
-            badge->setPosition(CCPoint(size.width - 0.35f * mark.width, size.height - 0.1f * mark.height));
+            badge->setPosition(item->cornerMarkPosition(badge->getContentSize()));
             item->addChildAtZWithTag(badge, kBadgeZ, badge->getTag());
         }
     }

@@ -10,6 +10,7 @@ class CCNotification;
 class CCScene;
 class CCString;
 } // namespace kvengine
+class KVButtonItem;
 class KVInteractivePictureItem;
 
 /// The world map (states 9 and 10): the missions of the selected chapter (solo) or the multiplayer
@@ -63,7 +64,7 @@ public:
     KVInteractivePictureItem* getStarPanel() const { return m_starPanel; }
 
 private:
-    void addSquadMarks(kvengine::CCNode* squadItem);
+    void addSquadMarks(KVButtonItem* squadItem);
 
     int m_pageCount = 0;
     int m_currentPage = -1;

@@ -44,7 +44,6 @@ bool isWide() {
 // The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
 // tab, with their captions clear of both; the "new" marks on their upper edge.
 constexpr float kTabY = 454.5f;
-constexpr float kNewMarkRise = 7.0f;
 
 // A fixed position of the 800 x 600 layout, moved by (+64, -32) on the wide one.
 CCPoint at(float x, float y) {
@@ -168,20 +167,14 @@ KVShopScreenView::KVShopScreenView() {
     pearls->setAnchorPoint(CCPoint(1, 1));
     pearls->setPosition(CCPoint(w / 2 + w / 3 + counter.width / 2, topY + counter.height / 2));
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
-    addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
-                 menu_selector(KVShopScreenView::onHelmetsTabPressed), at(509.5f, kTabY), kHelmetsTabTag);
-    if (profile->hasUnseenHelmets())
-        if (CCSprite* mark = spriteOf("KV_IconeNew.png")) {
-            mark->setPosition(at(532.5f, kTabY + kNewMarkRise));
-            addChildAtZWithTag(mark, kNewMarkZ, kHelmetsNewMarkTag);
-        }
-    addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
-                 menu_selector(KVShopScreenView::onKelvosTabPressed), at(405, kTabY), kKelvosTabTag);
-    if (profile->hasUnseenKelvos())
-        if (CCSprite* mark = spriteOf("KV_IconeNew.png")) {
-            mark->setPosition(at(440.5f, kTabY + kNewMarkRise));
-            addChildAtZWithTag(mark, kNewMarkZ, kKelvosNewMarkTag);
-        }
+    KVButtonItem* helmetsTab =
+        addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
+                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(509.5f, kTabY), kHelmetsTabTag);
+    if (profile->hasUnseenHelmets()) addNewMark(helmetsTab, kHelmetsNewMarkTag);
+    KVButtonItem* kelvosTab =
+        addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
+                     menu_selector(KVShopScreenView::onKelvosTabPressed), at(405, kTabY), kKelvosTabTag);
+    if (profile->hasUnseenKelvos()) addNewMark(kelvosTab, kKelvosNewMarkTag);
 
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVShopScreenView::onPopUpClosed), EVENT_POP_UP_CLOSED);
@@ -190,20 +183,30 @@ KVShopScreenView::KVShopScreenView() {
     openFirstTab();
 }
 
-void KVShopScreenView::addTabButton(const char* selectedFrame, const char* textKey, int kind,
-                                    SEL_MenuHandler selector, const CCPoint& position, int tag) {
+KVButtonItem* KVShopScreenView::addTabButton(const char* selectedFrame, const char* textKey, int kind,
+                                             SEL_MenuHandler selector, const CCPoint& position, int tag) {
     if (CCSprite* selected = spriteOf(selectedFrame)) {
         selected->setPosition(position);
         addChildAtZWithTag(selected, 1, selected->getTag());
     }
     KVButtonItem* button = KVButtonItem::createWithLabel(localised(textKey), kind, this, selector);
-    if (button == nullptr) return;
+    if (button == nullptr) return nullptr;
     CCMenu* menu = CCMenu::createWithItems(nullptr);
     menu->addChildAtZWithTag(button, 2, kTabButtonTag);
     menu->setContentSize(button->getContentSize());
     button->setPosition(CCPoint(0, 0));
     menu->setPosition(position);
     addChildAtZWithTag(menu, 2, tag);
+    return button;
+}
+
+void KVShopScreenView::addNewMark(KVButtonItem* tab, int tag) {
+    CCSprite* mark = spriteOf("KV_IconeNew.png");
+    if (tab == nullptr || mark == nullptr) return;
+    // Over the tab's corner, as the squad and shop buttons wear it, but above the other tabs.
+    mark->setPosition(
+        convertToNodeSpace(tab->convertToWorldSpace(tab->cornerMarkPosition(mark->getContentSize()))));
+    addChildAtZWithTag(mark, kNewMarkZ, tag);
 }
 
 void KVShopScreenView::openFirstTab() {

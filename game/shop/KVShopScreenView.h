@@ -11,6 +11,7 @@ class CCNotification;
 class CCScene;
 class CCString;
 } // namespace kvengine
+class KVButtonItem;
 class KVPlayerParameters;
 class KVPortraitItem;
 
@@ -116,8 +117,10 @@ private:
         kvengine::SEL_MenuHandler handler;
     };
     void chooseEntry(kvengine::CCObject* icon, const ChoiceRules& rules);
-    void addTabButton(const char* selectedFrame, const char* textKey, int kind,
-                      kvengine::SEL_MenuHandler selector, const kvengine::CCPoint& at, int tag);
+    KVButtonItem* addTabButton(const char* selectedFrame, const char* textKey, int kind,
+                               kvengine::SEL_MenuHandler selector, const kvengine::CCPoint& at, int tag);
+    /// The "new" mark over the tab's corner, with `tag`.
+    void addNewMark(KVButtonItem* tab, int tag);
     void selectTabButtons(Tab open);
     void replaceTabHint(bool mayPoint);
     void replaceList(kvdata::Dict* entries, int kind, kvengine::SEL_MenuHandler handler);

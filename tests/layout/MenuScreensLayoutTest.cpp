@@ -26,13 +26,29 @@ using namespace kvengine;
 namespace layouttest {
 namespace {
 
-class MenuScreensLayout : public LayoutFixture {};
+class MenuScreensLayout : public LayoutFixture {
+protected:
+    static void markSomethingUnseen() {
+        KVGameParameters* data = KVGameParameters::getInstance();
+        KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+        const std::vector<std::string> kelvos = kvdata::keysOf(data->getKelvoStatsTable());
+        const std::vector<std::string> helmets = kvdata::keysOf(data->getHelmets());
+        ASSERT_FALSE(kelvos.empty());
+        ASSERT_FALSE(helmets.empty());
+        profile->addUnseenItem(kelvos.front(), "Kelvo");
+        profile->addUnseenItem(helmets.front(), "Helmet");
+        ASSERT_TRUE(profile->hasUnseenKelvos() && profile->hasUnseenHelmets());
+    }
+};
 
 TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
     KVMenuManager* menu = KVMenuManager::getInstance();
     // The full screens (the "after a mission" and "from the game" ids open the same screens from
     // another way in), then the overlays laid over the one before them.
     const int screens[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    // A creature and a helmet not yet looked at: the buttons and tabs leading to them wear the
+    // "new" mark beside their captions.
+    markSomethingUnseen();
     for (const Language& chosen : kLanguages) {
         useLanguage(chosen);
         for (int id : screens) {
@@ -110,12 +126,8 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     for (const std::string& mission : keys)
         profile->setMissionLockStatus(mission, chapter, kLockStatusUnlocked);
-    // A creature not yet looked at: the squad button wears its "new" mark beside the caption.
-    const std::vector<std::string> kelvos =
-        kvdata::keysOf(KVGameParameters::getInstance()->getKelvoStatsTable());
-    ASSERT_FALSE(kelvos.empty());
-    profile->addUnseenItem(kelvos.front(), "Kelvo");
-    ASSERT_TRUE(profile->hasUnseenKelvos());
+    // The squad button wears its "new" mark beside the caption.
+    markSomethingUnseen();
     auto* name = new CCString(chapter);
     menu->setChapterName(name);
     name->release();
