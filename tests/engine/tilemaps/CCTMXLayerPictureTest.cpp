@@ -252,6 +252,15 @@ bool centreInside(CCTMXLayer* tiles, const std::vector<CCRect>& rects, int x, in
     return false;
 }
 
+// A scene of the two layers' maps, `front` drawn over `back`.
+CCRetained<CCNode> backAndFront(CCTMXLayer* back, CCTMXLayer* front) {
+    CCRetained<CCNode> scene;
+    scene.adopt(new CCNode());
+    scene->addChildAtZ(back->getParent(), 0);
+    scene->addChildAtZ(front->getParent(), 1);
+    return scene;
+}
+
 struct Placement {
     const char* name;
     float x, y, scale;
@@ -301,10 +310,7 @@ TEST_F(TMXLayerPictureTest, ALayerLeavesOutWhatTheOpaqueLayersOverItHide) {
         CCTMXLayer* front = layer("orthogonal", 8, 5, kSolid);
         ASSERT_NE(back, nullptr);
         ASSERT_NE(front, nullptr);
-        CCRetained<CCNode> scene;
-        scene.adopt(new CCNode());
-        scene->addChildAtZ(back->getParent(), 0);
-        scene->addChildAtZ(front->getParent(), 1);
+        CCRetained<CCNode> scene = backAndFront(back, front);
         back->getParent()->setPosition(CCPoint(p.x, p.y));
         back->getParent()->setScale(p.scale);
         front->getParent()->setPosition(CCPoint(p.y, p.x * 0.5f));
@@ -345,10 +351,7 @@ TEST_F(TMXLayerPictureTest, ALayerWhollyHiddenDrawsNothing) {
     CCTMXLayer* front = layer("orthogonal", 8, 5, kSolid);
     ASSERT_NE(back, nullptr);
     ASSERT_NE(front, nullptr);
-    CCRetained<CCNode> scene;
-    scene.adopt(new CCNode());
-    scene->addChildAtZ(back->getParent(), 0);
-    scene->addChildAtZ(front->getParent(), 1);
+    CCRetained<CCNode> scene = backAndFront(back, front);
     back->getParent()->setPosition(CCPoint(3.5f, 3.25f)); // under the front's bottom-left opaque cells
     back->setOccluders({front});
     drawn(scene);

@@ -6,9 +6,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/tilemaps/CCTMXLayer.h"
+#include "engine/tilemaps/CCTMXTiledMap.h"
+#include "support/TestFiles.h"
+#include "tests/engine/files/FilesTestSupport.h"
 
 namespace kvtest {
 
@@ -74,6 +80,28 @@ inline std::string dataElement(const std::vector<std::uint32_t>& gids, TmxData f
         compression = " compression=\"gzip\"";
     }
     return "<data encoding=\"base64\"" + compression + ">\n   " + base64Encode(bytes) + "\n  </data>";
+}
+
+/// Writes into `folder` a tileset of two 8 x 8 tiles of one colour, tile 1 opaque and tile 2 half
+/// transparent, and an orthogonal map of `wide` x `high` cells of these GIDs (top row first), and
+/// loads the map's one layer, "rock" (the map is its parent, autoreleased); null when it cannot.
+inline kvengine::CCTMXLayer* writeRockLayer(const std::string& folder, int wide, int high,
+                                            const std::vector<std::uint32_t>& gids) {
+    std::vector<std::uint8_t> tileset(16 * 8 * 4);
+    for (int i = 0; i < 16 * 8; ++i) {
+        const std::uint8_t rgba[4] = {70, 50, 30, std::uint8_t(i % 16 < 8 ? 255 : 128)};
+        std::copy(rgba, rgba + 4, &tileset[std::size_t(i) * 4]);
+    }
+    if (!writeRgbaPng(folder + "/tiles.png", 16, 8, tileset)) return nullptr;
+    const std::string path = folder + "/rock.tmx", w = std::to_string(wide), h = std::to_string(high);
+    writeBytes(path, "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + w + "\" height=\"" + h +
+                         "\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+                         "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>"
+                         "<layer name=\"rock\" width=\"" +
+                         w + "\" height=\"" + h + "\">" + dataElement(gids, TmxData::Base64) +
+                         "</layer></map>");
+    kvengine::CCTMXTiledMap* map = kvengine::CCTMXTiledMap::createWithFile(path.c_str());
+    return map != nullptr ? map->layerNamed("rock") : nullptr;
 }
 
 } // namespace kvtest

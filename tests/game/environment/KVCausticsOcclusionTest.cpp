@@ -35,35 +35,16 @@ protected:
     void setUpWithGL() override {
         useFrameDrawingState();
         folder = kvtest::makeTempFolder("caustics-occlusion");
-        // Tile 1 opaque, tile 2 half transparent; 8 x 8 texels each.
-        std::vector<std::uint8_t> tileset(16 * 8 * 4);
-        for (int i = 0; i < 16 * 8; ++i) {
-            const bool opaque = i % 16 < 8;
-            tileset[std::size_t(i) * 4 + 0] = 40;
-            tileset[std::size_t(i) * 4 + 1] = 90;
-            tileset[std::size_t(i) * 4 + 2] = 60;
-            tileset[std::size_t(i) * 4 + 3] = opaque ? 255 : 128;
-        }
-        ASSERT_TRUE(kvtest::writeRgbaPng(folder + "/tiles.png", 16, 8, tileset));
         // 6 x 4 cells over the window: the left four columns opaque (the top-left cell left
         // empty), the right two half transparent. What hides the caustics are the opaque cells
         // away from the empty one and from the half-transparent columns, whose texels filtering
         // blends in: about a third of the window.
-        const std::string path = folder + "/level.tmx";
-        kvtest::writeBytes(path, "<map version=\"1.0\" orientation=\"orthogonal\" width=\"6\" height=\"4\" "
-                                 "tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-                                 "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>"
-                                 "<layer name=\"rock\" width=\"6\" height=\"4\">" +
-                                     kvtest::dataElement({0, 1, 1, 1, 2, 2, //
-                                                          1, 1, 1, 1, 2, 2, //
-                                                          1, 1, 1, 1, 2, 2, //
-                                                          1, 1, 1, 1, 2, 2},
-                                                         kvtest::TmxData::Base64) +
-                                     "</layer></map>");
-        CCTMXTiledMap* map = CCTMXTiledMap::createWithFile(path.c_str());
-        ASSERT_NE(map, nullptr);
-        rock = map->layerNamed("rock");
+        rock = kvtest::writeRockLayer(folder, 6, 4, {0, 1, 1, 1, 2, 2, //
+                                                     1, 1, 1, 1, 2, 2, //
+                                                     1, 1, 1, 1, 2, 2, //
+                                                     1, 1, 1, 1, 2, 2});
         ASSERT_NE(rock, nullptr);
+        CCNode* map = rock->getParent();
 
         // Light in thin lines: every third column and every fifth row of a 64 x 64 texture.
         std::vector<std::uint8_t> texels(64 * 64 * 4);

@@ -266,29 +266,13 @@ TEST_F(GradientDrawing, TheBandsLeaveOutWhatOpaqueTilesOverThemHide) {
     // Rock of 6 x 5 opaque tiles with a hole and a half-transparent tile, over the gradient.
     kvtest::PoolScope pool;
     const std::string folder = kvtest::makeTempFolder("gradient-occlusion");
-    std::vector<uint8_t> tileset(16 * 8 * 4);
-    for (int i = 0; i < 16 * 8; ++i) {
-        const bool opaque = i % 16 < 8;
-        const uint8_t rgba[4] = {70, 50, 30, uint8_t(opaque ? 255 : 128)};
-        std::copy(rgba, rgba + 4, &tileset[size_t(i) * 4]);
-    }
-    ASSERT_TRUE(kvtest::writeRgbaPng(folder + "/tiles.png", 16, 8, tileset));
-    const std::string path = folder + "/rock.tmx";
-    kvtest::writeBytes(path, "<map version=\"1.0\" orientation=\"orthogonal\" width=\"6\" height=\"5\" "
-                             "tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-                             "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>"
-                             "<layer name=\"rock\" width=\"6\" height=\"5\">" +
-                                 kvtest::dataElement({1, 1, 1, 1, 1, 1, //
-                                                      1, 1, 0, 1, 1, 1, //
-                                                      1, 1, 1, 1, 2, 1, //
-                                                      1, 1, 1, 1, 1, 1, //
-                                                      1, 1, 1, 1, 1, 1},
-                                                     kvtest::TmxData::Base64) +
-                                 "</layer></map>");
-    CCTMXTiledMap* map = CCTMXTiledMap::createWithFile(path.c_str());
-    ASSERT_NE(map, nullptr);
-    CCTMXLayer* rock = map->layerNamed("rock");
+    CCTMXLayer* rock = kvtest::writeRockLayer(folder, 6, 5, {1, 1, 1, 1, 1, 1, //
+                                                             1, 1, 0, 1, 1, 1, //
+                                                             1, 1, 1, 1, 2, 1, //
+                                                             1, 1, 1, 1, 1, 1, //
+                                                             1, 1, 1, 1, 1, 1});
     ASSERT_NE(rock, nullptr);
+    CCNode* map = rock->getParent();
 
     CCTexture2D* picture = texture(backdrop());
     ASSERT_NE(picture, nullptr);
