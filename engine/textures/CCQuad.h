@@ -33,6 +33,14 @@ struct ccV3F_C4B_T2F_Quad {
     ccV3F_C4B_T2F br;
 };
 
+/// Whether the quad is an upright rectangle of some area, its left corners above one another,
+/// its top corners level (as a grid's tiles and a sprite's unturned quad are).
+inline bool isUprightQuad(const ccV3F_C4B_T2F_Quad& quad) {
+    return quad.tl.vertices.x == quad.bl.vertices.x && quad.tr.vertices.x == quad.br.vertices.x &&
+           quad.tl.vertices.y == quad.tr.vertices.y && quad.bl.vertices.y == quad.br.vertices.y &&
+           quad.bl.vertices.x < quad.br.vertices.x && quad.bl.vertices.y < quad.tl.vertices.y;
+}
+
 static_assert(sizeof(ccV3F_C4B_T2F) == 24, "a quad vertex is 24 bytes, the GL stride");
 static_assert(sizeof(ccV3F_C4B_T2F_Quad) == 96, "a quad is 96 bytes");
 

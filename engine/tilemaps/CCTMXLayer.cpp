@@ -270,12 +270,10 @@ void CCTMXLayer::draw() {
 
 namespace {
 
-// Whether the quad is an upright rectangle of some area, as an orthogonal map's tiles are.
+// Whether the quad is an upright rectangle of some area at one depth, as an orthogonal map's
+// tiles are.
 bool isUpright(const ccV3F_C4B_T2F_Quad& quad) {
-    return quad.tl.vertices.x == quad.bl.vertices.x && quad.tr.vertices.x == quad.br.vertices.x &&
-           quad.tl.vertices.y == quad.tr.vertices.y && quad.bl.vertices.y == quad.br.vertices.y &&
-           quad.bl.vertices.x < quad.br.vertices.x && quad.bl.vertices.y < quad.tl.vertices.y &&
-           quad.tl.vertices.z == quad.br.vertices.z;
+    return isUprightQuad(quad) && quad.tl.vertices.z == quad.br.vertices.z;
 }
 
 CCRect rectOf(const ccV3F_C4B_T2F_Quad& quad) {
@@ -370,10 +368,16 @@ std::vector<CCRect> CCTMXLayer::hidingRects(CCNode* node,
     return rects;
 }
 
-void CCTMXLayer::setOccluders(const std::vector<CCTMXLayer*>& layers) {
-    m_occluders.clear();
+std::vector<CCRetained<CCTMXLayer>> CCTMXLayer::heldOccluders(const std::vector<CCTMXLayer*>& layers,
+                                                              const CCNode* hidden) {
+    std::vector<CCRetained<CCTMXLayer>> held;
     for (CCTMXLayer* layer : layers)
-        if (layer != nullptr && layer != this) m_occluders.emplace_back(layer);
+        if (layer != nullptr && layer != hidden) held.emplace_back(layer);
+    return held;
+}
+
+void CCTMXLayer::setOccluders(const std::vector<CCTMXLayer*>& layers) {
+    m_occluders = heldOccluders(layers, this);
     m_hiddenBy.clear();
     m_shownCover.reset();
     m_shownRevision = ~0ul;

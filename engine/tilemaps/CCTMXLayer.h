@@ -105,6 +105,9 @@ public:
     /// nor skewed against it.
     static std::vector<CCRect> hidingRects(CCNode* node,
                                            const std::vector<CCRetained<CCTMXLayer>>& occluders);
+    /// The layers of `layers` held as occluders of `hidden`: those that are not null nor `hidden`.
+    static std::vector<CCRetained<CCTMXLayer>> heldOccluders(const std::vector<CCTMXLayer*>& layers,
+                                                             const CCNode* hidden);
     /// Tile layers drawn after this one, over it: the picture's rectangles leave out what their
     /// opaque rectangles hide (hidingRects).
     void setOccluders(const std::vector<CCTMXLayer*>& layers);

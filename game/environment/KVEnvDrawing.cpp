@@ -163,9 +163,7 @@ void KVGradientSprite::draw() {
 }
 
 void KVGradientSprite::setOccluders(const std::vector<CCTMXLayer*>& layers) {
-    m_occluders.clear();
-    for (CCTMXLayer* layer : layers)
-        if (layer != nullptr) m_occluders.emplace_back(layer);
+    m_occluders = CCTMXLayer::heldOccluders(layers, this);
     m_hiddenBy.clear();
     m_shownRevision = ~0ul;
 }
@@ -182,11 +180,7 @@ const std::vector<KVColourCorner>* KVGradientSprite::shownBands(const std::vecto
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
     for (const ccV3F_C4B_T2F_Quad& band : m_bands) {
-        const bool upright =
-            band.tl.vertices.x == band.bl.vertices.x && band.tr.vertices.x == band.br.vertices.x &&
-            band.tl.vertices.y == band.tr.vertices.y && band.bl.vertices.y == band.br.vertices.y &&
-            band.bl.vertices.x < band.br.vertices.x && band.bl.vertices.y < band.tl.vertices.y;
-        if (!upright || !sameColour(band.tl.colors, band.tr.colors) ||
+        if (!isUprightQuad(band) || !sameColour(band.tl.colors, band.tr.colors) ||
             !sameColour(band.bl.colors, band.br.colors))
             return nullptr;
         const float left = band.bl.vertices.x, bottom = band.bl.vertices.y;
@@ -265,9 +259,7 @@ void KVAlphaTestedBatchNode::draw() {
 }
 
 void KVAlphaTestedBatchNode::setOccluders(const std::vector<CCTMXLayer*>& layers) {
-    m_occluders.clear();
-    for (CCTMXLayer* layer : layers)
-        if (layer != nullptr) m_occluders.emplace_back(layer);
+    m_occluders = CCTMXLayer::heldOccluders(layers, this);
     m_hiddenBy.clear();
     m_shownRevision = ~0ul;
 }
