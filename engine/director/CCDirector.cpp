@@ -132,6 +132,7 @@ void CCDirector::releaseEverything() {
         if (view->isRunning()) view->onExit();
         view.reset();
     }
+    m_depthFrame.release();
     if (m_openGLView) {
         CCEGLView* view = m_openGLView;
         m_openGLView = nullptr;
@@ -194,6 +195,9 @@ void CCDirector::drawScene() {
     const CCScene* drawn = m_nextScene != nullptr ? m_nextScene : m_runningScene.get();
     const bool covered = onThePlane && drawn != nullptr && drawn->coversWindowOpaquely() &&
                          m_openGLView != nullptr && m_openGLView->pictureCoversClientArea();
+    // The window has no depth buffer of its own (see CCDepthFrame): a frame off the plane is drawn
+    // into one that has, and copied onto the window when it is done.
+    const bool deep = !onThePlane && CCDepthFrame::boundFramebufferLacksDepth() && beginDepthFrame();
     const GLbitfield clearMask = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (flat ? 0 : GL_DEPTH_BUFFER_BIT);
     if (clearMask != 0) glClear(clearMask);
     if (m_nextScene) setNextScene();
@@ -227,9 +231,24 @@ void CCDirector::drawScene() {
     glPopMatrix();
 
     if (m_currentCursor >= 0 && !m_systemCursorShown) drawCursor();
+    if (deep) m_depthFrame.end();
 
     ++m_totalFrames;
     if (m_openGLView) m_openGLView->swapBuffers();
+}
+
+bool CCDirector::beginDepthFrame() {
+    // The size of the window's buffer: the client area, or without a window the viewport's extent.
+    int width = 0, height = 0;
+    if (m_openGLView != nullptr && m_openGLView->getWindow() != nullptr) {
+        m_openGLView->getWindow()->getClientSize(width, height);
+    } else {
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        width = viewport[0] + viewport[2];
+        height = viewport[1] + viewport[3];
+    }
+    return m_depthFrame.begin(width, height);
 }
 
 void CCDirector::dispatchQueuedInput() {
@@ -432,6 +451,8 @@ void CCDirector::purgeDirector() {
 
 void CCDirector::setOpenGLView(CCEGLView* view) {
     if (view == m_openGLView) return;
+    // A framebuffer belongs to the context it was made in, which goes with the old view.
+    m_depthFrame.release();
     delete m_openGLView;
     m_openGLView = view;
     if (!view) return;

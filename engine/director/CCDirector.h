@@ -4,6 +4,7 @@
 #include "engine/base/CCOrientation.h"
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCSingleton.h"
+#include "engine/director/CCDepthFrame.h"
 #include "engine/platform/CCClock.h"
 
 #include <string>
@@ -202,6 +203,8 @@ protected:
     void setNextScene();
     void calculateDeltaTime();
     void dispatchQueuedInput();
+    /// Begins m_depthFrame at the size of the window's buffer; false when it cannot.
+    bool beginDepthFrame();
     void applyOrientation();
     void applyViewport(float w, float h);
     void showFrameRate();
@@ -223,6 +226,7 @@ protected:
     bool m_purgeRequested = false;
     bool m_purged = false;
     CCEGLView* m_openGLView = nullptr;
+    CCDepthFrame m_depthFrame; // frames that leave the plane, drawn with depth
     double m_animationInterval = 1.0 / 60.0;
     double m_oldAnimationInterval = 1.0 / 60.0;
     bool m_displayFPS = false;

@@ -43,13 +43,14 @@ bool startVideo() {
     return true;
 }
 
-// The context every window asks for: OpenGL 2.1 compatibility, double-buffered, with a depth buffer.
+// The context every window asks for: OpenGL 2.1 compatibility, double-buffered, without a depth
+// buffer (the director draws the rare frame that needs depth offscreen: see CCDepthFrame).
 void askForTheGameContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 }
 
 // With sharing on, every window's context is made in the share group of this hidden one, which

@@ -5,6 +5,7 @@
 
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCCamera.h"
+#include "engine/director/CCDepthFrame.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/effects/CCGrid3D.h"
@@ -118,6 +119,8 @@ TEST_F(FlatFrame, TheDepthTestIsOnOnlyWhileSomethingLeavesThePlane) {
 }
 
 TEST_F(FlatFrame, ANodeInFrontStillHidesWhatIsDrawnAfterItBehind) {
+    // The window has no depth buffer: the frame that leaves the plane gets one of its own.
+    ASSERT_TRUE(CCDepthFrame::boundFramebufferLacksDepth());
     // Red nearer the eye, drawn first; blue in the plane, drawn after over the same pixels.
     CCLayerColor* nearer = CCLayerColor::createWithColor(ccColor4B{255, 0, 0, 255}, kWidth, kHeight);
     CCLayerColor* behind = CCLayerColor::createWithColor(ccColor4B{0, 0, 255, 255}, kWidth, kHeight);
@@ -126,6 +129,9 @@ TEST_F(FlatFrame, ANodeInFrontStillHidesWhatIsDrawnAfterItBehind) {
     scene->addChildAtZ(behind, 2);
     depthDuringFrame();
     EXPECT_EQ(gl.pixel(kWidth / 2, kHeight / 2), (kvtest::RGBA{255, 0, 0, 255}));
+    GLint bound = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0) << "the window is bound again after the frame";
     // In the plane, the later layer covers it, as painters do.
     nearer->setVertexZ(0.0f);
     scene->removeChild(nearer, true);

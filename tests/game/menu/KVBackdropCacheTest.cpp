@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -33,12 +34,15 @@ protected:
         view->setBackdropCached(true);
         return gl.readAll();
     }
-    // Pixels whose colour differs, and where the first of them is.
+    // Pixels whose colour differs by more than a step of a channel, and where the first of them
+    // is. The window and a texture are not drawn alike by a software GL: the window, having no
+    // depth buffer, gets its fixed-point path, which can round a channel one step apart.
     static int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int* firstX,
                          int* firstY) {
+        auto near = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= 1; };
         int count = 0;
         for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-            if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+            if (near(a[i], b[i]) && near(a[i + 1], b[i + 1]) && near(a[i + 2], b[i + 2])) continue;
             if (count++ == 0) {
                 *firstX = static_cast<int>(i / 4) % kWidth;
                 *firstY = static_cast<int>(i / 4) / kWidth;
