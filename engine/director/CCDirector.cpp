@@ -435,6 +435,8 @@ void CCDirector::purgeDirector() {
     // Newest first: the action manager before the scheduler it is registered with.
     CCSharedRegistry::releaseAll(kReleasedWithDirectorPurge);
 
+    // While the view's context is still current: a framebuffer's name means nothing in another.
+    m_depthFrame.release();
     if (m_openGLView) {
         CCEGLView* view = m_openGLView;
         m_openGLView = nullptr;
