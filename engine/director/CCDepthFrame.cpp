@@ -5,11 +5,6 @@
 
 namespace kvengine {
 
-CCDepthFrame::~CCDepthFrame() {
-    // The context may be gone by now; the director releases the objects while it is current.
-    m_framebuffer = m_colour = m_depth = 0;
-}
-
 bool CCDepthFrame::boundFramebufferLacksDepth() {
     GLint bits = 0;
     glGetIntegerv(GL_DEPTH_BITS, &bits);

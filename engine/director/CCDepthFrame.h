@@ -13,7 +13,9 @@ namespace kvengine {
 class CCDepthFrame {
 public:
     CCDepthFrame() = default;
-    ~CCDepthFrame();
+    /// Leaves the GL objects alone: their context may be gone by then. The owner releases them
+    /// while it is current.
+    ~CCDepthFrame() = default;
     CCDepthFrame(const CCDepthFrame&) = delete;
     CCDepthFrame& operator=(const CCDepthFrame&) = delete;
 
@@ -29,8 +31,6 @@ public:
     void end();
     /// Deletes the GL objects (their context must be current); the next begin makes them again.
     void release();
-
-    bool isDrawing() const { return m_drawing; }
 
 private:
     bool make(int width, int height);
