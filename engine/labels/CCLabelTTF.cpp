@@ -33,14 +33,15 @@ CCLabelTTF* CCLabelTTF::createWithWideString(const char16_t* text, const char* f
     return finishCreate(label, label->initWithWideString(text, fontName, fontSize));
 }
 
-CCLabelTTF* CCLabelTTF::createWithStringDimensions(const char* text, int alignment, const char* fontName,
-                                                   float fontSize, float boxWidth, float boxHeight) {
+CCLabelTTF* CCLabelTTF::createWithStringDimensions(const char* text, CCTextAlignment alignment,
+                                                   const char* fontName, float fontSize, float boxWidth,
+                                                   float boxHeight) {
     auto* label = new CCLabelTTF();
     return finishCreate(
         label, label->initWithStringDimensions(text, alignment, fontName, fontSize, boxWidth, boxHeight));
 }
 
-CCLabelTTF* CCLabelTTF::createWithWideStringDimensions(const char16_t* text, int alignment,
+CCLabelTTF* CCLabelTTF::createWithWideStringDimensions(const char16_t* text, CCTextAlignment alignment,
                                                        const char* fontName, float fontSize, float boxWidth,
                                                        float boxHeight) {
     auto* label = new CCLabelTTF();
@@ -69,7 +70,7 @@ bool CCLabelTTF::initWithWideString(const char16_t* text, const char* fontName, 
     return true;
 }
 
-bool CCLabelTTF::initWithStringDimensions(const char* text, int alignment, const char* fontName,
+bool CCLabelTTF::initWithStringDimensions(const char* text, CCTextAlignment alignment, const char* fontName,
                                           float fontSize, float boxWidth, float boxHeight) {
     if (!CCSprite::init()) return false;
     m_alignment = alignment;
@@ -79,8 +80,9 @@ bool CCLabelTTF::initWithStringDimensions(const char* text, int alignment, const
     return true;
 }
 
-bool CCLabelTTF::initWithWideStringDimensions(const char16_t* text, int alignment, const char* fontName,
-                                              float fontSize, float boxWidth, float boxHeight) {
+bool CCLabelTTF::initWithWideStringDimensions(const char16_t* text, CCTextAlignment alignment,
+                                              const char* fontName, float fontSize, float boxWidth,
+                                              float boxHeight) {
     if (!CCSprite::init()) return false;
     m_alignment = alignment;
     m_dimensions = CCSize(boxWidth * contentScale(), boxHeight * contentScale());
@@ -110,7 +112,7 @@ void CCLabelTTF::setWideString(const char16_t* text) {
 void CCLabelTTF::render(bool wide) {
     const bool boxed = m_dimensions.width != 0.0f || m_dimensions.height != 0.0f;
     const CCSize box = boxed ? m_dimensions : CCSizeZero;
-    const int alignment = boxed ? m_alignment : 1;
+    const CCTextAlignment alignment = boxed ? m_alignment : CCTextAlignment::kCenter;
     auto* texture = new CCTexture2D();
     const bool ok =
         wide ? texture->initWithWideString(m_wide.c_str(), m_fontName.c_str(), m_fontSize, box, alignment)

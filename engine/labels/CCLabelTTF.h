@@ -2,6 +2,7 @@
 #include "engine/base/CCRetained.h"
 #include "engine/nodes/CCProtocols.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCTextAlignment.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace kvengine {
 ///
 /// Every text change renders a new texture; the previous one is released (label textures are
 /// not cached). A label either fits its texture to the text, or lays the text out in a fixed box
-/// with an alignment (0 left, 1 centre, other values right; always vertically centred). Units:
+/// with a horizontal alignment (always vertically centred). Units:
 /// the box and font size are given in points and kept in pixels. Text that cannot be rendered
 /// leaves the label empty (no texture, empty rectangle, log line). Reports the class name "CCNode".
 class CCLabelTTF : public CCSprite, public CCLabelProtocol {
@@ -22,9 +23,10 @@ public:
     /// The same for UTF-16 text.
     static CCLabelTTF* createWithWideString(const char16_t* text, const char* fontName, float fontSize);
     /// A label of a fixed box (points) with an alignment.
-    static CCLabelTTF* createWithStringDimensions(const char* text, int alignment, const char* fontName,
-                                                  float fontSize, float boxWidth, float boxHeight);
-    static CCLabelTTF* createWithWideStringDimensions(const char16_t* text, int alignment,
+    static CCLabelTTF* createWithStringDimensions(const char* text, CCTextAlignment alignment,
+                                                  const char* fontName, float fontSize, float boxWidth,
+                                                  float boxHeight);
+    static CCLabelTTF* createWithWideStringDimensions(const char16_t* text, CCTextAlignment alignment,
                                                       const char* fontName, float fontSize, float boxWidth,
                                                       float boxHeight);
 
@@ -33,10 +35,12 @@ public:
 
     [[nodiscard]] bool initWithString(const char* text, const char* fontName, float fontSize);
     [[nodiscard]] bool initWithWideString(const char16_t* text, const char* fontName, float fontSize);
-    [[nodiscard]] bool initWithStringDimensions(const char* text, int alignment, const char* fontName,
-                                                float fontSize, float boxWidth, float boxHeight);
-    [[nodiscard]] bool initWithWideStringDimensions(const char16_t* text, int alignment, const char* fontName,
-                                                    float fontSize, float boxWidth, float boxHeight);
+    [[nodiscard]] bool initWithStringDimensions(const char* text, CCTextAlignment alignment,
+                                                const char* fontName, float fontSize, float boxWidth,
+                                                float boxHeight);
+    [[nodiscard]] bool initWithWideStringDimensions(const char16_t* text, CCTextAlignment alignment,
+                                                    const char* fontName, float fontSize, float boxWidth,
+                                                    float boxHeight);
 
     /// Replaces the narrow text (null: empty) and renders it; the wide text is left as it was. The
     /// text the label already shows from a narrow text is not rendered again.
@@ -51,7 +55,7 @@ public:
 
     /// Box size in pixels; (0, 0) for a fitted label.
     const CCSize& getDimensions() const { return m_dimensions; }
-    int getAlignment() const { return m_alignment; }
+    CCTextAlignment getAlignment() const { return m_alignment; }
     const std::string& getFontName() const { return m_fontName; }
     /// In pixels.
     float getFontSize() const { return m_fontSize; }
@@ -62,7 +66,7 @@ private:
     void render(bool wide);
 
     CCSize m_dimensions;
-    int m_alignment = 1;
+    CCTextAlignment m_alignment = CCTextAlignment::kCenter;
     std::string m_fontName;
     float m_fontSize = 0.0f;
     std::string m_text;

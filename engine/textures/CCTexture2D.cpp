@@ -5,6 +5,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCDecodedImage.h"
+#include "engine/textures/CCTextRenderer.h"
 #include "engine/textures/CCTexturePVR.h"
 
 #include <vector>
@@ -52,12 +53,18 @@ bool uploadFormatOf(int format, GLUpload* out) {
     }
 }
 
-// Text alignment of labels (0 left, 1 centre, else right) as the renderer's code, always
-// vertically centred.
-int rendererAlignment(int alignment) {
-    if (alignment == 1) return 0x33;
-    if (alignment == 0) return 0x31;
-    return 0x32;
+// A label's alignment as the renderer's code, always vertically centred.
+int rendererAlignment(CCTextAlignment alignment) {
+    constexpr int kMiddle = CCTextRenderer::kAlignMiddle << 4;
+    switch (alignment) {
+    case CCTextAlignment::kLeft:
+        return CCTextRenderer::kAlignLeft | kMiddle;
+    case CCTextAlignment::kRight:
+        return CCTextRenderer::kAlignRight | kMiddle;
+    case CCTextAlignment::kCenter:
+        break;
+    }
+    return CCTextRenderer::kAlignCenter | kMiddle;
 }
 
 } // namespace
@@ -202,7 +209,7 @@ static bool textBoxFits(const CCSize& dimensions) {
 }
 
 bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize,
-                                 const CCSize& dimensions, int alignment) {
+                                 const CCSize& dimensions, CCTextAlignment alignment) {
     if (!textBoxFits(dimensions)) return false;
     CCDecodedImage image;
     if (!image.initWithString(text, int(dimensions.width), int(dimensions.height),
@@ -213,11 +220,11 @@ bool CCTexture2D::initWithString(const char* text, const char* fontName, float f
 }
 
 bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize) {
-    return initWithString(text, fontName, fontSize, CCSizeZero, 1);
+    return initWithString(text, fontName, fontSize, CCSizeZero, CCTextAlignment::kCenter);
 }
 
 bool CCTexture2D::initWithWideString(const char16_t* text, const char* fontName, float fontSize,
-                                     const CCSize& dimensions, int alignment) {
+                                     const CCSize& dimensions, CCTextAlignment alignment) {
     if (!textBoxFits(dimensions)) return false;
     CCDecodedImage image;
     if (!image.initWithWideString(text, int(dimensions.width), int(dimensions.height),
@@ -228,7 +235,7 @@ bool CCTexture2D::initWithWideString(const char16_t* text, const char* fontName,
 }
 
 bool CCTexture2D::initWithWideString(const char16_t* text, const char* fontName, float fontSize) {
-    return initWithWideString(text, fontName, fontSize, CCSizeZero, 1);
+    return initWithWideString(text, fontName, fontSize, CCSizeZero, CCTextAlignment::kCenter);
 }
 
 bool CCTexture2D::initWithPVRFile(const char* fullPath) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
+#include "engine/textures/CCTextAlignment.h"
 #include "engine/textures/CCTexturePixels.h"
 
 #include <cstdint>
@@ -33,14 +34,14 @@ public:
     /// any GL call, when a padded side exceeds the maximum texture size, and when the default
     /// alpha format cannot hold a picture (I8, AI88).
     [[nodiscard]] bool initWithImage(const CCDecodedImage* image);
-    /// Renders text into a texture. `alignment`: 0 left, 1 centre, other values right (all
-    /// vertically centred); `dimensions` in pixels, a side of 0 fits the text.
+    /// Renders text into a texture, its lines at `alignment` across the box and vertically
+    /// centred; `dimensions` in pixels, a side of 0 fits the text.
     [[nodiscard]] bool initWithString(const char* text, const char* fontName, float fontSize,
-                                      const CCSize& dimensions, int alignment);
+                                      const CCSize& dimensions, CCTextAlignment alignment);
     /// The text fitted exactly, centred.
     [[nodiscard]] bool initWithString(const char* text, const char* fontName, float fontSize);
     [[nodiscard]] bool initWithWideString(const char16_t* text, const char* fontName, float fontSize,
-                                          const CCSize& dimensions, int alignment);
+                                          const CCSize& dimensions, CCTextAlignment alignment);
     [[nodiscard]] bool initWithWideString(const char16_t* text, const char* fontName, float fontSize);
     /// Loads a PVR file (plain, ".ccz" or ".gz") at its full path in the file's own format.
     [[nodiscard]] bool initWithPVRFile(const char* fullPath);

@@ -9,7 +9,7 @@ using namespace kvengine;
 
 namespace {
 // Boxed labels are always centred horizontally.
-constexpr int kCentred = 1;
+constexpr CCTextAlignment kCentred = CCTextAlignment::kCenter;
 constexpr ccColor3B kShadowColour{0, 0, 0};
 } // namespace
 

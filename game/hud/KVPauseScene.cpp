@@ -13,7 +13,6 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
-#include "engine/textures/CCTextRenderer.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/data/KVDataAccess.h"
@@ -107,8 +106,7 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     const float size =
         text != nullptr ? KVLabelFit::sizeToFit(text, KVHudLayer::kGameFont, 24.0f, band) : 24.0f;
     if (CCLabelTTF* title = CCLabelTTF::createWithWideStringDimensions(
-            wide, CCTextRenderer::kAlignCenter | (CCTextRenderer::kAlignMiddle << 4), KVHudLayer::kGameFont,
-            size, band.width, band.height)) {
+            wide, CCTextAlignment::kCenter, KVHudLayer::kGameFont, size, band.width, band.height)) {
         title->setColor(ccColor3B{255, 255, 255});
         title->setAnchorPoint(CCPoint(0.5f, 0.5f));
         title->setPosition(CCPoint(w / 2, 3 * h / 4));

@@ -107,9 +107,9 @@ void KVPopUpItem::placeCancelAndAction(KVButton* action) {
 }
 
 CCLabelTTF* KVPopUpItem::addMessage(const char* text, float boxWidth, float boxHeight, float x, float y) {
-    constexpr int kCentred = 1; // lines centred in the box
-    CCLabelTTF* label = CCLabelTTF::createWithStringDimensions(
-        text != nullptr ? text : "", kCentred, kMessageFont, kMessageFontSize, boxWidth, boxHeight);
+    CCLabelTTF* label =
+        CCLabelTTF::createWithStringDimensions(text != nullptr ? text : "", CCTextAlignment::kCenter,
+                                               kMessageFont, kMessageFontSize, boxWidth, boxHeight);
     if (label == nullptr) {
         logDebugMessage("pop-up: the message \"%s\" cannot be drawn", text != nullptr ? text : "");
         return nullptr;

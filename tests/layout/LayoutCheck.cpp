@@ -148,10 +148,11 @@ void inkOf(CCNode* node, CCPoint& origin, CCSize& size) {
                                                   text.c_str(), static_cast<int>(text.size()));
     const float width = std::min(laid.width / scale, size.width);
     const float height = std::min(laid.height / scale, size.height);
-    // The label's own alignment (0 left, 1 centre, any other right); its lines are always centred
-    // in the box's height.
-    const int alignment = label->getAlignment();
-    origin.x = alignment == 0 ? 0 : alignment == 1 ? (size.width - width) / 2 : size.width - width;
+    // At the label's own alignment across the box; its lines are always centred in the box's height.
+    const CCTextAlignment alignment = label->getAlignment();
+    origin.x = alignment == CCTextAlignment::kLeft     ? 0
+               : alignment == CCTextAlignment::kCenter ? (size.width - width) / 2
+                                                       : size.width - width;
     origin.y = (size.height - height) / 2;
     size = CCSize(width, height);
 }

@@ -64,7 +64,7 @@ protected:
         return menu;
     }
     // A caption laid out in a box of 80 % of w x h, at `alignment`, centred on (w / 2, h / 2).
-    static CCLabelTTF* boxed(const char* text, float w, float h, int alignment) {
+    static CCLabelTTF* boxed(const char* text, float w, float h, CCTextAlignment alignment) {
         CCLabelTTF* label =
             CCLabelTTF::createWithStringDimensions(text, alignment, kFont, 18, w * 0.8f, h * 0.8f);
         label->setAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -136,9 +136,14 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
          [](CCNode* root) { root->addChild(button(caption("Aide", 49 + 15, 26), 98, 52, false)); },
          "points right of the middle of"},
         {"a caption centred in its box on a card",
-         [](CCNode* root) { root->addChild(button(boxed("Story", 220, 250, 1), 220, 250, false)); }, nullptr},
+         [](CCNode* root) {
+             root->addChild(button(boxed("Story", 220, 250, CCTextAlignment::kCenter), 220, 250, false));
+         },
+         nullptr},
         {"a caption at the left of its box on a card",
-         [](CCNode* root) { root->addChild(button(boxed("Story", 220, 250, 0), 220, 250, false)); },
+         [](CCNode* root) {
+             root->addChild(button(boxed("Story", 220, 250, CCTextAlignment::kLeft), 220, 250, false));
+         },
          "points left of the middle of"},
         {"a caption set beside another picture on its button",
          [](CCNode* root) { root->addChild(button(caption("Squad", 75 - 15, 28), 150, 56, true)); }, nullptr},

@@ -65,21 +65,43 @@ TEST_F(CCLabelTTFTest, FittedLabelDrawsItsTextInsideItsBoxInItsColour) {
     EXPECT_LE(y1, bottom + static_cast<int>(size.height));
 }
 
-TEST_F(CCLabelTTFTest, BoxedLabelAlignsItsTextRight) {
-    CCLabelTTF* label = CCLabelTTF::createWithStringDimensions("ab", 2, "Marker Felt", 16, 100, 40);
-    ASSERT_NE(label, nullptr);
-    EXPECT_FLOAT_EQ(label->getContentSize().width, 100);
-    EXPECT_FLOAT_EQ(label->getContentSize().height, 40);
-    label->setAnchorPoint(CCPointZero);
-    label->setPosition(CCPoint(10, 10));
-    clear();
-    label->visit();
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(litBounds(&x0, &y0, &x1, &y1));
-    EXPECT_GT(x0, 10 + 50); // in the right half of the box
-    EXPECT_LE(x1, 10 + 100);
-    EXPECT_GT(y0, 10); // vertically inside the box, not touching its edges
-    EXPECT_LT(y1, 10 + 40);
+TEST_F(CCLabelTTFTest, BoxedLabelLaysItsTextAtItsAlignment) {
+    // "ab" in a box of 100 x 40 whose lower left corner is at (10, 10): its centre column is 60.
+    struct Case {
+        const char* name;
+        CCTextAlignment alignment;
+        int minLeft, maxLeft, minRight, maxRight; // bounds on the first and last lit columns
+    };
+    const Case cases[] = {
+        {"left", CCTextAlignment::kLeft, 10, 14, 10, 50},
+        {"centre", CCTextAlignment::kCenter, 30, 60, 60, 90},
+        {"right", CCTextAlignment::kRight, 60, 110, 106, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLabelTTF* label =
+            CCLabelTTF::createWithStringDimensions("ab", c.alignment, "Marker Felt", 16, 100, 40);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getAlignment(), c.alignment);
+        EXPECT_FLOAT_EQ(label->getContentSize().width, 100);
+        EXPECT_FLOAT_EQ(label->getContentSize().height, 40);
+        label->setAnchorPoint(CCPointZero);
+        label->setPosition(CCPoint(10, 10));
+        clear();
+        label->visit();
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_TRUE(litBounds(&x0, &y0, &x1, &y1));
+        EXPECT_GE(x0, c.minLeft);
+        EXPECT_LE(x0, c.maxLeft);
+        EXPECT_GE(x1, c.minRight);
+        EXPECT_LE(x1, c.maxRight);
+        if (c.alignment == CCTextAlignment::kCenter) {
+            // As much room on either side, to the rounding of a glyph's edge.
+            EXPECT_NEAR(x0 - 10, 110 - 1 - x1, 3);
+        }
+        EXPECT_GT(y0, 10); // vertically inside the box, not touching its edges
+        EXPECT_LT(y1, 10 + 40);
+    }
 }
 
 TEST_F(CCLabelTTFTest, TextChangesRenderNewTexturesAndKeepTheWideText) {

@@ -171,7 +171,7 @@ TEST_F(CCTexture2DTest, TextTexturesAreSizedToTheTextAndPadded) {
     EXPECT_FALSE(texture.hasPremultipliedAlpha());
 
     CCTexture2D boxed;
-    ASSERT_TRUE(boxed.initWithWideString(u"été", "Arial", 20, CCSize(100.7f, 40.2f), 0));
+    ASSERT_TRUE(boxed.initWithWideString(u"été", "Arial", 20, CCSize(100.7f, 40.2f), CCTextAlignment::kLeft));
     EXPECT_FLOAT_EQ(boxed.getContentSizeInPixels().width, 100);
     EXPECT_FLOAT_EQ(boxed.getContentSizeInPixels().height, 40);
     EXPECT_EQ(boxed.getPixelsWide(), 128u);
@@ -179,8 +179,8 @@ TEST_F(CCTexture2DTest, TextTexturesAreSizedToTheTextAndPadded) {
     CCTexture2D none;
     EXPECT_FALSE(none.initWithString(nullptr, "Arial", 20));
     CCTexture2D::setMaxTextureSizeOverride(256);
-    EXPECT_FALSE(none.initWithString("a", "Arial", 20, CCSize(300, 10), 1));
-    EXPECT_FALSE(none.initWithWideString(u"a", "Arial", 20, CCSize(10, 257), 1));
+    EXPECT_FALSE(none.initWithString("a", "Arial", 20, CCSize(300, 10), CCTextAlignment::kCenter));
+    EXPECT_FALSE(none.initWithWideString(u"a", "Arial", 20, CCSize(10, 257), CCTextAlignment::kCenter));
     EXPECT_EQ(none.getName(), 0u);
 }
 

@@ -114,8 +114,8 @@ TEST_F(ShadowLabelTest, WideTextsAndBoxesAreShadowedToo) {
 
     KVLabelWithShadow* boxed = KVLabelWithShadow::createWithStdStringInBox("Hi", kFont, 20, 150, 40);
     ASSERT_NE(boxed->getShadow(), nullptr);
-    EXPECT_EQ(boxed->getAlignment(), 1) << "always centred";
-    EXPECT_EQ(boxed->getShadow()->getAlignment(), 1);
+    EXPECT_EQ(boxed->getAlignment(), CCTextAlignment::kCenter) << "always centred";
+    EXPECT_EQ(boxed->getShadow()->getAlignment(), CCTextAlignment::kCenter);
     EXPECT_FLOAT_EQ(boxed->getShadow()->getDimensions().width, 150);
     boxed->setPosition(CCPoint(80, 32));
     draw(boxed);

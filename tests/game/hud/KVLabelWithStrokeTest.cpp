@@ -194,7 +194,7 @@ TEST_F(StrokeLabelTest, ABoxTooLargeForARenderTextureGetsNoOutlineAndSaysSo) {
     kvtest::LogLines log;
     auto* label = new KVLabelWithStroke();
     label->autorelease();
-    ASSERT_TRUE(label->initWithStringDimensions("Wide", 1, kFont, 20, 1100, 40));
+    ASSERT_TRUE(label->initWithStringDimensions("Wide", CCTextAlignment::kCenter, kFont, 20, 1100, 40));
     EXPECT_EQ(label->getOutline(), nullptr);
     EXPECT_TRUE(log.contains("no outline")) << "not silently";
     label->setString("Still wide");
@@ -202,7 +202,7 @@ TEST_F(StrokeLabelTest, ABoxTooLargeForARenderTextureGetsNoOutlineAndSaysSo) {
 
     auto* fits = new KVLabelWithStroke();
     fits->autorelease();
-    ASSERT_TRUE(fits->initWithStringDimensions("Narrow", 1, kFont, 20, 1000, 40));
+    ASSERT_TRUE(fits->initWithStringDimensions("Narrow", CCTextAlignment::kCenter, kFont, 20, 1000, 40));
     EXPECT_NE(fits->getOutline(), nullptr);
 }
 

@@ -2,7 +2,9 @@
 // flags, the touches it keeps, and the pearls, played marks and scenes of Restart and Quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "HudFixture.h"
 #include "engine/base/CCArray.h"
@@ -15,6 +17,7 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/hud/KVPauseScene.h"
 #include "game/menu/KVMenuManager.h"
@@ -122,6 +125,54 @@ TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
     EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogues";
     pressKey("TOUCH_ESCAPE");
     EXPECT_EQ(pauseScreens(hud), 1) << "the keys are the HUD's again";
+}
+
+// The objective stands centred over the column of buttons: its drawn words reach as far left of
+// the column's centre line as right of it, a short line and a long one wrapped over two.
+TEST_F(PauseSceneTest, TheObjectiveIsDrawnCentredOverTheButtons) {
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = hudOf(scene);
+    for (const char* objective :
+         {"Knock the crabs out", "Knock every crab out of the reef before the tide turns, and keep all of "
+                                 "your kelvos in the water until the very last turn of the match"}) {
+        SCOPED_TRACE(objective);
+        KVGameSetup::getInstance()->setMissionObjective(kvdata::newString(objective));
+        hud->onPauseButton(nullptr);
+        KVPauseScene* pause = pauseScreenOf(hud);
+        ASSERT_NE(pause, nullptr);
+        CCNode* title = pause->getChildByTag(KVPauseScene::kTitleTag);
+        CCNode* button = pause->getChildByTag(KVPauseScene::kContinueTag);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(button, nullptr);
+        // Under the centre of the column of buttons, as the column's own centre line.
+        EXPECT_FLOAT_EQ(title->getPosition().x, button->getPosition().x);
+        EXPECT_EQ(title->getAnchorPoint().x, 0.5f);
+        // Drawn alone at half its size around its centre (so that its whole box fits the test's
+        // window), its white text reaches as far left of that centre as right of it.
+        const float scale = director->getContentScaleFactor();
+        const CCSize window = director->getWinSize();
+        const CCPoint centre(window.width / 4, window.height / 4);
+        title->setScale(0.5f);
+        title->setPosition(centre);
+        useFrameDrawingState();
+        clear();
+        title->visit();
+        const std::vector<uint8_t> pixels = gl.readAll();
+        int left = gl.width(), right = -1;
+        for (int y = 0; y < gl.height(); ++y)
+            for (int x = 0; x < gl.width(); ++x) {
+                const uint8_t* p = &pixels[(static_cast<size_t>(y) * gl.width() + x) * 4];
+                if (p[0] > 128 && p[1] > 128 && p[2] > 128)
+                    left = std::min(left, x), right = std::max(right, x);
+            }
+        ASSERT_GE(right, left) << "no objective drawn";
+        EXPECT_GT(left, 0) << "the text reaches the window's edge";
+        EXPECT_NEAR((left + right + 1) / 2.0f, centre.x * scale, 3.0f)
+            << "text from " << left << " to " << right;
+        run(0.2f);
+        pause->onContinue(nullptr);
+    }
 }
 
 TEST_F(PauseSceneTest, PauseFreezesTurnsScoreAndControllerAndContinueResumes) {
