@@ -79,7 +79,7 @@ int amountOf(int index) {
 } // namespace
 
 CCPoint KVHudLayer::getBarOrigin() const {
-    return CCPoint(35.5f, CCDirector::getInstance()->getWinSize().height / 2 + 265.0f);
+    return CCPoint(35.5f, CCDirector::getInstance()->getWinSize().height - kTopRowDrop);
 }
 
 CCPoint KVHudLayer::barSlot(int k, float wrapHeight) const {

@@ -1,5 +1,7 @@
 #include "game/hud/KVHudLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCFadeTo.h"
@@ -203,11 +205,17 @@ void KVHudLayer::buildPauseButton(const CCSize& window) {
         up, down, this, menu_selector(KVHudLayer::onPauseButton));
     if (item == nullptr) return;
     item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    const float x = window.width / 2 + 455.0f - (CCDirector::wideScreen != 0 ? 16.0f : 90.0f);
-    CCMenu* menu = passThroughMenu(item, CCPoint(x, window.height / 2 + 265.0f));
+    // In the window's top-right corner, a margin in from both edges.
+    const CCSize size = item->getContentSize();
+    const CCPoint position(window.width - kControlsMargin - size.width / 2, topRowY(window, size.height));
+    CCMenu* menu = passThroughMenu(item, position);
     if (menu == nullptr) return;
     m_pauseButton = item;
     addChildAtZ(menu, kControlsZ);
+}
+
+float KVHudLayer::topRowY(const CCSize& window, float height) {
+    return window.height - std::max(kTopRowDrop, kControlsMargin + height / 2);
 }
 
 void KVHudLayer::buildSkipButton(const CCSize& window) {
@@ -218,8 +226,14 @@ void KVHudLayer::buildSkipButton(const CCSize& window) {
         up, down, this, menu_selector(KVHudLayer::onSkipTurnButton));
     if (item == nullptr) return;
     item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    const float x = window.width / 2 + 410.0f - (CCDirector::wideScreen != 0 ? 16.0f : 90.0f);
-    const CCPoint position(x, window.height / 2 + 265.0f);
+    // Left of the pause button, a margin apart, on the same row; in its place without one.
+    float right = window.width - kControlsMargin;
+    if (m_pauseButton != nullptr) {
+        const CCPoint pause = m_pauseButton->getParent()->getPosition();
+        right = pause.x - m_pauseButton->getContentSize().width / 2 - kControlsMargin;
+    }
+    const CCSize size = item->getContentSize();
+    const CCPoint position(right - size.width / 2, topRowY(window, size.height));
     CCMenu* menu = passThroughMenu(item, position);
     if (menu == nullptr) return;
     m_skipButton = item;
@@ -227,7 +241,10 @@ void KVHudLayer::buildSkipButton(const CCSize& window) {
     KVLabelWithShadow* hint =
         KVLabelWithShadow::createWithString(kvresults::localised("Hud Skip Turn label"), kGameFont, 16.0f);
     hint->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    hint->setPosition(CCPoint(position.x, position.y - 2.0f * hint->getContentSize().height));
+    // Under the button, moved left where a long word would leave the window.
+    const CCSize hintSize = hint->getContentSize();
+    hint->setPosition(CCPoint(std::min(position.x, window.width - kControlsMargin - hintSize.width / 2),
+                              position.y - 2.0f * hintSize.height));
     hint->setOpacity(0);
     hint->setVisible(false);
     m_skipHint = hint;

@@ -17,9 +17,9 @@ protected:
     static void setConfig(const char* key, bool value) {
         kvdata::setText(KVGameSetup::getInstance()->getConfiguration(), key, value ? "YES" : "NO");
     }
-    /// The design window of `width` x 600 points, wide (960) or not.
-    void useWindow(float width) {
-        director->setWinSizeInPoints(kvengine::CCSize(width, 600));
+    /// A window of `width` x `height` points (the design's 600 high unless given), wide (960) or not.
+    void useWindow(float width, float height = 600) {
+        director->setWinSizeInPoints(kvengine::CCSize(width, height));
         kvengine::CCDirector::wideScreen = width > 900 ? 1 : 0;
     }
     static KVHudLayer* hudOf(KVGameplayScene* scene) { return scene != nullptr ? scene->getHud() : nullptr; }

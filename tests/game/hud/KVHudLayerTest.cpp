@@ -63,28 +63,42 @@ void expectAt(const CCPoint& point, const CCPoint& expected) {
 
 class HudLayerTest : public HudFixture {};
 
-TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheDesignWindowPutsThem) {
-    struct Case {
-        float width, pauseX, skipX;
-    } const cases[] = {{800, 765, 720}, {960, 919, 874}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.width);
-        useWindow(c.width);
+// The rectangle of a menu item in the window's points (its menu's position is its centre).
+CCRect windowRect(CCNode* item) {
+    const CCPoint at = item->getParent()->getPosition();
+    const CCSize size = item->getContentSize();
+    return CCRect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height);
+}
+
+TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheWindowPutsThem) {
+    // The design sizes, a 5:4 and a 21:9 desktop.
+    const CCSize windows[] = {CCSize(800, 600), CCSize(960, 600), CCSize(1280, 1024), CCSize(2560, 1080)};
+    for (const CCSize& window : windows) {
+        const float w = window.width, h = window.height;
+        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+        useWindow(w, h);
         KVHudLayer* hud = KVHudLayer::create();
         ASSERT_NE(hud, nullptr);
         base->addChild(hud);
         ASSERT_NE(hud->getPauseButton(), nullptr);
         ASSERT_NE(hud->getSkipButton(), nullptr);
-        const CCPoint pauseAt = hud->getPauseButton()->getParent()->getPosition();
-        const CCPoint skip = hud->getSkipButton()->getParent()->getPosition();
-        EXPECT_FLOAT_EQ(pauseAt.x, c.pauseX);
-        EXPECT_FLOAT_EQ(skip.x, c.skipX);
-        EXPECT_FLOAT_EQ(pauseAt.y, 565);
-        EXPECT_FLOAT_EQ(skip.y, 565);
+        // Pause in the top-right corner, skip left of it on the same row: each a margin from the
+        // window's edges and from the other, neither over the other.
+        const float margin = KVHudLayer::kControlsMargin;
+        const CCRect pause = windowRect(hud->getPauseButton());
+        const CCRect skip = windowRect(hud->getSkipButton());
+        EXPECT_FLOAT_EQ(pause.origin.x + pause.size.width, w - margin);
+        EXPECT_LE(pause.origin.y + pause.size.height, h - margin);
+        EXPECT_LE(skip.origin.y + skip.size.height, h - margin);
+        EXPECT_FLOAT_EQ(skip.origin.x + skip.size.width + margin, pause.origin.x) << "skip and pause apart";
+        EXPECT_FLOAT_EQ(skip.origin.y + skip.size.height / 2, pause.origin.y + pause.size.height / 2);
+        EXPECT_GT(pause.origin.y, h - 80) << "at the top of the window";
+        const float rowY = pause.origin.y + pause.size.height / 2;
         EXPECT_EQ(hud->getSkipButton()->getParent(), hud->getChildByTag(KVHudLayer::kSkipMenuTag));
         // The skip hint sits under the button, hidden.
-        EXPECT_FLOAT_EQ(hud->getSkipHint()->getPosition().x, c.skipX);
-        EXPECT_LT(hud->getSkipHint()->getPosition().y, 565);
+        const float skipX = skip.origin.x + skip.size.width / 2;
+        EXPECT_FLOAT_EQ(hud->getSkipHint()->getPosition().x, skipX);
+        EXPECT_LT(hud->getSkipHint()->getPosition().y, rowY);
         EXPECT_FALSE(hud->getSkipHint()->isVisible());
         ASSERT_NE(hud->getBubbleMenu(), nullptr);
         EXPECT_EQ(hud->getBubbleMenu(), hud->getChildByTag(KVHudLayer::kBubbleMenuTag));
@@ -94,12 +108,13 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheDesignWin
              {static_cast<CCNode*>(hud->getTurnLabel()), static_cast<CCNode*>(hud->getHelmetLabel()),
               static_cast<CCNode*>(hud->getObjectiveLabel()), static_cast<CCNode*>(hud->getBannerPanel())}) {
             ASSERT_NE(banner, nullptr);
-            expectAt(banner->getPosition(), CCPoint(c.width / 2, 300));
+            expectAt(banner->getPosition(), CCPoint(w / 2, h / 2));
         }
-        // The open bar's rows: three at x0 + 60, 120, 180, then three at x0 + 90, 150, 210, one
-        // button height lower.
+        // The open bar's rows, on the controls' top row: three at x0 + 60, 120, 180, then three at
+        // x0 + 90, 150, 210, one button height lower.
         const CCPoint origin = hud->getBarOrigin();
-        expectAt(origin, CCPoint(35.5f, 565));
+        expectAt(origin, CCPoint(35.5f, h - KVHudLayer::kTopRowDrop));
+        EXPECT_NEAR(origin.y, rowY, 1.0f);
         const float rowX[] = {60, 120, 180, 90, 150, 210};
         for (int k = 0; k < 6; ++k) {
             const CCPoint slot = hud->barSlot(k, 40);
@@ -107,20 +122,20 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheDesignWin
             EXPECT_FLOAT_EQ(slot.y, k < 3 ? origin.y : origin.y - 40) << k;
         }
 
-        auto* pause = new KVPauseScene(hud);
-        pause->autorelease();
-        hud->addChildAtZ(pause, KVHudLayer::kPauseZ);
+        auto* pauseScreen = new KVPauseScene(hud);
+        pauseScreen->autorelease();
+        hud->addChildAtZ(pauseScreen, KVHudLayer::kPauseZ);
         const struct {
             int tag;
             float y;
-        } rows[] = {{KVPauseScene::kContinueTag, 325},
-                    {KVPauseScene::kRestartTag, 225},
-                    {KVPauseScene::kQuitTag, 125},
-                    {KVPauseScene::kTitleTag, 450}};
+        } rows[] = {{KVPauseScene::kContinueTag, 3 * h / 8 + h / 6},
+                    {KVPauseScene::kRestartTag, 3 * h / 8},
+                    {KVPauseScene::kQuitTag, 3 * h / 8 - h / 6},
+                    {KVPauseScene::kTitleTag, 3 * h / 4}};
         for (const auto& row : rows) {
-            CCNode* child = pause->getChildByTag(row.tag);
+            CCNode* child = pauseScreen->getChildByTag(row.tag);
             ASSERT_NE(child, nullptr) << row.tag;
-            expectAt(child->getPosition(), CCPoint(c.width / 2, row.y));
+            expectAt(child->getPosition(), CCPoint(w / 2, row.y));
         }
         base->removeChild(hud, true);
     }
