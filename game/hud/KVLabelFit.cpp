@@ -30,6 +30,35 @@ float KVLabelFit::sizeToFit(CCString* text, const char* fontName, float size, co
     return std::min(size, kSmallestLegibleSize);
 }
 
+float KVLabelFit::lineWidth(CCString* text, const char* fontName, float size) {
+    if (text == nullptr) return 0.0f;
+    const std::u16string wide = utf8ToUtf16(text->c_str());
+    const float scale = CCDirector::getInstance()->getContentScaleFactor();
+    CCTextRenderer* renderer = CCTextRenderer::getInstance();
+    renderer->setFont(fontName, static_cast<int>(size * scale));
+    return renderer->measureWideText(0, wide.c_str(), static_cast<int>(wide.size())).width / scale;
+}
+
+float KVLabelFit::sizeToFitLines(const std::vector<CCString*>& texts, const char* fontName, float size,
+                                 float width) {
+    std::vector<std::u16string> lines;
+    for (CCString* text : texts)
+        if (text != nullptr) lines.push_back(utf8ToUtf16(text->c_str()));
+    const float scale = CCDirector::getInstance()->getContentScaleFactor();
+    const float limit = width * scale;
+    CCTextRenderer* renderer = CCTextRenderer::getInstance();
+    for (float tried = size; tried >= kSmallestLegibleSize; tried -= 1.0f) {
+        renderer->setFont(fontName, static_cast<int>(tried * scale));
+        const bool all = std::all_of(lines.begin(), lines.end(), [&](const std::u16string& line) {
+            return renderer->measureWideText(0, line.c_str(), static_cast<int>(line.size())).width <= limit;
+        });
+        if (all) return tried;
+    }
+    logDebugMessage("labels: a list of %zu lines does not fit %.0f points even at %.0f points", lines.size(),
+                    width, kSmallestLegibleSize);
+    return std::min(size, kSmallestLegibleSize);
+}
+
 void KVLabelFit::shrinkToWidth(CCNode* label, float width, float minimumScale) {
     if (label == nullptr) return;
     const float natural = label->getContentSize().width;

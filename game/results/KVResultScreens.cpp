@@ -33,6 +33,7 @@ namespace {
 constexpr int kButtonKind = 23;
 constexpr uint8_t kDisabledOpacity = 80;
 constexpr int kNewMarkZ = 10;
+constexpr float kCounterMargin = 8.0f;
 
 CCString* keyAsText(const std::string& key) {
     logDebugMessage("results: no text for \"%s\"; the key is shown", key.c_str());
@@ -89,6 +90,12 @@ void markNewItems(KVButton* button) {
 
 float buttonHeight(KVButton* button) {
     return button != nullptr ? button->getContentSize().height : 0.0f;
+}
+
+void placePearlCounter(CCNode* counter, float width, float height) {
+    if (counter == nullptr) return;
+    counter->setAnchorPoint(CCPoint(1.0f, 1.0f));
+    counter->setPosition(CCPoint(width - kCounterMargin, height - kCounterMargin));
 }
 
 CCView* makeTapOverlay(kvengine::CCObject* target, kvengine::SEL_GestureHandler handler) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/actions/CCActions.h"
 #include "engine/base/CCLog.h"
@@ -38,13 +39,12 @@ constexpr int kBubbleZ = 5;
 constexpr int kTotemZ = 2;
 constexpr int kCounterZ = 1;
 constexpr int kButtonZ = 2;
-/// Where the description ends and the reward starts, from the bubble's left edge.
-constexpr float kDescriptionOffset = 208.0f;
-/// The least room between the bubble's left edge and its description.
+/// The least room between the bubble's ends and the texts inside it, and between the description
+/// and the reward.
 constexpr float kDescriptionPadding = 10.0f;
+constexpr float kColumnGap = 20.0f;
 /// The room between the totem and the buttons beside it.
 constexpr float kButtonGap = 16.0f;
-constexpr float kRewardOffset = 228.0f;
 /// The first row's drop under the totem's top, and the pitch of the rows.
 constexpr float kFirstRowDrop = 46.0f;
 constexpr float kRowPitch = (202.0f - 46.0f) / 3.0f;
@@ -81,8 +81,9 @@ CCFiniteTimeAction* arrival(float distance) {
     return CCSequence::createWithActionList(steps, count);
 }
 
-KVLabelWithShadow* makeLabel(CCString* text, const char* font, const CCPoint& anchor) {
-    KVLabelWithShadow* label = KVLabelWithShadow::createWithString(text, font, kLabelSize);
+KVLabelWithShadow* makeLabel(CCString* text, const char* font, const CCPoint& anchor,
+                             float size = kLabelSize) {
+    KVLabelWithShadow* label = KVLabelWithShadow::createWithString(text, font, size);
     label->setAnchorPoint(anchor);
     label->setVisible(false);
     return label;
@@ -133,6 +134,8 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     // menus' frames again.
     kvresults::reloadMenuFrames();
 
+    layOutColumns();
+    m_descriptionSize = fitDescriptions();
     buildPearlRow();
     for (int row = 0; row < kPearlRow; ++row)
         buildStarRow(row);
@@ -155,8 +158,7 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
 
     m_pearlCounter = KVPearlCountItem::createSmall();
     m_pearlCounter->setOpacity(0);
-    m_pearlCounter->setAnchorPoint(CCPoint(1.0f, 0.5f));
-    m_pearlCounter->setPosition(CCPoint(m_width - 8, m_height - 12));
+    kvresults::placePearlCounter(m_pearlCounter, m_width, m_height);
     addChildAtZWithTag(m_pearlCounter, kCounterZ, kPearlCounterTag);
     m_pearlCounter->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
 
@@ -166,20 +168,63 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     setTouchEnabled(true);
 }
 
+CCString* KVWinnerScreenLayerSolo::pearlTitle(bool doubled) const {
+    CCString* title = kvresults::localised("PEARL LOOT TEXT");
+    if (!doubled) return title;
+    auto* marked = new CCString(std::string(title->c_str()) + " x2");
+    marked->autorelease();
+    marked->makeWideString();
+    return marked;
+}
+
+CCString* KVWinnerScreenLayerSolo::speedDescription() const {
+    KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
+    auto* solo = dynamic_cast<KVScoreManagerSolo*>(score);
+    const int turns = solo != nullptr ? solo->getPlayerTurns() : 0;
+    const int limit = kvdata::intAt(
+        KVGameParameters::getInstance()->findMissionDefinition(KVGameSetup::getInstance()->getMissionName()),
+        "speedStar_number");
+    return turns == 1 ? kvresults::localisedFormat("SPEED STAR TEXT 1 TURN", {limit})
+                      : kvresults::localisedFormat("SPEED STAR TEXT", {turns, limit});
+}
+
+void KVWinnerScreenLayerSolo::layOutColumns() {
+    CCSprite* bubble = CCSprite::createWithSpriteFrameName("KV_Bulle.png");
+    const float bubbleWidth = bubble != nullptr ? bubble->getContentSize().width : 0.0f;
+    // The rewards end a padding inside the bubble's right end, their column as wide as the widest
+    // reward any row can show; the descriptions end a gap before it.
+    KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
+    const int pearls = KVMissionProgress::pearlLoot(score != nullptr ? score->getScore() : 0);
+    float widest = 0.0f;
+    for (CCString* reward :
+         {kvresults::localised("STAR NOT OBTAINED REWARD"), kvdata::newString(std::to_string(kStarReward)),
+          kvdata::newString(std::to_string(pearls))})
+        widest = std::max(widest, KVLabelFit::lineWidth(reward, kAmountFont, kLabelSize));
+    m_rewardStart = bubbleWidth - kDescriptionPadding - widest;
+    m_descriptionEnd = m_rewardStart - kColumnGap;
+}
+
+float KVWinnerScreenLayerSolo::fitDescriptions() const {
+    // The rows are one list: a description drawn smaller than the others reads as another kind of
+    // line. Every status word counts, so the size does not change with what this win found.
+    std::vector<CCString*> texts = {pearlTitle(false), pearlTitle(true), speedDescription()};
+    for (const char* star : {"SECRET STAR ", "SURVIVAL STAR "})
+        for (int result : {KVScoreManagerSolo::kStarNotEarned, KVScoreManagerSolo::kStarEarned,
+                           KVScoreManagerSolo::kStarEarnedBefore})
+            texts.push_back(kvresults::localised(star + std::string(statusWord(result))));
+    return KVLabelFit::sizeToFitLines(texts, PRODUCT_FONT_NAME, kLabelSize,
+                                      m_descriptionEnd - kDescriptionPadding);
+}
+
 void KVWinnerScreenLayerSolo::buildPearlRow() {
     KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
     const int pearls = score != nullptr ? score->getScore() : 0;
     m_pearlAmount = KVMissionProgress::pearlLoot(pearls);
     m_loot += m_pearlAmount;
-    CCString* title = kvresults::localised("PEARL LOOT TEXT");
-    if (m_pearlAmount != pearls) {
-        auto* doubled = new CCString(std::string(title->c_str()) + " x2");
-        doubled->autorelease();
-        doubled->makeWideString();
-        title = doubled;
-    }
-    addHidden(this, makeLabel(title, PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f)), kRowZ,
-              kDescriptionTag + kPearlRow);
+    addHidden(this,
+              makeLabel(pearlTitle(m_pearlAmount != pearls), PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f),
+                        m_descriptionSize),
+              kRowZ, kDescriptionTag + kPearlRow);
     addHidden(this,
               makeLabel(kvdata::newString(std::to_string(m_pearlAmount)), kAmountFont, CCPoint(0.0f, 0.5f)),
               kRowZ, kRewardTag + kPearlRow);
@@ -189,31 +234,18 @@ void KVWinnerScreenLayerSolo::buildPearlRow() {
 
 void KVWinnerScreenLayerSolo::buildStarRow(int row) {
     const int result = m_starResults[row];
-    CCString* description = nullptr;
-    const std::string status = statusWord(result);
-    if (row == 2) {
-        KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
-        auto* solo = dynamic_cast<KVScoreManagerSolo*>(score);
-        const int turns = solo != nullptr ? solo->getPlayerTurns() : 0;
-        const int limit = kvdata::intAt(KVGameParameters::getInstance()->findMissionDefinition(
-                                            KVGameSetup::getInstance()->getMissionName()),
-                                        "speedStar_number");
-        description = turns == 1 ? kvresults::localisedFormat("SPEED STAR TEXT 1 TURN", {limit})
-                                 : kvresults::localisedFormat("SPEED STAR TEXT", {turns, limit});
-    } else {
-        description = kvresults::localised((row == 1 ? "SURVIVAL STAR " : "SECRET STAR ") + status);
-    }
-    // The description ends where the reward starts and must begin inside the bubble: a long one is
-    // drawn a little smaller.
-    KVLabelWithShadow* label = makeLabel(description, PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f));
-    KVLabelFit::shrinkToWidth(label, kDescriptionOffset - kDescriptionPadding);
-    addHidden(this, label, kRowZ, kDescriptionTag + row);
+    CCString* description = row == 2 ? speedDescription()
+                                     : kvresults::localised((row == 1 ? "SURVIVAL STAR " : "SECRET STAR ") +
+                                                            std::string(statusWord(result)));
+    // The description ends where the reward starts; at the list's size it begins inside the bubble.
+    addHidden(this, makeLabel(description, PRODUCT_FONT_NAME, CCPoint(1.0f, 0.5f), m_descriptionSize), kRowZ,
+              kDescriptionTag + row);
 
     std::string suffix;
     KVLabelWithShadow* reward = nullptr;
     if (result == KVScoreManagerSolo::kStarNotEarned) {
-        reward = makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), PRODUCT_FONT_NAME,
-                           CCPoint(0.0f, 0.5f));
+        reward =
+            makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), kAmountFont, CCPoint(0.0f, 0.5f));
         suffix = "_boo";
     } else if (result == KVScoreManagerSolo::kStarEarned) {
         reward = makeLabel(kvdata::newString(std::to_string(kStarReward)), kAmountFont, CCPoint(0.0f, 0.5f));
@@ -325,7 +357,7 @@ void KVWinnerScreenLayerSolo::showNextRow() {
         bubble->runAction(arrival(left - bubble->getPosition().x + bubbleWidth / 2));
         bubbleLeft = bubble->getPosition().x - bubbleWidth / 2;
         if (auto* description = dynamic_cast<KVLabelWithShadow*>(getChildByTag(kDescriptionTag + row))) {
-            description->setPosition(CCPoint(bubbleLeft + kDescriptionOffset, y));
+            description->setPosition(CCPoint(bubbleLeft + m_descriptionEnd, y));
             description->setVisible(true);
             description->runAction(arrival(left - bubble->getPosition().x + bubbleWidth / 2));
         }
@@ -336,7 +368,7 @@ void KVWinnerScreenLayerSolo::showNextRow() {
     else
         payLoot(m_pearlAmount);
     if (reward == nullptr) return;
-    reward->setPosition(CCPoint(left + kRewardOffset, y));
+    reward->setPosition(CCPoint(left + m_rewardStart, y));
     reward->setOpacity(0);
     reward->setVisible(true);
     CCFiniteTimeAction* steps[] = {
@@ -367,12 +399,12 @@ void KVWinnerScreenLayerSolo::skipPresentation() {
         }
         if (auto* description = dynamic_cast<KVLabelWithShadow*>(getChildByTag(kDescriptionTag + row))) {
             description->stopActionsWithOutline();
-            description->setPosition(CCPoint(bubbleLeft + kDescriptionOffset, y));
+            description->setPosition(CCPoint(bubbleLeft + m_descriptionEnd, y));
             description->setVisible(true);
         }
         if (auto* reward = dynamic_cast<KVLabelWithShadow*>(getChildByTag(kRewardTag + row))) {
             reward->stopActionsWithOutline();
-            reward->setPosition(CCPoint(left + kRewardOffset, y));
+            reward->setPosition(CCPoint(left + m_rewardStart, y));
             reward->setOpacity(255);
             reward->setVisible(true);
         }

@@ -94,12 +94,25 @@ public:
     kvengine::CCMutableArray<kvengine::CCString*>* getVictoryMessages() const { return m_victoryMessages; }
     /// Where row i lies, against the totem where it is now.
     float rowY(int row) const;
+    /// The font size of the rows' descriptions, one for the whole list (points).
+    float getDescriptionSize() const { return m_descriptionSize; }
+    /// Where, from a bubble's left edge, the descriptions end and the rewards start (points).
+    float getDescriptionEnd() const { return m_descriptionEnd; }
+    float getRewardStart() const { return m_rewardStart; }
     /// The star results of the rows (0 not earned, 1 new, 2 earned before).
     int starResult(int row) const { return row >= 0 && row < kPearlRow ? m_starResults[row] : 0; }
 
 private:
     void buildPearlRow();
     void buildStarRow(int row);
+    /// The pearl row's title (with "x2" when a pearlfish doubled the loot) and the speed row's text.
+    kvengine::CCString* pearlTitle(bool doubled) const;
+    kvengine::CCString* speedDescription() const;
+    /// Where, from a bubble's left edge, the descriptions end and the rewards start.
+    void layOutColumns();
+    /// The largest size at which every description the rows could show in the player's language
+    /// (any star found or not) fits between the bubble's left edge and the reward.
+    float fitDescriptions() const;
     void placeStar(int row);
     void stampStar(int row);
     void startPopUps();
@@ -121,6 +134,9 @@ private:
     bool m_buttonsShown = false;
     int m_pearlAmount = 0;
     int m_starResults[3] = {0, 0, 0};
+    float m_descriptionSize = 0.0f;
+    float m_descriptionEnd = 0.0f;
+    float m_rewardStart = 0.0f;
     float m_width = 0.0f;
     float m_height = 0.0f;
 };

@@ -13,6 +13,7 @@
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCView.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
@@ -20,6 +21,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVLoadingScreenView.h"
@@ -201,9 +203,9 @@ TEST_F(WinnerScreenTest, ATapAnyTimeGivesTheFinalLayoutAndTheSamePearls) {
             EXPECT_NEAR(bubble->getPosition().x, left + bubble->getContentSize().width / 2 + recoil, 0.01f);
             EXPECT_NEAR(bubble->getPosition().y, y, 0.01f);
             EXPECT_NEAR(screen->getChildByTag(Screen::kDescriptionTag + row)->getPosition().x,
-                        left + 208 + recoil, 0.01f);
+                        left + screen->getDescriptionEnd() + recoil, 0.01f);
             CCNode* reward = screen->getChildByTag(Screen::kRewardTag + row);
-            EXPECT_NEAR(reward->getPosition().x, left + 228, 0.01f);
+            EXPECT_NEAR(reward->getPosition().x, left + screen->getRewardStart(), 0.01f);
             EXPECT_EQ(dynamic_cast<CCRGBAProtocol*>(reward)->getOpacity(), 255);
             EXPECT_TRUE(reward->isVisible());
             if (row == Screen::kPearlRow) continue;
@@ -241,6 +243,55 @@ protected:
         return screen;
     }
 };
+
+// The rows are one list: in every language their descriptions share one font size, drawn at
+// their own scale, and the longest still begins inside its bubble.
+TEST_F(WinnerButtonsTest, TheRowsShareOneSizeAtWhichTheLongestFitsInEveryLanguage) {
+    KVGameSetup* setup = KVGameSetup::getInstance();
+    setup->setChapterName(kvdata::newString("Prologue"));
+    setup->setMissionName(kvdata::newString("M01a"));
+    CCResourceIndex* index = CCResourceIndex::getInstance();
+    for (const char* sheet : {"victory_screen_88_ss.plist", "victory_screen_tc4_ss.plist"})
+        CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(index->pathForFileName(sheet).c_str());
+    const CCSize window = director->getWinSize();
+    const float scale = director->getContentScaleFactor();
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        setup->setLanguage(language);
+        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, window.width, window.height, nullptr);
+        base->addChildAtZ(screen, 1100);
+        // Nothing was found: the long "not found" words of the star rows.
+        screen->skipPresentation();
+        const float size = screen->getDescriptionSize();
+        EXPECT_GE(size, KVLabelFit::kSmallestLegibleSize);
+        for (int row = 0; row < Screen::kRows; ++row) {
+            SCOPED_TRACE(row);
+            auto* description =
+                dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kDescriptionTag + row));
+            ASSERT_NE(description, nullptr);
+            EXPECT_FLOAT_EQ(description->getFontSize(), size * scale);
+            EXPECT_FLOAT_EQ(description->getScale(), 1.0f);
+            CCNode* bubble = screen->getChildByTag(Screen::kBubbleTag + row);
+            ASSERT_NE(bubble, nullptr);
+            const float bubbleLeft = bubble->getPosition().x - bubble->getContentSize().width / 2;
+            const float textLeft = description->getPosition().x - description->getContentSize().width;
+            EXPECT_GE(textLeft, bubbleLeft) << description->getString();
+            // The reward after it, inside the bubble's other end.
+            auto* reward = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kRewardTag + row));
+            ASSERT_NE(reward, nullptr);
+            EXPECT_LT(description->getPosition().x, reward->getPosition().x);
+            EXPECT_LE(reward->getPosition().x + reward->getContentSize().width,
+                      bubbleLeft + bubble->getContentSize().width)
+                << reward->getString();
+        }
+        while (confirmPopUp() != 0) {
+        }
+        base->removeChild(screen, true);
+    }
+    setup->setLanguage(0);
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
+}
 
 TEST_F(WinnerButtonsTest, LocksLastMissionsAndTheNewMarkDecideWhichButtonsWork) {
     struct Case {
