@@ -421,8 +421,10 @@ void KVFailScreenLayerSolo::showButtons() {
     if (team != nullptr) team->setTag(kTeamTag);
     if (shop != nullptr) shop->setTag(kShopTag);
     kvresults::markNewItems(shop);
+    // The player's pearls, where every other screen shows them: not under a button, where the
+    // amount would read as its price.
     KVPearlCountItem* pearls = KVPearlCountItem::createSmall();
-    pearls->setPosition(CCPoint(x, middle - 3.0f * pitch));
+    kvresults::placePearlCounter(pearls, m_width, m_height);
     addChildAtZWithTag(pearls, kButtonZ, kPearlCounterTag);
     setTouchEnabled(true);
 }

@@ -33,7 +33,10 @@ namespace {
 constexpr int kButtonKind = 23;
 constexpr uint8_t kDisabledOpacity = 80;
 constexpr int kNewMarkZ = 10;
-constexpr float kCounterMargin = 8.0f;
+// The pearl counter's corner, as on the menu screens: its right edge this far in from the window's
+// right edge, centred on the line of the corner controls this far under the top.
+constexpr float kCounterMargin = 20.0f;
+constexpr float kCounterRowDrop = 48.0f;
 
 CCString* keyAsText(const std::string& key) {
     logDebugMessage("results: no text for \"%s\"; the key is shown", key.c_str());
@@ -94,8 +97,8 @@ float buttonHeight(KVButton* button) {
 
 void placePearlCounter(CCNode* counter, float width, float height) {
     if (counter == nullptr) return;
-    counter->setAnchorPoint(CCPoint(1.0f, 1.0f));
-    counter->setPosition(CCPoint(width - kCounterMargin, height - kCounterMargin));
+    counter->setAnchorPoint(CCPoint(1.0f, 0.5f));
+    counter->setPosition(CCPoint(width - kCounterMargin, height - kCounterRowDrop));
 }
 
 CCView* makeTapOverlay(kvengine::CCObject* target, kvengine::SEL_GestureHandler handler) {

@@ -34,8 +34,8 @@ void disableButton(KVButton* button);
 void markNewItems(KVButton* button);
 /// The height of a button, or 0 for none.
 float buttonHeight(KVButton* button);
-/// Places the player's pearl counter where the result screens show it: in the top-right corner of a
-/// `width` x `height` layer, a margin in from both edges.
+/// Places the player's pearl counter where the menu screens show it too: in the top-right corner of
+/// a `width` x `height` layer, 20 points in from the right edge, centred 48 points under the top.
 void placePearlCounter(kvengine::CCNode* counter, float width, float height);
 
 /// A full-window view for the director's overlay views whose one-tap recognizer calls `handler`

@@ -71,6 +71,13 @@ protected:
     static KVButton* button(Screen* screen, int tag) {
         return dynamic_cast<KVButton*>(screen->getChildByTag(tag));
     }
+    /// The node's own rectangle in window points.
+    static CCRect windowRect(CCNode* node) {
+        const CCPoint low = node->convertToWorldSpace(CCPointZero);
+        const CCSize size = node->getContentSize();
+        const CCPoint high = node->convertToWorldSpace(CCPoint(size.width, size.height));
+        return CCRect(low.x, low.y, high.x - low.x, high.y - low.y);
+    }
     static int countButtons(Screen* screen) {
         int buttons = 0;
         for (unsigned i = 0; i < screen->getChildren()->count(); ++i)
@@ -227,6 +234,21 @@ TEST_F(FailScreenTest, PlayedThroughItPaysOnceRevealsInTimeShowsTheMessageAndRes
     auto* counter = dynamic_cast<KVPearlCountItem*>(screen->getChildByTag(Screen::kPearlCounterTag));
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->getShownAmount(), pearlsBefore + 60);
+    // In the window's top-right corner as on the other screens, clear of every button: under Shop
+    // it read as the Shop's price.
+    const CCRect pearls = windowRect(counter);
+    EXPECT_GT(pearls.origin.x, screen->getWidth() / 2);
+    EXPECT_LE(pearls.origin.x + pearls.size.width, screen->getWidth());
+    EXPECT_GT(pearls.origin.y, screen->getHeight() * 3 / 4);
+    EXPECT_LE(pearls.origin.y + pearls.size.height, screen->getHeight());
+    for (int tag : {Screen::kRestartTag, Screen::kTeamTag, Screen::kShopTag}) {
+        const CCRect box = windowRect(button(screen, tag)->getItem());
+        const bool apart = pearls.origin.x >= box.origin.x + box.size.width ||
+                           box.origin.x >= pearls.origin.x + pearls.size.width ||
+                           pearls.origin.y >= box.origin.y + box.size.height ||
+                           box.origin.y >= pearls.origin.y + pearls.size.height;
+        EXPECT_TRUE(apart) << tag;
+    }
     screenshot("defeat_buttons.png");
 
     // Restart: M01a again, through a loading screen of kind 2.
