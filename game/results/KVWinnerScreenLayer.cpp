@@ -4,8 +4,8 @@
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCMenu.h"
-#include "engine/nodes/CCMenuItemFont.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/menu/KVButtonItem.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnManager.h"
@@ -24,8 +24,9 @@ constexpr float kFirstLineFromTop = 100.0f;
 constexpr float kLinePitch = 40.0f;
 constexpr float kWinnerSize = 35.0f;
 constexpr float kLineSize = 25.0f;
-constexpr const char* kButtonFont = "fonts/Junction 02.ttf";
-constexpr int kButtonSize = 35;
+// The buttons' row: the game's button (its picture and outlined caption), its centre this far above
+// the layer's bottom, the buttons this far apart.
+constexpr int kButtonKind = 23;
 constexpr float kMenuY = 50.0f;
 constexpr float kButtonPadding = 50.0f;
 // A player's line: their number, then their points.
@@ -78,14 +79,12 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, fl
         addChildAtZWithTag(line, 0, kFirstLineTag + owner);
     }
 
-    // A class-wide setting: text items made later keep this font until someone sets another.
-    CCMenuItemFont::setFontName(kButtonFont);
-    CCMenuItemFont::setFontSize(kButtonSize);
-    CCMenuItem* items[] = {
-        CCMenuItemFont::createWithStringAndTarget(kvresults::localised("Restart"), this,
-                                                  menu_selector(KVWinnerScreenLayer::onRestart)),
-        CCMenuItemFont::createWithStringAndTarget(kvresults::localised("Quit"), this,
-                                                  menu_selector(KVWinnerScreenLayer::onQuit))};
+    // The way into the match emptied the frame cache: the buttons' pictures are the menus'.
+    kvresults::reloadMenuFrames();
+    CCMenuItem* items[] = {KVButtonItem::createWithLabel(kvresults::localised("Restart"), kButtonKind, this,
+                                                         menu_selector(KVWinnerScreenLayer::onRestart)),
+                           KVButtonItem::createWithLabel(kvresults::localised("Quit"), kButtonKind, this,
+                                                         menu_selector(KVWinnerScreenLayer::onQuit))};
     auto* menu = new CCMenu();
     if (items[0] != nullptr && items[1] != nullptr && menu->initWithItemList(items, 2)) {
         menu->setPosition(CCPoint(centreX, kMenuY));

@@ -8,7 +8,7 @@ class KVGameModel;
 /// The screen laid over a finished multiplayer match, whoever won: "Final Score", one line per
 /// player-side kelvo with its player's points (the text "Huddle_Player_Points" filled with the
 /// player's number and points, "Player 2: 3" in English, at y 220 - 40 x owner index, in size 35
-/// for the 3 points of a winner, else 25) and two text buttons, Restart (the same match
+/// for the 3 points of a winner, else 25) and two of the game's buttons, Restart (the same match
 /// through a loading screen of kind 2) and Quit (the world map, kind 3). Positions are in points,
 /// fixed, not scaled to the window. It changes nothing in the profile.
 ///

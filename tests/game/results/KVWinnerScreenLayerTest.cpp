@@ -18,11 +18,11 @@
 #include "engine/director/CCScene.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCMenu.h"
-#include "engine/nodes/CCMenuItemFont.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/menu/KVButtonItem.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/model/KVGameModel.h"
@@ -112,6 +112,18 @@ protected:
             return nullptr;
         return static_cast<CCMenuItem*>(menu->getChildren()->objectAtIndex(index));
     }
+    /// Each button's caption, as drawn, inside its picture with room to spare on either side.
+    static void expectCaptionsInside(Screen* screen) {
+        for (unsigned i = 0; i < 2; ++i) {
+            CCMenuItem* item = menuItem(screen, i);
+            ASSERT_NE(item, nullptr) << i;
+            CCNode* caption = item->getChildByTag(KVButtonItem::kLabelTag);
+            ASSERT_NE(caption, nullptr) << i;
+            const float drawn = caption->getContentSize().width * caption->getScaleX();
+            EXPECT_GT(drawn, 0.0f) << i;
+            EXPECT_LE(drawn + 8.0f, item->getContentSize().width) << i;
+        }
+    }
     /// Escape as the window reports it.
     static void pressEscape() {
         CCNotificationCenter::getInstance()->postNotification(kvdata::newString("EVENT_KEY_PRESS"),
@@ -178,13 +190,14 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
         EXPECT_FLOAT_EQ(lines[i]->getPosition().y, expected[i].y);
         EXPECT_FLOAT_EQ(lines[i]->getFontSize(), expected[i].size * scale);
     }
-    // Restart and Quit side by side at y 50, in the 35-point button font.
+    // Restart and Quit side by side at y 50: the game's buttons, as on the other result screens.
     for (unsigned i = 0; i < 2; ++i) {
-        auto* item = dynamic_cast<CCMenuItemFont*>(menuItem(screen, i));
+        auto* item = dynamic_cast<KVButtonItem*>(menuItem(screen, i));
         ASSERT_NE(item, nullptr) << i;
-        EXPECT_EQ(item->getFontSize(), 35);
+        EXPECT_EQ(item->getKind(), 23);
         EXPECT_NEAR(centreOf(item).y, 50.0f, 0.5f);
     }
+    expectCaptionsInside(screen);
     EXPECT_LT(centreOf(menuItem(screen, 0)).x, window.width / 2);
     EXPECT_GT(centreOf(menuItem(screen, 1)).x, window.width / 2);
     screenshot("multiplayer_result.png");
@@ -211,6 +224,7 @@ TEST_F(MultiplayerResultTest, TheTableSpeaksThePlayersLanguage) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(std::string(lines[0]->getString()), "Jugador 1: 1");
     EXPECT_EQ(std::string(lines[1]->getString()), "Jugador 2: 3");
+    expectCaptionsInside(screen);
     KVGameSetup::getInstance()->setLanguage(0);
 }
 
