@@ -10,6 +10,7 @@
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/pawns/KVPawn.h"
 
 using namespace kvengine;
@@ -19,7 +20,11 @@ namespace {
 constexpr int kBackgroundZ = 1;
 constexpr int kIconZ = 2;
 constexpr const char* kCounterFont = "Junction 02.ttf";
-constexpr float kCounterSize = 16.0f;
+constexpr float kCounterSize = 14.0f;
+// The counter's centre from the icon's centre, in shares of the icon's size: in its lower right,
+// where the whole figure stays on the round picture instead of straddling its rim.
+constexpr float kCounterShiftX = 0.17f;
+constexpr float kCounterShiftY = -0.08f;
 // Where the dash button (and the background it replaces while the kelvo moves) stands.
 const CCPoint kDashButtonPosition(40.0f, 37.0f);
 
@@ -45,8 +50,9 @@ CCSprite* panelSprite(const char* frame) {
     return sprite;
 }
 
+// Shadowed, so that the figure reads over the icon's picture.
 CCLabelTTF* counterLabel(int value) {
-    return CCLabelTTF::createWithString(std::to_string(value).c_str(), kCounterFont, kCounterSize);
+    return KVLabelWithShadow::createWithStdString(std::to_string(value), kCounterFont, kCounterSize);
 }
 
 } // namespace
@@ -87,9 +93,10 @@ void KVHudPawnInfo::setupForPawn(KVPawn* pawn) {
         CCNode* counter = nullptr;
         if (ability.counted) {
             counter = counterLabel(ability.dashes ? pawn->getDashesLeft() : pawn->getAttackCharges());
+            const CCSize iconSize = icon != nullptr ? icon->getContentSize() : CCSizeZero;
             if (counter != nullptr)
                 counter->setPosition(
-                    CCPoint(p.x + 12.0f, p.y + 8.0f)); // on the icon's upper right corner, inside it
+                    CCPoint(p.x + kCounterShiftX * iconSize.width, p.y + kCounterShiftY * iconSize.height));
         }
         if (background != nullptr) {
             background->setPosition(CCPoint(p.x + 5.0f, p.y + 2.0f));

@@ -376,8 +376,18 @@ TEST_F(HudLayerTest, ThePawnPanelLinesUpTheAbilitiesAndEmptiesForAnEnemy) {
         auto* counter = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVHudPawnInfo::kDashCounter));
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(textOf(counter), "2");
-        // On the icon's upper right corner (the icon spans 17 to 53), inside it.
-        expectAt(counter->getPosition(), CCPoint(47, 43));
+        // Wholly on the dash icon's round picture (not across its rim), right of its centre.
+        CCNode* dash = panel->getChildByTag(KVHudPawnInfo::kDashIcon);
+        const float radius = dash->getContentSize().width / 2;
+        const CCPoint centre = dash->getPosition();
+        const CCSize size = counter->getContentSize();
+        EXPECT_GT(counter->getPosition().x, centre.x);
+        for (float dx : {-0.5f, 0.5f})
+            for (float dy : {-0.5f, 0.5f}) {
+                const float x = counter->getPosition().x + dx * size.width - centre.x;
+                const float y = counter->getPosition().y + dy * size.height - centre.y;
+                EXPECT_LE(x * x + y * y, radius * radius) << "corner " << dx << ", " << dy;
+            }
         // An enemy's turn: the icons fade out and leave.
         panel->setupForPawn(pawnWith({}, true));
         run(0.3f);
