@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HudFixture.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
@@ -173,6 +175,43 @@ TEST_F(PauseSceneTest, TheObjectiveIsDrawnCentredOverTheButtons) {
         run(0.2f);
         pause->onContinue(nullptr);
     }
+}
+
+// The longest mission objectives of every language fit the band above the buttons of the
+// narrowest window without falling below the smallest legible size.
+TEST_F(PauseSceneTest, TheLongestObjectivesFitThePauseInEveryLanguage) {
+    useWindow(800);
+    KVHudLayer* hud = KVHudLayer::create();
+    ASSERT_NE(hud, nullptr);
+    std::vector<std::string> keys = {"M01a_objective", "M01b_objective", "M01c_objective"};
+    for (const char* chapter : {"C0M%02d_objective", "C1M%02d_objective"})
+        for (int i = 1; i < 100; ++i) {
+            char key[32];
+            std::snprintf(key, sizeof key, chapter, i);
+            keys.push_back(key);
+        }
+    for (int language = 0; language < 5; ++language) {
+        SCOPED_TRACE(language);
+        KVGameSetup::getInstance()->setLanguage(language);
+        std::vector<CCString*> objectives;
+        for (const std::string& key : keys)
+            if (CCString* objective = getLocalizedString(key)) objectives.push_back(objective);
+        ASSERT_GT(objectives.size(), 20u) << "the objectives were not found";
+        // The three longest only: measuring every objective takes seconds in a slow build.
+        std::sort(objectives.begin(), objectives.end(),
+                  [](CCString* a, CCString* b) { return a->text.size() > b->text.size(); });
+        objectives.resize(3);
+        for (CCString* objective : objectives) {
+            KVGameSetup::getInstance()->setMissionObjective(objective);
+            auto* pause = new KVPauseScene(hud);
+            pause->autorelease();
+            ASSERT_NE(pause->getChildByTag(KVPauseScene::kTitleTag), nullptr) << objective->c_str();
+        }
+    }
+    KVGameSetup::getInstance()->setLanguage(0);
+    useWindow(960);
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
 }
 
 TEST_F(PauseSceneTest, PauseFreezesTurnsScoreAndControllerAndContinueResumes) {
