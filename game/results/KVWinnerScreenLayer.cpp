@@ -5,6 +5,7 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCMenu.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButtonItem.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawn.h"
@@ -32,10 +33,9 @@ constexpr float kButtonPadding = 50.0f;
 // A player's line: their number, then their points.
 constexpr const char* kScoreLineKey = "Huddle_Player_Points";
 
+// Shadowed, as every text of the result screens, so that it reads over the finished level.
 CCLabelTTF* label(CCString* text, float size) {
-    return text->wideString() != nullptr
-               ? CCLabelTTF::createWithWideString(text->wideString(), PRODUCT_FONT_NAME, size)
-               : CCLabelTTF::createWithString(text->c_str(), PRODUCT_FONT_NAME, size);
+    return KVLabelWithShadow::createWithString(text, PRODUCT_FONT_NAME, size);
 }
 
 int pointsOf(KVPawn* pawn) {
