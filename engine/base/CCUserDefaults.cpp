@@ -87,8 +87,19 @@ CCUserDefaults::CCUserDefaults() {
     removeStaleTemporaryFiles(lastGoodPath(m_path).c_str());
 
     std::error_code ec;
-    // First run, or a player who deleted the save to start again: start empty.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) return;
+    const std::string copy = lastGoodPath(m_path);
+    const bool copyExists = std::filesystem::exists(std::filesystem::symlink_status(copy, ec));
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) {
+        // First run, or a player who deleted the save (and its copy) to start again: start empty.
+        if (!copyExists) return;
+        // The copy outlived its file: a start killed, or a disk full, after the file had been
+        // moved aside and before the next save. Starting empty would lose the profile for good at
+        // the next save, which overwrites the copy.
+        logDebugMessage("engine: saved settings %s are missing but their last good copy %s is there",
+                        m_path.c_str(), copy.c_str());
+        recoverFromCopy(copy);
+        return;
+    }
     std::string problem;
     if (load(m_path, problem)) return;
     // Starting empty means the next save overwrites the file: keep the damaged one aside.
@@ -100,18 +111,30 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: saved settings %s %s, nor could they be moved aside: %s", m_path.c_str(),
                         problem.c_str(), strerror(errno));
     }
-    const std::string copy = lastGoodPath(m_path);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) return;
-    std::string copyProblem;
-    if (load(copy, copyProblem)) {
-        logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
-    } else {
-        logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
-                        copyProblem.c_str());
-    }
+    if (copyExists) recoverFromCopy(copy);
 }
 
-bool CCUserDefaults::load(const std::string& path, std::string& problem) {
+void CCUserDefaults::recoverFromCopy(const std::string& copy) {
+    std::string problem;
+    std::string bytes;
+    if (!load(copy, problem, &bytes)) {
+        logDebugMessage("engine: the last good copy %s %s; the settings start empty", copy.c_str(),
+                        problem.c_str());
+        return;
+    }
+    logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
+    // The file itself comes back at once, the copy's very content, rather than with the game's next
+    // save: until then a start would find no file. When it cannot be written (a full disk), the
+    // copy is still there, and the next start loads it again.
+    if (isScrambledDataPath(m_path.c_str()))
+        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<unsigned>(bytes.size()));
+    if (!writeFileAtomically(m_path.c_str(), bytes.data(), bytes.size()))
+        logDebugMessage(
+            "engine: the saved settings %s could not be restored from their copy; the copy is kept",
+            m_path.c_str());
+}
+
+bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes) {
     CCFileBuffer file(path.c_str(), "rb");
     if (file.data == nullptr) {
         problem = "could not be read";
@@ -130,6 +153,7 @@ bool CCUserDefaults::load(const std::string& path, std::string& problem) {
     }
     for (const std::string& key : loaded->allKeys())
         setObject(loaded->objectForKey(key), key);
+    if (bytes != nullptr) bytes->assign(file.data, file.size);
     return true;
 }
 

@@ -23,8 +23,10 @@ public:
     /// carries a checksum (older files without one load as they are). A file that cannot be parsed
     /// or fails its check is moved aside to "SavedSettings.plist.bad" (so that the next save does
     /// not destroy it), logged, and the copy of the last save ("SavedSettings.plist.last-good")
-    /// is loaded instead; without a good copy the defaults start empty. Temporary files of saves
-    /// that a crash cut short are removed first.
+    /// is loaded instead and written back as the file at once; without a good copy the defaults
+    /// start empty. A missing file whose copy is there is recovered the same way, with a log line:
+    /// only without both does a start count as a first run. Temporary files of saves that a crash
+    /// cut short are removed first.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -38,8 +40,11 @@ public:
 
 private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
-    /// parsed or fails its check (nothing added then).
-    bool load(const std::string& path, std::string& problem);
+    /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
+    /// file's content as read (unscrambled).
+    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr);
+    /// Loads the last good copy at `copy` and writes it back as the file; logged either way.
+    void recoverFromCopy(const std::string& copy);
 
     std::string m_path;
 };
