@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvengine {
 
@@ -87,23 +89,28 @@ CCUserDefaults::CCUserDefaults() {
     removeStaleTemporaryFiles(lastGoodPath(m_path).c_str());
 
     std::error_code ec;
-    const std::string copy = lastGoodPath(m_path);
-    const bool copyExists = std::filesystem::exists(std::filesystem::symlink_status(copy, ec));
-    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) {
-        // First run, or a player who deleted the save (and its copy) to start again: start empty.
-        if (!copyExists) return;
-        // The copy outlived its file: a start killed, or a disk full, after the file had been
-        // moved aside and before the next save. Starting empty would lose the profile for good at
-        // the next save, which overwrites the copy.
-        logDebugMessage("engine: saved settings %s are missing but their last good copy %s is there",
-                        m_path.c_str(), copy.c_str());
-        recoverFromCopy(copy);
-        return;
-    }
+    // First run, or a player who deleted the save to start again: start empty.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) return;
     std::string problem;
     if (load(m_path, problem)) return;
-    // Starting empty means the next save overwrites the file: keep the damaged one aside.
-    std::string aside = m_path + ".bad";
+    // The damaged file is kept aside (the next save would overwrite it) and the copy of the last
+    // save takes its place. The file's name is never left empty on the way: a start killed there,
+    // or a disk too full to write the copy back, would find no file, begin a fresh profile, and its
+    // first save would overwrite the copy.
+    const std::string aside = m_path + ".bad";
+    const std::string copy = lastGoodPath(m_path);
+    const bool copyExists = std::filesystem::exists(std::filesystem::symlink_status(copy, ec));
+    std::string copyProblem;
+    std::string recovered;
+    const bool copyLoaded = copyExists && load(copy, copyProblem, &recovered);
+    if (copyLoaded && keepAsideUnderSecondName(aside)) {
+        logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
+                        aside.c_str());
+        logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
+        // Until this lands the damaged file stays under its name, and the next start recovers again.
+        restoreFile(recovered);
+        return;
+    }
     if (rename(m_path.c_str(), aside.c_str()) == 0) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());
@@ -111,27 +118,33 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: saved settings %s %s, nor could they be moved aside: %s", m_path.c_str(),
                         problem.c_str(), strerror(errno));
     }
-    if (copyExists) recoverFromCopy(copy);
+    if (!copyExists) return;
+    if (copyLoaded) {
+        logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
+        restoreFile(recovered);
+    } else {
+        logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
+                        copyProblem.c_str());
+    }
 }
 
-void CCUserDefaults::recoverFromCopy(const std::string& copy) {
-    std::string problem;
-    std::string bytes;
-    if (!load(copy, problem, &bytes)) {
-        logDebugMessage("engine: the last good copy %s %s; the settings start empty", copy.c_str(),
-                        problem.c_str());
-        return;
-    }
-    logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
-    // The file itself comes back at once, the copy's very content, rather than with the game's next
-    // save: until then a start would find no file. When it cannot be written (a full disk), the
-    // copy is still there, and the next start loads it again.
+bool CCUserDefaults::keepAsideUnderSecondName(const std::string& aside) const {
+    // Only a regular file: anything else (a folder, a FIFO) must leave the name free for the saves.
+    struct stat info;
+    if (lstat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // An older damaged file goes, as a rename over it would make it go.
+    if (unlink(aside.c_str()) != 0 && errno != ENOENT) return false;
+    // A second name for the same file; file systems without hard links fall back to the rename.
+    return link(m_path.c_str(), aside.c_str()) == 0;
+}
+
+void CCUserDefaults::restoreFile(std::string content) {
     if (isScrambledDataPath(m_path.c_str()))
-        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<unsigned>(bytes.size()));
-    if (!writeFileAtomically(m_path.c_str(), bytes.data(), bytes.size()))
-        logDebugMessage(
-            "engine: the saved settings %s could not be restored from their copy; the copy is kept",
-            m_path.c_str());
+        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]),
+                           static_cast<unsigned>(content.size()));
+    if (!writeFileAtomically(m_path.c_str(), content.data(), content.size()))
+        logDebugMessage("engine: the saved settings %s could not be restored from their last good copy",
+                        m_path.c_str());
 }
 
 bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes) {

@@ -24,9 +24,10 @@ public:
     /// or fails its check is moved aside to "SavedSettings.plist.bad" (so that the next save does
     /// not destroy it), logged, and the copy of the last save ("SavedSettings.plist.last-good")
     /// is loaded instead and written back as the file at once; without a good copy the defaults
-    /// start empty. A missing file whose copy is there is recovered the same way, with a log line:
-    /// only without both does a start count as a first run. Temporary files of saves that a crash
-    /// cut short are removed first.
+    /// start empty. A regular file is kept aside under a second name while the copy replaces it,
+    /// so that the file's name never stands empty: a start killed there, or a write of the copy
+    /// that fails (a full disk), leaves the damaged file in place and the next start recovers
+    /// again. Temporary files of saves that a crash cut short are removed first.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -43,8 +44,12 @@ private:
     /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
     /// file's content as read (unscrambled).
     bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr);
-    /// Loads the last good copy at `copy` and writes it back as the file; logged either way.
-    void recoverFromCopy(const std::string& copy);
+    /// Gives the damaged file at the settings' path the second name `aside` (an older file there
+    /// goes); false, with nothing changed but that older file, for anything but a regular file or
+    /// where the file system cannot.
+    bool keepAsideUnderSecondName(const std::string& aside) const;
+    /// Writes `content` (a loaded file's, unscrambled) over the file; logged when it cannot.
+    void restoreFile(std::string content);
 
     std::string m_path;
 };

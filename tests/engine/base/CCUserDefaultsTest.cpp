@@ -387,8 +387,8 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
 }
 
 // A profile recovered from its copy must outlive what may come before the game's next save: the
-// program killed, or the disk full so that the save fails. A start that found no file used to
-// begin a fresh profile without a word, and its first save overwrote the copy.
+// program killed, or the disk full so that the save fails. When recovery left no file, the next
+// start began a fresh profile without a word, and its first save overwrote the copy.
 TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextSave) {
     CCUserDefaults* defaults = CCUserDefaults::getInstance();
     fillProfile(defaults);
@@ -419,8 +419,10 @@ TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextS
         EXPECT_EQ(describe(defaults), expected) << "recovered from the copy";
         EXPECT_TRUE(logged("loaded the last good copy"));
         if (c.then == Then::DiskFullFromTheStart) {
-            EXPECT_FALSE(fs::exists(path)) << "nothing could be written";
-            EXPECT_TRUE(logged("could not be restored from their copy"));
+            // Nothing could be written: the damaged file stays under its name, never none.
+            EXPECT_TRUE(readBytes(path) == flipped) << "the damaged file, still there";
+            EXPECT_TRUE(readBytes(path + ".bad") == flipped) << "and kept aside";
+            EXPECT_TRUE(logged("could not be restored from their last good copy"));
         } else {
             // Back on disk before anything else happens.
             EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
@@ -435,59 +437,16 @@ TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextS
         setFileWriteFunction(nullptr);
         log.clear();
 
-        // The next start finds the profile, and its first save keeps it.
+        // The next start finds the profile (recovering it again where the file could not be
+        // written back), and its first save keeps it.
         defaults = CCUserDefaults::getInstance();
         EXPECT_EQ(describe(defaults), expected);
-        EXPECT_EQ(logged("are missing but their last good copy"), c.then == Then::DiskFullFromTheStart);
+        EXPECT_EQ(logged("loaded the last good copy"), c.then == Then::DiskFullFromTheStart);
         ASSERT_TRUE(defaults->save());
         defaults->release();
         defaults = CCUserDefaults::getInstance();
         EXPECT_EQ(describe(defaults), expected);
         EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
-        defaults->release();
-    }
-}
-
-TEST_F(UserDefaultsTest, AMissingFileBesideItsCopyLoadsTheCopyWithALogLineAndOnlyWithoutBothStartsEmpty) {
-    CCUserDefaults* defaults = CCUserDefaults::getInstance();
-    fillProfile(defaults);
-    ASSERT_TRUE(defaults->save());
-    const std::string path = defaults->path();
-    const std::string expected = describe(defaults);
-    defaults->release();
-    const std::string good = readBytes(path + ".last-good");
-    std::string damaged = good;
-    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 8);
-
-    const struct {
-        const char* what;
-        const std::string* copy; // null: none
-        std::string loads;
-        const char* line; // null: nothing logged
-    } cases[] = {
-        {"a good copy", &good, expected, "are missing but their last good copy"},
-        {"a damaged copy", &damaged, "", "the settings start empty"},
-        {"no copy: a first run", nullptr, "", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(path);
-        fs::remove(path + ".last-good");
-        if (c.copy != nullptr) std::ofstream(path + ".last-good", std::ios::binary) << *c.copy;
-        log.clear();
-
-        defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(describe(defaults), c.loads);
-        if (c.line != nullptr) {
-            EXPECT_TRUE(logged(c.line));
-        } else {
-            EXPECT_TRUE(log.empty()) << log.front();
-        }
-        // Only a good copy comes back as the file.
-        EXPECT_EQ(fs::exists(path), c.copy == &good);
-        if (c.copy == &good) {
-            EXPECT_TRUE(readBytes(path) == good) << "the file, as its copy";
-        }
         defaults->release();
     }
 }
