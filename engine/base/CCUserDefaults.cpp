@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvengine {
 
@@ -91,8 +93,24 @@ CCUserDefaults::CCUserDefaults() {
     if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) return;
     std::string problem;
     if (load(m_path, problem)) return;
-    // Starting empty means the next save overwrites the file: keep the damaged one aside.
-    std::string aside = m_path + ".bad";
+    // The damaged file is kept aside (the next save would overwrite it) and the copy of the last
+    // save takes its place. The file's name is never left empty on the way: a start killed there,
+    // or a disk too full to write the copy back, would find no file, begin a fresh profile, and its
+    // first save would overwrite the copy.
+    const std::string aside = m_path + ".bad";
+    const std::string copy = lastGoodPath(m_path);
+    const bool copyExists = std::filesystem::exists(std::filesystem::symlink_status(copy, ec));
+    std::string copyProblem;
+    std::string recovered;
+    const bool copyLoaded = copyExists && load(copy, copyProblem, &recovered);
+    if (copyLoaded && keepAsideUnderSecondName(aside)) {
+        logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
+                        aside.c_str());
+        logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
+        // Until this lands the damaged file stays under its name, and the next start recovers again.
+        restoreFile(recovered);
+        return;
+    }
     if (rename(m_path.c_str(), aside.c_str()) == 0) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());
@@ -100,18 +118,36 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: saved settings %s %s, nor could they be moved aside: %s", m_path.c_str(),
                         problem.c_str(), strerror(errno));
     }
-    const std::string copy = lastGoodPath(m_path);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) return;
-    std::string copyProblem;
-    if (load(copy, copyProblem)) {
+    if (!copyExists) return;
+    if (copyLoaded) {
         logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
+        restoreFile(recovered);
     } else {
         logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
                         copyProblem.c_str());
     }
 }
 
-bool CCUserDefaults::load(const std::string& path, std::string& problem) {
+bool CCUserDefaults::keepAsideUnderSecondName(const std::string& aside) const {
+    // Only a regular file: anything else (a folder, a FIFO) must leave the name free for the saves.
+    struct stat info;
+    if (lstat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // An older damaged file goes, as a rename over it would make it go.
+    if (unlink(aside.c_str()) != 0 && errno != ENOENT) return false;
+    // A second name for the same file; file systems without hard links fall back to the rename.
+    return link(m_path.c_str(), aside.c_str()) == 0;
+}
+
+void CCUserDefaults::restoreFile(std::string content) {
+    if (isScrambledDataPath(m_path.c_str()))
+        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]),
+                           static_cast<unsigned>(content.size()));
+    if (!writeFileAtomically(m_path.c_str(), content.data(), content.size()))
+        logDebugMessage("engine: the saved settings %s could not be restored from their last good copy",
+                        m_path.c_str());
+}
+
+bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes) {
     CCFileBuffer file(path.c_str(), "rb");
     if (file.data == nullptr) {
         problem = "could not be read";
@@ -130,6 +166,7 @@ bool CCUserDefaults::load(const std::string& path, std::string& problem) {
     }
     for (const std::string& key : loaded->allKeys())
         setObject(loaded->objectForKey(key), key);
+    if (bytes != nullptr) bytes->assign(file.data, file.size);
     return true;
 }
 

@@ -23,8 +23,11 @@ public:
     /// carries a checksum (older files without one load as they are). A file that cannot be parsed
     /// or fails its check is moved aside to "SavedSettings.plist.bad" (so that the next save does
     /// not destroy it), logged, and the copy of the last save ("SavedSettings.plist.last-good")
-    /// is loaded instead; without a good copy the defaults start empty. Temporary files of saves
-    /// that a crash cut short are removed first.
+    /// is loaded instead and written back as the file at once; without a good copy the defaults
+    /// start empty. A regular file is kept aside under a second name while the copy replaces it,
+    /// so that the file's name never stands empty: a start killed there, or a write of the copy
+    /// that fails (a full disk), leaves the damaged file in place and the next start recovers
+    /// again. Temporary files of saves that a crash cut short are removed first.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -38,8 +41,15 @@ public:
 
 private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
-    /// parsed or fails its check (nothing added then).
-    bool load(const std::string& path, std::string& problem);
+    /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
+    /// file's content as read (unscrambled).
+    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr);
+    /// Gives the damaged file at the settings' path the second name `aside` (an older file there
+    /// goes); false, with nothing changed but that older file, for anything but a regular file or
+    /// where the file system cannot.
+    bool keepAsideUnderSecondName(const std::string& aside) const;
+    /// Writes `content` (a loaded file's, unscrambled) over the file; logged when it cannot.
+    void restoreFile(std::string content);
 
     std::string m_path;
 };

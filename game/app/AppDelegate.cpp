@@ -109,6 +109,6 @@ void AppDelegate::releaseSharedObjects() {
     // Every shared service registered itself when it was made; they go newest first, so a service
     // outlives those that were built on it (the notification centre, made by the first observer,
     // goes after its observers). Only what exists is released: nothing is built just to be thrown
-    // away (closing during the splash, for one). The dialogue manager opts out and stays.
+    // away (closing during the splash, for one). None stays behind, the dialogue manager included.
     CCSharedRegistry::releaseAll(kReleasedWithApplication);
 }

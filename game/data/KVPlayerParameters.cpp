@@ -81,6 +81,7 @@ KVPlayerParameters::KVPlayerParameters() {
         m_profile = stored;
         fillMissingParts();
         takeSubDictionaries();
+        openRecordsTheDataOffers();
     }
     addNewChaptersAndMissions();
     chooseDefaultSquad();

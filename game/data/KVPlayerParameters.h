@@ -176,6 +176,9 @@ public:
 
 private:
     void fillMissingParts();
+    /// Moves into the shop the stored records still locked whose items the game data now offers
+    /// from the start, as a profile made today would have them.
+    void openRecordsTheDataOffers();
     void chooseDefaultSquad();
     void backupStoredProfile(int storedVersion);
     /// Keeps a settings file aside as ".bad" when it holds no usable profile (entryPresent: there

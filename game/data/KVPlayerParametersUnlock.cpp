@@ -174,6 +174,25 @@ bool KVPlayerParameters::hasUnseenHelmetsOfClass(const std::string& className) {
     return kvdata::hasKey(kvdata::dictAt(m_unseenItems, "Helmet"), className);
 }
 
+void KVPlayerParameters::openRecordsTheDataOffers() {
+    // A record's status only moves from locked towards owned, so a locked record whose item ships
+    // in the shop was saved while the data still locked it; nothing else would ever open it.
+    KVGameParameters* data = KVGameParameters::getInstance();
+    auto inShop = [](Dict* definition) {
+        return kvdata::intAt(definition, "status_locked", kLockStatusLocked) == kLockStatusInShop;
+    };
+    for (const std::string& name : kvdata::keysOf(m_creatures)) {
+        Dict* definition = data->getKelvoStats(name);
+        if (definition != nullptr && inShop(definition) && getKelvoLockStatus(name) == kLockStatusLocked)
+            setKelvoLockStatus(name, kLockStatusInShop);
+    }
+    for (const std::string& name : kvdata::keysOf(m_helmets)) {
+        Dict* definition = data->getHelmetDefinition(name);
+        if (definition != nullptr && inShop(definition) && getHelmetLockStatus(name) == kLockStatusLocked)
+            setHelmetLockStatus(name, kLockStatusInShop);
+    }
+}
+
 void KVPlayerParameters::mergeCatalogueItems() {
     if (m_creatures == nullptr || m_helmets == nullptr) return;
     KVGameParameters* data = KVGameParameters::getInstance();

@@ -87,10 +87,9 @@ CCScene* KVWorldMapScreenView::createScene() {
 KVWorldMapScreenView::KVWorldMapScreenView() {
     (void)init();
     CCNotificationCenter::getInstance()->postNotification(SCREEN_MENU_MAP_SELECTION);
-    if (KVStoreCatalogue* store = KVStoreCatalogue::shared()) {
-        store->deliverPendingPurchases();
-        store->syncCatalogueWithProfile();
-    }
+    // Purchases waiting for the map are delivered once it is on the screen, where their pop-ups
+    // can be seen (onEnterTransitionDidFinish).
+    if (KVStoreCatalogue* store = KVStoreCatalogue::shared()) store->syncCatalogueWithProfile();
     const CCSize win = CCDirector::getInstance()->getWinSize();
     const float W = win.width;
     const float H = win.height;
@@ -196,6 +195,8 @@ void KVWorldMapScreenView::onEnterTransitionDidFinish() {
     KVScreenView::onEnterTransitionDidFinish();
     // Only now is the map the running scene that a pop-up can lie over.
     KVMenuManager::getInstance()->showWorldMapMessage();
+    // Each with its pop-up in turn, after the message's.
+    if (KVStoreCatalogue* store = KVStoreCatalogue::shared()) store->deliverPendingPurchases();
 }
 
 kvdata::Dict* KVWorldMapScreenView::buildSoloMissionDictionary() {

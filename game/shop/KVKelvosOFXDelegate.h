@@ -66,9 +66,11 @@ public:
     kvengine::CCString* unlockedItemMessage(kvengine::CCString* identifier) override;
     kvengine::CCString* lockedItemMessage(kvengine::CCString* identifier) override;
 
-    /// Delivers the queued purchases (queuePendingPurchase) in order, each through
-    /// completePurchase. One the player can no longer pay for is dropped (logged); one that finds a
-    /// pop-up open while another purchase already waits on it stays queued for the next call.
+    /// Delivers the queued purchases (queuePendingPurchase) in order, each through completePurchase
+    /// with a pop-up of its own: while a pop-up is open (or an item is held) the rest wait, and the
+    /// next is delivered when it closes, until the queue is empty. One the player can no longer pay
+    /// for, or that the catalogue does not sell, is dropped (logged). A waiting purchase is not paid
+    /// for until it is delivered. The world map asks once it is on the screen.
     void deliverPendingPurchases() override;
     /// Queues a product identifier ("_" standing for ".") for deliverPendingPurchases.
     void queuePendingPurchase(const std::string& productId);
@@ -89,11 +91,13 @@ public:
     /// is released first (releasePendingItem). Null is ignored.
     void setPendingItem(kvdata::Dict* entry);
     kvdata::Dict* getPendingItem() const { return m_pendingItem; }
-    /// Observer of "EVENT_POP_UP_CLOSED" and "EVENT_POP_UP_CANCELLED" while an item is held: stops
-    /// observing them, gives the held price back and completes the purchase.
+    /// Observer of "EVENT_POP_UP_CLOSED" and "EVENT_POP_UP_CANCELLED" while an item is held or the
+    /// queue waits: once no pop-up is open, gives the held price back and completes the held
+    /// purchase, else delivers the next queued one; stops observing when nothing waits any more.
     virtual void onPopUpClosed(kvengine::CCNotification* notification);
-    /// Lets go of a held item without delivering it now: stops observing the pop-up, gives the
-    /// price back and queues the product for the next world map. Nothing when no item is held.
+    /// Lets go of a held item without delivering it now: gives the price back and queues the
+    /// product for the next world map (or for the queue being delivered, which goes on waiting for
+    /// the pop-up). Nothing when no item is held.
     void releasePendingItem();
 
     /// Store hook: a platform store announced its catalogue.
@@ -111,6 +115,8 @@ private:
     /// The first product identifier whose entry has the category and deliverable of `entry`; ""
     /// when the catalogue sells no such item.
     std::string productIdOf(kvdata::Dict* entry);
+    /// Observes the closing of the open pop-up (once, however often asked).
+    void waitForPopUp();
     void stopWaitingForPopUp();
     kvdata::Dict* findInCategory(const char* category, const std::string& identifier, bool matchProductId);
 
@@ -120,6 +126,8 @@ private:
     kvengine::CCRetained<kvdata::Dict> m_pendingItem;
     std::vector<std::string> m_pendingPurchaseIds;
     bool m_pendingDeliveryEnabled = false;
+    /// The queue is being delivered and waits for the open pop-up to close.
+    bool m_deliveringQueue = false;
     /// Pearls taken when the pending item was held, given back before its delivery.
     int m_pendingPrice = 0;
     bool m_storeReady = false;

@@ -86,7 +86,8 @@ void KVKelvosOFXDelegate::deliverItem(Dict* entry) {
     bool pearlItem = false;
     if (category == "consumables") {
         if (kvdata::hasKey(KVGameParameters::getInstance()->getConsumables(), identifier)) {
-            logDebugMessage("inAppPurchaseSucceeded: %s %d", identifier.c_str(), quantity);
+            // Not logged: the log is the player's terminal, kept for what went wrong, and a purchase
+            // that went right is told by its pop-up and "EVENT_PURCHASE_DONE".
             profile->addConsumable(identifier, quantity);
             delivered = true;
         } else if (identifier == kPearlIdentifier) {

@@ -61,10 +61,7 @@ void KVKelvosOFXDelegate::setPendingItem(Dict* entry) {
     m_pendingPrice = std::min(pearlPrice(entry), profile->getPearlAmount());
     profile->removePearls(m_pendingPrice);
     m_pendingItem = entry;
-    CCNotificationCenter* centre = CCNotificationCenter::getInstance();
-    centre->addObserver(this, notification_selector(KVKelvosOFXDelegate::onPopUpClosed), EVENT_POP_UP_CLOSED);
-    centre->addObserver(this, notification_selector(KVKelvosOFXDelegate::onPopUpClosed),
-                        EVENT_POP_UP_CANCELLED);
+    waitForPopUp();
     logDebugMessage("store: \"%s\" waits for the open pop-up to close",
                     kvdata::textAt(entry, "deliverable_identifier").c_str());
 }
@@ -75,22 +72,37 @@ void KVKelvosOFXDelegate::stopWaitingForPopUp() {
     centre->removeObserver(this, EVENT_POP_UP_CANCELLED);
 }
 
+void KVKelvosOFXDelegate::waitForPopUp() {
+    // The same selector again replaces nothing: one registration however often this is asked.
+    CCNotificationCenter* centre = CCNotificationCenter::getInstance();
+    centre->addObserver(this, notification_selector(KVKelvosOFXDelegate::onPopUpClosed), EVENT_POP_UP_CLOSED);
+    centre->addObserver(this, notification_selector(KVKelvosOFXDelegate::onPopUpClosed),
+                        EVENT_POP_UP_CANCELLED);
+}
+
 void KVKelvosOFXDelegate::onPopUpClosed(kvengine::CCNotification*) {
-    // An observer served before this one may have opened the next pop-up of a chain: the purchase
-    // then waits for that one, still registered (registering again here would be reached by this
-    // same post).
-    if (m_pendingItem == nullptr || isPopUpOpen()) return;
+    // An observer served before this one may have opened the next pop-up of a chain: what waits
+    // then waits for that one, still registered.
+    if (isPopUpOpen()) return;
+    if (m_pendingItem != nullptr) {
+        kvengine::CCRetained<Dict> item(m_pendingItem.get());
+        m_pendingItem.reset();
+        KVPlayerParameters::getInstance()->addPearls(m_pendingPrice);
+        m_pendingPrice = 0;
+        (void)completePurchase(item); // pearl-priced: refused entries were never held
+        // Its pop-up is open now: the queue, if it is being delivered, goes on when that one closes.
+        if (isPopUpOpen()) return;
+    }
+    if (m_deliveringQueue) {
+        deliverPendingPurchases();
+        return;
+    }
     stopWaitingForPopUp();
-    kvengine::CCRetained<Dict> item(m_pendingItem.get());
-    m_pendingItem.reset();
-    KVPlayerParameters::getInstance()->addPearls(m_pendingPrice);
-    m_pendingPrice = 0;
-    (void)completePurchase(item); // pearl-priced: refused entries were never held
 }
 
 void KVKelvosOFXDelegate::releasePendingItem() {
     if (m_pendingItem == nullptr) return;
-    stopWaitingForPopUp();
+    if (!m_deliveringQueue) stopWaitingForPopUp();
     kvengine::CCRetained<Dict> item(m_pendingItem.get());
     m_pendingItem.reset();
     if (KVPlayerParameters* profile = KVPlayerParameters::existingInstance())
@@ -113,9 +125,16 @@ void KVKelvosOFXDelegate::queuePendingPurchase(const std::string& productId) {
 
 void KVKelvosOFXDelegate::deliverPendingPurchases() {
     if (!m_pendingDeliveryEnabled) return;
-    std::vector<std::string> queued;
-    queued.swap(m_pendingPurchaseIds);
-    for (const std::string& id : queued) {
+    while (!m_pendingPurchaseIds.empty()) {
+        if (isPopUpOpen() || m_pendingItem != nullptr) {
+            // Each purchase has a pop-up of its own, never hidden by another one nor held with its
+            // price taken: the next comes when the open pop-up (or the one of the held item) closes.
+            m_deliveringQueue = true;
+            waitForPopUp();
+            return;
+        }
+        const std::string id = m_pendingPurchaseIds.front();
+        m_pendingPurchaseIds.erase(m_pendingPurchaseIds.begin());
         // Platform stores write "_" where the catalogue has "."; a catalogue key is taken as it is.
         std::string dotted = id;
         std::replace(dotted.begin(), dotted.end(), '_', '.');
@@ -126,11 +145,6 @@ void KVKelvosOFXDelegate::deliverPendingPurchases() {
             logDebugMessage("store: pending purchase \"%s\" is not in the catalogue; dropped", id.c_str());
             continue;
         }
-        if (m_pendingItem != nullptr) {
-            // One purchase already waits on the open pop-up: this one waits for the next world map.
-            m_pendingPurchaseIds.push_back(id);
-            continue;
-        }
         if (KVPlayerParameters::getInstance()->getPearlAmount() < pearlPrice(entry)) {
             logDebugMessage("store: pending purchase \"%s\" costs more pearls than the player has; dropped",
                             id.c_str());
@@ -139,5 +153,6 @@ void KVKelvosOFXDelegate::deliverPendingPurchases() {
         if (!completePurchase(entry))
             logDebugMessage("store: pending purchase \"%s\" could not be completed", id.c_str());
     }
-    m_pendingDeliveryEnabled = true;
+    m_deliveringQueue = false;
+    if (m_pendingItem == nullptr) stopWaitingForPopUp();
 }

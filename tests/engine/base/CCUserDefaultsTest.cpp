@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace kvengine;
@@ -38,7 +39,14 @@ protected:
             const char* value = getenv(name);
             saved.push_back({name, value ? value : "", value != nullptr});
         }
-        std::string pattern = (fs::temp_directory_path() / "kvdefaults-XXXXXX").string();
+        // In memory where the system offers a folder for it: every recovery from the copy writes the
+        // file back and waits for the disk, which a test that damages each byte in turn does hundreds
+        // of times (seconds on a disk, nothing in memory). The files behave the same either way.
+        std::error_code ec;
+        const fs::path folder = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                                    ? fs::path("/dev/shm")
+                                    : fs::temp_directory_path();
+        std::string pattern = (folder / "kvdefaults-XXXXXX").string();
         root = mkdtemp(&pattern[0]);
         setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
         setenv("HOME", (root + "/home").c_str(), 1);
@@ -374,6 +382,71 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
         EXPECT_EQ(readBytes(path + ".bad"), flipped);
         EXPECT_TRUE(logged("fail their check"));
         EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
+        defaults->release();
+    }
+}
+
+// A profile recovered from its copy must outlive what may come before the game's next save: the
+// program killed, or the disk full so that the save fails. When recovery left no file, the next
+// start began a fresh profile without a word, and its first save overwrote the copy.
+TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextSave) {
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    fillProfile(defaults);
+    ASSERT_TRUE(defaults->save());
+    const std::string path = defaults->path();
+    const std::string expected = describe(defaults);
+    defaults->release();
+    std::string flipped = readBytes(path);
+    flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 2);
+
+    enum class Then { Killed, DiskFullFromTheStart, DiskFullAtTheSave };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"killed before the next save", Then::Killed},
+        {"the disk full from the start", Then::DiskFullFromTheStart},
+        {"the disk full at the next save", Then::DiskFullAtTheSave},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path + ".bad");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
+        log.clear();
+
+        if (c.then == Then::DiskFullFromTheStart) setFileWriteFunction(failingWrite);
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected) << "recovered from the copy";
+        EXPECT_TRUE(logged("loaded the last good copy"));
+        if (c.then == Then::DiskFullFromTheStart) {
+            // Nothing could be written: the damaged file stays under its name, never none.
+            EXPECT_TRUE(readBytes(path) == flipped) << "the damaged file, still there";
+            EXPECT_TRUE(readBytes(path + ".bad") == flipped) << "and kept aside";
+            EXPECT_TRUE(logged("could not be restored from their last good copy"));
+        } else {
+            // Back on disk before anything else happens.
+            EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+        }
+        if (c.then != Then::Killed) {
+            setFileWriteFunction(failingWrite);
+            defaults->setStringForKey("language", "de"); // a change that is lost with the save
+            EXPECT_FALSE(defaults->save());
+            EXPECT_TRUE(logged("old file is kept"));
+        }
+        defaults->release(); // the program ends without saving
+        setFileWriteFunction(nullptr);
+        log.clear();
+
+        // The next start finds the profile (recovering it again where the file could not be
+        // written back), and its first save keeps it.
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected);
+        EXPECT_EQ(logged("loaded the last good copy"), c.then == Then::DiskFullFromTheStart);
+        ASSERT_TRUE(defaults->save());
+        defaults->release();
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected);
+        EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
         defaults->release();
     }
 }

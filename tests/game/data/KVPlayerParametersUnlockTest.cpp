@@ -146,6 +146,29 @@ TEST_F(GameDataTest, CatalogueMergeAddsNewItemsAndKeepsExistingStatuses) {
     EXPECT_EQ(store->getOfferedItems()->count(), 0u);
 }
 
+TEST_F(GameDataTest, AStoredRecordStillLockedMovesIntoTheShopOnceTheGameDataOffersItFromTheStart) {
+    // A profile saved while iron_helm shipped locked, then loaded by a game whose data puts it,
+    // and the owned straw hat, in the shop from the start.
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    ASSERT_EQ(profile->getHelmetLockStatus("iron_helm"), 1);
+    ASSERT_EQ(profile->getHelmetLockStatus("straw_hat"), 0);
+    ASSERT_TRUE(profile->saveProfile());
+    std::string helmets = kvtest::readText(kvtest::fixturePath("base/helmets.plist"));
+    const std::string status = "<key>status_locked</key><string>";
+    for (const char* name : {"iron_helm", "straw_hat"}) {
+        const size_t at = helmets.find(status, helmets.find(std::string("<key>") + name + "</key>"));
+        ASSERT_NE(at, std::string::npos) << name;
+        helmets[at + status.size()] = '2';
+    }
+    kvtest::replaceDataFile("helmets.plist", helmets);
+    kvtest::resetSharedGameObjects();
+    profile = KVPlayerParameters::getInstance();
+
+    EXPECT_EQ(profile->getHelmetLockStatus("iron_helm"), 2);
+    EXPECT_TRUE(profile->isItemUnseen("iron_helm"));
+    EXPECT_EQ(profile->getHelmetLockStatus("straw_hat"), 0); // owned stays owned
+}
+
 TEST_F(GameDataTest, CatalogueMergeOffersNewCatalogueItems) {
     kvtest::installSavedSettings("version19");
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();

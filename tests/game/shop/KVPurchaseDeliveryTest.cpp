@@ -193,6 +193,7 @@ TEST_F(PurchaseDeliveryTest, EachCategoryAndPackIsDeliveredOnceWithItsPopUpAndPr
         SCOPED_TRACE(c.name);
         c.entry->retain();
         startProfile();
+        logLines.clear();
         EXPECT_TRUE(KVKelvosOFXDelegate::getInstance()->completePurchase(c.entry));
         EXPECT_EQ(postedNames(), c.posts);
         KVMenuManager* menu = KVMenuManager::getInstance();
@@ -201,6 +202,12 @@ TEST_F(PurchaseDeliveryTest, EachCategoryAndPackIsDeliveredOnceWithItsPopUpAndPr
             EXPECT_EQ(kvdata::textOf(menu->getPopUpText()), c.popUpText);
         }
         EXPECT_EQ(logged("delivers nothing"), c.popUpKind == 0);
+        // The log reaches the player's terminal: a purchase that went right writes nothing there.
+        if (c.popUpKind != 0) {
+            const std::string item = kvdata::textAt(c.entry, "deliverable_identifier");
+            for (const std::string& line : logLines)
+                EXPECT_EQ(line.find(item), std::string::npos) << line;
+        }
 
         // What the profile file holds after the purchase.
         kvtest::resetSharedGameObjects();
@@ -337,29 +344,49 @@ TEST_F(PurchaseDeliveryTest, QueuedPurchasesComeOnePopUpAtATimeAndBadOnesAreDrop
     startProfile();
     KVMenuManager* menu = KVMenuManager::getInstance();
     KVKelvosOFXDelegate* store = KVKelvosOFXDelegate::getInstance();
-    // A platform store's form of a product identifier, an unknown one, and a catalogue key.
+    // A platform store's form of a product identifier, an unknown one, and two catalogue keys.
     for (const char* id : {"com_kv_energy", "com.kv.whale", "com.kv.kraken", "com.kv.pirate"})
         store->queuePendingPurchase(id);
+    // A pop-up already open (the world map's message): the queue waits for it, nothing taken.
+    menu->popUpKind = 8;
+    menu->changeState(KVMenuManager::kItemPopUpState);
     store->deliverPendingPurchases();
-    EXPECT_EQ(profile->getConsumableAmount("energy_drink"), 1);
-    EXPECT_TRUE(logged("\"com.kv.whale\" is not in the catalogue"));
-    // The kraken waits on the energy drink's pop-up, the hat for the next world map.
-    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 0);
-    EXPECT_NE(store->getPendingItem(), nullptr);
-    EXPECT_EQ(store->getPendingPurchaseIds(), (std::vector<std::string>{"com.kv.pirate"}));
-    EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 50 - 80);
+    EXPECT_TRUE(postedNames().empty());
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls);
+    EXPECT_EQ(store->getPendingPurchaseIds().size(), 4u);
+
     closePopUp(EVENT_POP_UP_CLOSED);
+    EXPECT_EQ(profile->getConsumableAmount("energy_drink"), 1);
+    EXPECT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState) << "its own pop-up";
+    // The others wait for the player to close it, unpaid and not held.
+    EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 0);
+    EXPECT_EQ(store->getPendingItem(), nullptr);
+    EXPECT_EQ(store->getPendingPurchaseIds(),
+              (std::vector<std::string>{"com.kv.whale", "com.kv.kraken", "com.kv.pirate"}));
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 50);
+
+    closePopUp(EVENT_POP_UP_CANCELLED);
+    EXPECT_TRUE(logged("\"com.kv.whale\" is not in the catalogue"));
     EXPECT_EQ(profile->getConsumableAmount("kraken_call"), 1);
     EXPECT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState);
-    closePopUp(EVENT_POP_UP_CLOSED);
-    // The hat costs more than what is left: dropped, nothing taken.
+    EXPECT_EQ(store->getPendingPurchaseIds(), (std::vector<std::string>{"com.kv.pirate"}));
+    EXPECT_EQ(profile->getPearlAmount(), kStartPearls - 50 - 80);
+
+    // The hat costs more than what is left when its turn comes: dropped, nothing taken.
     profile->removePearls(profile->getPearlAmount() - 100);
     logLines.clear();
-    store->deliverPendingPurchases();
+    closePopUp(EVENT_POP_UP_CLOSED);
     EXPECT_TRUE(logged("costs more pearls than the player has"));
     EXPECT_EQ(profile->getPearlAmount(), 100);
     EXPECT_TRUE(store->getPendingPurchaseIds().empty());
+    EXPECT_NE(menu->getCurrentState(), KVMenuManager::kItemPopUpState);
     EXPECT_EQ(postedNames().size(), 4u) << "two deliveries of two posts each";
+
+    // Nothing waits any more: a later pop-up closing delivers nothing.
+    menu->changeState(KVMenuManager::kItemPopUpState);
+    closePopUp(EVENT_POP_UP_CLOSED);
+    EXPECT_EQ(postedNames().size(), 4u);
+    EXPECT_EQ(profile->getPearlAmount(), 100);
 }
 
 } // namespace
