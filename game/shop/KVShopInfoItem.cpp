@@ -320,8 +320,10 @@ void KVShopInfoItem::buildConsumable() {
         title = name == "Pearl Fish" || name == "pearlfish" ? getLocalizedString("pearlfish_name")
                                                             : localizeString(kvdata::newString(name));
     } else {
-        title = getLocalizedString(name + "_name");
-        if (title == nullptr) title = kvdata::newString("Unknow item");
+        // The item's title, as helmets and creatures have theirs: "<name>_name" is the lower-case
+        // form the texts put inside sentences.
+        title = KVKelvosOFXDelegate::getInstance()->itemTitle(name);
+        if (textOf(title).empty()) title = kvdata::newString("Unknow item");
         description = kvdata::textAt(m_entry, "Class") == "powerUpPack"
                           ? withQuantity(textName, quantity)
                           : (textName != nullptr ? localizeString(textName) : nullptr);
