@@ -33,6 +33,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVDoubleTapHint.h"
 #include "game/menu/KVLocalizedFormat.h"
+#include "game/screens/KVStatTableStyle.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItemLayout.h"
 
@@ -47,8 +48,6 @@ namespace {
 constexpr float kItemTitleTop = 436.0f;
 constexpr float kDescriptionWidth = 240.0f;
 constexpr float kDescriptionHeight = 44.0f;
-// A statistic's name, from its left end to the values' column.
-constexpr float kStatNameRoom = 72.0f;
 
 constexpr float kIdleFrameSeconds = 0.083f;
 
@@ -249,7 +248,7 @@ CCSprite* KVShopInfoItem::playIdleAnimation(CCString* spriteName, CCNode* parent
 
 void KVShopInfoItem::addBackdrop() {
     if (CCSprite* motif = CCSprite::createWithSpriteFrameName("KV_MotifPerso.png")) {
-        motif->setPosition(at(248, 293));
+        motif->setPosition(at(kvstattable::kPortraitX, 293));
         addChildAtZWithTag(motif, 2, motif->getTag());
         motif->runAction(CCRepeatForever::createWithAction(CCRotateBy::createWithDurationAngle(10, 360)));
     }
@@ -392,31 +391,33 @@ std::vector<std::pair<const char*, const char*>> KVShopInfoItem::statRows(Dict* 
     return rows;
 }
 
+static_assert(KVShopInfoItem::kStatRows == kvstattable::kRows, "the panel's rows are the table's");
+
 void KVShopInfoItem::buildStats(bool helmet) {
     const std::vector<std::pair<const char*, const char*>> rows = statRows(m_entry, helmet);
 
-    // The first row stays on the sand, under the edge of the band above it.
-    const float valueYs[] = {321, 304, 285, 267, 249};
+    // The table the equipment card also draws: names and figures in one size and ink, on the sand
+    // band between its upper edge and the button, from the portrait's glow to the list.
     CCMenu* values = CCMenu::createWithItems(nullptr);
-    CCMenuItemFont::setFontName(kPriceFont);
-    CCMenuItemFont::setFontSize(15);
+    CCMenuItemFont::setFontName(kvstattable::kFont);
+    CCMenuItemFont::setFontSize(kvstattable::kSize);
     for (size_t i = 0; i < rows.size(); ++i) {
         const float value = kvdata::floatAt(m_entry, rows[i].first);
         CCMenuItemFont* item = CCMenuItemFont::createWithString(kvdata::newString(statText(value)));
-        item->setPosition(at(408.5f, valueYs[i]));
-        if (value > 0 && value < 1) item->setContentSize(CCSize(item->getContentSize().width, 30));
+        item->setColor(kvstattable::kInk);
+        item->setAnchorPoint(CCPoint(1, 0.5f));
+        item->setPosition(at(kvstattable::kFigureRight, kvstattable::kRowY[i]));
         values->addChildAtZWithTag(item, 1, static_cast<int>(i) + 1);
     }
     CCMenu* labels = CCMenu::createWithItems(nullptr);
-    CCMenuItemFont::setFontName(kProductFont);
-    CCMenuItemFont::setFontSize(15);
     for (size_t i = 0; i < rows.size(); ++i) {
         CCMenuItemFont* item = CCMenuItemFont::createWithString(textOrKey(rows[i].second));
-        item->setColor(ccColor3B{255, 255, 255});
+        item->setColor(kvstattable::kInk);
         item->setAnchorPoint(CCPoint(0, 0.5f));
-        item->setPosition(at(313, valueYs[i] + 0.5f));
-        // A long name ends before the column of values.
-        KVLabelFit::shrinkToWidth(item, kStatNameRoom);
+        item->setPosition(at(kvstattable::kNameX, kvstattable::kRowY[i]));
+        // Every name of the five languages fits its column at the table's size (the texts' tests
+        // measure them): one that does not is logged, and shrunk rather than drawn over its figure.
+        KVLabelFit::shrinkToWidth(item, kvstattable::kNameColumn);
         labels->addChild(item);
     }
     values->setPosition(CCPoint(0, 0));
@@ -432,12 +433,8 @@ void KVShopInfoItem::buildHelmet() {
     if (!sheet.empty()) loadSheet(kvdata::newString(sheet));
     addBackdrop();
     if (CCSprite* picture = CCSprite::createWithSpriteFrameName((sprite + "_idle_01.png").c_str())) {
-        picture->setPosition(at(248, 293));
+        picture->setPosition(at(kvstattable::kPortraitX, 293));
         addChildAtZWithTag(picture, 2, kHelmetPictureTag);
-    }
-    if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLongStats.png")) {
-        highlight->setPosition(at(367.5f, 291));
-        addChildAtZWithTag(highlight, 2, highlight->getTag());
     }
     buildStats(true);
     const std::string identifier =
@@ -466,11 +463,7 @@ void KVShopInfoItem::buildCreature() {
     CCString* sheet = kvdata::stringAt(m_entry, "spritesheet_name");
     if (sheet != nullptr && !textOf(sheet).empty()) loadSheet(sheet);
     addBackdrop();
-    if (CCSprite* idle = playIdleAnimation(sprite, this)) idle->setPosition(at(248, 293));
-    if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLongStats.png")) {
-        highlight->setPosition(at(367.5f, 291));
-        addChildAtZWithTag(highlight, 2, highlight->getTag());
-    }
+    if (CCSprite* idle = playIdleAnimation(sprite, this)) idle->setPosition(at(kvstattable::kPortraitX, 293));
     buildStats(false);
     const bool bypass = KVGameSetup::getInstance()->getConfigBool("IgnoreOFXForPlists");
     CCString* title = nullptr;
