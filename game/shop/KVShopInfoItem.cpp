@@ -261,7 +261,7 @@ void KVShopInfoItem::addTitle(CCString* title) {
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(at(303.5f, 352));
     // Above the portrait and its glow, which reach up to the name.
-    addChildAtZWithTag(label, 3, label->getTag());
+    addChildAtZWithTag(label, 3, kTitleTag);
 }
 
 void KVShopInfoItem::addUnavailableButton() {
@@ -335,7 +335,7 @@ void KVShopInfoItem::buildConsumable() {
     titleLabel->setColor(ccColor3B{255, 255, 0});
     // A long name keeps to the description's column, clear of the item grid beside it.
     KVLabelFit::shrinkToWidth(titleLabel, kDescriptionWidth);
-    addChildAtZWithTag(titleLabel, 2, titleLabel->getTag());
+    addChildAtZWithTag(titleLabel, 2, kTitleTag);
     // The description fills the band under the title, in a smaller font where it is long.
     const CCSize box(kDescriptionWidth, kDescriptionHeight);
     const float size =
