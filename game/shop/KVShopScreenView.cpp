@@ -164,7 +164,8 @@ KVShopScreenView::KVShopScreenView() {
         addChildAtZWithTag(back, 2, kBackTag);
     }
     addTabButton("KV_BT_StuffSelect.png", "Shop_Screen_Stuff", kStuffButtonKind,
-                 menu_selector(KVShopScreenView::onStuffTabPressed), at(kKelvosTabX + 2 * kTabStep, kTabY), kStuffTabTag);
+                 menu_selector(KVShopScreenView::onStuffTabPressed), at(kKelvosTabX + 2 * kTabStep, kTabY),
+                 kStuffTabTag);
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     const CCSize counter = pearls->getContentSize();
     pearls->setAnchorPoint(CCPoint(1, 1));
@@ -172,11 +173,12 @@ KVShopScreenView::KVShopScreenView() {
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
     KVButtonItem* helmetsTab =
         addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
-                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(kKelvosTabX + kTabStep, kTabY), kHelmetsTabTag);
+                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(kKelvosTabX + kTabStep, kTabY),
+                     kHelmetsTabTag);
     if (profile->hasUnseenHelmets()) addNewMark(helmetsTab, kHelmetsNewMarkTag);
-    KVButtonItem* kelvosTab =
-        addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
-                     menu_selector(KVShopScreenView::onKelvosTabPressed), at(kKelvosTabX, kTabY), kKelvosTabTag);
+    KVButtonItem* kelvosTab = addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
+                                           menu_selector(KVShopScreenView::onKelvosTabPressed),
+                                           at(kKelvosTabX, kTabY), kKelvosTabTag);
     if (profile->hasUnseenKelvos()) addNewMark(kelvosTab, kKelvosNewMarkTag);
 
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
