@@ -165,6 +165,7 @@ TEST_F(ShopCaptionsTest, TheStuffTabNamesItsItemsByTheirTitlesInEveryLanguage) {
         }
     }
     EXPECT_EQ(titles, 60) << "twelve consumables in five languages";
+    EXPECT_FALSE(logged("does not fit")) << "a title or description was cut or shrunk past legibility";
 }
 
 TEST_F(ShopCaptionsTest, TheLockedItemPopUpSpeaksThePlayersLanguage) {
