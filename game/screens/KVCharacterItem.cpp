@@ -391,15 +391,18 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
         removeChildByTag(kLevelLabelTag, true);
         removeChildByTag(kLevelValueTag, true);
     }
+    // "Level 3/12" reads as one caption: the word and the figures in one font and size.
+    constexpr float kLevelRowSize = 18;
     KVLabelWithShadow* value = nullptr;
     if (isMysteryCreature(name)) {
-        value = KVLabelWithShadow::createWithStdString(" ??", kFontName, 14);
+        value = KVLabelWithShadow::createWithStdString(" ??", kFontName, kLevelRowSize);
     } else {
         char text[40];
         std::snprintf(text, sizeof text, " %d/%d", level, max);
-        value = KVLabelWithShadow::createWithStdString(text, HUD_FONT->c_str(), 14);
+        value = KVLabelWithShadow::createWithStdString(text, kFontName, kLevelRowSize);
     }
-    KVLabelWithShadow* label = KVLabelWithShadow::createWithStdString(localisedText("Level"), kFontName, 18);
+    KVLabelWithShadow* label =
+        KVLabelWithShadow::createWithStdString(localisedText("Level"), kFontName, kLevelRowSize);
     addChildAtZWithTag(value, 1, kLevelValueTag);
     addChildAtZWithTag(label, 1, kLevelLabelTag);
     for (KVLabelWithShadow* each : {value, label}) {
