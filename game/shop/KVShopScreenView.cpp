@@ -44,7 +44,7 @@ bool isWide() {
 // The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
 // tab, with their captions clear of both; the "new" marks on their upper edge. They are one step
 // apart, a little more than a tab is wide.
-constexpr float kTabY = 494.5f;
+constexpr float kTabY = 496.5f;
 constexpr float kKelvosTabX = 405.0f;
 constexpr float kTabStep = 104.5f;
 
