@@ -49,6 +49,9 @@ constexpr float kItemTitleTop = 436.0f;
 constexpr float kDescriptionWidth = 240.0f;
 constexpr float kDescriptionHeight = 44.0f;
 
+// An item's name over its panel, in every tab, at the size the equipment card names its creature.
+constexpr float kItemNameSize = 24.0f;
+
 constexpr float kIdleFrameSeconds = 0.083f;
 
 // A statistic the panel can show: its key in the game data and the text key of its name.
@@ -256,8 +259,8 @@ void KVShopInfoItem::addBackdrop() {
 
 void KVShopInfoItem::addTitle(CCString* title) {
     KVLabelWithShadow* label = title != nullptr
-                                   ? KVLabelWithShadow::createWithString(title, kProductFont, 25)
-                                   : KVLabelWithShadow::createWithStdString("", kProductFont, 25);
+                                   ? KVLabelWithShadow::createWithString(title, kProductFont, kItemNameSize)
+                                   : KVLabelWithShadow::createWithStdString("", kProductFont, kItemNameSize);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(at(303.5f, 352));
     // Above the portrait and its glow, which reach up to the name.
@@ -327,9 +330,9 @@ void KVShopInfoItem::buildConsumable() {
                           ? withQuantity(textName, quantity)
                           : (textName != nullptr ? localizeString(textName) : nullptr);
     }
-    KVLabelWithShadow* titleLabel = title != nullptr
-                                        ? KVLabelWithShadow::createWithString(title, kProductFont, 26)
-                                        : KVLabelWithShadow::createWithStdString("", kProductFont, 26);
+    KVLabelWithShadow* titleLabel =
+        title != nullptr ? KVLabelWithShadow::createWithString(title, kProductFont, kItemNameSize)
+                         : KVLabelWithShadow::createWithStdString("", kProductFont, kItemNameSize);
     titleLabel->setAnchorPoint(CCPoint(0.5f, 1));
     titleLabel->setPosition(at(306, kItemTitleTop));
     titleLabel->setColor(ccColor3B{255, 255, 0});
