@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MenuFixture.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
@@ -166,6 +167,45 @@ TEST_F(ShopCaptionsTest, TheStuffTabNamesItsItemsByTheirTitlesInEveryLanguage) {
     }
     EXPECT_EQ(titles, 60) << "twelve consumables in five languages";
     EXPECT_FALSE(logged("does not fit")) << "a title or description was cut or shrunk past legibility";
+}
+
+// A full page of the Stuff tab has three rows of nine items, and the page arrows turn to the next:
+// neither arrow may lie on an item, whose taps it would take.
+TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
+    for (const int wide : {0, 1}) {
+        CCDirector::wideScreen = wide;
+        KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
+        frame();
+        auto* shop = runningView<KVShopScreenView>("KVShopScreenView");
+        ASSERT_NE(shop, nullptr);
+        shop->onStuffTabPressed(nullptr);
+        frame();
+        KVPortraitItem* list = shop->getList();
+        ASSERT_NE(list, nullptr);
+        CCNode* page = list->getPageMenu();
+        ASSERT_NE(page, nullptr);
+        std::vector<Box> icons;
+        CCArray* children = page->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+            icons.push_back(boxOf(static_cast<CCNode*>(children->objectAtIndex(i))));
+        ASSERT_EQ(icons.size(), 9u) << "a full first page";
+        int arrows = 0;
+        CCArray* parts = list->getChildren();
+        for (unsigned i = 0; parts != nullptr && i < parts->count(); ++i) {
+            auto* arrow = static_cast<CCNode*>(parts->objectAtIndex(i));
+            if (arrow->getTag() != KVPortraitItem::kArrowTag) continue;
+            ++arrows;
+            // The arrow's picture (a menu's content size is its picture's; a dimmed arrow is one).
+            const CCSize size = arrow->getContentSize();
+            const CCPoint at = arrow->getParent()->convertToWorldSpace(arrow->getPosition());
+            const Box drawn{at.x - size.width / 2, at.y - size.height / 2, at.x + size.width / 2,
+                            at.y + size.height / 2};
+            for (size_t k = 0; k < icons.size(); ++k)
+                EXPECT_FALSE(overlap(drawn, icons[k]))
+                    << (wide ? "wide" : "narrow") << ": an arrow on item " << k;
+        }
+        EXPECT_EQ(arrows, 2) << "more than one page of items";
+    }
 }
 
 TEST_F(ShopCaptionsTest, TheLockedItemPopUpSpeaksThePlayersLanguage) {
