@@ -80,7 +80,7 @@ const ButtonKind* kindOf(int kind) {
 
 const ccColor3B kPriceColour{255, 162, 0};
 constexpr float kPriceSize = 24.0f;
-constexpr float kClassNameSize = 16.0f;
+constexpr float kClassNameSize = 15.0f;
 
 // The localised text of a key, or null when the table has none.
 CCString* localisedOrNull(const char* key) {
@@ -92,10 +92,23 @@ constexpr float kCaptionSize = 18.0f;
 // size (12 points for the usual 18).
 constexpr float kCaptionPadding = 4.0f;
 constexpr float kSmallestCaptionScale = 0.67f;
+// The tab bars (kinds 5, 6 and 7, the shop's and the options' tabs) are short: their captions are
+// a little smaller and keep a wider margin, so that the longest of the five languages ("Zubehör",
+// "Sprache") still stands inside its bar at full size.
+constexpr float kTabCaptionSize = 16.0f;
+constexpr float kTabCaptionPadding = 9.0f;
+// A class name stands under its round picture, in a slot as wide as the class buttons are apart
+// (all four at one size: none is shrunk alone).
+constexpr float kClassNameGap = 2.0f;
+constexpr float kClassNameRoom = 99.0f;
+
+bool isTabKind(int kind) {
+    return kind == 5 || kind == 6 || kind == 7;
+}
 
 // A word longer in some language than the button is wide is drawn a little smaller, not cut.
-void fitCaption(kvengine::CCNode* caption, float buttonWidth) {
-    const float room = buttonWidth - 2 * kCaptionPadding;
+void fitCaption(kvengine::CCNode* caption, float buttonWidth, float padding = kCaptionPadding) {
+    const float room = buttonWidth - 2 * padding;
     const float drawn = caption->getContentSize().width * caption->getScaleX();
     if (drawn <= room || drawn <= 0) return;
     const float factor = std::max(room / drawn, kSmallestCaptionScale);
@@ -165,9 +178,10 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
     const CCSize size = getContentSize();
     const CCPoint centre(size.width / 2, size.height / 2);
 
+    const float captionSize = isTabKind(kind) ? kTabCaptionSize : kCaptionSize;
     KVLabelWithShadow* caption =
-        text != nullptr ? KVLabelWithShadow::createWithStdString(*text, PRODUCT_FONT_NAME, kCaptionSize)
-                        : KVLabelWithShadow::createWithString(label, PRODUCT_FONT_NAME, kCaptionSize);
+        text != nullptr ? KVLabelWithShadow::createWithStdString(*text, PRODUCT_FONT_NAME, captionSize)
+                        : KVLabelWithShadow::createWithString(label, PRODUCT_FONT_NAME, captionSize);
     if (kind == 15) caption->setScaleX(0.6f);
     caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
     caption->setPosition(centre);
@@ -218,7 +232,10 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
             name != nullptr
                 ? KVLabelWithShadow::createWithString(name, PRODUCT_FONT_NAME, kClassNameSize)
                 : KVLabelWithShadow::createWithStdString(captionText, PRODUCT_FONT_NAME, kClassNameSize);
-        caption->setPosition(CCPoint(centre.x, centre.y - 20));
+        // Under the picture, clear of its edge.
+        caption->setAnchorPoint(CCPoint(0.5f, 1));
+        caption->setPosition(CCPoint(centre.x, -kClassNameGap));
+        fitCaption(caption, kClassNameRoom, 0);
         break;
     }
     case Caption::Train:
@@ -257,9 +274,8 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
         caption->setPosition(CCPoint(0, 0));
         break;
     }
-    if (row->caption == Caption::Centred || row->caption == Caption::Offset ||
-        row->caption == Caption::ClassName || row->caption == Caption::Train)
-        fitCaption(caption, size.width);
+    if (row->caption == Caption::Centred || row->caption == Caption::Offset || row->caption == Caption::Train)
+        fitCaption(caption, size.width, isTabKind(kind) ? kTabCaptionPadding : kCaptionPadding);
     addChildAtZWithTag(caption, kCaptionZ, kLabelTag);
     m_cleanedUp = false;
     return true;

@@ -34,6 +34,7 @@ constexpr uint8_t kChosenTabOpacity = 255;
 // The touch area of an arrow is this many times its picture: larger than the arrow, for a
 // finger, but short of the icons of the page beside it.
 constexpr float kArrowTouchScale = 1.5f;
+constexpr float kShopArrowDrop = 16.0f;
 const char* const kDefaultClass = "Frigate";
 
 bool wide() {
@@ -52,13 +53,17 @@ struct Tab {
     int markerTag;
     float tabX, markerX, hintX;
 };
-constexpr float kTabY = 401;
-constexpr float kMarkerY = 415.5f;
+// The class row stands high enough above the panel that the class names under the round buttons
+// stay clear of the chosen item's name.
+constexpr float kClassRowRise = 28;
+constexpr float kTabY = 401 + kClassRowRise;
+constexpr float kMarkerY = 415.5f + kClassRowRise;
+// One step apart, centred on the class bar: each class name has the same room under its button.
 constexpr Tab kTabs[] = {
-    {"Frigate", 10, 510, 256.5f, 280, 270},
-    {"Destroyer", 12, 512, 365, 389, 379},
-    {"Torpedo", 13, 513, 471.5f, 499.5f, 489.5f},
-    {"Zodiac", 14, 514, 566, 590, 580},
+    {"Frigate", 10, 510, 261.5f, 285.5f, 275.5f},
+    {"Destroyer", 12, 512, 364.5f, 388.5f, 378.5f},
+    {"Torpedo", 13, 513, 467.5f, 491.5f, 481.5f},
+    {"Zodiac", 14, 514, 570.5f, 594.5f, 584.5f},
 };
 // Tag 11 belongs to Corvette, which has no tab but is still looked after by selectClass.
 constexpr std::pair<int, const char*> kClassTags[] = {
@@ -160,8 +165,11 @@ void KVPortraitItem::refreshPageArrows() {
                       m_currentPage != m_pageCount, menu_selector(KVPortraitItem::showNextPage)};
     const Arrow left{"KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png", m_currentPage != 1,
                      menu_selector(KVPortraitItem::showPreviousPage)};
-    const CCPoint rightAt = at(isWide, 634.5f, 207, 698.5f, 175);
-    CCPoint leftAt = at(isWide, 459.5f, 207, 523.5f, 175);
+    // The shop's arrows stand under the grid, clear of its bottom row (a full page of the Stuff tab
+    // has three rows); the equipment list's two rows end higher.
+    const float drop = m_kind == kEquipHelmets ? 0.0f : kShopArrowDrop;
+    const CCPoint rightAt = at(isWide, 634.5f, 207 - drop, 698.5f, 175 - drop);
+    CCPoint leftAt = at(isWide, 459.5f, 207 - drop, 523.5f, 175 - drop);
     for (const Arrow* arrow : {&right, &left}) {
         CCSprite* normal = CCSprite::createWithSpriteFrameName(arrow->normal);
         if (normal == nullptr) continue; // logged by the frame cache
@@ -313,7 +321,9 @@ void KVPortraitItem::showClassBanner(CCString* frameName, KVPortraitItem* list) 
     list->removeChildByTag(kBannerTag, true);
     if (CCSprite* banner = CCSprite::createWithSpriteFrameName(textOf(frameName).c_str())) {
         banner->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        banner->setPosition(wide() ? CCPoint(480, 367) : CCPoint(416, 399));
+        // A class bar rises with its buttons; the Stuff tab's band stays where its panel is.
+        const float rise = textOf(frameName).rfind("KV_BT_Class", 0) == 0 ? kClassRowRise : 0;
+        banner->setPosition(wide() ? CCPoint(480, 367 + rise) : CCPoint(416, 399 + rise));
         list->addChildAtZWithTag(banner, kBannerZ, kBannerTag);
     }
     list->refreshNewMarkers();

@@ -28,6 +28,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
@@ -37,6 +38,7 @@
 #include "game/menu/KVPortraitIcon.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/screens/KVEquipScreenView.h"
+#include "game/screens/KVStatTableStyle.h"
 #include "game/screens/KVTroopsScreenView.h"
 
 using namespace kvengine;
@@ -60,10 +62,17 @@ CCPoint at(float x, float y) {
 }
 
 CCPoint figurePoint() {
-    return at(245.5f, 298);
+    return at(kvstattable::kPortraitX, 298);
 }
 
-const float kRowY[KVCharacterItem::kRowCount] = {332.5f, 314.5f, 296, 278.5f, 260};
+static_assert(KVCharacterItem::kRowCount == kvstattable::kRows, "the card's rows are the table's");
+const float* const kRowY = kvstattable::kRowY;
+
+// The table's items: CCMenuItemFont takes the font and size set last.
+void useTableFont() {
+    CCMenuItemFont::setFontName(kvstattable::kFont);
+    CCMenuItemFont::setFontSize(kvstattable::kSize);
+}
 
 std::string localisedText(const char* key) {
     CCString* text = getLocalizedString(key);
@@ -187,8 +196,7 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
         loadSpriteSheet(sheet);
     showFigure(kvdata::newString(kvdata::textAt(creatureEntry, "sprite_name")), kCreatureFigureTag, true);
 
-    CCMenuItemFont::setFontName(kFontName);
-    CCMenuItemFont::setFontSize(14);
+    useTableFont();
     const std::string className = kvdata::textAt(creatureEntry, "Class");
     CCMenu* names = CCMenu::createWithItems(nullptr);
     const char* const keys[] = {"HP", "SP", "Attack", "Defense"};
@@ -208,8 +216,11 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
         // A class without a fifth stat shows an empty fifth row.
         const std::string text = key.empty() ? std::string() : localisedText(key.c_str());
         if (CCMenuItemFont* item = CCMenuItemFont::createWithString(kvdata::newString(text))) {
+            item->setColor(kvstattable::kInk);
             item->setAnchorPoint(CCPoint(0, 0.5f));
-            item->setPosition(at(301, kRowY[row - 1]));
+            item->setPosition(at(kvstattable::kNameX, kRowY[row - 1]));
+            // Every name fits its column at the table's size; one that does not is logged.
+            KVLabelFit::shrinkToWidth(item, kvstattable::kNameColumn);
             names->addChildAtZWithTag(item, 0, row);
         }
     }
@@ -380,15 +391,18 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
         removeChildByTag(kLevelLabelTag, true);
         removeChildByTag(kLevelValueTag, true);
     }
+    // "Level 3/12" reads as one caption: the word and the figures in one font and size.
+    constexpr float kLevelRowSize = 18;
     KVLabelWithShadow* value = nullptr;
     if (isMysteryCreature(name)) {
-        value = KVLabelWithShadow::createWithStdString(" ??", kFontName, 14);
+        value = KVLabelWithShadow::createWithStdString(" ??", kFontName, kLevelRowSize);
     } else {
         char text[40];
         std::snprintf(text, sizeof text, " %d/%d", level, max);
-        value = KVLabelWithShadow::createWithStdString(text, HUD_FONT->c_str(), 14);
+        value = KVLabelWithShadow::createWithStdString(text, kFontName, kLevelRowSize);
     }
-    KVLabelWithShadow* label = KVLabelWithShadow::createWithStdString(localisedText("Level"), kFontName, 18);
+    KVLabelWithShadow* label =
+        KVLabelWithShadow::createWithStdString(localisedText("Level"), kFontName, kLevelRowSize);
     addChildAtZWithTag(value, 1, kLevelValueTag);
     addChildAtZWithTag(label, 1, kLevelLabelTag);
     for (KVLabelWithShadow* each : {value, label}) {
@@ -440,13 +454,16 @@ void KVCharacterItem::placeValue(int row, const std::string& text) {
     CCNode* menu = getChildByTag(kValueMenuTag);
     if (menu == nullptr) return;
     menu->removeChildByTag(row, true);
+    useTableFont();
     CCMenuItemFont* item = CCMenuItemFont::createWithString(kvdata::newString(text));
     if (item == nullptr) return;
-    item->setAnchorPoint(CCPoint(0, 0.5f));
+    item->setColor(kvstattable::kInk);
+    // Right-aligned: the figures of a column end together, whatever their digits.
+    item->setAnchorPoint(CCPoint(1, 0.5f));
     float y = at(0, kRowY[row - 1]).y;
     if (CCNode* names = getChildByTag(kNameMenuTag))
         if (CCNode* name = names->getChildByTag(row)) y = name->getPosition().y;
-    item->setPosition(CCPoint(at(388, 0).x, y));
+    item->setPosition(CCPoint(at(kvstattable::kFigureRight, 0).x, y));
     menu->addChildAtZWithTag(item, 1, row);
 }
 
@@ -458,8 +475,6 @@ void KVCharacterItem::refreshStats() {
     m_shownValues->removeAllObjects();
     for (int row = 1; row <= kRowCount; ++row)
         m_shownValues->addObject(kvdata::newString(kvdata::textAt(stats, valueKey(row, className))));
-    CCMenuItemFont::setFontName(HUD_FONT->c_str());
-    CCMenuItemFont::setFontSize(12);
     const bool mystery = isMysteryCreature(selectedName());
     for (int row = 1; row <= kRowCount; ++row) {
         const std::string key = valueKey(row, className);
@@ -544,14 +559,18 @@ void KVCharacterItem::showStatBonus(float value, int row) {
     CCNode* item = valueItem(row);
     char text[48];
     std::snprintf(text, sizeof text, "+%2.0f", value);
+    useTableFont();
     CCMenuItemFont* label = CCMenuItemFont::createWithString(kvdata::newString(text));
     if (label == nullptr) return;
-    label->setColor(ccColor3B{0, 216, 255});
+    label->setColor(kvstattable::kGainInk);
     label->setOpacity(0);
     addChildAtZWithTag(label, 1, kFirstGainLabelTag + row - 1);
     label->runAction(CCFadeTo::createWithDurationOpacity(0.2f, 255));
-    const CCPoint from = item != nullptr ? item->getPosition() : at(388, kRowY[row - 1]);
-    label->setPosition(CCPoint(from.x + 2 * label->getContentSize().width, from.y));
+    // Just after the figure's end, before the helmet list.
+    const CCPoint from =
+        item != nullptr ? item->getPosition() : at(kvstattable::kFigureRight, kRowY[row - 1]);
+    label->setAnchorPoint(CCPoint(0, 0.5f));
+    label->setPosition(CCPoint(from.x + kvstattable::kGainGap, from.y));
 }
 
 void KVCharacterItem::showNextLevelGains() {

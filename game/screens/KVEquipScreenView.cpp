@@ -60,7 +60,6 @@ KVEquipScreenView::KVEquipScreenView() {
     const Picture pictures[] = {
         {"KV_FondBasZoneShop.png", at(416, 269.425f)},
         {"KV_FondhautZoneShop.png", at(416, 398.25f)},
-        {"KV_hilightLongStats.png", at(367.5f, 298)},
     };
     for (const Picture& picture : pictures) {
         if (CCSprite* sprite = CCSprite::createWithSpriteFrameName(picture.frame)) {

@@ -85,10 +85,14 @@ bool KVKelvosOFXDelegate::isKelvoItem(CCString* identifier) {
 
 CCString* KVKelvosOFXDelegate::itemTitle(const std::string& identifier) {
     Dict* entry = findItem(identifier);
-    // An entry without a title is shown like an unknown item: callers put the title in texts.
+    // The catalogue's titles are written once, in English: a name the player's language has wins.
+    const std::string deliverable = entry != nullptr ? kvdata::textAt(entry, "deliverable_identifier") : "";
+    for (const std::string& key : {deliverable, identifier})
+        if (CCString* localised = key.empty() ? nullptr : kvengine::getLocalizedString(key))
+            return kvdata::newString(kvdata::textOf(localised));
     if (CCString* title = entry != nullptr ? kvdata::stringAt(entry, "title") : nullptr) return title;
-    CCString* localised = kvengine::getLocalizedString(identifier);
-    return kvdata::newString(localised != nullptr ? kvdata::textOf(localised) : "");
+    // An entry without a title is shown like an unknown item: callers put the title in texts.
+    return kvdata::newString("");
 }
 
 void KVKelvosOFXDelegate::fillDefaultConsumables(Dict* target) {

@@ -32,8 +32,9 @@ public:
     /// Consumable, then helmet, then creature.
     kvdata::Dict* findItem(const std::string& identifier);
     bool isKelvoItem(kvengine::CCString* identifier) override;
-    /// The entry's own "title"; for an identifier without entry or an entry without title, the
-    /// localised text of the identifier, or a new empty string. Never null.
+    /// The item's name in the player's language: the localised text of the entry's deliverable
+    /// identifier, else of the identifier itself, else the entry's own "title" (the catalogue's,
+    /// in English), else a new empty string. Never null.
     kvengine::CCString* itemTitle(const std::string& identifier) override;
 
     /// target[name] := {"amount": "0"} for every consumable of the game data, then for every

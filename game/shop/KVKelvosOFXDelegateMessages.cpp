@@ -20,8 +20,23 @@ std::u16string localisedOr(const std::string& key, const std::string& fallback) 
     return kvengine::utf8ToUtf16(text != nullptr ? text->c_str() : fallback);
 }
 
-CCString* orGeneric(CCString* text, const char* generic) {
-    return text != nullptr ? text : kvdata::newString(generic);
+// The language's own generic text of an item pop-up (its key in the texts), or the English
+// `fallback` when the table has none: a pop-up never goes without a message.
+CCString* genericText(const char* key, const char* fallback) {
+    CCString* text = kvengine::getLocalizedString(key);
+    return text != nullptr ? text : kvdata::newString(fallback);
+}
+
+struct Generic {
+    const char* key;
+    const char* fallback;
+};
+constexpr Generic kBought{"Pop Up Item Bought", "Item bought!"};
+constexpr Generic kUnlocked{"Pop Up Item Unlocked", "Item Unlocked!"};
+constexpr Generic kLocked{"Pop Up Item Locked", "Item Locked!"};
+
+CCString* orGeneric(CCString* text, const Generic& generic) {
+    return text != nullptr ? text : genericText(generic.key, generic.fallback);
 }
 
 } // namespace
@@ -53,49 +68,52 @@ struct KVKelvosOFXDelegate::ItemFacts {
 };
 
 CCString* KVKelvosOFXDelegate::boughtItemMessage(CCString* identifier) {
-    constexpr const char* kGeneric = "Item bought!";
+    const Generic& generic = kBought;
     const ItemFacts item(this, identifier);
     if (item.category == "kelvos")
-        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Bought", {item.title}), kGeneric);
+        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Bought", {item.title}), generic);
     if (item.category == "helmets")
         return orGeneric(kvformat::formatLocalized("Pop Up Helmet Bought", {item.title, item.helmetClass}),
-                         kGeneric);
-    if (item.category != "consumables") return kvdata::newString(kGeneric);
+                         generic);
+    if (item.category != "consumables") return orGeneric(nullptr, generic);
     if (const char* key = kvstore::packTextKey(item.id)) {
         CCString* text = kvengine::getLocalizedString(key);
         if (text == nullptr)
             kvengine::logDebugMessage("store: no text \"%s\" for the pack \"%s\"", key, item.id.c_str());
-        return orGeneric(text, kGeneric);
+        return orGeneric(text, generic);
     }
     const int quantity = kvdata::intAt(item.entry, "quantity");
     if (quantity < 2)
         return orGeneric(
-            kvformat::formatLocalized("Pop Up Consumable Bought", {item.consumableName("_name")}), kGeneric);
+            kvformat::formatLocalized("Pop Up Consumable Bought", {item.consumableName("_name")}), generic);
     return orGeneric(
         kvformat::formatLocalized("Pop Up Power Up Bought", {quantity, item.consumableName("_plural")}),
-        kGeneric);
+        generic);
 }
 
 CCString* KVKelvosOFXDelegate::unlockedItemMessage(CCString* identifier) {
-    constexpr const char* kGeneric = "Item Unlocked!";
+    const Generic& generic = kUnlocked;
     const ItemFacts item(this, identifier);
     if (item.category == "kelvos")
-        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Unlocked", {item.title}), kGeneric);
+        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Unlocked", {item.title}), generic);
     if (item.category == "helmets")
         return orGeneric(kvformat::formatLocalized("Pop Up Helmet Unlocked", {item.title, item.helmetClass}),
-                         kGeneric);
+                         generic);
     if (item.category == "consumables")
         return orGeneric(
-            kvformat::formatLocalized("Pop Up Consumable Gained", {item.consumableName("_name")}), kGeneric);
-    return kvdata::newString(kGeneric);
+            kvformat::formatLocalized("Pop Up Consumable Gained", {item.consumableName("_name")}), generic);
+    return orGeneric(nullptr, generic);
 }
 
 CCString* KVKelvosOFXDelegate::lockedItemMessage(CCString* identifier) {
-    constexpr const char* kGeneric = "Item Locked!";
+    const Generic& generic = kLocked;
     const ItemFacts item(this, identifier);
     if (item.category == "kelvos")
-        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Locked", {item.title}), kGeneric);
+        return orGeneric(kvformat::formatLocalized("Pop Up Kelvo Locked", {item.title}), generic);
     if (item.category == "helmets")
-        return orGeneric(kvformat::formatLocalized("Pop Up Helmet Locked", {item.title}), kGeneric);
-    return kvdata::newString(kGeneric);
+        return orGeneric(kvformat::formatLocalized("Pop Up Helmet Locked", {item.title}), generic);
+    if (item.category == "consumables")
+        return orGeneric(
+            kvformat::formatLocalized("Pop Up Consumable Locked", {item.consumableName("_name")}), generic);
+    return orGeneric(nullptr, generic);
 }

@@ -33,6 +33,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVDoubleTapHint.h"
 #include "game/menu/KVLocalizedFormat.h"
+#include "game/screens/KVStatTableStyle.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItemLayout.h"
 
@@ -47,8 +48,9 @@ namespace {
 constexpr float kItemTitleTop = 436.0f;
 constexpr float kDescriptionWidth = 240.0f;
 constexpr float kDescriptionHeight = 44.0f;
-// A statistic's name, from its left end to the values' column.
-constexpr float kStatNameRoom = 72.0f;
+
+// An item's name over its panel, in every tab, at the size the equipment card names its creature.
+constexpr float kItemNameSize = 24.0f;
 
 constexpr float kIdleFrameSeconds = 0.083f;
 
@@ -249,7 +251,7 @@ CCSprite* KVShopInfoItem::playIdleAnimation(CCString* spriteName, CCNode* parent
 
 void KVShopInfoItem::addBackdrop() {
     if (CCSprite* motif = CCSprite::createWithSpriteFrameName("KV_MotifPerso.png")) {
-        motif->setPosition(at(248, 293));
+        motif->setPosition(at(kvstattable::kPortraitX, 293));
         addChildAtZWithTag(motif, 2, motif->getTag());
         motif->runAction(CCRepeatForever::createWithAction(CCRotateBy::createWithDurationAngle(10, 360)));
     }
@@ -257,12 +259,12 @@ void KVShopInfoItem::addBackdrop() {
 
 void KVShopInfoItem::addTitle(CCString* title) {
     KVLabelWithShadow* label = title != nullptr
-                                   ? KVLabelWithShadow::createWithString(title, kProductFont, 25)
-                                   : KVLabelWithShadow::createWithStdString("", kProductFont, 25);
+                                   ? KVLabelWithShadow::createWithString(title, kProductFont, kItemNameSize)
+                                   : KVLabelWithShadow::createWithStdString("", kProductFont, kItemNameSize);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(at(303.5f, 352));
     // Above the portrait and its glow, which reach up to the name.
-    addChildAtZWithTag(label, 3, label->getTag());
+    addChildAtZWithTag(label, 3, kTitleTag);
 }
 
 void KVShopInfoItem::addUnavailableButton() {
@@ -320,21 +322,23 @@ void KVShopInfoItem::buildConsumable() {
         title = name == "Pearl Fish" || name == "pearlfish" ? getLocalizedString("pearlfish_name")
                                                             : localizeString(kvdata::newString(name));
     } else {
-        title = getLocalizedString(name + "_name");
-        if (title == nullptr) title = kvdata::newString("Unknow item");
+        // The item's title, as helmets and creatures have theirs: "<name>_name" is the lower-case
+        // form the texts put inside sentences.
+        title = KVKelvosOFXDelegate::getInstance()->itemTitle(name);
+        if (textOf(title).empty()) title = kvdata::newString("Unknow item");
         description = kvdata::textAt(m_entry, "Class") == "powerUpPack"
                           ? withQuantity(textName, quantity)
                           : (textName != nullptr ? localizeString(textName) : nullptr);
     }
-    KVLabelWithShadow* titleLabel = title != nullptr
-                                        ? KVLabelWithShadow::createWithString(title, kProductFont, 26)
-                                        : KVLabelWithShadow::createWithStdString("", kProductFont, 26);
+    KVLabelWithShadow* titleLabel =
+        title != nullptr ? KVLabelWithShadow::createWithString(title, kProductFont, kItemNameSize)
+                         : KVLabelWithShadow::createWithStdString("", kProductFont, kItemNameSize);
     titleLabel->setAnchorPoint(CCPoint(0.5f, 1));
     titleLabel->setPosition(at(306, kItemTitleTop));
     titleLabel->setColor(ccColor3B{255, 255, 0});
     // A long name keeps to the description's column, clear of the item grid beside it.
     KVLabelFit::shrinkToWidth(titleLabel, kDescriptionWidth);
-    addChildAtZWithTag(titleLabel, 2, titleLabel->getTag());
+    addChildAtZWithTag(titleLabel, 2, kTitleTag);
     // The description fills the band under the title, in a smaller font where it is long.
     const CCSize box(kDescriptionWidth, kDescriptionHeight);
     const float size =
@@ -390,31 +394,33 @@ std::vector<std::pair<const char*, const char*>> KVShopInfoItem::statRows(Dict* 
     return rows;
 }
 
+static_assert(KVShopInfoItem::kStatRows == kvstattable::kRows, "the panel's rows are the table's");
+
 void KVShopInfoItem::buildStats(bool helmet) {
     const std::vector<std::pair<const char*, const char*>> rows = statRows(m_entry, helmet);
 
-    // The first row stays on the sand, under the edge of the band above it.
-    const float valueYs[] = {321, 304, 285, 267, 249};
+    // The table the equipment card also draws: names and figures in one size and ink, on the sand
+    // band between its upper edge and the button, from the portrait's glow to the list.
     CCMenu* values = CCMenu::createWithItems(nullptr);
-    CCMenuItemFont::setFontName(kPriceFont);
-    CCMenuItemFont::setFontSize(15);
+    CCMenuItemFont::setFontName(kvstattable::kFont);
+    CCMenuItemFont::setFontSize(kvstattable::kSize);
     for (size_t i = 0; i < rows.size(); ++i) {
         const float value = kvdata::floatAt(m_entry, rows[i].first);
         CCMenuItemFont* item = CCMenuItemFont::createWithString(kvdata::newString(statText(value)));
-        item->setPosition(at(408.5f, valueYs[i]));
-        if (value > 0 && value < 1) item->setContentSize(CCSize(item->getContentSize().width, 30));
+        item->setColor(kvstattable::kInk);
+        item->setAnchorPoint(CCPoint(1, 0.5f));
+        item->setPosition(at(kvstattable::kFigureRight, kvstattable::kRowY[i]));
         values->addChildAtZWithTag(item, 1, static_cast<int>(i) + 1);
     }
     CCMenu* labels = CCMenu::createWithItems(nullptr);
-    CCMenuItemFont::setFontName(kProductFont);
-    CCMenuItemFont::setFontSize(15);
     for (size_t i = 0; i < rows.size(); ++i) {
         CCMenuItemFont* item = CCMenuItemFont::createWithString(textOrKey(rows[i].second));
-        item->setColor(ccColor3B{255, 255, 255});
+        item->setColor(kvstattable::kInk);
         item->setAnchorPoint(CCPoint(0, 0.5f));
-        item->setPosition(at(313, valueYs[i] + 0.5f));
-        // A long name ends before the column of values.
-        KVLabelFit::shrinkToWidth(item, kStatNameRoom);
+        item->setPosition(at(kvstattable::kNameX, kvstattable::kRowY[i]));
+        // Every name of the five languages fits its column at the table's size (the texts' tests
+        // measure them): one that does not is logged, and shrunk rather than drawn over its figure.
+        KVLabelFit::shrinkToWidth(item, kvstattable::kNameColumn);
         labels->addChild(item);
     }
     values->setPosition(CCPoint(0, 0));
@@ -430,12 +436,8 @@ void KVShopInfoItem::buildHelmet() {
     if (!sheet.empty()) loadSheet(kvdata::newString(sheet));
     addBackdrop();
     if (CCSprite* picture = CCSprite::createWithSpriteFrameName((sprite + "_idle_01.png").c_str())) {
-        picture->setPosition(at(248, 293));
+        picture->setPosition(at(kvstattable::kPortraitX, 293));
         addChildAtZWithTag(picture, 2, kHelmetPictureTag);
-    }
-    if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLongStats.png")) {
-        highlight->setPosition(at(367.5f, 291));
-        addChildAtZWithTag(highlight, 2, highlight->getTag());
     }
     buildStats(true);
     const std::string identifier =
@@ -464,11 +466,7 @@ void KVShopInfoItem::buildCreature() {
     CCString* sheet = kvdata::stringAt(m_entry, "spritesheet_name");
     if (sheet != nullptr && !textOf(sheet).empty()) loadSheet(sheet);
     addBackdrop();
-    if (CCSprite* idle = playIdleAnimation(sprite, this)) idle->setPosition(at(248, 293));
-    if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLongStats.png")) {
-        highlight->setPosition(at(367.5f, 291));
-        addChildAtZWithTag(highlight, 2, highlight->getTag());
-    }
+    if (CCSprite* idle = playIdleAnimation(sprite, this)) idle->setPosition(at(kvstattable::kPortraitX, 293));
     buildStats(false);
     const bool bypass = KVGameSetup::getInstance()->getConfigBool("IgnoreOFXForPlists");
     CCString* title = nullptr;

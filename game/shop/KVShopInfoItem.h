@@ -44,6 +44,7 @@ public:
     static constexpr int kDescriptionTag = 6;
     static constexpr int kButtonTag = 7;
     static constexpr int kHintTag = 8;
+    static constexpr int kTitleTag = 9; ///< the item's name over the panel
 
     static KVShopInfoItem* createWithEntry(kvdata::Dict* entry, int mode, int category);
 

@@ -42,8 +42,11 @@ bool isWide() {
 }
 
 // The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
-// tab, with their captions clear of both; the "new" marks on their upper edge.
-constexpr float kTabY = 454.5f;
+// tab, with their captions clear of both; the "new" marks on their upper edge. They are one step
+// apart, a little more than a tab is wide.
+constexpr float kTabY = 496.5f;
+constexpr float kKelvosTabX = 405.0f;
+constexpr float kTabStep = 104.5f;
 
 // A fixed position of the 800 x 600 layout, moved by (+64, -32) on the wide one.
 CCPoint at(float x, float y) {
@@ -161,7 +164,8 @@ KVShopScreenView::KVShopScreenView() {
         addChildAtZWithTag(back, 2, kBackTag);
     }
     addTabButton("KV_BT_StuffSelect.png", "Shop_Screen_Stuff", kStuffButtonKind,
-                 menu_selector(KVShopScreenView::onStuffTabPressed), at(604, kTabY), kStuffTabTag);
+                 menu_selector(KVShopScreenView::onStuffTabPressed), at(kKelvosTabX + 2 * kTabStep, kTabY),
+                 kStuffTabTag);
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     const CCSize counter = pearls->getContentSize();
     pearls->setAnchorPoint(CCPoint(1, 1));
@@ -169,11 +173,12 @@ KVShopScreenView::KVShopScreenView() {
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
     KVButtonItem* helmetsTab =
         addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
-                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(509.5f, kTabY), kHelmetsTabTag);
+                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(kKelvosTabX + kTabStep, kTabY),
+                     kHelmetsTabTag);
     if (profile->hasUnseenHelmets()) addNewMark(helmetsTab, kHelmetsNewMarkTag);
-    KVButtonItem* kelvosTab =
-        addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
-                     menu_selector(KVShopScreenView::onKelvosTabPressed), at(405, kTabY), kKelvosTabTag);
+    KVButtonItem* kelvosTab = addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
+                                           menu_selector(KVShopScreenView::onKelvosTabPressed),
+                                           at(kKelvosTabX, kTabY), kKelvosTabTag);
     if (profile->hasUnseenKelvos()) addNewMark(kelvosTab, kKelvosNewMarkTag);
 
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();

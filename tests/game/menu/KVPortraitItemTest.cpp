@@ -332,19 +332,21 @@ TEST_F(PortraitItemTest, ClassTabsLooksAndHandlers) {
     CCNode* banner = list->getChildByTag(KVPortraitItem::kBannerTag);
     EXPECT_TRUE(showsFrame(banner, "KV_BT_ClassDestroyer.png"));
     EXPECT_FLOAT_EQ(banner->getPosition().x, 416);
-    EXPECT_FLOAT_EQ(banner->getPosition().y, 399);
+    // The class bar and its buttons stand higher than the Stuff tab's band, so that the class
+    // names under the buttons stay clear of the panel below; the buttons are one step apart.
+    EXPECT_FLOAT_EQ(banner->getPosition().y, 427);
     struct Tab {
         int tag;
         float x;
         bool chosen;
     };
     for (const Tab& tab :
-         {Tab{10, 256.5f, false}, Tab{12, 365, true}, Tab{13, 471.5f, false}, Tab{14, 566, false}}) {
+         {Tab{10, 261.5f, false}, Tab{12, 364.5f, true}, Tab{13, 467.5f, false}, Tab{14, 570.5f, false}}) {
         SCOPED_TRACE(tab.tag);
         CCNode* menu = list->getChildByTag(tab.tag);
         ASSERT_NE(menu, nullptr);
         EXPECT_FLOAT_EQ(menu->getPosition().x, tab.x);
-        EXPECT_FLOAT_EQ(menu->getPosition().y, 401);
+        EXPECT_FLOAT_EQ(menu->getPosition().y, 429);
         auto* button = static_cast<KVButtonItem*>(menu->getChildByTag(KVPortraitItem::kTabButtonTag));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->getKind(), 10);
@@ -402,8 +404,9 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
         int marker;
         CCPoint at;
     };
-    for (const Case& c : {Case{4, false, 514, CCPoint(590, 415.5f)}, Case{4, true, 514, CCPoint(654, 383.5f)},
-                          Case{3, false, 512, CCPoint(389, 415.5f)}, Case{5, false, 0, {}}}) {
+    for (const Case& c :
+         {Case{4, false, 514, CCPoint(594.5f, 443.5f)}, Case{4, true, 514, CCPoint(658.5f, 411.5f)},
+          Case{3, false, 512, CCPoint(388.5f, 443.5f)}, Case{5, false, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = makeList(entries(3), c.kind);
@@ -430,8 +433,8 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     KVPortraitItem* creatures = makeList(entries(3), 3);
     CCNode* hint = creatures->getChildByTag(KVPortraitItem::kHintTag);
     ASSERT_NE(hint, nullptr);
-    EXPECT_FLOAT_EQ(hint->getPosition().x, 270);
-    EXPECT_FLOAT_EQ(hint->getPosition().y, 415.5f);
+    EXPECT_FLOAT_EQ(hint->getPosition().x, 275.5f);
+    EXPECT_FLOAT_EQ(hint->getPosition().y, 443.5f);
     EXPECT_EQ(hint->getZOrder(), 1010);
     creatures->onDestroyerTab(nullptr);
     EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr);

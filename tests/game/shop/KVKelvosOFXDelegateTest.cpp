@@ -50,11 +50,15 @@ TEST_F(GameDataTest, FoundEntriesAreCopiesSharingTheCatalogueValues) {
     EXPECT_EQ(kvdata::textAt(original, "title"), "Clint");
 }
 
-TEST_F(GameDataTest, ItemTitlesPreferTheCatalogue) {
+TEST_F(GameDataTest, ItemTitlesPreferThePlayersLanguageToTheCatalogue) {
     KVKelvosOFXDelegate* store = KVKelvosOFXDelegate::getInstance();
     KVGameSetup::getInstance(); // loads the English table, which knows "kraken_call"
-    EXPECT_EQ(kvdata::textOf(store->itemTitle("kraken_call")), "Kraken");
-    EXPECT_EQ(kvdata::textOf(store->itemTitle("com.kv.kraken")), "Kraken");
+    // The catalogue names "kraken_call" "Kraken", in English whatever the player reads: the
+    // language's own name wins, also when the item is asked for by its product identifier.
+    EXPECT_EQ(kvdata::textOf(store->itemTitle("kraken_call")), "Call of the Kraken");
+    EXPECT_EQ(kvdata::textOf(store->itemTitle("com.kv.kraken")), "Call of the Kraken");
+    // Without a text of its own, the catalogue's title.
+    EXPECT_EQ(kvdata::textOf(store->itemTitle("pirate_hat")), "Pirate Hat");
     EXPECT_EQ(kvdata::textOf(store->itemTitle("whale")), "");
     kvdata::dictAt(store->getCatalogue(), "com.kv.kraken")->removeObjectForKey("deliverable_identifier");
     EXPECT_EQ(kvdata::textOf(store->itemTitle("kraken_call")), "Call of the Kraken");
