@@ -24,6 +24,8 @@
 //                                 without crossing a hole on the way; with no such strike, a swim
 //                                 toward the nearest of them that stays clear of the holes
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
+// --strikes LENGTH strikes as "push" does whenever the current kelvo waits for a pull, and skips a
+// turn whose strike was not taken (DriverStrikes.h): a match played to its end without a script.
 //   tap-pickup                    during a solo mission: the pointer to the first pickable object
 //                                 on the board (a pearl, a helmet), down there, up in frame F+1;
 //                                 nothing (logged) without one
@@ -131,6 +133,7 @@
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVHudLayer.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/model/KVGameModel.h"
@@ -147,6 +150,7 @@
 #include "DriverCampaign.h"
 #include "DriverCues.h"
 #include "DriverReader.h"
+#include "DriverStrikes.h"
 
 using namespace kvengine;
 
@@ -188,6 +192,7 @@ struct Options {
     bool paced = false;
     bool autoplay = false;
     bool tapDialogues = false; // taps every dialogue through, as the autoplay does
+    float strikes = 0.0f;      // --strikes: pull length of the strike hand, 0 without it
     int readDialogues = 0;     // frames a page is read; 0: dialogues are not read
     std::string dialogueShots;
     kvdriver::Cues cues;
@@ -322,6 +327,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
         const std::string value = argv[++i];
+        if (name == "--strikes") {
+            options.strikes = std::strtof(value.c_str(), nullptr);
+            if (!(options.strikes > 0.0f)) return false;
+            continue;
+        }
         if ((name == "--shot" || name == "--event") && value.rfind("@", 0) == 0) {
             // The game makes its resource folder the current directory: fix a screenshot's path now.
             std::string cue = value;
@@ -893,6 +903,7 @@ private:
             tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
+        if (m_run.options.strikes > 0.0f) strikeWhenReady(frame);
         // A reader (--read-dialogues) turns the pages itself, at a person's pace.
         if ((m_run.options.autoplay || m_run.options.tapDialogues) && m_reader == nullptr &&
             frame % kAutoplayTapFrames == 0 && kvdriver::isDialogueWaitingForTap())
@@ -1100,6 +1111,40 @@ private:
         std::printf("push %d: no way that does not cross a hole\n", frame);
     }
 
+    static bool currentPawnActive() {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        return model != nullptr && model->getTurnManager() != nullptr &&
+               model->getTurnManager()->isCurrentPawnActive();
+    }
+
+    // The strike hand's move of this frame (--strikes).
+    void strikeWhenReady(int frame) {
+        CCPoint at;
+        const bool inSight = currentPawnActive() && currentPawnOnWindow(at) && at.x > 0 && at.y > 0 &&
+                             at.x < m_run.options.width && at.y < m_run.options.height;
+        switch (m_strikes.update(frame, kvdriver::isMatchReadyForStrike(), inSight)) {
+        case kvdriver::StrikeHand::Action::Focus:
+            std::printf("strikes %d: the bubble of the kelvo out of sight\n", frame);
+            clickAt(frame, CCPoint(KVHudLayer::kBubbleCentreX, KVHudLayer::kBubbleCentreY));
+            break;
+        case kvdriver::StrikeHand::Action::Strike: {
+            CCPoint aim;
+            if (kvdriver::aimStrike(aim))
+                launchToward(frame, "strike", aim.x, aim.y, m_run.options.strikes);
+            else
+                pushSomeone(frame, m_run.options.strikes);
+            break;
+        }
+        case kvdriver::StrikeHand::Action::Skip:
+            std::printf("strikes %d: the strike was not taken, the turn is skipped\n", frame);
+            CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
+            break;
+        case kvdriver::StrikeHand::Action::None:
+            break;
+        }
+    }
+
     // The holes of the running mission's map ("Holes"), as rectangles in metres.
     static std::vector<CCRect> mapHoles() {
         std::vector<CCRect> out;
@@ -1278,6 +1323,7 @@ private:
     CCQueuedEventSource m_events;
     FrameMeter m_meter;
     kvdriver::AutoplayHand m_hand;
+    kvdriver::StrikeHand m_strikes;
     kvdriver::CampaignHand m_campaign{m_run.options.campaign};
     std::unique_ptr<kvdriver::DialogueReader>
         m_reader = m_run.options.readDialogues > 0
