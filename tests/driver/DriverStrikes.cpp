@@ -1,5 +1,6 @@
 #include "DriverStrikes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -159,6 +160,32 @@ StrikeHand::Action StrikeHand::update(int frame, bool ready, bool inSight) {
     m_readySince = -1;
     m_struckAt = -1;
     return Action::Skip;
+}
+
+bool aimRoute(const std::vector<CCPoint>& route, CCPoint& aim) {
+    KVGameModel* model = runningModel();
+    KVTurnManager* turns = model != nullptr ? model->getTurnManager() : nullptr;
+    kvengine::CCTMXTiledMap* map = model != nullptr ? model->getTileMap() : nullptr;
+    KVPawn* current = turns != nullptr ? turns->getCurrentPawn() : nullptr;
+    if (current == nullptr || map == nullptr || route.empty()) return false;
+    const float top = map->getMapSize().height * kTile;
+    CCPoint at;
+    current->getPosition(&at.x, &at.y);
+    size_t nearest = 0;
+    float nearestDistance = 0.0f;
+    std::vector<CCPoint> metres;
+    for (const CCPoint& point : route)
+        metres.emplace_back(point.x * KVGameplayLayer::kMetresPerPoint,
+                            (top - point.y) * KVGameplayLayer::kMetresPerPoint);
+    for (size_t i = 0; i < metres.size(); ++i) {
+        const float distance = std::hypot(metres[i].x - at.x, metres[i].y - at.y);
+        if (i == 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    aim = metres[std::min(nearest + 1, metres.size() - 1)];
+    return true;
 }
 
 bool isMatchReadyForStrike() {

@@ -5,8 +5,11 @@
 // it is has been ready for a pull for a moment (its turn active, nothing moving, no pause, no
 // dialogue), then strikes as the "push" event does; a strike the game did not take (the board
 // stayed ready long after it) skips the turn, as a player who sees nothing to do presses skip.
-// A kelvo out of the window's sight is first brought into it by a tap on the HUD's bubble that
-// shows it, as a player does. A match thus takes only the frames its moves need.
+// With --swim-route the hand swims the kelvos along a route instead of striking (a player who
+// takes a secret way). A kelvo out of the window's sight is first brought into it by a tap on the HUD's
+// bubble that shows it, as a player does. A match thus takes only the frames its moves need.
+
+#include <vector>
 
 #include "engine/base/CCGeometry.h"
 
@@ -41,6 +44,11 @@ private:
 /// straightest blow counting most. False when none is left (a kelvo walled in on the hole's side):
 /// the caller tries another way.
 bool aimStrike(kvengine::CCPoint& aim);
+
+/// Where the current kelvo should swim (metres) to follow `route`, points of the map from its
+/// top-left corner as the map's author writes them: the waypoint after the one nearest the kelvo
+/// (the last one once it is nearest). False outside a mission or with no route.
+bool aimRoute(const std::vector<kvengine::CCPoint>& route, kvengine::CCPoint& aim);
 
 /// Whether the running match waits for the player: its current pawn is not computer-driven,
 /// nothing is busy, the game is not paused and no dialogue waits. The pawn takes a pull once the

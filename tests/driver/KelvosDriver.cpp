@@ -26,6 +26,7 @@
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
 // --strikes LENGTH strikes as "push" does whenever the current kelvo waits for a pull, and skips a
 // turn whose strike was not taken (DriverStrikes.h): a match played to its end without a script.
+// --swim-route "X,Y;X,Y..." makes those pulls swims along the route (map points from the top left).
 //   tap-pickup                    during a solo mission: the pointer to the first pickable object
 //                                 on the board (a pearl, a helmet), down there, up in frame F+1;
 //                                 nothing (logged) without one
@@ -191,9 +192,10 @@ struct Options {
     bool realtime = false;
     bool paced = false;
     bool autoplay = false;
-    bool tapDialogues = false; // taps every dialogue through, as the autoplay does
-    float strikes = 0.0f;      // --strikes: pull length of the strike hand, 0 without it
-    int readDialogues = 0;     // frames a page is read; 0: dialogues are not read
+    bool tapDialogues = false;      // taps every dialogue through, as the autoplay does
+    float strikes = 0.0f;           // --strikes: pull length of the strike hand, 0 without it
+    std::vector<CCPoint> swimRoute; // --swim-route: the strike hand swims along it instead
+    int readDialogues = 0;          // frames a page is read; 0: dialogues are not read
     std::string dialogueShots;
     kvdriver::Cues cues;
     bool framesGiven = false;
@@ -327,6 +329,18 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
         const std::string value = argv[++i];
+        if (name == "--swim-route") {
+            // "X,Y;X,Y;...": map points from the top-left corner.
+            for (size_t at = 0; at < value.size();) {
+                const size_t end = std::min(value.find(';', at), value.size());
+                float x = 0.0f;
+                float y = 0.0f;
+                if (!parsePair(value.substr(at, end - at).c_str(), ',', x, y)) return false;
+                options.swimRoute.emplace_back(x, y);
+                at = end + 1;
+            }
+            continue;
+        }
         if (name == "--strikes") {
             options.strikes = std::strtof(value.c_str(), nullptr);
             if (!(options.strikes > 0.0f)) return false;
@@ -1130,7 +1144,10 @@ private:
             break;
         case kvdriver::StrikeHand::Action::Strike: {
             CCPoint aim;
-            if (kvdriver::aimStrike(aim))
+            if (!m_run.options.swimRoute.empty()) {
+                if (kvdriver::aimRoute(m_run.options.swimRoute, aim))
+                    launchToward(frame, "swim", aim.x, aim.y, m_run.options.strikes);
+            } else if (kvdriver::aimStrike(aim))
                 launchToward(frame, "strike", aim.x, aim.y, m_run.options.strikes);
             else
                 pushSomeone(frame, m_run.options.strikes);
