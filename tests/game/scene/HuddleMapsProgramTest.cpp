@@ -8,6 +8,8 @@
 // result screens are kept in build/screenshots (program_huddlemaps_*).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,8 +60,9 @@ TEST_F(HuddleMapsProgramTest, EveryMapEndsOnTheResultScreenWithTwoAndWithFourPla
     const struct {
         const char* map;
         int rights;
-        int seed; // the respawn points drawn; some draws take The Big Rock's matches much longer
-    } maps[] = {{"caves", 0, 1}, {"bigrock", 1, 4}, {"race", 2, 1}};
+        int seed;          // the respawn points drawn; some draws take The Big Rock's matches much longer
+        const char* piece; // an object only this map has: the right map was launched
+    } maps[] = {{"caves", 0, 1, "KVVortex"}, {"bigrock", 1, 4, "KVSpikyBall"}, {"race", 2, 1, "KVGeyser"}};
     for (const auto& m : maps)
         for (const int players : {2, 4}) {
             const std::string name = "huddlemaps_" + std::string(m.map) + "_" + std::to_string(players) + "p";
@@ -81,6 +84,7 @@ TEST_F(HuddleMapsProgramTest, EveryMapEndsOnTheResultScreenWithTwoAndWithFourPla
             const int started = find(lines, " EVENT_TURN_START_PLAYER ");
             ASSERT_GE(started, 0) << log();
             EXPECT_EQ(count(lines, " EVENT_NEW_ACTOR KVKelvoPlayer ", started), players);
+            EXPECT_GT(count(lines, " EVENT_NEW_ACTOR " + std::string(m.piece) + " ", started), 0);
             // Kelvos fell and came back; the first player to three points won.
             const int winner = find(lines, " EVENT_GAME_WINNER ");
             ASSERT_GT(winner, started) << "the match did not end in " << kLongestMatch << " frames";
