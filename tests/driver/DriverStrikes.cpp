@@ -58,8 +58,11 @@ bool inOpenWater(kvengine::CCTMXTiledMap* map, kvengine::CCTMXLayer* reef, const
         const int column = static_cast<int>(std::floor(x / kTile));
         const int row = static_cast<int>(std::floor((top - y) / kTile));
         if (column < 0 || row < 0 || column >= columns || row >= rows) return false;
-        if (reef != nullptr && reef->getGIDs() != nullptr &&
-            reef->getGIDs()[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+        if (reef == nullptr || reef->getGIDs() == nullptr) continue;
+        // The reef layer is as large as the map; a smaller one is read only where it lies.
+        const int layerColumns = static_cast<int>(reef->getLayerSize().width);
+        if (column >= layerColumns || row >= static_cast<int>(reef->getLayerSize().height)) continue;
+        if (reef->getGIDs()[static_cast<size_t>(row) * static_cast<size_t>(layerColumns) +
                             static_cast<size_t>(column)] != 0)
             return false;
     }
