@@ -92,10 +92,6 @@ void KVContactListener::reportToBoth(b2Contact* contact, Event event) {
 void KVContactListener::BeginContact(b2Contact* contact) {
     if (isIgnored(contact->GetFixtureA()) || isIgnored(contact->GetFixtureB())) return;
     reportToBoth(contact, Event::Begin);
-    // The blink greets the touch of the two bodies; their small inner probes meeting later is no
-    // new touch. The actors were only marked by the calls above, never freed.
-    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
-    postBlinkIfNeeded(actorOfFixture(contact->GetFixtureA()), actorOfFixture(contact->GetFixtureB()));
 }
 
 void KVContactListener::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
@@ -128,6 +124,10 @@ void KVContactListener::EndContact(b2Contact* contact) {
     infoB.self = b;
     infoB.other = a;
     b->endContact(&infoB);
+    // The blink follows the parting of the two bodies. Their small inner fall probes, which meet
+    // only in a deep overlap, part in the same step: that is no second parting.
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) return;
+    postBlinkIfNeeded(a, b);
 }
 
 void KVContactListener::postBlinkIfNeeded(KVActor* a, KVActor* b) {

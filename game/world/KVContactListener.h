@@ -12,9 +12,10 @@ struct KVContactInfo;
 /// called first with the manifold normal as is, then actor B with the normal reversed, unless A
 /// answers true. A contact that involves a removed actor, or a body waiting to be destroyed, calls
 /// nobody, and pre-solve disables it for the step. When the solid fixtures of a player-side pawn
-/// and an enemy pawn begin to touch, the player-side pawn blinks ("EVENT_KELVO_BLINKS") unless
-/// its death has been announced. The listener keeps no state of its own; the
-/// physics world it reports to queues what it posts until the step is over.
+/// and an enemy pawn stop touching, the player-side pawn blinks ("EVENT_KELVO_BLINKS") unless
+/// its death has been announced or an actor's end-of-contact answer ended the event. The
+/// listener keeps no state of its own; the physics world it reports to queues what it posts
+/// until the step is over.
 class KVContactListener : public b2ContactListener {
 public:
     explicit KVContactListener(KVPhysWorld* world) : m_physWorld(world) {}

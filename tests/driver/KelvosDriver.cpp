@@ -24,6 +24,9 @@
 //                                 without crossing a hole on the way; with no such strike, a swim
 //                                 toward the nearest of them that stays clear of the holes
 //   skip-turn                     posts "EVENT_SKIP_TURN", as the HUD's skip button does
+// --strikes LENGTH strikes as "push" does whenever the current kelvo waits for a pull, and skips a
+// turn whose strike was not taken (DriverStrikes.h): a match played to its end without a script.
+// --swim-route "X,Y;X,Y..." makes those pulls swims along the route (map points from the top left).
 //   tap-pickup                    during a solo mission: the pointer to the first pickable object
 //                                 on the board (a pearl, a helmet), down there, up in frame F+1;
 //                                 nothing (logged) without one
@@ -131,6 +134,7 @@
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVHudLayer.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/model/KVGameModel.h"
@@ -147,6 +151,7 @@
 #include "DriverCampaign.h"
 #include "DriverCues.h"
 #include "DriverReader.h"
+#include "DriverStrikes.h"
 
 using namespace kvengine;
 
@@ -187,8 +192,10 @@ struct Options {
     bool realtime = false;
     bool paced = false;
     bool autoplay = false;
-    bool tapDialogues = false; // taps every dialogue through, as the autoplay does
-    int readDialogues = 0;     // frames a page is read; 0: dialogues are not read
+    bool tapDialogues = false;      // taps every dialogue through, as the autoplay does
+    float strikes = 0.0f;           // --strikes: pull length of the strike hand, 0 without it
+    std::vector<CCPoint> swimRoute; // --swim-route: the strike hand swims along it instead
+    int readDialogues = 0;          // frames a page is read; 0: dialogues are not read
     std::string dialogueShots;
     kvdriver::Cues cues;
     bool framesGiven = false;
@@ -322,6 +329,23 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
         const std::string value = argv[++i];
+        if (name == "--swim-route") {
+            // "X,Y;X,Y;...": map points from the top-left corner.
+            for (size_t at = 0; at < value.size();) {
+                const size_t end = std::min(value.find(';', at), value.size());
+                float x = 0.0f;
+                float y = 0.0f;
+                if (!parsePair(value.substr(at, end - at).c_str(), ',', x, y)) return false;
+                options.swimRoute.emplace_back(x, y);
+                at = end + 1;
+            }
+            continue;
+        }
+        if (name == "--strikes") {
+            options.strikes = std::strtof(value.c_str(), nullptr);
+            if (!(options.strikes > 0.0f)) return false;
+            continue;
+        }
         if ((name == "--shot" || name == "--event") && value.rfind("@", 0) == 0) {
             // The game makes its resource folder the current directory: fix a screenshot's path now.
             std::string cue = value;
@@ -893,6 +917,7 @@ private:
             tapPickup(frame);
         for (size_t n = m_run.options.skipTurns.count(frame); n > 0; --n)
             CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
+        if (m_run.options.strikes > 0.0f) strikeWhenReady(frame);
         // A reader (--read-dialogues) turns the pages itself, at a person's pace.
         if ((m_run.options.autoplay || m_run.options.tapDialogues) && m_reader == nullptr &&
             frame % kAutoplayTapFrames == 0 && kvdriver::isDialogueWaitingForTap())
@@ -1100,6 +1125,43 @@ private:
         std::printf("push %d: no way that does not cross a hole\n", frame);
     }
 
+    static bool currentPawnActive() {
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
+        return model != nullptr && model->getTurnManager() != nullptr &&
+               model->getTurnManager()->isCurrentPawnActive();
+    }
+
+    // The strike hand's move of this frame (--strikes).
+    void strikeWhenReady(int frame) {
+        CCPoint at;
+        const bool inSight = currentPawnActive() && currentPawnOnWindow(at) && at.x > 0 && at.y > 0 &&
+                             at.x < m_run.options.width && at.y < m_run.options.height;
+        switch (m_strikes.update(frame, kvdriver::isMatchReadyForStrike(), inSight)) {
+        case kvdriver::StrikeHand::Action::Focus:
+            std::printf("strikes %d: the bubble of the kelvo out of sight\n", frame);
+            clickAt(frame, CCPoint(KVHudLayer::kBubbleCentreX, KVHudLayer::kBubbleCentreY));
+            break;
+        case kvdriver::StrikeHand::Action::Strike: {
+            CCPoint aim;
+            if (!m_run.options.swimRoute.empty()) {
+                if (kvdriver::aimRoute(m_run.options.swimRoute, aim))
+                    launchToward(frame, "swim", aim.x, aim.y, m_run.options.strikes);
+            } else if (kvdriver::aimStrike(aim))
+                launchToward(frame, "strike", aim.x, aim.y, m_run.options.strikes);
+            else
+                pushSomeone(frame, m_run.options.strikes);
+            break;
+        }
+        case kvdriver::StrikeHand::Action::Skip:
+            std::printf("strikes %d: the strike was not taken, the turn is skipped\n", frame);
+            CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
+            break;
+        case kvdriver::StrikeHand::Action::None:
+            break;
+        }
+    }
+
     // The holes of the running mission's map ("Holes"), as rectangles in metres.
     static std::vector<CCRect> mapHoles() {
         std::vector<CCRect> out;
@@ -1278,6 +1340,7 @@ private:
     CCQueuedEventSource m_events;
     FrameMeter m_meter;
     kvdriver::AutoplayHand m_hand;
+    kvdriver::StrikeHand m_strikes;
     kvdriver::CampaignHand m_campaign{m_run.options.campaign};
     std::unique_ptr<kvdriver::DialogueReader>
         m_reader = m_run.options.readDialogues > 0

@@ -6,49 +6,60 @@
 #include "game/pawns/KVPawn.h"
 #include "game/world/KVPhysWorld.h"
 
-using worldtest::BodySpec;
 using worldtest::PostRecorder;
 
 namespace {
 
-// A pawn with a side, a death flag and a body, as the pawn code sets them up.
+// A pawn with a side and a death flag, whose body is made by the pawn code itself: the solid
+// circle and the small fall probe inside it.
 class SidedPawn : public KVPawn {
 public:
     SidedPawn(bool enemy, bool deathAnnounced) {
         m_enemy = enemy;
         m_deathAnnounced = deathAnnounced;
     }
-    void giveBody(b2World* world, float x, float vx, bool sensor = false) {
-        BodySpec spec;
-        spec.x = x;
-        spec.vx = vx;
-        spec.sensor = sensor;
-        m_body = worldtest::makeCircle(world, this, spec);
+    bool placeBody(float x) {
+        setRadius(16.0f); // half a metre
+        positionX = x;
+        positionY = 0.0f;
+        return createBody();
     }
 };
 
-TEST(KVContactListenerTest, PlayerAndEnemyPawnsMeetingMakeThePlayerBlink) {
+TEST(KVContactListenerTest, APlayerPawnBlinksOnceWhenItPartsFromAnEnemyPawn) {
     struct Case {
         bool enemyA, enemyB, deathAnnounced;
-        bool sensor;      // the second pawn's circle is a sensor (a probe), not its body
+        float apart;      // metres between the centres: 0.9 the bodies touch, 0.2 the probes too
         int blinkingPawn; // 0 none, 1 the first, 2 the second
     };
     const Case cases[] = {
-        {false, true, false, false, 1}, {true, false, false, false, 2}, {false, false, false, false, 0},
-        {true, true, false, false, 0},  {false, true, true, false, 0},  {false, true, false, true, 0},
+        {false, true, false, 0.9f, 1},  {true, false, false, 0.9f, 2}, {false, true, false, 0.2f, 1},
+        {false, false, false, 0.9f, 0}, {true, true, false, 0.9f, 0},  {false, true, true, 0.9f, 0},
     };
     kvengine::CCAutoreleasePoolStack::getInstance().push();
     KVPhysWorld* physics = KVPhysWorld::getInstance();
     for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "enemies " << c.enemyA << c.enemyB << " dead "
+                                          << c.deathAnnounced << " apart " << c.apart);
         physics->createWorld();
         b2World* world = physics->getWorld();
         auto* first = new SidedPawn(c.enemyA, !c.enemyA && c.deathAnnounced);
         auto* second = new SidedPawn(c.enemyB, !c.enemyB && c.deathAnnounced);
         ASSERT_TRUE(first->init());
         ASSERT_TRUE(second->init());
-        first->giveBody(world, 0.0f, 0.0f);
-        second->giveBody(world, 0.9f, 0.0f, c.sensor); // overlapping: touching after the first step
+        ASSERT_TRUE(first->placeBody(0.0f));
+        ASSERT_TRUE(second->placeBody(c.apart));
         auto* blinks = new PostRecorder(EVENT_KELVO_BLINKS);
+        // Touching from the first step on: meeting is no parting.
+        physics->update(1.0f / 60.0f);
+        ASSERT_TRUE(first->getBody()->GetContactList() != nullptr) << "the pawns never touched";
+        physics->update(1.0f / 60.0f);
+        EXPECT_TRUE(blinks->objects.empty());
+
+        // Pulled apart: the contacts end inside the next step and the post follows it.
+        first->getBody()->SetTransform(b2Vec2(-5.0f, 0.0f), 0.0f);
+        second->getBody()->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
+        physics->update(1.0f / 60.0f);
         physics->update(1.0f / 60.0f);
         if (c.blinkingPawn == 0) {
             EXPECT_TRUE(blinks->objects.empty());
@@ -56,12 +67,6 @@ TEST(KVContactListenerTest, PlayerAndEnemyPawnsMeetingMakeThePlayerBlink) {
             ASSERT_EQ(blinks->objects.size(), 1u);
             EXPECT_EQ(blinks->objects[0], c.blinkingPawn == 1 ? first : second);
         }
-        // Still touching, then pulled apart: no second blink.
-        physics->update(1.0f / 60.0f);
-        second->getBody()->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
-        physics->update(1.0f / 60.0f);
-        physics->update(1.0f / 60.0f);
-        EXPECT_EQ(blinks->objects.size(), c.blinkingPawn == 0 ? 0u : 1u);
         blinks->release();
         // Releasing the pawns destroys their bodies, and nothing hears of those ends.
         first->release();
