@@ -200,6 +200,10 @@ void KVCamera::onPostLoadGame(CCNotification*) {
     m_deadZone = CCPoint(0.25f * hw, 0.2f * hh);
     m_mapLimits = {kEdgeMargin, level.width - kEdgeMargin, kEdgeMargin, level.height - kEdgeMargin};
     m_innerLimits = {0.75f * hw, level.width - 0.75f * hw, 0.8f * hh, level.height - 0.8f * hh};
+    // A map smaller than the window on an axis is shown in its middle from the first frame.
+    if (level.width > 0.0f && level.height > 0.0f &&
+        (level.width < window.width || level.height < window.height))
+        clampToMap();
     m_viewCentre = viewCentre();
 }
 
@@ -320,14 +324,13 @@ bool KVCamera::isPointOnScreen(const CCPoint& p, float fraction) {
 
 bool KVCamera::canScroll(const CCPoint& delta) {
     if (m_layer == nullptr) return false;
-    const CCSize level = layerSize();
-    const CCSize window = windowSize();
     const float scale = m_layer->getScale();
     if (scale <= 0.0f) return false;
-    if (level.width - window.width / scale < 0.0f || level.height - window.height / scale < 0.0f)
-        return false;
     // A view already a little off the map on one axis (a map no wider than the window leaves no
-    // room at all) may still move, as long as it goes no further out on either axis.
+    // room at all) may still move, as long as it goes no further out on either axis. On an axis
+    // where the map is smaller than the window the only place is its middle: the view moves along
+    // the other axis and never off that middle (refusing every move there held the view where the
+    // match began, and the next player's kelvo at the far end never became playable).
     const CCPoint before = outsideArea(CCPoint(0.0f, 0.0f));
     const CCPoint out = outsideArea(delta);
     return std::fabs(out.x) <= std::fabs(before.x) && std::fabs(out.y) <= std::fabs(before.y);
@@ -403,10 +406,15 @@ void KVCamera::clampToMap() {
     const float x1 = x0 + level.width - window.width / scale;
     const float y1 = y0 + level.height - window.height / scale;
     // How far the area's nearest edge lies from the centre (0 inside); the layer moves the other
-    // way, a little past the edge, so that the centre ends inside.
-    const float outX = c.x < x0 ? x0 - c.x : (c.x > x1 ? x1 - c.x : 0.0f);
-    const float outY = c.y < y0 ? y0 - c.y : (c.y > y1 ? y1 - c.y : 0.0f);
-    scrollBy(CCPoint(outX * -scale * 1.01f, outY * -scale * 1.01f));
+    // way, a little past the edge, so that the centre ends inside. On an axis where the map is
+    // smaller than the window the area is the map's middle, reached exactly: the map is shown
+    // centred, with an even border on both sides.
+    auto move = [scale](float at, float low, float high) {
+        if (high < low) return ((low + high) * 0.5f - at) * -scale;
+        const float out = at < low ? low - at : (at > high ? high - at : 0.0f);
+        return out * -scale * 1.01f;
+    };
+    scrollBy(CCPoint(move(c.x, x0, x1), move(c.y, y0, y1)));
 }
 
 void KVCamera::setZoom(float z) {

@@ -81,7 +81,8 @@ public:
     /// Whether the layer point `p` lies on the window, or for `fraction` other than 1 in the
     /// centred rectangle of that fraction of the window.
     bool isPointOnScreen(const kvengine::CCPoint& p, float fraction);
-    /// Whether the view may move by `delta` (window points) and stay inside the map.
+    /// Whether the view may move by `delta` (window points) and go no further off the map on
+    /// either axis; on an axis where the map is smaller than the window, no further off its middle.
     bool canScroll(const kvengine::CCPoint& delta);
     /// How far the window centre, with the layer moved by `delta`, lies beyond the centres that
     /// show only map, per axis in layer points (0 inside; the middle of the map on an axis where
@@ -93,7 +94,8 @@ public:
     void scrollBy(const kvengine::CCPoint& delta);
     /// Brings the layer point `p` to the window centre, without the limit.
     void centreOn(const kvengine::CCPoint& p);
-    /// Scrolls the view back inside the map.
+    /// Scrolls the view back inside the map; on an axis where the map is smaller than the window,
+    /// to the map's middle.
     void clampToMap();
     /// Scales the layer to `z` about the window centre (see the class comment for the limits).
     void setZoom(float z);

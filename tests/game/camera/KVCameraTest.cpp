@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "../pawns/PawnTestSupport.h"
 #include "engine/base/CCString.h"
@@ -81,6 +82,13 @@ protected:
         pawn->getBody()->SetTransform(b2Vec2(xPoints / 32.0f, yPoints / 32.0f), 0.0f);
         pawn->positionX = xPoints / 32.0f;
         pawn->positionY = yPoints / 32.0f;
+    }
+
+    /// The playable state the camera last posted (what the turn manager goes by), or "" if none.
+    std::string lastPlayableState() const {
+        for (auto line = trace->lines.rbegin(); line != trace->lines.rend(); ++line)
+            if (line->rfind("EVENT_CAM_", 0) == 0) return line->substr(0, line->find(' '));
+        return "";
     }
 
     CCLayer* layer = nullptr;
@@ -311,6 +319,81 @@ TEST_F(CameraTest, APawnAgainstTheMapsEdgeLetsTheCameraSettle) {
         EXPECT_EQ(trace->count("EVENT_NOTIFY_IN_ACTION ?"), 0) << "busy while it cannot move";
         EXPECT_NEAR(camera->viewCentre().x, c.look.x, 0.5f);
         EXPECT_NEAR(camera->viewCentre().y, c.look.y, 0.5f);
+        post(EVENT_START_TURN);
+        frames(1);
+    }
+}
+
+// A level lower or narrower than the window (a multiplayer corridor 576 points high under a window
+// of 600) cannot fill it: on that axis the map stays in the middle of the window, and the view
+// still follows along the other, so that the next player's kelvo at the far end, by the floor or
+// the ceiling, is brought on screen and handed over. The view used to stay where the first kelvo
+// was and the match stalled on the second player's turn.
+TEST_F(CameraTest, ALevelSmallerThanTheWindowIsShownCentredAndTheNextPawnIsHandedOver) {
+    TestPawn* first = makePawn("steev", 0, 0, fighterStats());
+    TestPawn* next = makePawn("kelly", 0, 0, fighterStats());
+    const struct {
+        const char* what;
+        CCSize level;
+        CCPoint firstAt;  // by the floor at one end
+        CCPoint nextAt;   // by the ceiling at the other
+        CCPoint scrolled; // what a diagonal drag of (20, 20) moves the layer by
+        bool wholeMapShown;
+    } cases[] = {
+        {"lower than the window", {1536, 576}, {112, 30}, {1424, 550}, {20, 0}, false},
+        {"narrower than the window", {700, 1200}, {40, 100}, {660, 1150}, {0, 20}, false},
+        {"smaller both ways", {600, 400}, {30, 30}, {570, 370}, {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->setTouchSize(c.level);
+        layer->setPosition(CCPoint(0.0f, 0.0f));
+        post(EVENT_POST_LOAD_GAME);
+        EXPECT_FLOAT_EQ(camera->getFitZoom(), 1.0f);
+        EXPECT_FLOAT_EQ(camera->getMinimumZoom(), 1.0f);
+        // On an axis where the map is smaller than the window, the window centre shows the
+        // map's middle.
+        auto expectCentredOnTheShortAxes = [&] {
+            const CCPoint centre = camera->viewCentre();
+            if (c.level.width < kWindowW) {
+                EXPECT_NEAR(centre.x, c.level.width / 2, 0.01f);
+            }
+            if (c.level.height < kWindowH) {
+                EXPECT_NEAR(centre.y, c.level.height / 2, 0.01f);
+            }
+        };
+        // The match starts on the first kelvo.
+        placePawn(first, c.firstAt.x, c.firstAt.y);
+        placePawn(next, c.nextAt.x, c.nextAt.y);
+        camera->pawn = first;
+        post(EVENT_SET_CAMERA_TO_OBJECT, first);
+        expectCentredOnTheShortAxes();
+        EXPECT_TRUE(camera->isPointOnScreen(CCPoint(c.firstAt.x, c.firstAt.y), 1.0f));
+
+        // The first kelvo is played and its turn ends with the view on it, in manual mode.
+        post(EVENT_SHOW_SKIP_TURN);
+        frames(120);
+        ASSERT_FALSE(camera->isAutomatic());
+        // The next player's turn: unless the whole map is on the window, the kelvo is not
+        // playable where the view is, so the turn manager asks for focus and waits for
+        // "EVENT_CAM_PLAYABLE".
+        camera->pawn = next;
+        frames(1);
+        EXPECT_EQ(camera->isPlayable(), c.wholeMapShown);
+        post(EVENT_START_TURN);
+        post(EVENT_AUTO_FOCUS_REQUEST);
+        frames(300);
+        EXPECT_FALSE(camera->isAutomatic());
+        EXPECT_TRUE(camera->isPlayable());
+        EXPECT_EQ(lastPlayableState(), "EVENT_CAM_PLAYABLE") << "the kelvo was never handed over";
+        EXPECT_TRUE(camera->isPointOnScreen(CCPoint(c.nextAt.x, c.nextAt.y), 1.0f));
+        expectCentredOnTheShortAxes();
+
+        // A drag moves the map only along the axis where it is larger than the window.
+        const CCPoint before = layer->getPosition();
+        camera->scrollBy(CCPoint(20.0f, 20.0f));
+        EXPECT_NEAR(layer->getPosition().x - before.x, c.scrolled.x, 0.001f);
+        EXPECT_NEAR(layer->getPosition().y - before.y, c.scrolled.y, 0.001f);
         post(EVENT_START_TURN);
         frames(1);
     }

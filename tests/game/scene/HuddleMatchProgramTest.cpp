@@ -4,7 +4,8 @@
 // launched from its bubble (four players bring a team of four). Each turn the current kelvo makes three
 // strikes a player would try (the driver's "push": the nearest pawn it can knock into a hole) and skips.
 // Kelvos fall, come back at a respawn point, and the first player to 3 points ends the match on the result
-// screen. Trace and screenshots are kept in build/screenshots (program_huddle_*).
+// screen. Trace and screenshots are kept in build/screenshots (program_huddle_*). A two-player match
+// on "The Current Race", a corridor lower than the window, hands every turn over without skips.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -121,6 +122,29 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
             }
         EXPECT_GT(white, 1500) << "no score table";
     }
+}
+
+// The corridor of "The Current Race" is lower than the window: the view keeps it in the middle and
+// still follows along it, so the second player's kelvo at the far end is handed over and the turns
+// go on by the strikes alone. The view used to stay on the first kelvo: the second turn never
+// started and the match stalled.
+TEST_F(HuddleMatchProgramTest, TurnsGoOnOnAMapLowerThanTheWindow) {
+    clearProfile();
+    // Map_Race1 is two to the right of the first multiplayer map; a push every 130 frames, and no
+    // skip: a turn ends when its kelvo's strikes are spent.
+    std::string arguments = "--seed 2 --draw-every 500 --tap-dialogues --trace race.txt"
+                            " --menu-state 20:8" +
+                            click(40, 240, 300) + " --event 90:key:right --event 105:key:right" +
+                            click(130, 480, 265);
+    for (int strike = 0; strike < 16; ++strike)
+        arguments += " --event " + std::to_string(kFirstTurnFrame + strike * 130) + ":push:300";
+    ASSERT_EQ(run(arguments + " --frames 2600"), 0) << log();
+    keep("race.txt", "program_huddle_race_trace.txt");
+    const std::vector<std::string> lines = traceLines("race.txt");
+    ASSERT_EQ(count(lines, " EVENT_NEW_ACTOR KVGeyser "), 3) << "not The Current Race\n" << log();
+    // Two turns of each player.
+    EXPECT_GE(count(lines, " EVENT_END_TURN "), 4) << log();
+    EXPECT_GE(count(lines, " EVENT_TURN_START_PLAYER "), 2) << log();
 }
 
 } // namespace
