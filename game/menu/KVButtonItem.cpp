@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <iterator>
 
 #include "engine/base/CCLocalizationManager.h"
@@ -92,6 +93,8 @@ constexpr float kCaptionSize = 18.0f;
 // size (12 points for the usual 18).
 constexpr float kCaptionPadding = 4.0f;
 constexpr float kSmallestCaptionScale = 0.67f;
+// Where the arrow of the Back pictures ends, from their left edge, with a gap after it.
+constexpr float kBackArrowEnd = 33.0f;
 
 // A word longer in some language than the button is wide is drawn a little smaller, not cut.
 void fitCaption(kvengine::CCNode* caption, float buttonWidth) {
@@ -257,8 +260,15 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
         caption->setPosition(CCPoint(0, 0));
         break;
     }
-    if (row->caption == Caption::Centred || row->caption == Caption::Offset ||
-        row->caption == Caption::ClassName || row->caption == Caption::Train)
+    // A caption moved off the middle keeps its margin at the nearer end as well; the Back
+    // pictures' centred caption stays clear of the arrow at their left end (and so, centred, of
+    // as much at the right).
+    if (row->caption == Caption::Offset)
+        fitCaption(caption, size.width - 2 * std::fabs(row->dx));
+    else if (kind == 17 || kind == 20)
+        fitCaption(caption, size.width - 2 * kBackArrowEnd);
+    else if (row->caption == Caption::Centred || row->caption == Caption::ClassName ||
+             row->caption == Caption::Train)
         fitCaption(caption, size.width);
     addChildAtZWithTag(caption, kCaptionZ, kLabelTag);
     m_cleanedUp = false;

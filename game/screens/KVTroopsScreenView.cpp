@@ -35,6 +35,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVCarouselSteps.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/menu/KVTitleItem.h"
@@ -43,7 +44,6 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kShopButtonKind = 4;
 constexpr int kHintZ = 1010;
 constexpr int kArrowZ = 4;
@@ -100,16 +100,12 @@ KVTroopsScreenView::KVTroopsScreenView() {
     const float h = win.height;
     const bool wide = isWide();
     addBackground(kNoTag);
-    const float buttonY = wide ? w / 2 + w / 12 : w / 2 + w / 5;
-    if (KVButton* back = KVButton::createWithLabel(localised("WorldMap_Screen_Back"), 0, 0, kBackButtonKind,
-                                                   this, menu_selector(KVTroopsScreenView::backPressed))) {
-        addChildAtZWithTag(back, 1, kBackTag);
-        back->setPosition(CCPoint(w / 2 - w / 3, buttonY));
-    }
+    KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
+                                menu_selector(KVTroopsScreenView::backPressed), 1, kBackTag);
     if (KVButton* shop = KVButton::createWithLabel(localised("WorldMap_Screen_Shop"), 0, 0, kShopButtonKind,
                                                    this, menu_selector(KVTroopsScreenView::shopPressed))) {
         addChildAtZWithTag(shop, 1, kShopTag);
-        shop->setPosition(CCPoint(w / 2 + w / 3, buttonY));
+        KVScreenGrid::placeTopRight(shop);
         KVButtonItem* item = shop->getItem();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
         if (item != nullptr && (profile->hasUnseenKelvos() || profile->hasUnseenHelmets())) {
