@@ -28,6 +28,8 @@ using namespace kvengine;
 namespace {
 
 constexpr float kMargin = 15.0f;
+// Half the gap between two creature cards.
+constexpr float kCardMargin = 4.0f;
 // An entry's centre lies this far left of its right-anchored position.
 constexpr float kEntryCentreOffset = 60.0f;
 constexpr float kSmallestScaleDrop = 0.8f;
@@ -224,7 +226,8 @@ void KVScrollScalableItem::onEnter() {
         logDebugMessage("menu: carousel mode %d has no entries to lay out", m_mode);
     }
 
-    const float margin = m_mode == kCreatureCards ? 0.0f : kMargin;
+    // The creature cards keep a narrow gap between them, as the portrait lists do.
+    const float margin = m_mode == kCreatureCards ? kCardMargin : kMargin;
     m_pitch = firstWidth + 2 * margin;
     const float total = m_count * m_pitch;
     menu->alignItemsHorizontallyWithPadding(2 * margin);

@@ -67,8 +67,9 @@ constexpr float kCounterDrawnShare = 110.0f / 120.0f;
 // The two window widths.
 constexpr float kWideWidth = 960.0f;
 constexpr float kNarrowWidth = 800.0f;
-// The row of tabs is centred over the panel (its middle tab at the panel's middle).
-constexpr float kTabRowShift = 573.5f - 480.0f;
+// The row of tabs is centred over the panel (its middle tab at the panel's middle), the 98-point
+// tabs evenly apart with a gap between two.
+constexpr float kTabPitch = 104.0f;
 // Room a tab's caption keeps from each end of its button.
 constexpr float kTabCaptionInset = 10.0f;
 
@@ -135,13 +136,11 @@ void KVOptionsScreenView::buildFrame() {
     }
     addTabButton("Option_Screen_Social_Win32", kLanguageTabKind,
                  menu_selector(KVOptionsScreenView::onLanguageTabButton), "KV_BT_HelmetsSelect.png",
-                 placeFor(573.5f - kTabRowShift, kTabY), kLanguageTabTag, kLanguageHighlightTag);
+                 placeFor(480, kTabY), kLanguageTabTag, kLanguageHighlightTag);
     addTabButton("Option_Screen_Sound", kSoundTabKind, menu_selector(KVOptionsScreenView::onSoundTabButton),
-                 "KV_BT_StuffSelect.png", placeFor(668 - kTabRowShift, kTabY), kSoundTabTag,
-                 kSoundHighlightTag);
+                 "KV_BT_StuffSelect.png", placeFor(480 + kTabPitch, kTabY), kSoundTabTag, kSoundHighlightTag);
     addTabButton("Option_Screen_Help", kHelpTabKind, menu_selector(KVOptionsScreenView::onHelpTabButton),
-                 "KV_BT_KelvosSelect.png", placeFor(469 - kTabRowShift, kTabY), kHelpTabTag,
-                 kHelpHighlightTag);
+                 "KV_BT_KelvosSelect.png", placeFor(480 - kTabPitch, kTabY), kHelpTabTag, kHelpHighlightTag);
     fitTabCaptions();
     m_dragState = kIdle;
 }

@@ -51,6 +51,7 @@ constexpr int kArrowZ = 4;
 constexpr float kArrowTouchScale = 1.5f;
 constexpr int kBadgeZ = 10;
 constexpr int kCardScanCount = 32;
+constexpr float kNameHeightShare = 0.1f;
 const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
 const char* const kKelvoSet = "kelvo";
 
@@ -129,7 +130,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
 
     KVLabelWithShadow* name = KVLabelWithShadow::createWithStdString("kelvo name", kFontName, 16);
     addChildAtZWithTag(name, 1, kNameTag);
-    name->setPosition(CCPoint(w / 2, h * 0.125f));
+    // Low enough that the page arrows beside it keep their touch areas off the cards above.
+    name->setPosition(CCPoint(w / 2, h * kNameHeightShare));
     name->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
     int hidden = 0;
@@ -446,6 +448,11 @@ void KVTroopsScreenView::shopPressed(CCObject* sender) {
     KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
 }
 
+float KVTroopsScreenView::pageStep() const {
+    // One card's pitch, gap included, once the row is laid out.
+    return cardCarousel != nullptr && cardCarousel->getPitch() > 0 ? cardCarousel->getPitch() : kPageStep;
+}
+
 void KVTroopsScreenView::stopGlidingOnFirstStep() {
     KVScrollOverlayView* scroll = cardCarousel != nullptr ? cardCarousel->getScrollView() : nullptr;
     if (!arrowsUntouched || scroll == nullptr) return;
@@ -457,14 +464,14 @@ void KVTroopsScreenView::stopGlidingOnFirstStep() {
 void KVTroopsScreenView::nextPage(CCObject* sender) {
     (void)sender;
     stopGlidingOnFirstStep();
-    kvmenu::stepCarousel(cardCarousel, 1, kPageStep, pageIndex, lastPageIndex, previousArrowMenu,
+    kvmenu::stepCarousel(cardCarousel, 1, pageStep(), pageIndex, lastPageIndex, previousArrowMenu,
                          nextArrowMenu);
 }
 
 void KVTroopsScreenView::previousPage(CCObject* sender) {
     (void)sender;
     stopGlidingOnFirstStep();
-    kvmenu::stepCarousel(cardCarousel, -1, kPageStep, pageIndex, lastPageIndex, previousArrowMenu,
+    kvmenu::stepCarousel(cardCarousel, -1, pageStep(), pageIndex, lastPageIndex, previousArrowMenu,
                          nextArrowMenu);
 }
 

@@ -191,7 +191,7 @@ TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitc
     // Window pixels from the top left: the options button over Credits, the sound and language
     // tabs, the music knob's row, the soundtrack button, the second list row, Select, the pop-up's OK.
     const int optionsX = 34, optionsY = 500;
-    const int soundTabX = 574, languageTabX = 480, tabY = 185;
+    const int soundTabX = 584, languageTabX = 480, tabY = 185;
     const int musicY = 328, rightEnd = 669, leftEnd = 390;
     // First run: Options, the sound tab, the music knob dragged to the left end, the soundtrack page,
     // Back, Options again and its sound tab.

@@ -650,7 +650,7 @@ TEST_F(TroopsTest, TheScreenShowsItsPartsNamesTheCurrentCardAndPagesWithArrowsAn
                  {KVTroopsScreenView::kTitleTag, CCPoint(479.5f, 400)},
                  {KVTroopsScreenView::kFigureTag, CCPoint(348, 310)},
                  {KVTroopsScreenView::kIconTag, CCPoint(348, 367)},
-                 {KVTroopsScreenView::kNameTag, CCPoint(480, 75)}};
+                 {KVTroopsScreenView::kNameTag, CCPoint(480, 60)}};
     for (const auto& part : parts) {
         CCNode* node = view->getChildByTag(part.tag);
         ASSERT_NE(node, nullptr) << part.tag;
