@@ -48,7 +48,7 @@ struct ButtonKind {
 constexpr ButtonKind kKinds[] = {
     {1, "Bt_Small_Up.png", "Bt_Small_Down.png", Caption::Centred, 0, 0, 1, true, true},
     {2, "Bt_Mid_Up.png", "Bt_Mid_Down.png", Caption::Centred, 0, 0, 1, true, true},
-    {3, "KV_BT_Squad.png", "KV_BT_SquadDown.png", Caption::Offset, -5, 6, 1, true, true},
+    {3, "KV_BT_Squad.png", "KV_BT_SquadDown.png", Caption::Offset, 0, 6, 1, true, true},
     {4, "Kv_BT_Down.png", "Kv_BT_Up.png", Caption::Centred, 0, 0, 1, true, true},
     // The three tabs are plain bars without an emblem: their captions stand in the middle across.
     {5, "KV_BT_StuffNormal.png", "KV_BT_StuffDown.png", Caption::Offset, 0, -3, 1, true, true},
