@@ -35,9 +35,9 @@ constexpr int kMaxShown = 4;
 // Member k stands at (k + 1) fifths of the frame's width.
 constexpr float kPitch = 0.2f;
 // The frame's shadows lie on this share of its height from the bottom; a figure's feet sink this
-// far into its shadow.
+// far into its shadow (the idle pictures leave room under the feet).
 constexpr float kShadowLine = 70.0f / 240.0f;
-constexpr float kFeetSink = 8.0f;
+constexpr float kFeetSink = 26.0f;
 
 std::string removeAll(std::string text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
