@@ -24,6 +24,7 @@
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVHuddleScreenView.h"
 #include "game/screens/KVInteractivePictureItem.h"
+#include "game/screens/KVOptionsScreenView.h"
 #include "game/screens/KVPlayScreenView.h"
 #include "game/screens/KVPlayerNbScreen.h"
 #include "game/screens/KVWorldMapScreenView.h"
@@ -189,6 +190,78 @@ TEST_F(ScreenGridTest, TheMultiplayerMapPickerShowsEachMapsBubbleAndNoStars) {
             EXPECT_TRUE(CCSpriteFrameCache::getInstance()->hasSpriteFrame(frame.c_str())) << frame;
         }
     EXPECT_GE(maps, 1);
+}
+
+// The options screen: one panel, inside the window at both widths, holds each tab's rows and
+// buttons; the community panel stands whole in the window; the tab captions share one size that
+// keeps a margin in their buttons.
+TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int language : {0, 3}) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(static_cast<int>(width)));
+            KVGameSetup::getInstance()->setLanguage(language);
+            open(KVMenuManager::kOptionsState);
+            auto* view = runningView<KVOptionsScreenView>("KVOptionsScreenView");
+            ASSERT_NE(view, nullptr);
+            for (int panelTag : {KVOptionsScreenView::kUpperPanelTag, KVOptionsScreenView::kLowerPanelTag}) {
+                CCNode* panel = view->getChildByTag(panelTag);
+                ASSERT_NE(panel, nullptr);
+                const CCRect box = windowBox(panel);
+                EXPECT_GE(rectGetMinX(box), 20.0f) << panelTag;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f) << panelTag;
+            }
+            const CCRect panel = windowBox(view->getChildByTag(KVOptionsScreenView::kUpperPanelTag));
+            std::vector<float> tabScales;
+            for (int tab : {KVOptionsScreenView::kHelpTabTag, KVOptionsScreenView::kLanguageTabTag,
+                            KVOptionsScreenView::kSoundTabTag}) {
+                CCNode* item = view->tabItem(tab);
+                ASSERT_NE(item, nullptr);
+                CCNode* caption = item->getChildByTag(KVButtonItem::kLabelTag);
+                ASSERT_NE(caption, nullptr);
+                EXPECT_LE(caption->getContentSize().width * caption->getScaleX(),
+                          item->getContentSize().width - 16)
+                    << tab;
+                tabScales.push_back(caption->getScaleX());
+            }
+            EXPECT_FLOAT_EQ(tabScales[0], tabScales[1]);
+            EXPECT_FLOAT_EQ(tabScales[1], tabScales[2]);
+            using Open = void (KVOptionsScreenView::*)(CCObject*);
+            for (Open show : {static_cast<Open>(&KVOptionsScreenView::onHelpTabButton),
+                              static_cast<Open>(&KVOptionsScreenView::onLanguageTabButton),
+                              static_cast<Open>(&KVOptionsScreenView::onSoundTabButton)}) {
+                (view->*show)(nullptr);
+                run(0.1f);
+                CCNode* layer = view->getTabLayer();
+                ASSERT_NE(layer, nullptr);
+                CCArray* children = layer->getChildren();
+                for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+                    auto* piece = static_cast<CCNode*>(children->objectAtIndex(i));
+                    // A plain menu spans the window; its item is checked through the label beside it.
+                    if (!piece->isVisible() || (piece->isKindOf("CCMenu") && !piece->isKindOf("KVButton")))
+                        continue;
+                    CCNode* drawn =
+                        piece->isKindOf("KVButton") ? static_cast<KVButton*>(piece)->getItem() : piece;
+                    const CCRect box = windowBox(drawn);
+                    EXPECT_GE(rectGetMinX(box), 0.0f);
+                    EXPECT_LE(rectGetMaxX(box), width) << "whole in the window";
+                    // What is not the community panel (and its buttons, right of the panel) stands
+                    // in the panel.
+                    if (rectGetMinX(box) >= rectGetMaxX(panel)) continue;
+                    EXPECT_GE(rectGetMinY(box), rectGetMinY(panel));
+                    EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel));
+                    EXPECT_GE(rectGetMinX(box), rectGetMinX(panel));
+                    EXPECT_LE(rectGetMaxX(box), rectGetMaxX(panel));
+                }
+                for (int row = 0; row < 4; ++row)
+                    if (CCNode* line = view->getChildByTag(KVOptionsScreenView::kFirstRowTag + row)) {
+                        const CCRect box = windowBox(line);
+                        EXPECT_GE(rectGetMinY(box), rectGetMinY(panel)) << row;
+                        EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel)) << row;
+                    }
+            }
+        }
+    }
 }
 
 // The player-count captions: one size for the row, each inside its bar with a margin.
