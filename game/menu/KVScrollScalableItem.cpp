@@ -17,6 +17,7 @@
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVCardCarouselOwner.h"
 #include "game/menu/KVMissionItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/screens/KVAboutInteractivePictureItem.h"
 #include "game/screens/KVAboutItem.h"
@@ -321,6 +322,16 @@ void KVScrollScalableItem::onScrollOffsetChanged(CCNode* node, void* data) {
             if (d > limit) d = limit;
             if (d < 0) d = 0;
             entry->setScale(1 + m_scaleFactor * d * d);
+        }
+    } else {
+        // The row of cards ends at the window's margins: a card the edge would cut is not shown.
+        const float right = windowSize().width - KVScreenGrid::kMargin;
+        for (int p = 0; p < m_count; ++p) {
+            CCNode* entry = menu->getChildByTag(p);
+            if (entry == nullptr) continue;
+            const float x = entry->getPosition().x + base;
+            const float half = entry->getContentSize().width / 2;
+            entry->setVisible(x - half >= KVScreenGrid::kMargin && x + half <= right);
         }
     }
     const float position = offset + (m_mode == kCreatureCards ? 30.0f : kEntryCentreOffset);
