@@ -21,12 +21,14 @@
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVScreenGrid.h"
+#include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVHuddleScreenView.h"
 #include "game/screens/KVInteractivePictureItem.h"
 #include "game/screens/KVOptionsScreenView.h"
 #include "game/screens/KVPlayScreenView.h"
 #include "game/screens/KVPlayerNbScreen.h"
+#include "game/screens/KVTroopsScreenView.h"
 #include "game/screens/KVWorldMapScreenView.h"
 
 using namespace kvengine;
@@ -260,6 +262,34 @@ TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
                         EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel)) << row;
                     }
             }
+        }
+    }
+}
+
+// The row of creature cards shows no card cut by the window: every card shown stands inside the
+// margins, at both widths, wherever the arrows take the row.
+TEST_F(ScreenGridTest, TheCreatureCardsShownStandInsideTheWindowsMargins) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        open(KVMenuManager::kTroopsState);
+        auto* view = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+        ASSERT_NE(view, nullptr);
+        KVScrollScalableItem* cards = view->getCardCarousel();
+        ASSERT_NE(cards, nullptr);
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(static_cast<int>(width)));
+            int shown = 0;
+            for (int p = 0; p < cards->getCount(); ++p) {
+                CCNode* card = cards->getMenu()->getChildByTag(p);
+                if (card == nullptr || !card->isVisible()) continue;
+                ++shown;
+                const CCRect box = windowBox(card);
+                EXPECT_GE(rectGetMinX(box), 20.0f - 0.01f) << p;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
+            }
+            EXPECT_GE(shown, 4) << "the current card and its neighbours";
+            view->nextPage(nullptr);
+            run(0.5f);
         }
     }
 }
