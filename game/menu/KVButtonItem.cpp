@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <iterator>
 
 #include "engine/base/CCLocalizationManager.h"
@@ -47,7 +48,7 @@ struct ButtonKind {
 constexpr ButtonKind kKinds[] = {
     {1, "Bt_Small_Up.png", "Bt_Small_Down.png", Caption::Centred, 0, 0, 1, true, true},
     {2, "Bt_Mid_Up.png", "Bt_Mid_Down.png", Caption::Centred, 0, 0, 1, true, true},
-    {3, "KV_BT_Squad.png", "KV_BT_SquadDown.png", Caption::Offset, -5, 6, 1, true, true},
+    {3, "KV_BT_Squad.png", "KV_BT_SquadDown.png", Caption::Offset, 0, 6, 1, true, true},
     {4, "Kv_BT_Down.png", "Kv_BT_Up.png", Caption::Centred, 0, 0, 1, true, true},
     // The three tabs are plain bars without an emblem: their captions stand in the middle across.
     {5, "KV_BT_StuffNormal.png", "KV_BT_StuffDown.png", Caption::Offset, 0, -3, 1, true, true},
@@ -105,6 +106,8 @@ constexpr float kClassNameRoom = 99.0f;
 bool isTabKind(int kind) {
     return kind == 5 || kind == 6 || kind == 7;
 }
+// Where the arrow of the Back pictures ends, from their left edge, with a gap after it.
+constexpr float kBackArrowEnd = 33.0f;
 
 // A word longer in some language than the button is wide is drawn a little smaller, not cut.
 void fitCaption(kvengine::CCNode* caption, float buttonWidth, float padding = kCaptionPadding) {
@@ -274,8 +277,16 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
         caption->setPosition(CCPoint(0, 0));
         break;
     }
-    if (row->caption == Caption::Centred || row->caption == Caption::Offset || row->caption == Caption::Train)
-        fitCaption(caption, size.width, isTabKind(kind) ? kTabCaptionPadding : kCaptionPadding);
+    // A caption moved off the middle keeps its margin at the nearer end as well; the Back
+    // pictures' centred caption stays clear of the arrow at their left end (and so, centred, of
+    // as much at the right).
+    const float padding = isTabKind(kind) ? kTabCaptionPadding : kCaptionPadding;
+    if (row->caption == Caption::Offset)
+        fitCaption(caption, size.width - 2 * std::fabs(row->dx), padding);
+    else if (kind == 17 || kind == 20)
+        fitCaption(caption, size.width - 2 * kBackArrowEnd, padding);
+    else if (row->caption == Caption::Centred || row->caption == Caption::Train)
+        fitCaption(caption, size.width, padding);
     addChildAtZWithTag(caption, kCaptionZ, kLabelTag);
     m_cleanedUp = false;
     return true;

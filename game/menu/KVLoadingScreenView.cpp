@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -54,6 +56,19 @@ int destinationOf(int kind) {
 
 } // namespace
 
+std::string KVLoadingScreenView::loadingText(int dots) {
+    // The table's word with its own closing dots taken off: the screen counts its dots itself.
+    CCString* text = getLocalizedString("Loading");
+    std::string word = text != nullptr ? text->c_str() : "Loading";
+    while (!word.empty() && (word.back() == '.' || word.back() == ' '))
+        word.pop_back();
+    const std::string ellipsis = "\xe2\x80\xa6";
+    if (word.size() >= ellipsis.size() &&
+        word.compare(word.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0)
+        word.erase(word.size() - ellipsis.size());
+    return word + std::string(static_cast<size_t>(dots > 0 ? dots : 0), '.');
+}
+
 KVLoadingScreenView* KVLoadingScreenView::createWithKind(int kind) {
     auto* scene = new KVLoadingScreenView(kind);
     scene->autorelease();
@@ -75,7 +90,7 @@ KVLoadingScreenView::KVLoadingScreenView(int kind) : m_kind(kind), m_ready(true)
         }
     } else {
         if (CCLabelTTF* label =
-                CCLabelTTF::createWithString("Loading ...", PRODUCT_FONT_NAME, kLabelFontSize)) {
+                CCLabelTTF::createWithString(loadingText(3).c_str(), PRODUCT_FONT_NAME, kLabelFontSize)) {
             label->setPosition(CCPoint(win.width / 2, win.height / 2));
             addChildAtZWithTag(label, kLabelZ, kLabelTag);
         }
@@ -97,8 +112,7 @@ void KVLoadingScreenView::update(float seconds) {
     (void)seconds;
     if (m_kind < kLaunchKind || m_kind > kShopKind || !m_ready) return;
     if (CCNode* label = getChildByTag(kLabelTag)) {
-        const std::string text = "Loading " + std::string(static_cast<size_t>(m_step) + 1, '.');
-        label->asLabelProtocol()->setString(text.c_str());
+        label->asLabelProtocol()->setString(loadingText(m_step + 1).c_str());
     }
     KVMenuManager* menu = KVMenuManager::getInstance();
     if (m_kind == kLaunchKind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/director/CCScene.h"
 
 /// The scene between the menus and a mission. Make it with the kind of the way to go and hand it to
@@ -28,6 +30,9 @@ public:
 
     /// A new autoreleased loading screen of `kind`.
     static KVLoadingScreenView* createWithKind(int kind);
+    /// The label's text: the localised "Loading" word followed by `dots` full stops (the screen
+    /// shows three at first, then one more each frame).
+    static std::string loadingText(int dots);
 
     explicit KVLoadingScreenView(int kind);
     void cleanupBeforeDelete() override;

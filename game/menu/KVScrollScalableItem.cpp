@@ -17,6 +17,7 @@
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVCardCarouselOwner.h"
 #include "game/menu/KVMissionItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/screens/KVAboutInteractivePictureItem.h"
 #include "game/screens/KVAboutItem.h"
@@ -28,6 +29,8 @@ using namespace kvengine;
 namespace {
 
 constexpr float kMargin = 15.0f;
+// Half the gap between two creature cards.
+constexpr float kCardMargin = 4.0f;
 // An entry's centre lies this far left of its right-anchored position.
 constexpr float kEntryCentreOffset = 60.0f;
 constexpr float kSmallestScaleDrop = 0.8f;
@@ -224,7 +227,8 @@ void KVScrollScalableItem::onEnter() {
         logDebugMessage("menu: carousel mode %d has no entries to lay out", m_mode);
     }
 
-    const float margin = m_mode == kCreatureCards ? 0.0f : kMargin;
+    // The creature cards keep a narrow gap between them, as the portrait lists do.
+    const float margin = m_mode == kCreatureCards ? kCardMargin : kMargin;
     m_pitch = firstWidth + 2 * margin;
     const float total = m_count * m_pitch;
     menu->alignItemsHorizontallyWithPadding(2 * margin);
@@ -318,6 +322,16 @@ void KVScrollScalableItem::onScrollOffsetChanged(CCNode* node, void* data) {
             if (d > limit) d = limit;
             if (d < 0) d = 0;
             entry->setScale(1 + m_scaleFactor * d * d);
+        }
+    } else {
+        // The row of cards ends at the window's margins: a card the edge would cut is not shown.
+        const float right = windowSize().width - KVScreenGrid::kMargin;
+        for (int p = 0; p < m_count; ++p) {
+            CCNode* entry = menu->getChildByTag(p);
+            if (entry == nullptr) continue;
+            const float x = entry->getPosition().x + base;
+            const float half = entry->getContentSize().width / 2;
+            entry->setVisible(x - half >= KVScreenGrid::kMargin && x + half <= right);
         }
     }
     const float position = offset + (m_mode == kCreatureCards ? 30.0f : kEntryCentreOffset);

@@ -18,6 +18,7 @@
 #include "game/menu/KVButton.h"
 #include "game/menu/KVCarouselSteps.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVAboutInteractivePictureItem.h"
 
@@ -25,7 +26,6 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kArrowZ = 4;
 constexpr int kDisplayZ = 2;
 
@@ -47,14 +47,10 @@ KVAboutScreenView::KVAboutScreenView(kvdata::Dict* staff) {
     const CCSize win = CCDirector::getInstance()->getWinSize();
     const float W = win.width;
     const float H = win.height;
-    const bool wide = CCDirector::wideScreen != 0;
 
     addBackground(kBackgroundTag);
-    if (KVButton* back =
-            KVButton::createWithLabel(localizeString(kvdata::newString("WorldMap_Screen_Back")), W / 6,
-                                      wide ? W / 2 + W / 12 : W / 2 + W / 5, kBackButtonKind, this,
-                                      menu_selector(KVAboutScreenView::onBackButton)))
-        addChildAtZWithTag(back, 1, kBackTag);
+    KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
+                                menu_selector(KVAboutScreenView::onBackButton), 1, kBackTag);
 
     m_lastMemberIndex = static_cast<int>(kvdata::countOf(staff)) - 1;
     m_currentMember = 0;

@@ -1,12 +1,16 @@
 #include "game/screens/KVHuddleScreenView.h"
 
+#include <vector>
+
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVTitleItem.h"
 #include "game/screens/KVPlayScreenView.h"
 #include "game/screens/KVPlayerNbScreen.h"
@@ -15,8 +19,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 2;
-constexpr int kTitleSize = 30;
+constexpr int kTitleSize = 26;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -57,17 +60,15 @@ KVHuddleScreenView::KVHuddleScreenView() {
     const float H = win.height;
 
     KVPlayScreenView::addTikiBackdrop(this, false);
+    // The title on the top row between Back and the pearl counter, in the screens' title style.
     if (KVTitleItem* title =
-            KVTitleItem::createWithTitle(localised("Huddle_Screen_Huddle"), "TrebuchetMS-Bold", kTitleSize)) {
-        title->setPosition(CCPoint(W / 2, H - title->getContentSize().height / 1.5f));
+            KVTitleItem::createWithTitle(localised("Huddle_Screen_Huddle"), PRODUCT_FONT_NAME, kTitleSize)) {
+        title->setPosition(CCPoint(W / 2, KVScreenGrid::topRowY()));
         addChildAtZWithTag(title, 1, kTitleTag);
     }
-    if (KVButton* back = KVButton::createWithLabel(localised("Huddle_Screen_Back"), 0, 0, kBackButtonKind,
-                                                   this, menu_selector(KVHuddleScreenView::backChosen))) {
-        const CCSize size = back->getContentSize();
-        back->setPosition(CCPoint(size.width / 2, H - size.height / 2));
-        addChildAtZWithTag(back, 1, kBackTag);
-    }
+    KVScreenGrid::addBackButton(this, "Huddle_Screen_Back", this,
+                                menu_selector(KVHuddleScreenView::backChosen), 1, kBackTag);
+    std::vector<KVPlayerNbScreen*> buttons;
     for (const PlayerButton& row : kPlayerButtons) {
         KVPlayerNbScreen* button =
             KVPlayerNbScreen::createButton(row.normal, row.pressed, localised(row.label), this, row.selector);
@@ -75,7 +76,9 @@ KVHuddleScreenView::KVHuddleScreenView() {
         // Evenly spread over the window, every button wholly inside it.
         button->setPosition(CCPoint(W * row.centreOfWidth, H / 2));
         addChildAtZWithTag(button, 2, row.tag);
+        buttons.push_back(button);
     }
+    KVPlayerNbScreen::captionAlike(buttons);
 }
 
 void KVHuddleScreenView::playersChosen(int players) {

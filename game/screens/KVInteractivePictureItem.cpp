@@ -1,5 +1,6 @@
 #include "game/screens/KVInteractivePictureItem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -12,7 +13,6 @@
 #include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVPlayerParameters.h"
-#include "game/hud/KVLabelFit.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVWorldMapScreenView.h"
@@ -90,10 +90,33 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
         }
         KVLabelWithShadow* label = caption(captions[i]);
         label->setPosition(CCPoint(starAt[i].x, starAt[i].y - 23));
-        KVLabelFit::shrinkToWidth(label, quarter - kCaptionGap);
         addChildAtZWithTag(label, 2, firstTag[i] + 2);
     }
+    fitStarCaptions();
     return true;
+}
+
+void KVInteractivePictureItem::fitStarCaptions() {
+    CCNode* zone = getChildByTag(kZoneTag);
+    if (zone == nullptr) return;
+    // One size for the row: the one at which the widest caption keeps its room under its star.
+    const float room = zone->getContentSize().width / 4 - kCaptionGap;
+    float scale = 1.0f;
+    for (int tag : {kSecretCaptionTag, kSurvivalCaptionTag, kSpeedCaptionTag})
+        if (CCNode* label = getChildByTag(tag)) {
+            const float wide = label->getContentSize().width;
+            if (wide > room) scale = std::min(scale, room / wide);
+        }
+    for (int tag : {kSecretCaptionTag, kSurvivalCaptionTag, kSpeedCaptionTag})
+        if (CCNode* label = getChildByTag(tag)) label->setScale(scale);
+}
+
+void KVInteractivePictureItem::setStarsShown(bool shown) {
+    m_starsShown = shown;
+    for (int tag :
+         {kZoneTag, kSecretMissingTag, kSecretEarnedTag, kSecretCaptionTag, kSurvivalMissingTag,
+          kSurvivalEarnedTag, kSurvivalCaptionTag, kSpeedMissingTag, kSpeedEarnedTag, kSpeedCaptionTag})
+        if (CCNode* child = getChildByTag(tag)) child->setVisible(shown);
 }
 
 void KVInteractivePictureItem::cleanupBeforeDelete() {
@@ -146,10 +169,9 @@ void KVInteractivePictureItem::showMission(CCNode* node, void* data) {
         formatWideString(buffer, sizeof buffer / sizeof buffer[0], u"%s (%i)", speedCaption->makeWideString(),
                          speedFigure);
         static_cast<KVLabelWithShadow*>(label)->setWideString(buffer);
-        if (CCNode* zone = getChildByTag(kZoneTag))
-            KVLabelFit::shrinkToWidth(label, zone->getContentSize().width / 4 - kCaptionGap);
+        fitStarCaptions();
     }
-    if (hide) {
+    if (hide || !m_starsShown) {
         for (int tag : {12, 13, 15, 16, 18, 19, 20, 14, 17, 1})
             if (CCNode* child = getChildByTag(tag)) child->setVisible(false);
     } else {

@@ -48,10 +48,19 @@ public:
     /// The carousel's activation handler; `missionName` is the bubble's CCString.
     void missionActivated(kvengine::CCNode* node, void* missionName);
 
+    /// Shows or hides the star zone with its stars and captions (a map without stars to earn, as a
+    /// multiplayer map, shows its bubbles and title only); shown unless told otherwise.
+    void setStarsShown(bool shown);
+    bool areStarsShown() const { return m_starsShown; }
+
     KVScrollScalableItem* getCarousel() const { return m_carousel; }
     kvdata::Dict* getMissions() const { return m_missions; }
 
 private:
+    /// Gives the three star captions one scale: the largest at which the widest fits under its star.
+    void fitStarCaptions();
+
     kvengine::CCRetained<kvdata::Dict> m_missions;
+    bool m_starsShown = true;
     KVScrollScalableItem* m_carousel = nullptr; // a child
 };

@@ -2,7 +2,9 @@
 // choice list and the help tab have files of their own.
 #include "game/screens/KVOptionsScreenView.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
@@ -26,6 +28,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPopUpItemScreenView.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVObjectDescription.h"
 
 using namespace kvengine;
@@ -50,14 +53,25 @@ const char* const KVOptionsScreenView::kTwitterPage = "web/credits.html";
 namespace {
 
 constexpr const char* kSheet = "option_88_ss";
-constexpr int kBackButtonKind = 17;
 constexpr int kHelpTabKind = 7;
 constexpr int kSoundTabKind = 5;
 constexpr int kLanguageTabKind = 6;
 // The small caption button: the small "view" button's eye leaves no room for a caption.
 constexpr int kSelectButtonKind = 1;
-// The tabs stand on the upper panel (whose top is at y 407) with their captions clear of it.
-constexpr float kTabY = 421.5f;
+// The tabs stand on the panel's frame (its counter's top is at y 394).
+constexpr float kTabY = 415.0f;
+// The sandy counter's rim around the panel, and the share of its picture that is drawn (its top
+// tenth is empty).
+constexpr float kCounterRim = 8.0f;
+constexpr float kCounterDrawnShare = 110.0f / 120.0f;
+// The two window widths.
+constexpr float kWideWidth = 960.0f;
+constexpr float kNarrowWidth = 800.0f;
+// The row of tabs is centred over the panel (its middle tab at the panel's middle), the 98-point
+// tabs evenly apart with a gap between two.
+constexpr float kTabPitch = 104.0f;
+// Room a tab's caption keeps from each end of its button.
+constexpr float kTabCaptionInset = 10.0f;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -98,37 +112,54 @@ void KVOptionsScreenView::cleanupBeforeDelete() {
 }
 
 void KVOptionsScreenView::buildFrame() {
-    const CCSize win = CCDirector::getInstance()->getWinSize();
-    const float w = win.width;
     if (getChildByTag(kBackgroundTag) == nullptr) addBackground(kBackgroundTag);
-    if (KVButton* back = KVButton::createWithLabel(
-            localised("Option_Screen_Back"), w / 6, isWideWindow() ? w / 2 + w / 12 : w / 2 + w / 5,
-            kBackButtonKind, this, menu_selector(KVOptionsScreenView::onBackButton))) {
+    if (KVButton* back = KVScreenGrid::addBackButton(
+            this, "Option_Screen_Back", this, menu_selector(KVOptionsScreenView::onBackButton), 2, kBackTag))
         back->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        addChildAtZWithTag(back, 2, kBackTag);
-    }
-    struct Panel {
-        const char* frame;
-        CCPoint position;
-        int z;
-        int tag;
-    };
-    for (const Panel& panel : {Panel{"KV_FondBasZoneShop.png", placeFor(480, 238.25f), 1, kLowerPanelTag},
-                               Panel{"KV_FondhautZoneShop.png", placeFor(480, 367), 3, kUpperPanelTag}}) {
-        if (CCSprite* sprite = CCSprite::createWithSpriteFrameName(panel.frame)) {
-            sprite->setAnchorPoint(CCPoint(0.5f, 0.5f));
-            sprite->setPosition(panel.position);
-            addChildAtZWithTag(sprite, panel.z, panel.tag);
+    // The panel that holds a tab's list or sliders and its buttons, on the sandy counter that
+    // frames it with a rim.
+    if (CCSprite* panel = CCSprite::createWithSpriteFrameName("KV_OptionsPanel.png")) {
+        panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        panel->setPosition(panelCentre());
+        addChildAtZWithTag(panel, 3, kUpperPanelTag);
+        if (CCSprite* counter = CCSprite::createWithSpriteFrameName("KV_FondBasZoneShop.png")) {
+            const CCSize held = panel->getContentSize();
+            const CCSize own = counter->getContentSize();
+            // The counter's picture leaves its top tenth empty: the drawn part frames the panel.
+            const float drawnHeight = own.height * kCounterDrawnShare;
+            counter->setScaleX((held.width + 2 * kCounterRim) / own.width);
+            counter->setScaleY((held.height + 2 * kCounterRim) / drawnHeight);
+            counter->setAnchorPoint(CCPoint(0.5f, 0.5f * drawnHeight / own.height));
+            counter->setPosition(panelCentre());
+            addChildAtZWithTag(counter, 1, kLowerPanelTag);
         }
     }
     addTabButton("Option_Screen_Social_Win32", kLanguageTabKind,
                  menu_selector(KVOptionsScreenView::onLanguageTabButton), "KV_BT_HelmetsSelect.png",
-                 placeFor(573.5f, kTabY), kLanguageTabTag, kLanguageHighlightTag);
+                 placeFor(480, kTabY), kLanguageTabTag, kLanguageHighlightTag);
     addTabButton("Option_Screen_Sound", kSoundTabKind, menu_selector(KVOptionsScreenView::onSoundTabButton),
-                 "KV_BT_StuffSelect.png", placeFor(668, kTabY), kSoundTabTag, kSoundHighlightTag);
+                 "KV_BT_StuffSelect.png", placeFor(480 + kTabPitch, kTabY), kSoundTabTag, kSoundHighlightTag);
     addTabButton("Option_Screen_Help", kHelpTabKind, menu_selector(KVOptionsScreenView::onHelpTabButton),
-                 "KV_BT_KelvosSelect.png", placeFor(469, kTabY), kHelpTabTag, kHelpHighlightTag);
+                 "KV_BT_KelvosSelect.png", placeFor(480 - kTabPitch, kTabY), kHelpTabTag, kHelpHighlightTag);
+    fitTabCaptions();
     m_dragState = kIdle;
+}
+
+void KVOptionsScreenView::fitTabCaptions() {
+    // One size for the row of tabs: the largest at which the longest caption keeps its margin.
+    float scale = 1.0f;
+    std::vector<CCNode*> captions;
+    for (int tab : {kHelpTabTag, kLanguageTabTag, kSoundTabTag}) {
+        CCMenuItem* item = tabItem(tab);
+        CCNode* caption = item != nullptr ? item->getChildByTag(KVButtonItem::kLabelTag) : nullptr;
+        if (caption == nullptr) continue;
+        captions.push_back(caption);
+        const float room = item->getContentSize().width - 2 * kTabCaptionInset;
+        const float wide = caption->getContentSize().width;
+        if (wide > room) scale = std::min(scale, room / wide);
+    }
+    for (CCNode* caption : captions)
+        caption->setScale(scale);
 }
 
 void KVOptionsScreenView::addTabButton(const char* labelKey, int kind, SEL_MenuHandler action,
@@ -176,7 +207,13 @@ bool KVOptionsScreenView::isWideWindow() {
 }
 
 CCPoint KVOptionsScreenView::placeFor(float wideX, float wideY) {
-    return isWideWindow() ? CCPoint(wideX, wideY) : CCPoint(wideX - 64, wideY + 32);
+    // The screen is laid out for the wide window and kept centred on a narrower one.
+    const float width = isWideWindow() ? kWideWidth : kNarrowWidth;
+    return CCPoint(wideX + (width - kWideWidth) / 2, wideY);
+}
+
+CCPoint KVOptionsScreenView::panelCentre() {
+    return placeFor(480, 272);
 }
 
 CCLayer* KVOptionsScreenView::newTabLayer() {

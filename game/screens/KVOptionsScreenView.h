@@ -150,8 +150,10 @@ public:
 
     // Geometry of the window in use (wide 960 x 600, else 800 x 600).
     static bool isWideWindow();
-    /// A point given for the wide window; on the narrow one it lies 64 points left and 32 up.
+    /// A point given for the wide window; on a narrower one the layout is kept centred.
     static kvengine::CCPoint placeFor(float wideX, float wideY);
+    /// The middle of the panel that holds the tabs' contents.
+    static kvengine::CCPoint panelCentre();
     static kvengine::CCPoint rowCentre(int row);
     static kvengine::CCPoint upArrowPosition();
     static kvengine::CCPoint downArrowPosition();
@@ -176,6 +178,7 @@ public:
     kvengine::CCMenuItemSprite* arrowItem(int arrowTag) const;
 
 private:
+    void fitTabCaptions();
     void switchTab(int mode);
     /// A new tab layer over the whole window (autoreleased; the caller adds it), or null.
     static kvengine::CCLayer* newTabLayer();

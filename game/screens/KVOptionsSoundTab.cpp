@@ -27,6 +27,8 @@ constexpr float kFontSize = 24;
 constexpr float kKnobMoveSeconds = 0.1f;
 // The least room between a row's label and the knob at the left end of its track.
 constexpr float kLabelGap = 6.0f;
+// The distance between two rows of the tab.
+constexpr float kSoundRowPitch = 60.0f;
 constexpr ccColor3B kPressedLinkColour{255, 162, 0};
 
 CCSprite* frameSprite(const char* name, CCPoint at) {
@@ -62,13 +64,13 @@ void KVOptionsScreenView::showSoundTab() {
     CCLayer* layer = newTabLayer();
     if (layer == nullptr) return;
 
-    const bool wide = isWideWindow();
-    // The rows hang from the upper panel: 367 on the wide window, 399 on the narrow one.
-    const float m = wide ? 367 : 399;
-    const float trackX = wide ? 529.5f : 465.5f;
-    const float labelX = wide ? 336.5f : 272.5f;
-    const float effectsY = wide ? m - 160 + 140 : m - 180 + 32 + 140;
-    const float musicY = wide ? m - 180 - 40 + 140 : m - 180 - 60 + 32 + 140;
+    // Three rows a row's pitch apart, centred on the panel: effects, music, the soundtrack.
+    const float middle = panelCentre().y;
+    const float trackX = placeFor(529.5f, middle).x;
+    const float labelX = placeFor(336.5f, middle).x;
+    const float effectsY = middle + kSoundRowPitch;
+    const float musicY = middle;
+    const float soundtrackY = middle - kSoundRowPitch;
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     struct Row {
         const char* track;
@@ -112,11 +114,11 @@ void KVOptionsScreenView::showSoundTab() {
     CCMenu* menu = item != nullptr ? CCMenu::createWithItems(item, nullptr) : nullptr;
     if (menu != nullptr) {
         item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        menu->setPosition(CCPoint(labelX, wide ? 225 : 257));
+        menu->setPosition(CCPoint(labelX, soundtrackY));
         layer->addChildAtZWithTag(menu, 3, kSoundtrackButtonTag);
     }
     KVLabelWithShadow* link =
-        label("DOWNLOAD_SOUNDTRACK", CCPoint(0, 0.5f), wide ? CCPoint(395, 225) : CCPoint(331, 257));
+        label("DOWNLOAD_SOUNDTRACK", CCPoint(0, 0.5f), CCPoint(placeFor(395, soundtrackY).x, soundtrackY));
     if (link != nullptr) layer->addChildAtZWithTag(link, 3, kSoundtrackLabelTag);
     if (menu != nullptr && link != nullptr) {
         // The button also covers its label.

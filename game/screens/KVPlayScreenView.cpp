@@ -7,17 +7,22 @@
 #include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
+#include "game/hud/KVLabelFit.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPlayScreenItem.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kReplayButtonKind = 4;
+// The greyed multiplayer picture's caption bar: its middle from the picture's top, and its width.
+constexpr float kGreyBarMiddleFromTop = 100.0f;
+constexpr float kGreyBarWidth = 196.0f;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -40,17 +45,13 @@ KVPlayScreenView::KVPlayScreenView() {
     const float H = win.height;
 
     addTikiBackdrop(this, true);
-    // The buttons sit in the top corners.
-    if (KVButton* back = KVButton::createWithLabel(localised("Play_Screen_Back"), 0, 0, kBackButtonKind, this,
-                                                   menu_selector(KVPlayScreenView::backChosen))) {
-        const CCSize size = back->getContentSize();
-        back->setPosition(CCPoint(size.width / 2, H - size.height / 2));
-        addChildAtZWithTag(back, 1, kBackTag);
-    }
+    // Back in the top-left corner as on every screen; the top-right corner is the pearl counter's,
+    // so Replay stands under the cards, on the sand between the totems.
+    KVScreenGrid::addBackButton(this, "Play_Screen_Back", this, menu_selector(KVPlayScreenView::backChosen),
+                                1, kBackTag);
     if (KVButton* replay = KVButton::createWithLabel(localised("Play_Screen_Replay"), 0, 0, kReplayButtonKind,
                                                      this, menu_selector(KVPlayScreenView::replayChosen))) {
-        const CCSize size = replay->getContentSize();
-        replay->setPosition(CCPoint(W - size.width / 2, H - size.height / 2));
+        KVScreenGrid::placeBottomCentre(replay);
         addChildAtZWithTag(replay, 1, kReplayTag);
     }
     // The story card left of the centre, the multiplayer picture right of it.
@@ -63,7 +64,20 @@ KVPlayScreenView::KVPlayScreenView() {
     if (CCSprite* huddle = CCSprite::createWithSpriteFrameName("Bt_HuddleGrey.png")) {
         huddle->setPosition(CCPoint(W / 2 + huddle->getContentSize().width / 2, H / 2));
         addChildAtZWithTag(huddle, 2, kMultiplayerTag);
+        addGreyCardCaption(huddle);
     }
+}
+
+void KVPlayScreenView::addGreyCardCaption(CCSprite* card) {
+    // The greyed picture's bar names what is not open yet, in the story card's caption style.
+    const CCSize size = card->getContentSize();
+    KVLabelWithShadow* caption = KVLabelWithShadow::createWithString(localised("Huddle_Screen_Huddle"),
+                                                                     PRODUCT_FONT_NAME, kPlayCardCaptionSize);
+    caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    caption->setColor(ccColor3B{200, 205, 207});
+    caption->setPosition(CCPoint(size.width / 2, size.height - kGreyBarMiddleFromTop));
+    KVLabelFit::shrinkToWidth(caption, kGreyBarWidth - 2 * KVScreenGrid::kCaptionInset);
+    card->addChildAtZWithTag(caption, 1, kGreyCaptionTag);
 }
 
 void KVPlayScreenView::addTikiBackdrop(CCNode* view, bool largePearls) {
@@ -74,8 +88,7 @@ void KVPlayScreenView::addTikiBackdrop(CCNode* view, bool largePearls) {
     }
     KVPearlCountItem* pearls =
         largePearls ? KVPearlCountItem::createLarge() : KVPearlCountItem::createSmall();
-    pearls->setAnchorPoint(CCPoint(1, 0));
-    pearls->setPosition(CCDirector::wideScreen != 0 ? CCPoint(720, 140) : CCPoint(656, 172));
+    KVScreenGrid::placePearlCounter(pearls);
     view->addChildAtZWithTag(pearls, 1, kPearlsTag);
 }
 

@@ -4,7 +4,8 @@
 
 namespace kvengine {
 class CCScene;
-}
+class CCSprite;
+} // namespace kvengine
 
 /// The play-mode screen (states 5 and 6): the story card, the greyed multiplayer picture, the
 /// pearl counter, a replay button (the introduction video, state 23) and a back button to the main
@@ -25,6 +26,10 @@ public:
         kMultiplayerTag = 5,
         kPearlsTag = 779
     };
+    /// Tag of the multiplayer picture's caption (its child).
+    static constexpr int kGreyCaptionTag = 1;
+    /// Size of the play cards' captions.
+    static constexpr float kPlayCardCaptionSize = 18.0f;
 
     /// A new autoreleased scene with a new play-mode view at z 0.
     static kvengine::CCScene* createScene();
@@ -32,8 +37,8 @@ public:
     KVPlayScreenView();
 
     /// The backdrop of the play-mode and multiplayer set-up screens: "Bg_Tiki" from the bottom-left
-    /// corner (z 0, kBackgroundTag) and the pearl counter, large or small, its bottom-right corner
-    /// at (656, 172), or (720, 140) in a wide window (z 1, kPearlsTag).
+    /// corner (z 0, kBackgroundTag) and the pearl counter, large or small, at the place every screen
+    /// gives it (KVScreenGrid::placePearlCounter; z 1, kPearlsTag).
     static void addTikiBackdrop(kvengine::CCNode* view, bool largePearls);
 
     /// The story card's selector: clicks, then the chapter screen (state 7).
@@ -42,4 +47,7 @@ public:
     void replayChosen(kvengine::CCObject* sender);
     /// The main menu (state 2).
     void backChosen(kvengine::CCObject* sender);
+
+private:
+    void addGreyCardCaption(kvengine::CCSprite* card);
 };

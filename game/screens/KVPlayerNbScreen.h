@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "game/menu/KVPressMenu.h"
 
 namespace kvengine {
@@ -7,8 +9,9 @@ class CCString;
 }
 
 /// A player-count button of the multiplayer set-up screen: a pressed and a released picture with
-/// its label (Arial 28) in the upper part. Every release clicks ("EVENT_BUTTON_VALIDATED" with the
-/// button), whether the touch ended on the button or moved off it; one activation per half second.
+/// its label (the menus' caption font with its shadow) on the bar of its upper part. Every release clicks
+/// ("EVENT_BUTTON_VALIDATED" with the button), whether the touch ended on the button or moved off it; one
+/// activation per half second.
 class KVPlayerNbScreenItem : public KVPressMenuItem {
 public:
     CC_DECLARE_CLASS_NAME(KVPlayerNbScreenItem, KVPressMenuItem)
@@ -39,4 +42,11 @@ public:
                                           kvengine::SEL_MenuHandler selector);
 
     KVPlayerNbScreenItem* getButton() const;
+
+    /// Gives the captions of a row of buttons one size: the largest at which the longest of them
+    /// stays inside its bar with a margin at each end.
+    static void captionAlike(const std::vector<KVPlayerNbScreen*>& row);
+    /// Width of the caption bar of the pictures, and the room a caption keeps from its ends.
+    static constexpr float kBarWidth = 152.0f;
+    static constexpr float kBarInset = 8.0f;
 };

@@ -34,6 +34,10 @@ constexpr float kFrameSeconds = 0.083f;
 constexpr int kMaxShown = 4;
 // Member k stands at (k + 1) fifths of the frame's width.
 constexpr float kPitch = 0.2f;
+// The frame's shadows lie on this share of its height from the bottom; a figure's feet sink this
+// far into its shadow (the idle pictures leave room under the feet).
+constexpr float kShadowLine = 70.0f / 240.0f;
+constexpr float kFeetSink = 26.0f;
 
 std::string removeAll(std::string text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
@@ -91,8 +95,10 @@ KVPopUpSquadScreenView::KVPopUpSquadScreenView() {
             const std::string helmetSheet = kvdata::textAt(entry, "helmet_spritesheet_name");
             if (!helmetSheet.empty()) ensureSheetBatch(helmetSheet);
         }
-        const CCPoint at((k + 1) * kPitch * size.width, size.height / 2);
         if (CCSprite* figure = createIdleSprite(kvdata::textAt(entry, "sprite_name"))) {
+            // Standing on its shadow of the frame's picture, its feet a little into it.
+            const float half = figure->getContentSize().height * scale / 2;
+            const CCPoint at((k + 1) * kPitch * size.width, kShadowLine * size.height + half - kFeetSink);
             frame->addChildAtZWithTag(figure, 1, kFigureTag + k);
             figure->setPosition(at);
             figure->setScale(scale);

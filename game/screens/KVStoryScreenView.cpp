@@ -12,16 +12,10 @@
 #include "game/menu/KVButton.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollItem.h"
 
 using namespace kvengine;
-
-namespace {
-
-constexpr int kBackButtonKind = 17;
-constexpr float kPearlsFromRight = 148.0f;
-
-} // namespace
 
 CCScene* KVStoryScreenView::createScene() {
     CCScene* scene = CCScene::create();
@@ -33,25 +27,13 @@ CCScene* KVStoryScreenView::createScene() {
 
 KVStoryScreenView::KVStoryScreenView() {
     (void)init();
-    const CCSize win = CCDirector::getInstance()->getWinSize();
-    const float W = win.width;
-    const bool wide = CCDirector::wideScreen != 0;
-
     addBackground(kBackgroundTag);
     if (KVPearlCountItem* pearls = KVPearlCountItem::createLarge()) {
-        pearls->setAnchorPoint(CCPoint(1, 1));
-        // Top right, as far from the right edge at both widths: the chapter row is centred, so a
-        // counter in the middle would lie under the first card.
-        pearls->setPosition(CCPoint(W - kPearlsFromRight, 500.5f));
+        KVScreenGrid::placePearlCounter(pearls);
         addChildAtZWithTag(pearls, 1, kPearlsTag);
     }
-    // The world map's back button sits at the same place: W/2 + W/5 would put it above a wide
-    // window's top edge.
-    if (KVButton* back =
-            KVButton::createWithLabel(localizeString(kvdata::newString("Story_Screen_Back")), W / 2 - W / 3,
-                                      wide ? W / 2 + W / 12 : W / 2 + W / 5, kBackButtonKind, this,
-                                      menu_selector(KVStoryScreenView::backChosen)))
-        addChildAtZWithTag(back, 1, kBackTag);
+    KVScreenGrid::addBackButton(this, "Story_Screen_Back", this, menu_selector(KVStoryScreenView::backChosen),
+                                1, kBackTag);
     if (KVScrollItem* list = KVScrollItem::createWithChapters(buildChapterDictionary()))
         addChildAtZWithTag(list, 2, kListTag);
 }

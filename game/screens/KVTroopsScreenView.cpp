@@ -35,6 +35,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVCarouselSteps.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/menu/KVTitleItem.h"
@@ -43,7 +44,6 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kShopButtonKind = 4;
 constexpr int kHintZ = 1010;
 constexpr int kArrowZ = 4;
@@ -51,6 +51,7 @@ constexpr int kArrowZ = 4;
 constexpr float kArrowTouchScale = 1.5f;
 constexpr int kBadgeZ = 10;
 constexpr int kCardScanCount = 32;
+constexpr float kNameHeightShare = 0.1f;
 const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
 const char* const kKelvoSet = "kelvo";
 
@@ -100,16 +101,12 @@ KVTroopsScreenView::KVTroopsScreenView() {
     const float h = win.height;
     const bool wide = isWide();
     addBackground(kNoTag);
-    const float buttonY = wide ? w / 2 + w / 12 : w / 2 + w / 5;
-    if (KVButton* back = KVButton::createWithLabel(localised("WorldMap_Screen_Back"), 0, 0, kBackButtonKind,
-                                                   this, menu_selector(KVTroopsScreenView::backPressed))) {
-        addChildAtZWithTag(back, 1, kBackTag);
-        back->setPosition(CCPoint(w / 2 - w / 3, buttonY));
-    }
+    KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
+                                menu_selector(KVTroopsScreenView::backPressed), 1, kBackTag);
     if (KVButton* shop = KVButton::createWithLabel(localised("WorldMap_Screen_Shop"), 0, 0, kShopButtonKind,
                                                    this, menu_selector(KVTroopsScreenView::shopPressed))) {
         addChildAtZWithTag(shop, 1, kShopTag);
-        shop->setPosition(CCPoint(w / 2 + w / 3, buttonY));
+        KVScreenGrid::placeTopRight(shop);
         KVButtonItem* item = shop->getItem();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
         if (item != nullptr && (profile->hasUnseenKelvos() || profile->hasUnseenHelmets())) {
@@ -133,7 +130,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
 
     KVLabelWithShadow* name = KVLabelWithShadow::createWithStdString("kelvo name", kFontName, 16);
     addChildAtZWithTag(name, 1, kNameTag);
-    name->setPosition(CCPoint(w / 2, h * 0.125f));
+    // Low enough that the page arrows beside it keep their touch areas off the cards above.
+    name->setPosition(CCPoint(w / 2, h * kNameHeightShare));
     name->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
     int hidden = 0;
@@ -450,6 +448,11 @@ void KVTroopsScreenView::shopPressed(CCObject* sender) {
     KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
 }
 
+float KVTroopsScreenView::pageStep() const {
+    // One card's pitch, gap included, once the row is laid out.
+    return cardCarousel != nullptr && cardCarousel->getPitch() > 0 ? cardCarousel->getPitch() : kPageStep;
+}
+
 void KVTroopsScreenView::stopGlidingOnFirstStep() {
     KVScrollOverlayView* scroll = cardCarousel != nullptr ? cardCarousel->getScrollView() : nullptr;
     if (!arrowsUntouched || scroll == nullptr) return;
@@ -461,14 +464,14 @@ void KVTroopsScreenView::stopGlidingOnFirstStep() {
 void KVTroopsScreenView::nextPage(CCObject* sender) {
     (void)sender;
     stopGlidingOnFirstStep();
-    kvmenu::stepCarousel(cardCarousel, 1, kPageStep, pageIndex, lastPageIndex, previousArrowMenu,
+    kvmenu::stepCarousel(cardCarousel, 1, pageStep(), pageIndex, lastPageIndex, previousArrowMenu,
                          nextArrowMenu);
 }
 
 void KVTroopsScreenView::previousPage(CCObject* sender) {
     (void)sender;
     stopGlidingOnFirstStep();
-    kvmenu::stepCarousel(cardCarousel, -1, kPageStep, pageIndex, lastPageIndex, previousArrowMenu,
+    kvmenu::stepCarousel(cardCarousel, -1, pageStep(), pageIndex, lastPageIndex, previousArrowMenu,
                          nextArrowMenu);
 }
 

@@ -204,6 +204,8 @@ private:
     void buildTeamRow();
     void fillSlot(int slot, const std::string& name, kvdata::Dict* roster);
     void stopGlidingOnFirstStep();
+    /// How far an arrow moves the row of cards.
+    float pageStep() const;
     /// Leaves for another state: input blocked, team figures released, profile saved by onExit.
     void leaveFor(int stateId);
     /// The placement hint again in half a second, when the tutorial's step is on this screen.

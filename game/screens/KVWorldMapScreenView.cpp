@@ -29,6 +29,7 @@
 #include "game/menu/KVDoubleTapHint.h"
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVInteractivePictureItem.h"
 
@@ -36,7 +37,6 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kSquadButtonKind = 3;
 constexpr int kArrowZ = 4;
 constexpr int kHintZ = 1010;
@@ -93,7 +93,6 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
     const CCSize win = CCDirector::getInstance()->getWinSize();
     const float W = win.width;
     const float H = win.height;
-    const bool wide = CCDirector::wideScreen != 0;
 
     KVGameSetup* setup = KVGameSetup::getInstance();
     CCString* chapterName = setup->solo ? KVMenuManager::getInstance()->getChapterName() : nullptr;
@@ -101,17 +100,15 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
         addBackgroundPicture(backdrop, kBackgroundTag);
     else
         addBackground(kBackgroundTag);
-    const float buttonY = wide ? W / 2 + W / 12 : W / 2 + W / 5;
-    if (KVButton* back =
-            KVButton::createWithLabel(localised("WorldMap_Screen_Back"), W / 2 - W / 3, buttonY,
-                                      kBackButtonKind, this, menu_selector(KVWorldMapScreenView::backChosen)))
-        addChildAtZWithTag(back, 1, kBackTag);
+    KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
+                                menu_selector(KVWorldMapScreenView::backChosen), 1, kBackTag);
 
     kvdata::Dict* missions = nullptr;
     if (setup->solo) {
-        if (KVButton* squad = KVButton::createWithLabel(localised("WorldMap_Screen_Squad"), W / 2 + W / 3,
-                                                        buttonY, kSquadButtonKind, this,
-                                                        menu_selector(KVWorldMapScreenView::troopsChosen))) {
+        if (KVButton* squad =
+                KVButton::createWithLabel(localised("WorldMap_Screen_Squad"), 0, 0, kSquadButtonKind, this,
+                                          menu_selector(KVWorldMapScreenView::troopsChosen))) {
+            KVScreenGrid::placeTopRight(squad);
             addChildAtZWithTag(squad, 1, kSquadTag);
             addSquadMarks(squad->getItem());
         }
@@ -132,6 +129,8 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
         const CCSize panel = m_starPanel->getContentSize();
         m_starPanel->setAnchorPoint(CCPoint(0, 0));
         m_starPanel->setPosition(CCPoint((W - panel.width) / 2.2f, H / 2 - panel.height / 2));
+        // The multiplayer maps have no stars to earn: their picker shows no star zone.
+        m_starPanel->setStarsShown(setup->solo);
         addChildAtZWithTag(m_starPanel, 2, kPanelTag);
     }
     m_currentPage = -1;

@@ -599,6 +599,11 @@ TEST(ContentCheck, FrontEndSheetsHoldEveryButtonMarkAndBubble) {
         for (const std::string& mission : textsOf(missions))
             names.push_back("KV_bubbleMission" + mission + ".png");
     }
+    // The multiplayer map picker's bubbles, one for each map.
+    Dict* huddleMaps = loadPlist("mapHuddle.plist");
+    for (const std::string& group : keysOf(huddleMaps))
+        for (const std::string& map : keysOf(dictAt(huddleMaps, group)))
+            names.push_back("KV_bubbleMission" + map + ".png");
     for (const std::string& name : names)
         EXPECT_TRUE(frontEnd.count(name)) << name;
     for (const char* sheet : {"background_ss", "ipad_menu_88_ss"})

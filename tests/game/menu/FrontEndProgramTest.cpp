@@ -191,8 +191,8 @@ TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitc
     // Window pixels from the top left: the options button over Credits, the sound and language
     // tabs, the music knob's row, the soundtrack button, the second list row, Select, the pop-up's OK.
     const int optionsX = 34, optionsY = 500;
-    const int soundTabX = 668, languageTabX = 573, tabY = 188;
-    const int musicY = 313, rightEnd = 669, leftEnd = 390;
+    const int soundTabX = 584, languageTabX = 480, tabY = 185;
+    const int musicY = 328, rightEnd = 669, leftEnd = 390;
     // First run: Options, the sound tab, the music knob dragged to the left end, the soundtrack page,
     // Back, Options again and its sound tab.
     ASSERT_EQ(
@@ -202,7 +202,7 @@ TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitc
             " --event 382:move:500:" + std::to_string(musicY) +
             " --event 384:move:300:" + std::to_string(musicY) +
             " --event 386:up:300:" + std::to_string(musicY) + shot(392, "options_music_left.png") +
-            tap(395, 336, 375) + tap(400, 160, 40) + tap(420, optionsX, optionsY) +
+            tap(395, 336, 388) + tap(400, 160, 40) + tap(420, optionsX, optionsY) +
             tap(430, optionsX, optionsY) + tap(440, soundTabX, tabY) + shot(450, "options_music_kept.png")),
         0)
         << log();
@@ -244,7 +244,7 @@ TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitc
     EXPECT_LT(differing(left, kept, row[0], row[1], row[2], row[3]), 60);
     EXPECT_LT(differing(left, saved, row[0], row[1], row[2], row[3]), 60);
     // The back button's caption in French.
-    EXPECT_GT(differing(help, french, 110, 25, 210, 55), 50);
+    EXPECT_GT(differing(help, french, 45, 30, 145, 66), 50);
 }
 
 TEST_F(FrontEndProgramTest, ChapterCardsAndPlayerCountsLeadToTheirWorldMapsAndBackLeadsHome) {

@@ -17,6 +17,7 @@
 #include "engine/textures/CCTextureCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/data/KVGameSetup.h"
 #include "game/menu/KVLoadingScreenView.h"
 
 using namespace kvengine;
@@ -142,28 +143,51 @@ TEST_F(LoadingScreenTest, TheWayBackEmptiesTheCachesAndAsksForItsScreen) {
         // Kept for the checks below: the screen it asks for replaces it in the next frame.
         loading->retain();
         ASSERT_EQ(director->getRunningScene(), loading);
-        EXPECT_EQ(label(loading), "Loading ...");
+        EXPECT_EQ(label(loading), "Loading...");
         frame();
-        EXPECT_EQ(label(loading), "Loading .");
+        EXPECT_EQ(label(loading), "Loading.");
         frame();
-        EXPECT_EQ(label(loading), "Loading ..");
+        EXPECT_EQ(label(loading), "Loading..");
         EXPECT_EQ(CCSpriteFrameCache::getInstance()->findSpriteFrameByName("Kv_BT_Down.png"), nullptr);
         frame();
-        EXPECT_EQ(label(loading), "Loading ...");
+        EXPECT_EQ(label(loading), "Loading...");
         EXPECT_EQ(CCTextureCache::getInstance()->count(), 0u);
         EXPECT_EQ(menu->getCurrentState(), 18) << "not yet";
         frame();
-        EXPECT_EQ(label(loading), "Loading ....");
+        EXPECT_EQ(label(loading), "Loading....");
         EXPECT_EQ(menu->getCurrentState(), c.current);
         EXPECT_EQ(menu->getPreviousState(), underMission) << "leaving the mission changes no record";
         EXPECT_FALSE(loading->isReady());
         EXPECT_NE(CCSpriteFrameCache::getInstance()->findSpriteFrameByName("Kv_BT_Down.png"), nullptr)
             << "the menu sheets are back";
         frame();
-        EXPECT_EQ(label(loading), "Loading ....") << "later frames change nothing";
+        EXPECT_EQ(label(loading), "Loading....") << "later frames change nothing";
         EXPECT_EQ(menu->getCurrentState(), c.current);
         EXPECT_NE(director->getRunningScene(), loading) << "its screen took over";
         loading->release();
+    }
+}
+
+// The word comes from the player's language table, its dots counted by the screen.
+TEST_F(LoadingScreenTest, TheLabelIsInThePlayersLanguage) {
+    const struct {
+        int language;
+        const char* word;
+    } cases[] = {{1, "Chargement"},
+                 {2, "Cargando"},
+                 {3, "L\xc3\xa4"
+                     "dt"},
+                 {4, "Caricamento"},
+                 {0, "Loading"}};
+    KVGameSetup* setup = KVGameSetup::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        setup->setLanguage(c.language);
+        // A kind outside 2..5 keeps the label it is made with.
+        KVLoadingScreenView* loading = show(9);
+        EXPECT_EQ(label(loading), std::string(c.word) + "...");
+        EXPECT_EQ(KVLoadingScreenView::loadingText(1), std::string(c.word) + ".");
+        EXPECT_EQ(KVLoadingScreenView::loadingText(4), std::string(c.word) + "....");
     }
 }
 

@@ -753,7 +753,8 @@ TEST(OptionsGeometry, ListPlacesFollowTheWindow) {
         CCPoint row0, row3, up, down, zone;
     } cases[] = {
         {1, {476, 313.5f}, {476, 223.5f}, {486, 359}, {486, 185}, {480, 274.5f}},
-        {0, {412, 345.5f}, {412, 255.5f}, {422, 391}, {422, 217}, {416, 306.5f}},
+        // The narrow window keeps the wide layout, centred.
+        {0, {396, 313.5f}, {396, 223.5f}, {406, 359}, {406, 185}, {400, 274.5f}},
     };
     for (const auto& c : cases) {
         CCDirector::wideScreen = c.wide;

@@ -109,7 +109,10 @@ TEST_F(SquadPopUpTest, TheTeamStandsOnTheFrameInNameOrderWithTheirHelmets) {
             static_cast<CCSprite*>(frameSprite->getChildByTag(KVPopUpSquadScreenView::kFigureTag + k));
         ASSERT_NE(figure, nullptr);
         EXPECT_FLOAT_EQ(figure->getPosition().x, (k + 1) * 0.2f * size.width);
-        EXPECT_FLOAT_EQ(figure->getPosition().y, size.height / 2);
+        // Its picture 26 points into its shadow of the frame's picture, 70 of its 240 points up.
+        const float feet =
+            figure->getPosition().y - figure->getContentSize().height * figure->getScaleY() / 2;
+        EXPECT_NEAR(feet, size.height * 70 / 240 - 26, 0.01f);
         const std::string first = std::string(members[k].sprite) + "_idle_01.png";
         EXPECT_TRUE(figure->isFrameDisplayed(cache->findSpriteFrameByName(first.c_str())));
         CCNode* helmet = frameSprite->getChildByTag(KVPopUpSquadScreenView::kHelmetTag + k);

@@ -644,13 +644,13 @@ TEST_F(TroopsTest, TheScreenShowsItsPartsNamesTheCurrentCardAndPagesWithArrowsAn
     const struct {
         int tag;
         CCPoint at;
-    } parts[] = {{KVTroopsScreenView::kBackTag, CCPoint(160, 560)},
-                 {KVTroopsScreenView::kShopTag, CCPoint(800, 560)},
+    } parts[] = {{KVTroopsScreenView::kBackTag, CCPoint(20 + 150 / 2, 600 - 20 - 56 / 2)},
+                 {KVTroopsScreenView::kShopTag, CCPoint(960 - 20 - 180 / 2, 600 - 20 - 56 / 2)},
                  {KVTroopsScreenView::kPanelTag, CCPoint(480, 337.5f)},
                  {KVTroopsScreenView::kTitleTag, CCPoint(479.5f, 400)},
                  {KVTroopsScreenView::kFigureTag, CCPoint(348, 310)},
                  {KVTroopsScreenView::kIconTag, CCPoint(348, 367)},
-                 {KVTroopsScreenView::kNameTag, CCPoint(480, 75)}};
+                 {KVTroopsScreenView::kNameTag, CCPoint(480, 60)}};
     for (const auto& part : parts) {
         CCNode* node = view->getChildByTag(part.tag);
         ASSERT_NE(node, nullptr) << part.tag;

@@ -1,0 +1,322 @@
+// What the front-end screens share, on the real screens at both window widths: the Back button and
+// the pearl counter in their corners, captions that keep their margins in every language, the
+// world map's star row in one size and the multiplayer map picker without a star panel.
+#include "MenuFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/data/KVDataAccess.h"
+#include "game/data/KVGameParameters.h"
+#include "game/data/KVGameSetup.h"
+#include "game/menu/KVButton.h"
+#include "game/menu/KVButtonItem.h"
+#include "game/menu/KVMenuManager.h"
+#include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
+#include "game/menu/KVScrollOverlayView.h"
+#include "game/menu/KVScrollScalableItem.h"
+#include "game/screens/KVHuddleScreenView.h"
+#include "game/screens/KVInteractivePictureItem.h"
+#include "game/screens/KVOptionsScreenView.h"
+#include "game/screens/KVPlayScreenView.h"
+#include "game/screens/KVPlayerNbScreen.h"
+#include "game/screens/KVTroopsScreenView.h"
+#include "game/screens/KVWorldMapScreenView.h"
+
+using namespace kvengine;
+
+namespace {
+
+// The box a node covers on the window.
+CCRect windowBox(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPointZero);
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+// Every node under `root` that is kind of `className`, depth first.
+void collect(CCNode* root, const char* className, std::vector<CCNode*>& found) {
+    CCArray* children = root->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child->isKindOf(className)) found.push_back(child);
+        collect(child, className, found);
+    }
+}
+
+const int kLanguageCount = 5;
+
+class ScreenGridTest : public menutest::MenuFixture {
+protected:
+    void useWidth(float width) {
+        director->setWinSizeInPoints(CCSize(width, 600));
+        CCDirector::wideScreen = width > 900 ? 1 : 0;
+    }
+    void tearDownWithGL() override {
+        KVGameSetup::getInstance()->setLanguage(0);
+        useWidth(kWidth);
+        MenuFixture::tearDownWithGL();
+    }
+    void open(int state) {
+        KVMenuManager::getInstance()->changeState(state);
+        run(0.6f);
+    }
+    void openSoloMap() {
+        KVGameSetup::getInstance()->solo = true;
+        auto* chapter = new CCString("Prologue");
+        KVMenuManager::getInstance()->setChapterName(chapter);
+        chapter->release();
+        open(KVMenuManager::kWorldMapState);
+    }
+};
+
+// Every screen of the family with a Back button: about, options, play mode, chapters, multiplayer
+// set-up, world map, troops.
+const int kScreensWithBack[] = {KVMenuManager::kAboutState,    KVMenuManager::kOptionsState,
+                                KVMenuManager::kPlayModeState, KVMenuManager::kStoryState,
+                                KVMenuManager::kHuddleState,   KVMenuManager::kWorldMapState,
+                                KVMenuManager::kTroopsState};
+
+TEST_F(ScreenGridTest, TheBackButtonAndThePearlCounterStandInTheirCornersOnEveryScreen) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int state : kScreensWithBack) {
+            SCOPED_TRACE("state " + std::to_string(state) + " at " + std::to_string(static_cast<int>(width)));
+            if (state == KVMenuManager::kWorldMapState)
+                openSoloMap();
+            else
+                open(state);
+            std::vector<CCNode*> buttons;
+            collect(director->getRunningScene(), "KVButton", buttons);
+            std::vector<KVButton*> backs;
+            for (CCNode* node : buttons)
+                if (static_cast<KVButton*>(node)->getKind() == KVScreenGrid::kBackButtonKind)
+                    backs.push_back(static_cast<KVButton*>(node));
+            ASSERT_EQ(backs.size(), 1u) << "one Back button, the orange one";
+            const CCRect back = windowBox(backs.front()->getItem());
+            EXPECT_FLOAT_EQ(rectGetMinX(back), 20.0f) << "its left edge the margin from the window's";
+            EXPECT_FLOAT_EQ(rectGetMaxY(back), 580.0f) << "its top the margin below the window's";
+            std::vector<CCNode*> counters;
+            collect(director->getRunningScene(), "KVPearlCountItem", counters);
+            for (CCNode* counter : counters) {
+                const CCRect box = windowBox(counter);
+                EXPECT_NEAR(rectGetMaxX(box), width - 20.0f, 0.01f) << "the counter's right edge";
+                EXPECT_NEAR(box.origin.y + box.size.height / 2, back.origin.y + back.size.height / 2, 0.01f)
+                    << "on the Back button's row";
+            }
+            const bool hasCounter = state == KVMenuManager::kPlayModeState ||
+                                    state == KVMenuManager::kStoryState ||
+                                    state == KVMenuManager::kHuddleState;
+            EXPECT_EQ(counters.size(), hasCounter ? 1u : 0u);
+        }
+    }
+}
+
+// The Back caption keeps clear of the arrow at the picture's left end, the longest word included.
+TEST_F(ScreenGridTest, TheBackCaptionKeepsClearOfItsArrowInEveryLanguage) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        KVGameSetup::getInstance()->setLanguage(language);
+        for (const char* key : {"Play_Screen_Back", "Option_Screen_Back", "WorldMap_Screen_Back"}) {
+            KVButton* back = KVScreenGrid::addBackButton(base, key, nullptr, nullptr, 1, 0);
+            ASSERT_NE(back, nullptr);
+            const CCRect button = windowBox(back->getItem());
+            const CCRect caption = windowBox(back->getItem()->getChildByTag(KVButtonItem::kLabelTag));
+            // The arrow's tip ends 27 points into the 150-point picture.
+            EXPECT_GE(rectGetMinX(caption) - rectGetMinX(button), 27.0f + 6.0f) << key;
+            EXPECT_LE(rectGetMaxX(caption), rectGetMaxX(button) - 6.0f) << key;
+            base->removeChild(back, true);
+        }
+    }
+}
+
+TEST_F(ScreenGridTest, TheWorldMapsStarCaptionsShareOneSizeThatFitsInEveryLanguage) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int language = 0; language < kLanguageCount; ++language) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(static_cast<int>(width)));
+            KVGameSetup::getInstance()->setLanguage(language);
+            openSoloMap();
+            auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView");
+            ASSERT_NE(map, nullptr);
+            KVInteractivePictureItem* panel = map->getStarPanel();
+            ASSERT_NE(panel, nullptr);
+            CCNode* zone = panel->getChildByTag(KVInteractivePictureItem::kZoneTag);
+            ASSERT_NE(zone, nullptr);
+            const float room = zone->getContentSize().width / 4;
+            std::vector<float> scales;
+            for (int tag :
+                 {KVInteractivePictureItem::kSecretCaptionTag, KVInteractivePictureItem::kSurvivalCaptionTag,
+                  KVInteractivePictureItem::kSpeedCaptionTag}) {
+                CCNode* caption = panel->getChildByTag(tag);
+                ASSERT_NE(caption, nullptr);
+                EXPECT_LE(caption->getContentSize().width * caption->getScaleX(), room) << tag;
+                scales.push_back(caption->getScaleX());
+            }
+            EXPECT_FLOAT_EQ(scales[0], scales[1]) << "secret and survival";
+            EXPECT_FLOAT_EQ(scales[1], scales[2]) << "survival and speed";
+        }
+    }
+}
+
+TEST_F(ScreenGridTest, TheMultiplayerMapPickerShowsEachMapsBubbleAndNoStars) {
+    KVGameSetup::getInstance()->solo = false;
+    open(KVMenuManager::kWorldMapState);
+    auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView");
+    ASSERT_NE(map, nullptr);
+    KVInteractivePictureItem* panel = map->getStarPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->areStarsShown());
+    for (int tag = KVInteractivePictureItem::kSecretMissingTag;
+         tag <= KVInteractivePictureItem::kSpeedCaptionTag; ++tag)
+        if (CCNode* star = panel->getChildByTag(tag)) {
+            EXPECT_FALSE(star->isVisible()) << tag;
+        }
+    EXPECT_FALSE(panel->getChildByTag(KVInteractivePictureItem::kZoneTag)->isVisible());
+    // Each map has a bubble picture of its own, not the empty default one.
+    kvdata::Dict* groups = KVGameParameters::getInstance()->getMultiplayerMaps();
+    int maps = 0;
+    for (const std::string& group : kvdata::keysOf(groups))
+        for (const std::string& name : kvdata::keysOf(kvdata::dictAt(groups, group))) {
+            ++maps;
+            const std::string frame = "KV_bubbleMission" + name + ".png";
+            EXPECT_TRUE(CCSpriteFrameCache::getInstance()->hasSpriteFrame(frame.c_str())) << frame;
+        }
+    EXPECT_GE(maps, 1);
+}
+
+// The options screen: one panel, inside the window at both widths, holds each tab's rows and
+// buttons; the community panel stands whole in the window; the tab captions share one size that
+// keeps a margin in their buttons.
+TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int language : {0, 3}) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(static_cast<int>(width)));
+            KVGameSetup::getInstance()->setLanguage(language);
+            open(KVMenuManager::kOptionsState);
+            auto* view = runningView<KVOptionsScreenView>("KVOptionsScreenView");
+            ASSERT_NE(view, nullptr);
+            for (int panelTag : {KVOptionsScreenView::kUpperPanelTag, KVOptionsScreenView::kLowerPanelTag}) {
+                CCNode* panel = view->getChildByTag(panelTag);
+                ASSERT_NE(panel, nullptr);
+                const CCRect box = windowBox(panel);
+                EXPECT_GE(rectGetMinX(box), 20.0f) << panelTag;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f) << panelTag;
+            }
+            const CCRect panel = windowBox(view->getChildByTag(KVOptionsScreenView::kUpperPanelTag));
+            std::vector<float> tabScales;
+            for (int tab : {KVOptionsScreenView::kHelpTabTag, KVOptionsScreenView::kLanguageTabTag,
+                            KVOptionsScreenView::kSoundTabTag}) {
+                CCNode* item = view->tabItem(tab);
+                ASSERT_NE(item, nullptr);
+                CCNode* caption = item->getChildByTag(KVButtonItem::kLabelTag);
+                ASSERT_NE(caption, nullptr);
+                EXPECT_LE(caption->getContentSize().width * caption->getScaleX(),
+                          item->getContentSize().width - 16)
+                    << tab;
+                tabScales.push_back(caption->getScaleX());
+            }
+            EXPECT_FLOAT_EQ(tabScales[0], tabScales[1]);
+            EXPECT_FLOAT_EQ(tabScales[1], tabScales[2]);
+            using Open = void (KVOptionsScreenView::*)(CCObject*);
+            for (Open show : {static_cast<Open>(&KVOptionsScreenView::onHelpTabButton),
+                              static_cast<Open>(&KVOptionsScreenView::onLanguageTabButton),
+                              static_cast<Open>(&KVOptionsScreenView::onSoundTabButton)}) {
+                (view->*show)(nullptr);
+                run(0.1f);
+                CCNode* layer = view->getTabLayer();
+                ASSERT_NE(layer, nullptr);
+                CCArray* children = layer->getChildren();
+                for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+                    auto* piece = static_cast<CCNode*>(children->objectAtIndex(i));
+                    // A plain menu spans the window; its item is checked through the label beside it.
+                    if (!piece->isVisible() || (piece->isKindOf("CCMenu") && !piece->isKindOf("KVButton")))
+                        continue;
+                    CCNode* drawn =
+                        piece->isKindOf("KVButton") ? static_cast<KVButton*>(piece)->getItem() : piece;
+                    const CCRect box = windowBox(drawn);
+                    EXPECT_GE(rectGetMinX(box), 0.0f);
+                    EXPECT_LE(rectGetMaxX(box), width) << "whole in the window";
+                    // What is not the community panel (and its buttons, right of the panel) stands
+                    // in the panel.
+                    if (rectGetMinX(box) >= rectGetMaxX(panel)) continue;
+                    EXPECT_GE(rectGetMinY(box), rectGetMinY(panel));
+                    EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel));
+                    EXPECT_GE(rectGetMinX(box), rectGetMinX(panel));
+                    EXPECT_LE(rectGetMaxX(box), rectGetMaxX(panel));
+                }
+                for (int row = 0; row < 4; ++row)
+                    if (CCNode* line = view->getChildByTag(KVOptionsScreenView::kFirstRowTag + row)) {
+                        const CCRect box = windowBox(line);
+                        EXPECT_GE(rectGetMinY(box), rectGetMinY(panel)) << row;
+                        EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel)) << row;
+                    }
+            }
+        }
+    }
+}
+
+// The row of creature cards shows no card cut by the window: every card shown stands inside the
+// margins, at both widths, wherever the arrows take the row.
+TEST_F(ScreenGridTest, TheCreatureCardsShownStandInsideTheWindowsMargins) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        open(KVMenuManager::kTroopsState);
+        auto* view = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+        ASSERT_NE(view, nullptr);
+        KVScrollScalableItem* cards = view->getCardCarousel();
+        ASSERT_NE(cards, nullptr);
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(static_cast<int>(width)));
+            int shown = 0;
+            for (int p = 0; p < cards->getCount(); ++p) {
+                CCNode* card = cards->getMenu()->getChildByTag(p);
+                if (card == nullptr || !card->isVisible()) continue;
+                ++shown;
+                const CCRect box = windowBox(card);
+                EXPECT_GE(rectGetMinX(box), 20.0f - 0.01f) << p;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
+            }
+            EXPECT_GE(shown, 4) << "the current card and its neighbours";
+            view->nextPage(nullptr);
+            run(0.5f);
+        }
+    }
+}
+
+// The player-count captions: one size for the row, each inside its bar with a margin.
+TEST_F(ScreenGridTest, ThePlayerCountCaptionsShareOneSizeInsideTheirBars) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        KVGameSetup::getInstance()->setLanguage(language);
+        open(KVMenuManager::kHuddleState);
+        auto* view = runningView<KVHuddleScreenView>("KVHuddleScreenView");
+        ASSERT_NE(view, nullptr);
+        std::vector<float> scales;
+        for (int tag : {KVHuddleScreenView::kTwoPlayersTag, KVHuddleScreenView::kThreePlayersTag,
+                        KVHuddleScreenView::kFourPlayersTag}) {
+            auto* button = static_cast<KVPlayerNbScreen*>(view->getChildByTag(tag));
+            ASSERT_NE(button, nullptr);
+            CCNode* caption = button->getButton()->getChildByTag(KVPlayerNbScreenItem::kLabelTag);
+            ASSERT_NE(caption, nullptr);
+            EXPECT_LE(caption->getContentSize().width * caption->getScaleX(),
+                      KVPlayerNbScreen::kBarWidth - 2 * KVPlayerNbScreen::kBarInset)
+                << tag;
+            scales.push_back(caption->getScaleX());
+        }
+        EXPECT_FLOAT_EQ(scales[0], scales[1]);
+        EXPECT_FLOAT_EQ(scales[1], scales[2]);
+    }
+}
+
+} // namespace
