@@ -50,6 +50,7 @@ TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
     // "new" mark beside their captions.
     markSomethingUnseen();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         for (int id : screens) {
             menu->changeState(id);
@@ -90,6 +91,7 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
         {"shop helmets", &KVShopScreenView::onHelmetsTabPressed},
         {"shop stuff", &KVShopScreenView::onStuffTabPressed}};
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         menu->changeState(KVMenuManager::kOptionsState);
         settle();
@@ -132,6 +134,7 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     menu->setChapterName(name);
     name->release();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         menu->changeState(KVMenuManager::kWorldMapState);
         settle();
@@ -187,6 +190,7 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
     menu->changeState(KVMenuManager::kMainMenuState);
     settle();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         for (const Kind& kind : kinds) {
             menu->popUpKind = kind.kind;
@@ -208,6 +212,7 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
 
 TEST_F(MenuScreensLayout, TheLoadingScreensFitTheWindow) {
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         // A kind outside 2..5 keeps its label and never moves on: the screen as it first shows.
         director->replaceScene(KVLoadingScreenView::createWithKind(9));
