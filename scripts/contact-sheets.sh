@@ -6,7 +6,7 @@
 # steps, the multiplayer result and the three dialogue boxes), as the game's full-screen window
 # shows it on that desktop. The pictures of one desktop and language go onto a few contact sheets:
 #
-#   OUT/sheet-<desktop>-<language>-<n>.png      (and every picture under OUT/shots/)
+#   OUT/sheet-<desktop>-<language>-<n>.png      (and every picture in OUT/shots/<desktop>-<language>/)
 #
 #   scripts/contact-sheets.sh [--build DIR] [--out DIR] [--sizes "1280x1024 1920x1080 2560x1080"]
 #                             [--languages "en de"]
@@ -49,6 +49,11 @@ out=$(cd "$out" && pwd)
 shots="$build/screenshots"
 mkdir -p "$shots"
 
+# The captions' font: a file of the DejaVu fonts the build installs, else ImageMagick's choice.
+font=()
+for file in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/TTF/DejaVuSans.ttf; do
+  if [ -f "$file" ]; then font=(-font "$file"); break; fi
+done
 # How many pictures a sheet takes (columns x rows).
 columns=4
 rows=4
@@ -69,11 +74,23 @@ for size in $sizes; do
       echo "contact-sheets: no pictures at $size in $language" >&2
       continue
     fi
-    cp "${pictures[@]}" "$out/shots/"
+    # Each picture under the screen's name alone, which the sheet prints beneath it.
+    folder="$out/shots/$size-$language"
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    named=()
+    for picture in "${pictures[@]}"; do
+      name=$(basename "$picture" .png)
+      name=${name#layout_}
+      name=${name%_"${size}"_"${language}"}
+      cp "$picture" "$folder/$name.png"
+      named+=("$folder/$name.png")
+    done
+    pictures=("${named[@]}")
     rm -f "$out"/sheet-"$size"-"$language"-*.png
     sheet=1
     for ((first = 0; first < ${#pictures[@]}; first += per_sheet)); do
-      montage "${pictures[@]:first:per_sheet}" -set label '%t' -pointsize 22 -tile "${columns}x${rows}" \
+      montage "${pictures[@]:first:per_sheet}" -set label '%t' "${font[@]}" -pointsize 22 -tile "${columns}x${rows}" \
         -geometry 640x+6+6 -background '#202020' -fill white \
         "$out/sheet-$size-$language-$sheet.png"
       sheet=$((sheet + 1))
