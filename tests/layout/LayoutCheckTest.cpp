@@ -1,5 +1,7 @@
 // The check itself, on small node trees made for each rule: it names each fault once, and is
 // silent about a layout that is sound.
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -300,6 +302,63 @@ TEST_F(LayoutCheckTest, AnEnglishCaptionOnAGermanScreenIsNamed) {
         TextTables::read(std::string(KELVOS_TEST_DATA_DIR) + "/../../content/text/German.txt", german));
     EXPECT_EQ(german.count("Weiter"), 1u);
     EXPECT_EQ(TextTables::normalise("  two\n lines "), "two lines");
+}
+
+// A fault of the table is expected and printed; one outside it fails the test; an entry whose
+// screen was checked here without its fault fails it too, so that the table cannot go stale.
+TEST_F(LayoutCheckTest, TheTableOfKnownFaultsIsNeitherExceededNorStale) {
+    const std::vector<KnownFault> table = {
+        {"pause screen", "", "", "[off-centre]", "KVPauseScene/CCLabelTTF"},
+        {"world map bubble", "", "de", "[across-edge]", "KVLabelWithShadow"}};
+    const std::string at = " at " + sizeName() + " in ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> found;
+        std::vector<std::pair<std::string, std::string>> screens;
+        const char* failure; // part of the one failure; null: none
+    };
+    const Case cases[] = {
+        {"the known faults occur",
+         {"pause screen" + at + "en: [off-centre] KVPauseScene/CCLabelTTF#2 \"Knock out\"",
+          "world map bubble 3" + at +
+              "de: [across-edge] KVInteractivePictureItem#6/KVLabelWithShadow#14 \"Geheimnis\""},
+         {{"pause screen", "en"}, {"world map bubble 3", "de"}},
+         nullptr},
+        {"a screen the table does not name is not held to it",
+         {},
+         {{"hud", "en"}, {"world map bubble 3", "en"}},
+         nullptr},
+        {"a known fault no longer occurs", {}, {{"pause screen", "en"}}, "no longer occurs"},
+        {"a fault outside the table",
+         {"pause screen" + at + "en: [off-centre] KVPauseScene/CCLabelTTF#2 \"Knock out\"",
+          "hud" + at + "en: [overlap] KVHudLayer/CCMenu#18/CCMenuItemSprite"},
+         {{"pause screen", "en"}, {"hud", "en"}},
+         "1 layout faults"},
+        {"a numbered screen is not another one's family",
+         {"state 13" + at + "en: [overlap] CCMenu/CCMenuItemSprite"},
+         {{"state 13", "en"}},
+         "1 layout faults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults = c.found;
+        checked = c.screens;
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            report(table);
+        }
+        EXPECT_TRUE(faults.empty() && checked.empty()) << "a report starts the next screens afresh";
+        if (c.failure == nullptr) {
+            EXPECT_EQ(results.size(), 0)
+                << (results.size() > 0 ? results.GetTestPartResult(0).message() : "");
+            continue;
+        }
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
+            << results.GetTestPartResult(0).message();
+    }
 }
 
 TEST_F(LayoutCheckTest, AFaultNamesTheScreenTheNodeAndItsText) {

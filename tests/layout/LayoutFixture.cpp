@@ -166,20 +166,20 @@ void LayoutFixture::shot(const std::string& screen) {
     screenshot(name);
 }
 
-void LayoutFixture::report() {
+void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
     const std::string size = sizeName();
     auto applies = [&size](const KnownFault& known, const std::string& screen, const std::string& code) {
         return namesScreen(screen, known.screen) && (*known.size == '\0' || size == known.size) &&
                (*known.language == '\0' || code == known.language);
     };
-    std::vector<bool> met(kKnownFaults.size(), false);
+    std::vector<bool> met(kKnown.size(), false);
     std::ostringstream unknown;
     std::ostringstream expected;
     int unknownCount = 0;
     for (const std::string& fault : faults) {
         bool isKnown = false;
-        for (size_t i = 0; i < kKnownFaults.size(); ++i) {
-            const KnownFault& known = kKnownFaults[i];
+        for (size_t i = 0; i < kKnown.size(); ++i) {
+            const KnownFault& known = kKnown[i];
             // The fault's line starts with "<screen> at <size> in <code>: ".
             const size_t colon = fault.find(": ");
             const std::string head = fault.substr(0, colon);
@@ -199,15 +199,15 @@ void LayoutFixture::report() {
     if (!expected.str().empty())
         std::printf("known layout faults, still to be mended:\n%s", expected.str().c_str());
     EXPECT_EQ(unknownCount, 0) << unknownCount << " layout faults:\n" << unknown.str();
-    for (size_t i = 0; i < kKnownFaults.size(); ++i) {
+    for (size_t i = 0; i < kKnown.size(); ++i) {
         if (met[i]) continue;
-        const KnownFault& known = kKnownFaults[i];
+        const KnownFault& known = kKnown[i];
         bool seen = false;
         for (const auto& [screen, code] : checked)
             seen = seen || applies(known, screen, code);
         EXPECT_FALSE(seen) << "the known fault {\"" << known.screen << "\", \"" << known.size << "\", \""
                            << known.language << "\", \"" << known.what << "\", \"" << known.label
-                           << "\"} no longer occurs at " << size << ": take it out of kKnownFaults";
+                           << "\"} no longer occurs at " << size << ": take it out of kKnown";
     }
     faults.clear();
     checked.clear();

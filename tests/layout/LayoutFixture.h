@@ -69,7 +69,7 @@ protected:
     /// Fails the test with every fault found that the table of known faults does not hold, one a
     /// line; prints the known ones met; fails for each known fault of a screen checked here (in
     /// this desktop and language) that did not occur.
-    void report();
+    void report(const std::vector<KnownFault>& known = kKnownFaults);
 
     /// The design's width in points (800 or 960; always 600 high).
     float width = 960;

@@ -1,7 +1,8 @@
 // The faults the layout check finds in screens that are being mended elsewhere, grouped by the
 // screens' family. Each stays expected while it occurs; once it no longer does, the test names the
-// entry to take out. A screen's name is a part of what the test calls it ("pause screen",
-// "state 3", "shop kelvos"); the size and language narrow an entry to where it occurs.
+// entry to take out. A screen is named as the test calls it ("pause screen", "state 3"), or by the
+// family of its numbered screens ("world map bubble"); the desktop and language, when given,
+// narrow an entry to where it occurs; the fault's kind and a part of the node's path name it.
 #include "LayoutFixture.h"
 
 namespace layouttest {
@@ -85,6 +86,36 @@ const std::vector<KnownFault> kKnownFaults = {
     {"shop kelvos", "", "", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
     {"shop kelvos", "", "", "[sibling-size]", "KVButtonItem#1/KVLabelWithShadow#88"},
     {"shop kelvos", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
+    {"shop kelvos class 2", "", "", "[across-edge]", "CCMenuItemFont#1/CCLabelTTF"},
+    {"shop kelvos class 2", "", "", "[across-edge]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 2", "", "", "[across-edge]", "KVButtonItem#1/KVLabelWithShadow#88"},
+    {"shop kelvos class 2", "", "", "[overlap]", "CCMenu#13/KVButtonItem#1"},
+    {"shop kelvos class 2", "", "", "[overlap]", "CCMenu#14/KVButtonItem#1"},
+    {"shop kelvos class 2", "", "", "[overlap]", "CCMenu#4/KVButtonItem#1"},
+    {"shop kelvos class 2", "", "", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 2", "", "", "[sibling-size]", "KVButtonItem#1/KVLabelWithShadow#88"},
+    {"shop kelvos class 2", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
+    {"shop kelvos class 3", "", "", "[across-edge]", "CCMenuItemFont#1/CCLabelTTF"},
+    {"shop kelvos class 3", "", "", "[across-edge]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 3", "", "", "[across-edge]", "KVButtonItem#1/KVLabelWithShadow#88"},
+    {"shop kelvos class 3", "", "", "[overlap]", "CCMenu#14/KVButtonItem#1"},
+    {"shop kelvos class 3", "", "", "[overlap]", "CCMenu#4/KVButtonItem#1"},
+    {"shop kelvos class 3", "800x600", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 3", "960x600", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 3", "2560x1080", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 3", "1280x1024", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 3", "", "", "[sibling-size]", "KVButtonItem#1/KVLabelWithShadow#88"},
+    {"shop kelvos class 3", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
+    {"shop kelvos class 4", "", "", "[across-edge]", "CCMenuItemFont#1/CCLabelTTF"},
+    {"shop kelvos class 4", "", "", "[across-edge]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 4", "", "", "[across-edge]", "KVButtonItem#1/KVLabelWithShadow#88"},
+    {"shop kelvos class 4", "", "", "[overlap]", "CCMenu#13/KVButtonItem#1"},
+    {"shop kelvos class 4", "", "", "[overlap]", "CCMenu#4/KVButtonItem#1"},
+    {"shop kelvos class 4", "800x600", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 4", "960x600", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 4", "2560x1080", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 4", "1280x1024", "de", "[sibling-size]", "CCMenuItemFont/CCLabelTTF"},
+    {"shop kelvos class 4", "", "", "[sibling-size]", "KVButtonItem#1/KVLabelWithShadow#88"},
     {"shop stuff", "", "", "[overlap]", "KVPortraitRadioShopIcon#28"},
     {"state 12", "", "", "[across-edge]", "CCMenuItemFont#1/CCLabelTTF"},
     {"state 12", "", "", "[across-edge]", "CCMenuItemFont/CCLabelTTF"},

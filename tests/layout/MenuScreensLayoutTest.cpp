@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/input/CCScrollView.h"
+#include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -28,6 +31,20 @@ namespace {
 
 class MenuScreensLayout : public LayoutFixture {
 protected:
+    // The buttons of the menus right under `node` (the shop's row of classes, the picked one
+    // disabled), in their order.
+    static void collectClassButtons(CCNode* node, std::vector<CCMenuItem*>& into) {
+        CCArray* children = node != nullptr ? node->getChildren() : nullptr;
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+            auto* menu = dynamic_cast<CCMenu*>(static_cast<CCNode*>(children->objectAtIndex(i)));
+            CCArray* items = menu != nullptr ? menu->getChildren() : nullptr;
+            for (unsigned j = 0; items != nullptr && j < items->count(); ++j) {
+                auto* item = dynamic_cast<CCMenuItem*>(static_cast<CCNode*>(items->objectAtIndex(j)));
+                if (item != nullptr && item->isVisible() && item->isKindOf("KVButtonItem"))
+                    into.push_back(item);
+            }
+        }
+    }
     static void markSomethingUnseen() {
         KVGameParameters* data = KVGameParameters::getInstance();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
@@ -110,6 +127,29 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
             (shop->*open)(nullptr);
             settle();
             checkScreen(front(), name);
+        }
+        // Each class of creature in turn, as a player picks it above the portraits: its first
+        // creature's card shows that class's statistics (an area push among them).
+        shop->onKelvosTabPressed(nullptr);
+        settle();
+        // The row is made anew at each pick: its buttons are looked up again each time.
+        auto classButtons = [shop]() {
+            std::vector<CCMenuItem*> classes;
+            CCArray* parts = shop->getChildren();
+            for (unsigned i = 0; parts != nullptr && i < parts->count(); ++i)
+                if (static_cast<CCNode*>(parts->objectAtIndex(i))->isKindOf("KVPortraitItem"))
+                    collectClassButtons(static_cast<CCNode*>(parts->objectAtIndex(i)), classes);
+            return classes;
+        };
+        const size_t count = classButtons().size();
+        EXPECT_GE(count, 3u) << "a button for each class of creature";
+        for (size_t i = 0; i < count; ++i) {
+            const std::vector<CCMenuItem*> classes = classButtons();
+            ASSERT_EQ(classes.size(), count);
+            if (!classes[i]->isEnabled()) continue; // the class shown already
+            classes[i]->activate();
+            settle();
+            checkScreen(front(), "shop kelvos class " + std::to_string(i + 1));
         }
     }
     report();
