@@ -216,7 +216,7 @@ void CCEGLView::fillBands() {
 
 void CCEGLView::fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool vertical) {
     // The strip of the picture along the band: a few pixels deep, as long as the picture's side.
-    constexpr int kDepth = 4;
+    constexpr int kDepth = 8;
     const int length = vertical ? h : m_pictureRect.width();
     if (length <= 0 || w <= 0 || h <= 0) return;
     std::vector<unsigned char> strip(static_cast<size_t>(length) * kDepth * 4);
@@ -239,7 +239,9 @@ void CCEGLView::fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool 
             for (int c = 0; c < 3; ++c)
                 along[static_cast<size_t>(i) * 3 + c] += strip[at + c] / (255.0f * kDepth);
         }
-    const int radius = std::max(1, length / 12);
+    // A fifth of the edge each way: a fish or a button at the edge tints the band a little, its
+    // shape is lost; the backdrop's gradient along the edge stays.
+    const int radius = std::max(1, length / 5);
     std::vector<float> sums((static_cast<size_t>(length) + 1) * 3, 0.0f);
     for (int i = 0; i < length; ++i)
         for (int c = 0; c < 3; ++c)
