@@ -228,6 +228,18 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
              root->addChild(panel(590, 0, 200, 200));
          },
          nullptr},
+        {"a statistic's name running into its figure",
+         [](CCNode* root) {
+             root->addChild(caption("Recul zone", 300, 300));
+             root->addChild(caption("36", 345, 300));
+         },
+         "partly hidden by"},
+        {"a statistic's name beside its figure",
+         [](CCNode* root) {
+             root->addChild(caption("Recul zone", 300, 300));
+             root->addChild(caption("36", 380, 300));
+         },
+         nullptr},
         {"captions of sibling items in different sizes",
          [](CCNode* root) {
              for (int i = 0; i < 3; ++i) {
