@@ -41,6 +41,12 @@ install_missing() {
 
 install_missing "${packages[@]}"
 
+# The contact sheets of every screen (scripts/contact-sheets.sh) are laid out by ImageMagick;
+# nothing else needs it, so it comes only when asked for.
+if [ "${1:-}" = "--contact-sheets" ]; then
+  install_missing imagemagick
+fi
+
 # The fuzzers need the sanitizer runtime and libFuzzer of the clang that is installed, whatever
 # its version.
 clang_major=$(clang -dumpversion | cut -d. -f1)

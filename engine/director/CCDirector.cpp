@@ -229,6 +229,8 @@ void CCDirector::drawScene() {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
+    // Beside a picture kept near its shape on a desktop of another shape, bands of its own tones.
+    if (m_openGLView) m_openGLView->fillBands();
 
     if (m_currentCursor >= 0 && !m_systemCursorShown) drawCursor();
     if (deep) m_depthFrame.end();

@@ -11,7 +11,9 @@
 #include "engine/platform/CCKeyTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace kvengine {
 
@@ -87,17 +89,14 @@ void CCEGLView::resize(int width, int height) {
     if (!m_window || !m_window->isOpen()) return;
     int cw = 0, ch = 0;
     m_window->getClientSize(cw, ch);
-    if (cw == width && ch == height) return;
+    // A full-screen window keeps its size, but the scales follow the desktop whatever zoom asked.
+    if (cw == width && ch == height && !m_fullScreen) return;
 
     int dw = 0, dh = 0;
     m_window->getDesktopSize(dw, dh);
     if (m_fullScreen) {
         m_window->setClientSize(dw, dh);
-        if (m_frameWidth > 0 && m_frameHeight > 0) {
-            // The content scale enters both sides of the ratio and cancels.
-            m_scaleX = static_cast<float>(dw) / static_cast<float>(m_frameHeight);
-            m_scaleY = static_cast<float>(dh) / static_cast<float>(m_frameWidth);
-        }
+        fitToDesktop(dw, dh);
     } else {
         m_window->setClientSize(width, height);
     }
@@ -105,14 +104,25 @@ void CCEGLView::resize(int width, int height) {
     computePictureRect(cw, ch);
 }
 
+void CCEGLView::fitToDesktop(int dw, int dh) {
+    if (m_frameWidth <= 0 || m_frameHeight <= 0 || dw <= 0 || dh <= 0) return;
+    // The frame is shown exchanged: its height runs across the desktop. The content scale enters
+    // both sides of each ratio and cancels.
+    const float fitX = static_cast<float>(dw) / static_cast<float>(m_frameHeight);
+    const float fitY = static_cast<float>(dh) / static_cast<float>(m_frameWidth);
+    const float fit = std::min(fitX, fitY);
+    m_scaleX = std::min(fitX, fit * kMaxStretch);
+    m_scaleY = std::min(fitY, fit * kMaxStretch);
+}
+
 void CCEGLView::computePictureRect(int availableWidth, int availableHeight) {
     int pw, ph;
     if (m_orientationSwapped) {
-        pw = static_cast<int>(static_cast<float>(m_frameHeight) * m_scaleX);
-        ph = static_cast<int>(static_cast<float>(m_frameWidth) * m_scaleY);
+        pw = static_cast<int>(std::lround(static_cast<float>(m_frameHeight) * m_scaleX));
+        ph = static_cast<int>(std::lround(static_cast<float>(m_frameWidth) * m_scaleY));
     } else {
-        pw = static_cast<int>(static_cast<float>(m_frameWidth) * m_scaleX);
-        ph = static_cast<int>(static_cast<float>(m_frameHeight) * m_scaleY);
+        pw = static_cast<int>(std::lround(static_cast<float>(m_frameWidth) * m_scaleX));
+        ph = static_cast<int>(std::lround(static_cast<float>(m_frameHeight) * m_scaleY));
     }
     m_pictureRect.left = (availableWidth - pw) / 2;
     m_pictureRect.top = (availableHeight - ph) / 2;
@@ -155,9 +165,111 @@ void CCEGLView::setViewPortInPoints(float x, float y, float w, float h) {
     const float factor = CCDirector::sharedContentScaleFactor();
     const float sx = m_scaleX / factor;
     const float sy = m_scaleY / factor;
+    // GL counts rows from the bottom: the picture's bottom margin, not its top one.
+    int cw = 0, ch = 0;
+    m_window->getClientSize(cw, ch);
+    const int bottom = ch > 0 ? ch - m_pictureRect.bottom : m_pictureRect.top;
     glViewport(static_cast<GLint>(x * sx + static_cast<float>(m_pictureRect.left)),
-               static_cast<GLint>(y * sy + static_cast<float>(m_pictureRect.top)),
-               static_cast<GLsizei>(w * sx), static_cast<GLsizei>(h * sy));
+               static_cast<GLint>(y * sy + static_cast<float>(bottom)), static_cast<GLsizei>(w * sx),
+               static_cast<GLsizei>(h * sy));
+}
+
+void CCEGLView::fillBands() {
+    if (!hasGLContext() || pictureCoversClientArea()) return;
+    int cw = 0, ch = 0;
+    m_window->getClientSize(cw, ch);
+    const CCPictureRect& r = m_pictureRect;
+    if (cw <= 0 || ch <= 0 || r.width() <= 0 || r.height() <= 0) return;
+    // GL rows from the bottom.
+    const int pictureBottom = ch - r.bottom;
+    const int pictureTop = ch - r.top;
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, cw, 0, ch, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, cw, ch);
+
+    if (r.left > 0) fillBand(0, pictureBottom, r.left, r.height(), r.left, pictureBottom, true);
+    if (r.right < cw)
+        fillBand(r.right, pictureBottom, cw - r.right, r.height(), r.right - 1, pictureBottom, true);
+    if (pictureBottom > 0) fillBand(0, 0, cw, pictureBottom, r.left, pictureBottom, false);
+    if (pictureTop < ch) fillBand(0, pictureTop, cw, ch - pictureTop, r.left, pictureTop - 1, false);
+
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void CCEGLView::fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool vertical) {
+    // The strip of the picture along the band: a few pixels deep, as long as the picture's side.
+    constexpr int kDepth = 8;
+    const int length = vertical ? h : m_pictureRect.width();
+    if (length <= 0 || w <= 0 || h <= 0) return;
+    std::vector<unsigned char> strip(static_cast<size_t>(length) * kDepth * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The strip's pixels lie inside the picture: from the edge pixel inwards.
+    if (vertical) {
+        const int inward = edgeX >= x + w ? edgeX : edgeX - (kDepth - 1);
+        glReadPixels(inward, edgeY, kDepth, length, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    } else {
+        const int inward = edgeY >= y + h ? edgeY : edgeY - (kDepth - 1);
+        glReadPixels(edgeX, inward, length, kDepth, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    }
+    // One colour per step along the edge: the strip's depth averaged, then a wide running mean
+    // along the edge, so a button at the edge leaves a faint tint, not its shape.
+    std::vector<float> along(static_cast<size_t>(length) * 3, 0.0f);
+    for (int i = 0; i < length; ++i)
+        for (int d = 0; d < kDepth; ++d) {
+            const size_t at = vertical ? (static_cast<size_t>(i) * kDepth + d) * 4
+                                       : (static_cast<size_t>(d) * length + i) * 4;
+            for (int c = 0; c < 3; ++c)
+                along[static_cast<size_t>(i) * 3 + c] += strip[at + c] / (255.0f * kDepth);
+        }
+    // A fifth of the edge each way: a fish or a button at the edge tints the band a little, its
+    // shape is lost; the backdrop's gradient along the edge stays.
+    const int radius = std::max(1, length / 5);
+    std::vector<float> sums((static_cast<size_t>(length) + 1) * 3, 0.0f);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 3; ++c)
+            sums[(static_cast<size_t>(i) + 1) * 3 + c] =
+                sums[static_cast<size_t>(i) * 3 + c] + along[static_cast<size_t>(i) * 3 + c];
+    constexpr int kSteps = 48;
+    glBegin(GL_QUAD_STRIP);
+    for (int s = 0; s <= kSteps; ++s) {
+        const int i = std::min(length - 1, s * length / kSteps);
+        const int lo = std::max(0, i - radius);
+        const int hi = std::min(length, i + radius + 1);
+        float colour[3];
+        for (int c = 0; c < 3; ++c)
+            colour[c] = (sums[static_cast<size_t>(hi) * 3 + c] - sums[static_cast<size_t>(lo) * 3 + c]) /
+                        static_cast<float>(hi - lo);
+        glColor4f(colour[0], colour[1], colour[2], 1.0f);
+        const float t = static_cast<float>(s) / kSteps;
+        if (vertical) {
+            const float py = static_cast<float>(y) + t * static_cast<float>(h);
+            glVertex2f(static_cast<float>(x), py);
+            glVertex2f(static_cast<float>(x + w), py);
+        } else {
+            const float px = static_cast<float>(x) + t * static_cast<float>(w);
+            glVertex2f(px, static_cast<float>(y));
+            glVertex2f(px, static_cast<float>(y + h));
+        }
+    }
+    glEnd();
 }
 
 void CCEGLView::centerWindow() {

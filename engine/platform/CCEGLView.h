@@ -32,14 +32,20 @@ struct CCPictureRect {
 /// dispatcher.
 ///
 /// The design frame is given portrait (600 x 800 or 600 x 960) and shown exchanged once the
-/// director syncs the orientation. In full screen the picture covers the whole desktop,
-/// stretched independently in x and y.
+/// director syncs the orientation. In full screen the picture fills as much of the desktop as it
+/// can while its points stay nearly square: x and y may be stretched apart by at most
+/// kMaxStretch, which covers a 16:10 design on a 16:9 desktop (and a 4:3 one on 5:4). On a wider
+/// or taller desktop the picture is centred and the bands beside it are painted from the
+/// picture's own edge (fillBands), so a 21:9 desktop shows round bubbles and creatures, not ovals.
 ///
 /// Ownership: the view owns its window; the director owns the view once it is handed over
 /// (CCDirector::setOpenGLView). The touch delegate is not owned.
 class CCEGLView {
 public:
     enum MouseKind { kMousePress = 0, kMouseMove = 1, kMouseRelease = 2 };
+    /// How much more one axis of the full-screen picture may be stretched than the other: what a
+    /// 16:10 design takes on a 16:9 desktop (10/9), and a little to spare for 1366 x 768.
+    static constexpr float kMaxStretch = 1.12f;
     struct MouseEvent {
         float x, y; ///< client pixels, signed (a drag past the left or top edge is negative)
         int kind;
@@ -68,6 +74,11 @@ public:
     CCOrientation syncOrientation();
     /// glViewport for a rectangle in the director's pixels, mapped into the picture.
     void setViewPortInPoints(float x, float y, float w, float h);
+    /// Paints the bands of the client area that the picture leaves free, once the frame's picture
+    /// is drawn: each band continues the colours of the picture's edge beside it, averaged along
+    /// the edge so that nothing of a caption or button is repeated, only the backdrop's tone.
+    /// Nothing to do when the picture covers the client area or there is no GL context.
+    void fillBands();
     /// Centres a windowed window (frame included) in the desktop's work area; a window larger
     /// than the work area goes to its top-left corner. Full screen: nothing to do.
     void centerWindow();
@@ -118,6 +129,12 @@ private:
     void handleMouseDown(const CCPlatformEvent& event);
     void handleMouseUp(const CCPlatformEvent& event);
     void computePictureRect(int availableWidth, int availableHeight);
+    /// The full-screen scales for a desktop of dw x dh pixels (see kMaxStretch).
+    void fitToDesktop(int dw, int dh);
+    /// Paints one band from the picture's edge strip along it; `vertical` for a band beside the
+    /// picture (the strip's rows averaged), else above or below it (its columns averaged).
+    /// Coordinates are GL pixels from the bottom left.
+    void fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool vertical);
     void setCaptured(bool captured);
 
     std::vector<MouseEvent> m_mouseEvents;

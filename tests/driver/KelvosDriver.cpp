@@ -124,6 +124,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCDesktop.h"
+#include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCGL.h"
 #include "engine/platform/CCGLWindow.h"
 #include "engine/tilemaps/CCTMXObjectGroup.h"
@@ -1306,11 +1307,14 @@ private:
         CCDirector* director = CCDirector::getInstance();
         const CCPoint view = director->convertToUI(world);
         const CCSize points = director->getWinSize();
-        int width = 0;
-        int height = 0;
-        m_inner->getClientSize(width, height);
         if (points.width <= 0.0f || points.height <= 0.0f) return false;
-        out = CCPoint(view.x * width / points.width, view.y * height / points.height);
+        // The picture may be narrower or lower than the window, with bands beside it.
+        CCEGLView* eglView = director->getOpenGLView();
+        if (eglView == nullptr) return false;
+        const CCPictureRect& picture = eglView->getPictureRect();
+        out = CCPoint(
+            static_cast<float>(picture.left) + view.x * static_cast<float>(picture.width()) / points.width,
+            static_cast<float>(picture.top) + view.y * static_cast<float>(picture.height()) / points.height);
         return true;
     }
 

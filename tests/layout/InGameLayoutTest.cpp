@@ -71,6 +71,8 @@ protected:
     void setUpWithGL() override {
         LayoutFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
+        if (!checksLanguage(kLanguages[GetParam()].code))
+            GTEST_SKIP() << "KELVOS_LAYOUT_LANGUAGES leaves " << kLanguages[GetParam()].code << " out";
         useLanguage(kLanguages[GetParam()]);
         // Every consumable in stock, two of each, so that the bar shows all its buttons and counts.
         for (const char* name : KVHudLayer::kConsumableNames)
@@ -149,6 +151,42 @@ TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
     hud->onPauseButton(nullptr);
     settle(0.3f);
     checkScreen(findKind(hud, "KVPauseScene"), "pause screen");
+    report();
+}
+
+// The three boxes a dialogue is shown in, each opened over a running mission by a dialogue that
+// starts with it: the full text box with its portrait and name tab, the light box, and the
+// picture box of a story step.
+TEST_P(InGameLayout, EachDialogueBoxFits) {
+    KVGameplayScene* scene = start("M01a");
+    ASSERT_NE(scene, nullptr);
+    struct Box {
+        const char* dialogue;
+        const char* kind;
+    };
+    const Box boxes[] = {{"C0M03_chatin", "KVChatterTextView"},
+                         {"M01a_chatlt", "KVChatterLightTextView"},
+                         {"M01a_chatin", "KVChatterImageView"}};
+    KVChatterManager* dialogues = KVChatterManager::getInstance();
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.dialogue);
+        dialogues->setHostSceneToRunningScene();
+        dialogues->loadChatter(box.dialogue);
+        ASSERT_GT(dialogues->getStepCount(), 0);
+        dialogues->startChatter();
+        CCNode* shown = nullptr;
+        for (int i = 0; i < 120 && shown == nullptr; ++i) {
+            frame();
+            shown = findKind(director->getRunningScene(), box.kind);
+        }
+        ASSERT_NE(shown, nullptr) << box.dialogue << " opens with no " << box.kind;
+        // Past the box's entrance and the typing of its first page.
+        settle(4.0f);
+        checkScreen(findKind(director->getRunningScene(), box.kind), std::string("dialogue ") + box.kind);
+        dialogues->endChatter();
+        for (int i = 0; i < 60 && dialogues->isInputCooldown(); ++i)
+            frame();
+    }
     report();
 }
 

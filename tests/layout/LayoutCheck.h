@@ -3,6 +3,16 @@
 // window, a caption wider or taller than the button, panel or box it is drawn on, a caption that
 // stands alone on a button away from its middle, a picture drawn above a caption that hides part
 // of it, and two enabled buttons so close that a tap at the centre of one reaches the other.
+// Beside those: a label set in the middle of its box (or of the window) whose letters stand off
+// that middle, a caption across the edge of a picture drawn under it, labels of one role in
+// sibling items set in different sizes, a text of the English table on a screen in another
+// language, a picture laid over the box a text stands on, and buttons whose touch areas overlap,
+// touch or stand unevenly in a row.
+// Each of those faults starts with its kind in brackets ("[off-centre]", "[across-edge]",
+// "[sibling-size]", "[language]", "[overlap]", "[spacing]", "[covers-box]": a picture laid over a
+// part of the box that holds a text).
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +42,27 @@ struct Box {
     bool contains(float x, float y) const { return x >= left && x <= right && y >= bottom && y <= top; }
 };
 
-/// The node's content rectangle (scale, rotation and anchor applied) in window points.
+/// The node's content rectangle (scale, rotation and anchor applied) in window points; of a label
+/// laid out in a fixed box, the part its letters take.
 Box worldBox(kvengine::CCNode* node);
+/// The node's whole content rectangle in window points, a label's fixed box included.
+Box contentBox(kvengine::CCNode* node);
 /// The node's text when it is a label with some, else empty.
 std::string textOf(kvengine::CCNode* node);
 /// A readable path of the node: the classes (and tags) from the root down, and its text.
 std::string describe(kvengine::CCNode* node, kvengine::CCNode* root);
+
+/// The texts a screen may show: those of the chosen language's table and those of the English
+/// one, each with runs of white space made one space.
+struct TextTables {
+    std::string language; ///< the chosen language's code ("de")
+    std::set<std::string> chosen;
+    std::set<std::string> english;
+    /// Reads `file` ("key = text" lines, "\n" for a line break) into `into`; false when unread.
+    static bool read(const std::string& file, std::set<std::string>& into);
+    /// `text` with its white space runs made one space and trimmed.
+    static std::string normalise(const std::string& text);
+};
 
 class LayoutCheck {
 public:
@@ -47,11 +72,17 @@ public:
     static constexpr float kLeading = 0.2f;
     /// How far, in points, a button's only caption may stand sideways from the button's middle.
     static constexpr float kOffCentre = 6.0f;
+    /// How much larger one label of a role may be set than its siblings.
+    static constexpr float kSizeSpread = 1.06f;
+    /// How far apart the gaps of one row of buttons may be, in points.
+    static constexpr float kGapSpread = 4.0f;
 
     explicit LayoutCheck(const kvengine::CCSize& window) : m_window(window) {}
 
     /// Leaves out the subtrees of nodes with this tag (a backdrop that lies under everything).
     void ignoreTagged(int tag) { m_ignoredTags.push_back(tag); }
+    /// Checks the language of every label against these tables (not owned; null: not checked).
+    void useTexts(const TextTables* texts) { m_texts = texts; }
 
     /// Checks the subtree of `root` (the screen in front: a pop-up's view, the HUD layer, a result
     /// screen). The faults found are added to faults(), each prefixed with `where`.
@@ -70,15 +101,31 @@ private:
     /// False when it is wholly off stage (waiting for its entrance) and so not checked further.
     bool checkSeenText(const Drawn& text, const Box& box, float leading, const std::string& name);
     void checkTouchTargets();
+    void checkRows();
+    void checkCoveredFrames();
+    void checkSiblingSizes();
+    /// The picture under the label's centre that it is drawn on, or null.
+    const Drawn* pictureUnder(const Drawn& label, const Box& box) const;
+    void checkCentring(const Drawn& label, const Box& ink, const Drawn* under, const std::string& name);
+    void checkEdgesUnder(const Drawn& label, const Box& ink, const Drawn* under, float leading,
+                         const std::string& name);
     void fault(const std::string& text);
+    /// The part (0..1) of the rectangle over which `picture` shows an opaque texel; -1 when the
+    /// picture is no textured sprite (its rectangle then stands for its drawing).
+    float opaqueShare(kvengine::CCNode* picture, const Box& over);
 
     kvengine::CCSize m_window;
+    /// The alpha of each texture read in this check, by texture name.
+    std::map<unsigned, std::vector<unsigned char>> m_alpha;
     kvengine::CCNode* m_root = nullptr;
     std::string m_where;
     std::vector<Drawn> m_drawn; ///< every visible node, in drawing order
     std::vector<kvengine::CCNode*> m_targets;
     std::vector<std::string> m_faults;
     std::vector<int> m_ignoredTags;
+    const TextTables* m_texts = nullptr;
+    /// The labels of each role (see checkSiblingSizes), with the size each is set in.
+    std::map<std::string, std::vector<std::pair<kvengine::CCNode*, float>>> m_roles;
 };
 
 } // namespace layouttest

@@ -1,5 +1,7 @@
 // The check itself, on small node trees made for each rule: it names each fault once, and is
 // silent about a layout that is sound.
+#include <gtest/gtest-spi.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/director/CCDirector.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayer.h"
@@ -167,6 +170,105 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
         {"two buttons side by side",
          [](CCNode* root) { root->addChild(menuOf(target(200, 200, 100, 40), target(310, 200, 100, 40))); },
          nullptr},
+        {"two buttons whose edges overlap",
+         [](CCNode* root) { root->addChild(menuOf(target(200, 200, 100, 40), target(295, 200, 100, 40))); },
+         "[overlap]"},
+        {"three tabs unevenly apart",
+         [](CCNode* root) {
+             CCMenu* tabs = menuOf(target(200, 500, 100, 40), target(310, 500, 100, 40));
+             tabs->addChild(target(440, 500, 100, 40));
+             root->addChild(tabs);
+         },
+         "[spacing]"},
+        {"two tabs touching",
+         [](CCNode* root) { root->addChild(menuOf(target(200, 500, 100, 40), target(300, 500, 100, 40))); },
+         "[spacing]"},
+        {"an objective set right in a box centred on the window",
+         [](CCNode* root) {
+             CCLabelTTF* line = CCLabelTTF::createWithStringDimensions(
+                 "Knock out the crabs", CCTextAlignment::kRight, kFont, 18, 720, 60);
+             line->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             line->setPosition(CCPoint(CCDirector::getInstance()->getWinSize().width / 2, 450));
+             root->addChild(line);
+         },
+         "[off-centre]"},
+        {"an objective centred in a box centred on the window",
+         [](CCNode* root) {
+             CCLabelTTF* line = CCLabelTTF::createWithStringDimensions(
+                 "Knock out the crabs", CCTextAlignment::kCenter, kFont, 18, 720, 60);
+             line->setAnchorPoint(CCPoint(0.5f, 0.5f));
+             line->setPosition(CCPoint(CCDirector::getInstance()->getWinSize().width / 2, 450));
+             root->addChild(line);
+         },
+         nullptr},
+        {"a name centred under its empty tab",
+         [](CCNode* root) {
+             root->addChild(panel(420, 120, 120, 30));
+             root->addChild(caption("Vahine", 480, 104));
+         },
+         "[off-centre]"},
+        {"a name on its tab",
+         [](CCNode* root) {
+             root->addChild(panel(420, 120, 120, 30));
+             root->addChild(caption("Vahine", 480, 135));
+         },
+         nullptr},
+        {"a caption across a panel's lower edge",
+         [](CCNode* root) {
+             root->addChild(panel(100, 100, 200, 40));
+             root->addChild(caption("Frigate", 200, 97));
+         },
+         "[across-edge]"},
+        {"a portrait laid over the end of a text box",
+         [](CCNode* root) {
+             root->addChild(panel(200, 0, 400, 190));
+             root->addChild(caption("Shrimps!", 300, 120));
+             root->addChild(panel(520, 0, 200, 200));
+         },
+         "[covers-box]"},
+        {"a portrait beside a text box",
+         [](CCNode* root) {
+             root->addChild(panel(200, 0, 400, 190));
+             root->addChild(caption("Shrimps!", 300, 120));
+             root->addChild(panel(590, 0, 200, 200));
+         },
+         nullptr},
+        {"a statistic's name running into its figure",
+         [](CCNode* root) {
+             root->addChild(caption("Recul zone", 300, 300));
+             root->addChild(caption("36", 345, 300));
+         },
+         "partly hidden by"},
+        {"a statistic's name beside its figure",
+         [](CCNode* root) {
+             root->addChild(caption("Recul zone", 300, 300));
+             root->addChild(caption("36", 380, 300));
+         },
+         nullptr},
+        {"captions of sibling items in different sizes",
+         [](CCNode* root) {
+             for (int i = 0; i < 3; ++i) {
+                 CCNode* item = CCNode::create();
+                 CCLabelTTF* label =
+                     CCLabelTTF::createWithString(i == 1 ? "Destroyer" : "Frigate", kFont, i == 1 ? 14 : 18);
+                 label->setPosition(CCPoint(150.0f + 200.0f * static_cast<float>(i), 300));
+                 item->addChild(label);
+                 root->addChild(item);
+             }
+         },
+         "[sibling-size]"},
+        {"captions of sibling items in one size",
+         [](CCNode* root) {
+             for (int i = 0; i < 3; ++i) {
+                 CCNode* item = CCNode::create();
+                 CCLabelTTF* label =
+                     CCLabelTTF::createWithString(i == 1 ? "Destroyer" : "Frigate", kFont, 18);
+                 label->setPosition(CCPoint(150.0f + 200.0f * static_cast<float>(i), 300));
+                 item->addChild(label);
+                 root->addChild(item);
+             }
+         },
+         nullptr},
     };
     const std::string sheet = CCResourceIndex::getInstance()->pathForFileName("top_sfx_88_ss.plist");
     ASSERT_FALSE(sheet.empty()) << "the combo stickers' sheet is built";
@@ -185,6 +287,94 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
         ASSERT_FALSE(found.empty());
         for (const std::string& fault : found)
             EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+    }
+}
+
+// A caption of the English table on a screen in another language is named; the chosen
+// language's own word, and a word both tables share, are not.
+TEST_F(LayoutCheckTest, AnEnglishCaptionOnAGermanScreenIsNamed) {
+    TextTables texts;
+    texts.language = "de";
+    texts.chosen = {"Weiter", "OK"};
+    texts.english = {"Continue", "OK"};
+    struct Case {
+        const char* text;
+        bool named;
+    };
+    for (const Case& c : {Case{"Continue", true}, Case{"Weiter", false}, Case{"OK", false}}) {
+        SCOPED_TRACE(c.text);
+        CCLayer* root = CCLayer::create();
+        root->addChild(caption(c.text, 480, 300));
+        LayoutCheck check(CCSize(width, 600));
+        check.useTexts(&texts);
+        check.check(root, "pause screen at 800x600 in de");
+        ASSERT_EQ(check.faults().size(), c.named ? 1u : 0u);
+        if (c.named) {
+            EXPECT_NE(check.faults().front().find("[language]"), std::string::npos);
+        }
+    }
+    // The tables are read from the texts' sources, a line break written as \n.
+    std::set<std::string> german;
+    ASSERT_TRUE(
+        TextTables::read(std::string(KELVOS_TEST_DATA_DIR) + "/../../content/text/German.txt", german));
+    EXPECT_EQ(german.count("Weiter"), 1u);
+    EXPECT_EQ(TextTables::normalise("  two\n lines "), "two lines");
+}
+
+// A fault of the table is expected and printed; one outside it fails the test; an entry whose
+// screen was checked here without its fault fails it too, so that the table cannot go stale.
+TEST_F(LayoutCheckTest, TheTableOfKnownFaultsIsNeitherExceededNorStale) {
+    const std::vector<KnownFault> table = {
+        {"pause screen", "", "", "[off-centre]", "KVPauseScene/CCLabelTTF"},
+        {"world map bubble", "", "de", "[across-edge]", "KVLabelWithShadow"}};
+    const std::string at = " at " + sizeName() + " in ";
+    struct Case {
+        const char* name;
+        std::vector<std::string> found;
+        std::vector<std::pair<std::string, std::string>> screens;
+        const char* failure; // part of the one failure; null: none
+    };
+    const Case cases[] = {
+        {"the known faults occur",
+         {"pause screen" + at + "en: [off-centre] KVPauseScene/CCLabelTTF#2 \"Knock out\"",
+          "world map bubble 3" + at +
+              "de: [across-edge] KVInteractivePictureItem#6/KVLabelWithShadow#14 \"Geheimnis\""},
+         {{"pause screen", "en"}, {"world map bubble 3", "de"}},
+         nullptr},
+        {"a screen the table does not name is not held to it",
+         {},
+         {{"hud", "en"}, {"world map bubble 3", "en"}},
+         nullptr},
+        {"a known fault no longer occurs", {}, {{"pause screen", "en"}}, "no longer occurs"},
+        {"a fault outside the table",
+         {"pause screen" + at + "en: [off-centre] KVPauseScene/CCLabelTTF#2 \"Knock out\"",
+          "hud" + at + "en: [overlap] KVHudLayer/CCMenu#18/CCMenuItemSprite"},
+         {{"pause screen", "en"}, {"hud", "en"}},
+         "1 layout faults"},
+        {"a numbered screen is not another one's family",
+         {"state 13" + at + "en: [overlap] CCMenu/CCMenuItemSprite"},
+         {{"state 13", "en"}},
+         "1 layout faults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults = c.found;
+        checked = c.screens;
+        ::testing::TestPartResultArray results;
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            report(table);
+        }
+        EXPECT_TRUE(faults.empty() && checked.empty()) << "a report starts the next screens afresh";
+        if (c.failure == nullptr) {
+            EXPECT_EQ(results.size(), 0)
+                << (results.size() > 0 ? results.GetTestPartResult(0).message() : "");
+            continue;
+        }
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
+            << results.GetTestPartResult(0).message();
     }
 }
 

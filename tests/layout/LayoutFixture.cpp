@@ -1,11 +1,19 @@
 #include "LayoutFixture.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 
+#include "LayoutWindow.h"
 #include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/platform/CCEGLView.h"
+#include "game/app/AppDelegate.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVScreenView.h"
@@ -18,21 +26,89 @@ using namespace kvengine;
 
 namespace layouttest {
 
-const Language kLanguages[5] = {{0, "en"}, {1, "fr"}, {2, "es"}, {3, "de"}, {4, "it"}};
+const Language kLanguages[5] = {{0, "en", "English"},
+                                {1, "fr", "French"},
+                                {2, "es", "Spanish"},
+                                {3, "de", "German"},
+                                {4, "it", "Italian"}};
+
+namespace {
+
+// The texts of a language and the English ones, read once per process from the content sources.
+const TextTables* tablesOf(const Language& language) {
+    static std::map<std::string, TextTables> read;
+    auto found = read.find(language.code);
+    if (found != read.end()) return &found->second;
+    const std::string folder = std::string(KELVOS_TEST_DATA_DIR) + "/../../content/text/";
+    TextTables& tables = read[language.code];
+    tables.language = language.code;
+    EXPECT_TRUE(TextTables::read(folder + language.textFile + ".txt", tables.chosen)) << language.textFile;
+    EXPECT_TRUE(TextTables::read(folder + "English.txt", tables.english));
+    return &tables;
+}
+
+bool contains(const std::string& text, const char* part) {
+    return part == nullptr || *part == '\0' || text.find(part) != std::string::npos;
+}
+
+// Whether a known fault's screen names `screen`: the same, or the family a numbered screen belongs
+// to ("world map bubble" for "world map bubble 3"), never another number ("state 1", "state 13").
+bool namesScreen(const std::string& screen, const char* known) {
+    const std::string name = known;
+    return screen == name || (screen.rfind(name + " ", 0) == 0 &&
+                              std::isdigit(static_cast<unsigned char>(screen[name.size() + 1])) != 0);
+}
+
+} // namespace
+
+Desktop desktopOfThisRun() {
+    Desktop desktop{960, 600};
+    if (const char* size = std::getenv("KELVOS_LAYOUT_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w >= 320 && h >= 320) desktop = Desktop{w, h};
+    } else if (const char* given = std::getenv("KELVOS_LAYOUT_WIDTH")) {
+        const int w = std::atoi(given);
+        if (w >= 320) desktop.width = w;
+    }
+    return desktop;
+}
+
+bool LayoutFixture::checksLanguage(const char* code) {
+    const char* list = std::getenv("KELVOS_LAYOUT_LANGUAGES");
+    if (list == nullptr || *list == '\0') return true;
+    std::stringstream codes(list);
+    std::string one;
+    while (std::getline(codes, one, ','))
+        if (one == code) return true;
+    return false;
+}
 
 void LayoutFixture::setUpWithGL() {
     ResultsFixture::setUpWithGL();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (const char* given = std::getenv("KELVOS_LAYOUT_WIDTH")) width = static_cast<float>(std::atof(given));
-    director->setWinSizeInPoints(CCSize(width, 600));
-    CCDirector::wideScreen = width > 900 ? 1 : 0;
+    desktop = desktopOfThisRun();
+    // As the game starts: the desktop's shape chooses the design, the view goes full screen on it
+    // and the director takes the view's frame, zoomed for two pixels a point.
+    CCDirector::wideScreen =
+        AppDelegate::isWideScreen(static_cast<float>(desktop.width), static_cast<float>(desktop.height)) ? 1
+                                                                                                         : 0;
+    auto* view = new CCEGLView(std::make_unique<LayoutWindow>(desktop.width, desktop.height));
+    view->setFullScreen(true);
+    if (!view->create("layout", 600, CCDirector::wideScreen != 0 ? 960 : 800)) {
+        delete view;
+        FAIL() << "the view cannot be made on a " << sizeName() << " desktop";
+    }
+    director->setOpenGLView(view);
+    director->updateOrientation();
+    width = director->getWinSize().width;
+    ASSERT_EQ(director->getWinSize().height, 600.0f) << "the design is 600 points high";
     shots = std::getenv("KELVOS_LAYOUT_SHOTS") != nullptr;
     // Only the node trees are looked at; pictures only when a person asked for them.
     director->setDrawsScene(shots);
 }
 
 std::string LayoutFixture::sizeName() const {
-    return std::to_string(static_cast<int>(width)) + "x600";
+    return std::to_string(desktop.width) + "x" + std::to_string(desktop.height);
 }
 
 void LayoutFixture::useLanguage(const Language& chosen) {
@@ -57,7 +133,25 @@ void LayoutFixture::checkScreen(CCNode* root, const std::string& screen) {
     LayoutCheck check(director->getWinSize());
     // The moving light on the water, under every menu screen.
     check.ignoreTagged(KVScreenView::kCausticsTag);
+    if (language != nullptr) check.useTexts(tablesOf(*language));
     check.check(root, where);
+    // A person looking into a fault: KELVOS_LAYOUT_DUMP=<part of a screen's name> prints every
+    // node of the screens named so, with its rectangle.
+    const char* dump = std::getenv("KELVOS_LAYOUT_DUMP");
+    if (dump != nullptr && *dump != '\0' && where.find(dump) != std::string::npos && root != nullptr) {
+        std::printf("nodes of %s:\n", where.c_str());
+        std::function<void(CCNode*)> walk = [&](CCNode* node) {
+            if (!node->isVisible()) return;
+            const Box box = worldBox(node);
+            std::printf("  %s (%.1f, %.1f)-(%.1f, %.1f)\n", describe(node, root).c_str(), box.left,
+                        box.bottom, box.right, box.top);
+            CCArray* children = node->getChildren();
+            for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+                walk(static_cast<CCNode*>(children->objectAtIndex(i)));
+        };
+        walk(root);
+    }
+    checked.emplace_back(screen, language != nullptr ? language->code : "");
     faults.insert(faults.end(), check.faults().begin(), check.faults().end());
     shot(screen);
 }
@@ -72,12 +166,51 @@ void LayoutFixture::shot(const std::string& screen) {
     screenshot(name);
 }
 
-void LayoutFixture::report() {
-    std::ostringstream all;
-    for (const std::string& fault : faults)
-        all << fault << "\n";
-    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:\n" << all.str();
+void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
+    const std::string size = sizeName();
+    auto applies = [&size](const KnownFault& known, const std::string& screen, const std::string& code) {
+        return namesScreen(screen, known.screen) && (*known.size == '\0' || size == known.size) &&
+               (*known.language == '\0' || code == known.language);
+    };
+    std::vector<bool> met(kKnown.size(), false);
+    std::ostringstream unknown;
+    std::ostringstream expected;
+    int unknownCount = 0;
+    for (const std::string& fault : faults) {
+        bool isKnown = false;
+        for (size_t i = 0; i < kKnown.size(); ++i) {
+            const KnownFault& known = kKnown[i];
+            // The fault's line starts with "<screen> at <size> in <code>: ".
+            const size_t colon = fault.find(": ");
+            const std::string head = fault.substr(0, colon);
+            const std::string code = head.substr(head.rfind(' ') + 1);
+            if (!applies(known, head.substr(0, head.find(" at " + size)), code)) continue;
+            if (!contains(fault, known.what) || !contains(fault, known.label)) continue;
+            met[i] = true;
+            isKnown = true;
+        }
+        if (isKnown) {
+            expected << "  " << fault << "\n";
+        } else {
+            unknown << fault << "\n";
+            ++unknownCount;
+        }
+    }
+    if (!expected.str().empty())
+        std::printf("known layout faults, still to be mended:\n%s", expected.str().c_str());
+    EXPECT_EQ(unknownCount, 0) << unknownCount << " layout faults:\n" << unknown.str();
+    for (size_t i = 0; i < kKnown.size(); ++i) {
+        if (met[i]) continue;
+        const KnownFault& known = kKnown[i];
+        bool seen = false;
+        for (const auto& [screen, code] : checked)
+            seen = seen || applies(known, screen, code);
+        EXPECT_FALSE(seen) << "the known fault {\"" << known.screen << "\", \"" << known.size << "\", \""
+                           << known.language << "\", \"" << known.what << "\", \"" << known.label
+                           << "\"} no longer occurs at " << size << ": take it out of kKnown";
+    }
     faults.clear();
+    checked.clear();
 }
 
 } // namespace layouttest

@@ -1,8 +1,12 @@
 #pragma once
-// The game's screens in a window of the width this run was given (KELVOS_LAYOUT_WIDTH, 960 when
-// unset; always 600 points high), built one after the other in each language and checked with
-// LayoutCheck. CI runs the program once per window size.
+// The game's screens on a full-screen window of the desktop size this run was given
+// (KELVOS_LAYOUT_SIZE, "960x600" when unset; KELVOS_LAYOUT_WIDTH=W is "Wx600"), built one after the
+// other in each language and checked with LayoutCheck. The desktop goes through the game's own
+// path: its shape chooses the design (800 x 600 up to 3:2, 960 x 600 beyond), and the engine's
+// view maps the design onto the whole desktop, as on a player's screen. CI runs the program once
+// per desktop size.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../game/results/ResultsFixture.h"
@@ -14,19 +18,43 @@ class CCNode;
 
 namespace layouttest {
 
-/// The five languages in KVGameSetup's order.
+/// The five languages in KVGameSetup's order, with the file of their texts in content/text.
 struct Language {
     int index;
     const char* code;
+    const char* textFile;
 };
 extern const Language kLanguages[5];
 
+/// A fault the check finds in a screen that is being mended elsewhere: expected while it lasts,
+/// reported, and named when it no longer occurs so that the table cannot go stale.
+struct KnownFault {
+    const char* screen;   ///< part of the screen's name ("pause screen")
+    const char* size;     ///< the desktop ("800x600"), or "" for every one
+    const char* language; ///< the language's code, or "" for every one
+    const char* what;     ///< part of the fault ("[off-centre]", "runs past")
+    const char* label;    ///< part of the fault naming the node or text
+};
+/// The table (LayoutKnownFaults.cpp).
+extern const std::vector<KnownFault> kKnownFaults;
+
+/// The desktop of this run, in pixels.
+struct Desktop {
+    int width;
+    int height;
+};
+Desktop desktopOfThisRun();
+
 class LayoutFixture : public resultstest::ResultsFixture {
 protected:
+    LayoutFixture() : ResultsFixture(desktopOfThisRun().width, desktopOfThisRun().height) {}
     void setUpWithGL() override;
 
-    /// The window of this run, "800x600".
+    /// The desktop of this run, "800x600".
     std::string sizeName() const;
+    /// Whether `code` is one of the languages this run checks (KELVOS_LAYOUT_LANGUAGES, a list
+    /// such as "en,de"; all five when unset).
+    static bool checksLanguage(const char* code);
     /// Loads the texts of `language`.
     void useLanguage(const Language& language);
     /// Runs the frames of `seconds` of game time (drawn only when screenshots are asked for).
@@ -38,13 +66,19 @@ protected:
     /// Saves a picture of the screen when KELVOS_LAYOUT_SHOTS is set (the screen's name, the
     /// size and the language make the file name).
     void shot(const std::string& screen);
-    /// Fails the test with every fault found, one a line.
-    void report();
+    /// Fails the test with every fault found that the table of known faults does not hold, one a
+    /// line; prints the known ones met; fails for each known fault of a screen checked here (in
+    /// this desktop and language) that did not occur.
+    void report(const std::vector<KnownFault>& known = kKnownFaults);
 
+    /// The design's width in points (800 or 960; always 600 high).
     float width = 960;
+    Desktop desktop{960, 600};
     const Language* language = nullptr;
     bool shots = false;
     std::vector<std::string> faults;
+    /// Every screen checked since the last report: (screen, language code).
+    std::vector<std::pair<std::string, std::string>> checked;
 };
 
 } // namespace layouttest

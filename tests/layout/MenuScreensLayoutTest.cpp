@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "LayoutFixture.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/input/CCScrollView.h"
+#include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -28,6 +31,20 @@ namespace {
 
 class MenuScreensLayout : public LayoutFixture {
 protected:
+    // The buttons of the menus right under `node` (the shop's row of classes, the picked one
+    // disabled), in their order.
+    static void collectClassButtons(CCNode* node, std::vector<CCMenuItem*>& into) {
+        CCArray* children = node != nullptr ? node->getChildren() : nullptr;
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+            auto* menu = dynamic_cast<CCMenu*>(static_cast<CCNode*>(children->objectAtIndex(i)));
+            CCArray* items = menu != nullptr ? menu->getChildren() : nullptr;
+            for (unsigned j = 0; items != nullptr && j < items->count(); ++j) {
+                auto* item = dynamic_cast<CCMenuItem*>(static_cast<CCNode*>(items->objectAtIndex(j)));
+                if (item != nullptr && item->isVisible() && item->isKindOf("KVButtonItem"))
+                    into.push_back(item);
+            }
+        }
+    }
     static void markSomethingUnseen() {
         KVGameParameters* data = KVGameParameters::getInstance();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
@@ -50,6 +67,7 @@ TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
     // "new" mark beside their captions.
     markSomethingUnseen();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         for (int id : screens) {
             menu->changeState(id);
@@ -90,6 +108,7 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
         {"shop helmets", &KVShopScreenView::onHelmetsTabPressed},
         {"shop stuff", &KVShopScreenView::onStuffTabPressed}};
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         menu->changeState(KVMenuManager::kOptionsState);
         settle();
@@ -108,6 +127,29 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
             (shop->*open)(nullptr);
             settle();
             checkScreen(front(), name);
+        }
+        // Each class of creature in turn, as a player picks it above the portraits: its first
+        // creature's card shows that class's statistics (an area push among them).
+        shop->onKelvosTabPressed(nullptr);
+        settle();
+        // The row is made anew at each pick: its buttons are looked up again each time.
+        auto classButtons = [shop]() {
+            std::vector<CCMenuItem*> classes;
+            CCArray* parts = shop->getChildren();
+            for (unsigned i = 0; parts != nullptr && i < parts->count(); ++i)
+                if (static_cast<CCNode*>(parts->objectAtIndex(i))->isKindOf("KVPortraitItem"))
+                    collectClassButtons(static_cast<CCNode*>(parts->objectAtIndex(i)), classes);
+            return classes;
+        };
+        const size_t count = classButtons().size();
+        EXPECT_GE(count, 3u) << "a button for each class of creature";
+        for (size_t i = 0; i < count; ++i) {
+            const std::vector<CCMenuItem*> classes = classButtons();
+            ASSERT_EQ(classes.size(), count);
+            if (!classes[i]->isEnabled()) continue; // the class shown already
+            classes[i]->activate();
+            settle();
+            checkScreen(front(), "shop kelvos class " + std::to_string(i + 1));
         }
     }
     report();
@@ -132,6 +174,7 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     menu->setChapterName(name);
     name->release();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         menu->changeState(KVMenuManager::kWorldMapState);
         settle();
@@ -187,6 +230,7 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
     menu->changeState(KVMenuManager::kMainMenuState);
     settle();
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         for (const Kind& kind : kinds) {
             menu->popUpKind = kind.kind;
@@ -208,6 +252,7 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
 
 TEST_F(MenuScreensLayout, TheLoadingScreensFitTheWindow) {
     for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
         // A kind outside 2..5 keeps its label and never moves on: the screen as it first shows.
         director->replaceScene(KVLoadingScreenView::createWithKind(9));

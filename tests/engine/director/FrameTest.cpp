@@ -163,7 +163,9 @@ TEST_F(FrameTest, AFrameRunsItsStepsInOrder) {
     g_trace.clear();
     frame(0.02); // the key observer of the ticker is known during this frame
     CCNotificationCenter::getInstance()->removeObserver(&ticker.observer);
-    view->handleEvent(CCPlatformEvent::mouse(CCEventType::MouseDown, 10, 10, kCCMouseLeft));
+    // Near the picture's corner: the 4:3 design stands centred on the 16:9 desktop, bands beside it.
+    view->handleEvent(
+        CCPlatformEvent::mouse(CCEventType::MouseDown, view->getPictureRect().left + 10, 10, kCCMouseLeft));
     view->handleEvent(CCPlatformEvent::keyDown(CCKey::Up));
     director->replaceScene(TraceScene::make("B"));
     (new Dropped())->autorelease();
@@ -205,7 +207,9 @@ TEST_F(FrameTest, PauseStopsTheTickButNotDrawingAndResumeStartsFresh) {
 
     g_trace.clear();
     view->handleEvent(CCPlatformEvent::keyDown(CCKey::Space));
-    view->handleEvent(CCPlatformEvent::mouse(CCEventType::MouseDown, 10, 10, kCCMouseLeft));
+    // Near the picture's corner: the 4:3 design stands centred on the 16:9 desktop, bands beside it.
+    view->handleEvent(
+        CCPlatformEvent::mouse(CCEventType::MouseDown, view->getPictureRect().left + 10, 10, kCCMouseLeft));
     frame(10.0);
     EXPECT_EQ(g_trace, (Trace{"touch began", "key TOUCH_SPACE", "draw A", "swap"})) << "no tick while paused";
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,37 +91,70 @@ using Codes = std::vector<unsigned>;
 
 } // namespace
 
-TEST_F(EGLViewTest, PictureCoversTheDesktopStretchedInXAndY) {
+// The picture fills the desktop with its points stretched apart by no more than a 16:10 design on
+// a 16:9 desktop is (10/9); a wider or taller desktop gets the picture centred at the largest size
+// that keeps that shape, with bands beside it.
+TEST_F(EGLViewTest, ThePictureKeepsItsShapeOnEveryDesktop) {
     struct Case {
         int desktopW, desktopH, frameW, frameH;
-        float scaleX, scaleY;
         CCPictureRect rect;
     };
     const Case cases[] = {
-        {1920, 1080, 600, 960, 2.0f, 1.8f, {0, 0, 1920, 1080}},
-        {1920, 1080, 600, 800, 2.4f, 1.8f, {0, 0, 1920, 1080}},
-        {1600, 1200, 600, 800, 2.0f, 2.0f, {0, 0, 1600, 1200}},
-        {1024, 768, 600, 800, 1.28f, 1.28f, {0, 0, 1024, 768}},
+        {800, 600, 600, 800, {0, 0, 800, 600}},       // 4:3, the design's own shape
+        {1024, 768, 600, 800, {0, 0, 1024, 768}},     // 4:3
+        {1280, 1024, 600, 800, {0, 0, 1280, 1024}},   // 5:4: 6.7 % taller, within the limit
+        {1366, 768, 600, 960, {0, 0, 1366, 768}},     // 16:9 and a pixel
+        {1920, 1080, 600, 960, {0, 0, 1920, 1080}},   // 16:9: 11.1 % wider
+        {1920, 1200, 600, 960, {0, 0, 1920, 1200}},   // 16:10, the wide design's own shape
+        {1920, 1080, 600, 800, {153, 0, 1766, 1080}}, // the narrow design on 16:9
+        {2560, 1080, 600, 960, {312, 0, 2247, 1080}}, // 21:9
+        {3440, 1440, 600, 960, {430, 0, 3010, 1440}}, // 21:9
+        {1080, 1920, 600, 800, {0, 506, 1080, 1413}}, // portrait
     };
     for (const Case& c : cases) {
         open(c.desktopW, c.desktopH, c.frameW, c.frameH);
-        SCOPED_TRACE(std::to_string(c.desktopW) + "x" + std::to_string(c.desktopH));
-        EXPECT_FLOAT_EQ(view->getScaleX(), c.scaleX);
-        EXPECT_FLOAT_EQ(view->getScaleY(), c.scaleY);
+        SCOPED_TRACE(std::to_string(c.desktopW) + "x" + std::to_string(c.desktopH) + " design " +
+                     std::to_string(c.frameH) + "x" + std::to_string(c.frameW));
+        const float sx = view->getScaleX();
+        const float sy = view->getScaleY();
+        EXPECT_LE(std::max(sx, sy) / std::min(sx, sy), CCEGLView::kMaxStretch + 1e-4f);
         const CCPictureRect& r = view->getPictureRect();
         EXPECT_EQ(r.left, c.rect.left);
         EXPECT_EQ(r.top, c.rect.top);
         EXPECT_EQ(r.right, c.rect.right);
         EXPECT_EQ(r.bottom, c.rect.bottom);
+        // Centred: the bands on either side differ by a pixel at most.
+        EXPECT_LE(std::abs(r.left - (c.desktopW - r.right)), 1);
+        EXPECT_LE(std::abs(r.top - (c.desktopH - r.bottom)), 1);
+        // The scales are what the rectangle shows of the design.
+        EXPECT_NEAR(sx * static_cast<float>(c.frameH), static_cast<float>(r.width()), 1.0f);
+        EXPECT_NEAR(sy * static_cast<float>(c.frameW), static_cast<float>(r.height()), 1.0f);
         EXPECT_TRUE(view->isOrientationSwapped());
         EXPECT_EQ(view->getSize().width, static_cast<float>(c.frameH));
-        EXPECT_TRUE(view->pictureCoversClientArea());
+        const bool whole =
+            c.rect.left == 0 && c.rect.top == 0 && c.rect.right == c.desktopW && c.rect.bottom == c.desktopH;
+        EXPECT_EQ(view->pictureCoversClientArea(), whole);
     }
     // A window's client area larger than the picture it was laid out for leaves bars beside it.
     open(1920, 1080, 600, 800, false);
     EXPECT_TRUE(view->pictureCoversClientArea());
     headless->setClientSize(1100, 768);
     EXPECT_FALSE(view->pictureCoversClientArea());
+}
+
+// On a 21:9 desktop a click lands on the point under it, the band beside the picture taking none.
+TEST_F(EGLViewTest, AClickBesideANarrowerPictureIsNoTouch) {
+    open(2560, 1080, 600, 960);
+    press(100, 540); // in the left band
+    lift(100, 540);
+    view->dispatchQueuedTouches();
+    EXPECT_TRUE(touches.delivered.empty());
+    press(1280, 540); // the middle of the desktop is the middle of the design
+    lift(1280, 540);
+    view->dispatchQueuedTouches();
+    ASSERT_EQ(touches.delivered.size(), 2u);
+    EXPECT_NEAR(touches.delivered[0].x, 480.0f, 0.5f);
+    EXPECT_NEAR(touches.delivered[0].y, 300.0f, 0.5f);
 }
 
 TEST_F(EGLViewTest, AClickBecomesATouchInPoints) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "AppTestSupport.h"
 #include "engine/files/CCFileUtils.h"
@@ -176,6 +177,46 @@ TEST_F(WholeProgramTest, WithoutAScreenDensityTheDesktopsShapeChoosesTheDesignSi
     for (const Case& c : cases) {
         ASSERT_EQ(run(KELVOS_DRIVER, std::string("--frames 1 --size ") + c.desktop), 0) << log();
         EXPECT_NE(log().find(c.design), std::string::npos) << c.desktop << ": " << log();
+    }
+}
+
+// On a 21:9 desktop the wide design keeps its shape in the middle, and the bands beside it carry
+// the tones of the screen's edge, never black: a menu screen and a mission's view.
+TEST_F(WholeProgramTest, OnA21To9DesktopTheBandsBesideThePictureAreNotBlack) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"options", "--frames 30 --menu-state 2:4 --shot 30:wide.png"},
+        {"mission", "--frames 120 --mission M01a --seed 1 --shot 120:wide.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(KELVOS_DRIVER, std::string("--size 2560x1080 ") + c.arguments), 0) << log();
+        EXPECT_NE(log().find("design size: 960 x 600"), std::string::npos) << log();
+        kvengine::CCDecodedImage image;
+        ASSERT_TRUE(loadShot("wide.png", image));
+        ASSERT_EQ(image.width, 2560u);
+        ASSERT_EQ(image.height, 1080u);
+        // The picture is 1935 pixels wide (1.12 times its height's scale): bands of 312 beside it.
+        for (const auto& [x0, x1] : {std::pair<unsigned, unsigned>{0, 300}, {2260, 2560}}) {
+            unsigned black = 0;
+            for (unsigned y = 0; y < image.height; y += 4)
+                for (unsigned x = x0; x < x1; x += 4) {
+                    const Pixel p = at(image, x, y);
+                    if (p.r + p.g + p.b < 12) ++black;
+                }
+            const unsigned looked = (image.height / 4) * ((x1 - x0) / 4);
+            EXPECT_LT(black, looked / 100)
+                << "band " << x0 << ".." << x1 << ": " << black << " of " << looked << " pixels black";
+            // The band continues the picture's edge beside it: the same tone at mid height.
+            const Pixel band = at(image, x0 == 0 ? 150 : 2400, 540);
+            const Pixel edge = at(image, x0 == 0 ? 314 : 2244, 540);
+            EXPECT_LT(std::abs(band.r - edge.r) + std::abs(band.g - edge.g) + std::abs(band.b - edge.b), 120)
+                << "band " << band.r << "," << band.g << "," << band.b << " edge " << edge.r << "," << edge.g
+                << "," << edge.b;
+        }
     }
 }
 

@@ -41,6 +41,8 @@ protected:
     static constexpr int kHeight = 600;
 
     MenuFixture() : GLFixture(kWidth, kHeight) {}
+    /// A context of another size (a desktop's, for a view that maps the points onto it).
+    MenuFixture(int contextWidth, int contextHeight) : GLFixture(contextWidth, contextHeight) {}
     /// Needs the built resource folder (skipped without it, failed under CI).
     void setUpWithGL() override;
     void tearDownWithGL() override;

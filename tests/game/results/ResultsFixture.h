@@ -14,6 +14,7 @@ namespace resultstest {
 
 class ResultsFixture : public menutest::MenuFixture {
 protected:
+    using MenuFixture::MenuFixture;
     void setUpWithGL() override;
     void tearDownWithGL() override;
 
