@@ -195,17 +195,32 @@ void KVChatterLightTextView::proceed(CCObject* sender, int count) {
     KVChatterManager::getInstance()->nextStep();
 }
 
+bool KVChatterLightTextView::isOnBox(const CCPoint& at) {
+    // The arrow blinks over the button: a click on it counts whether it is lit at that moment or not.
+    bool onArrow = false;
+    if (CCNode* arrow = getChildByTag(kArrowTag)) {
+        const bool lit = arrow->isVisible();
+        arrow->setVisible(true);
+        onArrow = kvchatter::holds(arrow, at);
+        arrow->setVisible(lit);
+    }
+    return onArrow || kvchatter::holds(getChildByTag(kBoxTag), at) ||
+           kvchatter::holds(getChildByTag(kPortraitTag), at) || kvchatter::holds(getChildByTag(kSkipTag), at) ||
+           (m_animatedShown && kvchatter::holds(getChildByTag(kAnimatedTag), at));
+}
+
 bool KVChatterLightTextView::touchBegan(CCTouch* touch, CCEvent* event) {
     (void)event;
-    const CCPoint at = kvchatter::glLocation(touch);
-    const bool onBox = kvchatter::holds(getChildByTag(kBoxTag), at) ||
-                       kvchatter::holds(getChildByTag(kPortraitTag), at) ||
-                       kvchatter::holds(getChildByTag(kSkipTag), at) ||
-                       (m_animatedShown && kvchatter::holds(getChildByTag(kAnimatedTag), at));
-    if (onBox) {
+    if (isOnBox(kvchatter::glLocation(touch))) {
         // Posted before the advance: the last page's advance removes this box.
         CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_NEXT, this);
         if (m_textItem != nullptr) m_textItem->advance();
+        return true;
     }
-    return true;
+    // Beside the box the player acts on what lies below: the kelvo the hint asks to pull, the
+    // button or card it names. The hint steps aside and the touch goes on to them.
+    retain(); // the end of the dialogue removes this box
+    KVChatterManager::getInstance()->dismiss();
+    autorelease();
+    return false;
 }

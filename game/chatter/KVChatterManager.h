@@ -87,6 +87,10 @@ public:
     bool isEndRequested() const { return m_endRequested; }
     /// Asks for the end of the whole dialogue at the next showing (the skip buttons).
     void requestEnd() { m_endRequested = true; }
+    /// Ends the running dialogue now because the player acted beside its light box: outside a
+    /// mission through the front end's dialogue state, as a skip does. The touch that dismissed it
+    /// is meant for the game, so no input cooldown follows.
+    void dismiss();
     /// The scene holding the step views while a dialogue runs, else null.
     kvengine::CCScene* getDialogueScene() const { return m_dialogueScene; }
     /// The step dictionary of number `step` of the current dialogue (stores its "item_type"), or null.

@@ -8,6 +8,9 @@
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
+#include "engine/base/CCRetained.h"
+#include "engine/input/CCTouchDispatcher.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/labels/CCLabelBMFont.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCProtocols.h"
@@ -58,6 +61,19 @@ CCRGBAProtocol* glyph(KVChatterTextItemBase* item, int i) {
     }
     return nullptr;
 }
+
+// A handler of the touches under the dialogue boxes (the game's or the screen's), counting the
+// touches that reach it.
+class Below : public CCLayer {
+public:
+    void registerBelow() { CCTouchDispatcher::getInstance()->addTargetedDelegate(this, 0, true); }
+    void unregister() { CCTouchDispatcher::getInstance()->removeDelegate(this); }
+    bool touchBegan(CCTouch*, CCEvent*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
 
 int shownGlyphs(KVChatterTextItemBase* item) {
     int shown = 0;
@@ -233,26 +249,52 @@ TEST_F(ChatterTextBoxTest, TheFullBoxTurnsPagesAndItsSkipButtonEndsTheDialogue) 
     EXPECT_EQ(ends->identifiers, std::vector<std::string>{"M01a_chatin"});
 }
 
-TEST_F(ChatterTextBoxTest, TheLightBoxAnswersTouchesOnItselfOnly) {
-    play("M01a_chatlt");
+TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouchBeside) {
+    // What lies under the box: a handler of the touches that reach the screen below the dialogue.
+    CCRetained<Below> below;
+    below.adopt(new Below());
+    below->registerBelow();
+    play("Tutos_chatsq");
     auto* light = dynamic_cast<KVChatterLightTextView*>(stepView(KVChatterManager::kTextViewTag));
     ASSERT_NE(light, nullptr);
-    EXPECT_TRUE(light->isAnimatedPortraitShown());
     frame();
-    const int page = light->getTextItem()->getPage();
-    tap(20, 580); // far from the box: nothing
-    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), 0);
-    EXPECT_EQ(light->getTextItem()->getPage(), page);
-    EXPECT_EQ(chatter->getStep(), 1);
+    // The blinking arrow turns the page (or, on the last page, the step), lit or not; the touch
+    // reaches nothing below.
+    CCNode* arrow = light->getChildByTag(KVChatterLightTextView::kArrowTag);
+    ASSERT_NE(arrow, nullptr);
+    const bool lastPage = light->getTextItem()->getPage() >= light->getTextItem()->getPageCount();
+    const CCPoint tip = arrow->convertToWorldSpace(CCPoint(arrow->getContentSize().width * 0.8f,
+                                                           arrow->getContentSize().height * 0.5f));
+    arrow->setVisible(false); // the blink's dark half
+    tap(tip.x, tip.y);
+    if (lastPage) {
+        EXPECT_EQ(chatter->getStep(), 2) << "the arrow's click turned the step";
+    } else {
+        EXPECT_EQ(light->getTextItem()->getPage(), 2) << "the arrow's click turned the page";
+    }
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), 1);
     // Touches on the box go through the pages, then to the next step.
-    CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
-    ASSERT_NE(frameNode, nullptr);
-    const CCPoint at = frameNode->convertToWorldSpace(CCPoint(30, 20));
-    const int pages = light->getTextItem()->getPageCount();
-    for (int i = 0; i < pages; ++i)
+    int taps = 1;
+    for (; chatter->getStep() == 1 && taps < 10; ++taps) {
+        CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
+        ASSERT_NE(frameNode, nullptr);
+        const CCPoint at = frameNode->convertToWorldSpace(CCPoint(30, 20));
         tap(at.x, at.y);
+    }
     EXPECT_EQ(chatter->getStep(), 2);
-    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), pages);
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps);
+    EXPECT_EQ(below->began, 0);
+
+    // Beside the box: the hint steps aside at once, and the same touch reaches what lies below
+    // (the kelvo the hint asks to pull) with no cooldown to refuse it.
+    frame();
+    tap(20, 580);
+    EXPECT_FALSE(chatter->isChatterRunning());
+    EXPECT_FALSE(chatter->isInputCooldown());
+    EXPECT_EQ(below->began, 1);
+    EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Tutos_chatsq"});
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps) << "no page was turned";
+    below->unregister();
 }
 
 // The speaker is drawn once: the animated portrait when its frames are there, else the still one.
