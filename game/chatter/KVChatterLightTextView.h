@@ -21,6 +21,9 @@ class KVChatterLightTextItem;
 /// hint asks to pull, the button or card it names), so the dialogue is dismissed at once, without
 /// the input cooldown, and the touch goes on to them.
 ///
+/// The box never lies over a button of the screen below (a pop-up's OK, a card): each frame it
+/// keeps its place when that is clear, else it moves up or down as little as clears them.
+///
 /// The animated portrait's sheet ("<animation name in lower case>_ss") is loaded by the box and
 /// unloaded when the box goes.
 ///
@@ -52,6 +55,8 @@ public:
     bool isAnimatedPortraitShown() const { return m_animatedShown; }
 
 private:
+    /// Moves the box up or down as little as keeps it off every button shown on the screen below.
+    void keepClearOfButtons();
     /// Whether a touch at `at` (GL points) is one for the box itself.
     bool isOnBox(const kvengine::CCPoint& at);
     void showAnimatedPortrait(const std::string& animation, int opacity);

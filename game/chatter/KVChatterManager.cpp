@@ -85,8 +85,9 @@ bool resetBackgroundOf(KVChatterManager::Dict* step, const std::string& where) {
     if (value == nullptr) return false;
     CCString* text = kvdata::asString(value);
     if (text == nullptr) {
-        logDebugMessage("chatter: %s has a \"reset_background\" that is no text (%s), not YES or NO; read as NO",
-                        where.c_str(), value->className());
+        logDebugMessage(
+            "chatter: %s has a \"reset_background\" that is no text (%s), not YES or NO; read as NO",
+            where.c_str(), value->className());
         return false;
     }
     const bool reading = text->toBool();
@@ -257,7 +258,11 @@ void KVChatterManager::showStep(Dict* step) {
     if (m_lightMode == 0) {
         box = new KVChatterTextView(step);
     } else {
-        box = new KVChatterLightTextView(step);
+        // A light box claims only the touches on itself: taking them before a pop-up's (-1000),
+        // which would swallow the clicks on its arrow, hides nothing from the screen below.
+        auto* light = new KVChatterLightTextView(step);
+        light->setRaisedTouchPriority(true);
+        box = light;
     }
     box->autorelease();
     m_dialogueScene->addChildAtZWithTag(box, kTextViewZ, kTextViewTag);

@@ -7,11 +7,11 @@
 
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
-#include "engine/base/CCString.h"
 #include "engine/base/CCRetained.h"
+#include "engine/base/CCString.h"
 #include "engine/input/CCTouchDispatcher.h"
-#include "engine/nodes/CCLayer.h"
 #include "engine/labels/CCLabelBMFont.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCProtocols.h"
 #include "game/chatter/KVChatterLayout.h"
@@ -263,8 +263,8 @@ TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouc
     CCNode* arrow = light->getChildByTag(KVChatterLightTextView::kArrowTag);
     ASSERT_NE(arrow, nullptr);
     const bool lastPage = light->getTextItem()->getPage() >= light->getTextItem()->getPageCount();
-    const CCPoint tip = arrow->convertToWorldSpace(CCPoint(arrow->getContentSize().width * 0.8f,
-                                                           arrow->getContentSize().height * 0.5f));
+    const CCPoint tip = arrow->convertToWorldSpace(
+        CCPoint(arrow->getContentSize().width * 0.8f, arrow->getContentSize().height * 0.5f));
     arrow->setVisible(false); // the blink's dark half
     tap(tip.x, tip.y);
     if (lastPage) {

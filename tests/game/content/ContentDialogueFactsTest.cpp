@@ -46,7 +46,8 @@ std::vector<Line> dialogueLines() {
             for (const std::string& step : keysOf(dictAt(dialogues, id)))
                 if (step.rfind("Dialog", 0) == 0) {
                     Dict* dict = dictAt(dictAt(dialogues, id), step);
-                    lines.push_back({id + " " + step, lower(textAt(dict, "kelvo_name")), textAt(dict, "text_name")});
+                    lines.push_back(
+                        {id + " " + step, lower(textAt(dict, "kelvo_name")), textAt(dict, "text_name")});
                 }
     }
     return lines;
