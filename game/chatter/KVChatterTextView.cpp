@@ -68,8 +68,8 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
         // over the box's end by a quarter of its width, at any window width: the text, kept
         // inside the box's middle, stays clear of it.
         const float reach = size.width * 0.25f;
-        const float centre = left ? win.width * 0.5f - boxWidth * 0.5f - reach
-                                  : win.width * 0.5f + boxWidth * 0.5f + reach;
+        const float centre =
+            left ? win.width * 0.5f - boxWidth * 0.5f - reach : win.width * 0.5f + boxWidth * 0.5f + reach;
         portrait->setPosition(CCPoint(centre, size.height * 0.5f));
         addChildAtZWithTag(portrait, 2, kPortraitTag);
     }
