@@ -106,7 +106,19 @@ void KVChatterManager::purgeInstance() {
     KVSingletonObject::purgeInstance();
 }
 
+KVChatterManager::KVChatterManager() {
+    CCNotificationCenter* center = CCNotificationCenter::getInstance();
+    center->addObserver(this, notification_selector(KVChatterManager::onVerdict), EVENT_VICTORY_DANCE);
+    center->addObserver(this, notification_selector(KVChatterManager::onVerdict), EVENT_LOOSE_DANCE);
+}
+
+void KVChatterManager::onVerdict(CCNotification* notification) {
+    (void)notification;
+    if (m_running && m_lightMode > 0) endChatter();
+}
+
 void KVChatterManager::cleanupBeforeDelete() {
+    CCNotificationCenter::getInstance()->removeObserver(this);
     endChatter();
     setDialogueFile(nullptr);
     setCurrentDialogue(nullptr);

@@ -9,6 +9,7 @@
 
 namespace kvengine {
 class CCNode;
+class CCNotification;
 class CCScene;
 } // namespace kvengine
 
@@ -50,7 +51,12 @@ public:
     using FrontEndExit = void (*)();
     static void setFrontEndExit(FrontEndExit exit) { s_frontEndExit = exit; }
 
+    /// Observes the verdict of a mission (its victory or defeat dance).
+    KVChatterManager();
     void cleanupBeforeDelete() override;
+    /// A light dialogue (a hint about the play) shown when the mission's verdict comes has nothing
+    /// left to teach and would lie over the result screen: it ends. A full dialogue plays on.
+    void onVerdict(kvengine::CCNotification* notification);
 
     /// True while a dialogue is shown.
     bool isChatterRunning() const override { return m_running; }

@@ -9,10 +9,12 @@
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterImageView.h"
 #include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterManager.h"
@@ -174,6 +176,21 @@ TEST_F(ChatterManagerTest, AResetFlagOfTheWrongKindIsNamedWithTheReadingItGets) 
                     << line;
             }
         EXPECT_EQ(named, *c.line != '\0' ? 1 : 0);
+        chatter->endChatter();
+    }
+}
+
+TEST_F(ChatterManagerTest, AHintShownAtAMissionsVerdictEndsAndAFullDialoguePlaysOn) {
+    for (CCString* verdict : {EVENT_VICTORY_DANCE, EVENT_LOOSE_DANCE}) {
+        SCOPED_TRACE(verdict->text);
+        ends->identifiers.clear();
+        play("M01a_chatlt");
+        CCNotificationCenter::getInstance()->postNotification(verdict);
+        EXPECT_FALSE(chatter->isChatterRunning()) << "the hint would lie over the result screen";
+        EXPECT_EQ(ends->identifiers, std::vector<std::string>{"M01a_chatlt"});
+        play("M01a_chatin");
+        CCNotificationCenter::getInstance()->postNotification(verdict);
+        EXPECT_TRUE(chatter->isChatterRunning());
         chatter->endChatter();
     }
 }
