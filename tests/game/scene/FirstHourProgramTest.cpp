@@ -8,7 +8,8 @@
 // its pearls reach the player.
 //
 // Every page read is kept as a picture (build/screenshots/program_firsthour-*): the teaching
-// moments of the long pull, the holes, the heal of the kelvo that has it and the pearls. Only those frames
+// moments of the long pull, the holes, the stamina of a turn, the heal of the kelvo that has it and
+// the pearls. Only those frames
 // and the pause screen are drawn.
 #include <gtest/gtest.h>
 
@@ -54,9 +55,9 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         // The splash gives way to the menu: a click shows it whole, a second presses Play.
         clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
         clickAfter("Menu - Map Selection", 1, 45, kBubbleX, kBubbleY) +
-        // The opening read, then the hint on the holes; while the next page asks for the pull,
-        // Steev is pressed, pulled far back (down and left) and let go.
-        after("--event", "EVENT_CHATTER_NEXT", 1, 20, "drag-pawn:-200:80") +
+        // The opening read, then the hint's pages on the holes and stamina; while its last page
+        // asks for the pull, Steev is pressed, pulled far back (down and left) and let go.
+        after("--event", "EVENT_CHATTER_NEXT", 2, 20, "drag-pawn:-200:80") +
         // His move over, the skip button ends his turn.
         clickAfter("EVENT_MOVE_OVER", 1, 60, kSkipX, kSkipY) +
         // Vahine's turn opens with the help on her heal; she is pulled too.
@@ -87,7 +88,8 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     ASSERT_GT(mission, map);
     // The pull: grabbed while the hint that asks for it was shown, then launched with some power.
     // The press put the hint aside and reached the kelvo in the same frame.
-    const int hint = find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView", mission);
+    const int hint = find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView",
+                          find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView", mission) + 1);
     const int pull = find(trace, " EVENT_PULL_START KVKelvoPlayer", mission);
     const int aside = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", mission);
     ASSERT_GT(hint, mission);
@@ -125,6 +127,7 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     const Moment moments[] = {
         {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
         {"M01a_chatlt-1-1", "the holes"},
+        {"M01a_chatlt-1-2", "the stamina of a launch; the first launch of a turn is the strongest"},
         {"M01a_chatlt-2-1", "press, drag far backwards, let go: the page the press put aside"},
         {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
         {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
