@@ -127,8 +127,8 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     const Moment moments[] = {
         {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
         {"M01a_chatlt-1-1", "the holes"},
-        {"M01a_chatlt-1-2", "the stamina of a launch; the first launch of a turn is the strongest"},
-        {"M01a_chatlt-2-1", "press, drag far backwards, let go: the page the press put aside"},
+        {"M01a_chatlt-2-1", "the stamina of a launch; the first launch of a turn is the strongest"},
+        {"M01a_chatlt-3-1", "press, drag far backwards, let go: the page the press put aside"},
         {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
         {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
     };
