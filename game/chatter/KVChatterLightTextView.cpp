@@ -1,17 +1,23 @@
 #include "game/chatter/KVChatterLightTextView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCBlink.h"
 #include "engine/actions/CCRepeat.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "engine/sprites/CCAnimation.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
@@ -166,7 +172,83 @@ void KVChatterLightTextView::cleanupBeforeDelete() {
     KVLayer::cleanupBeforeDelete();
 }
 
+namespace {
+
+// A rectangle of the window (GL points) from its corners.
+struct Span {
+    float left, bottom, right, top;
+    bool overlaps(const Span& other) const {
+        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+    }
+};
+
+Span worldSpan(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The buttons shown in the tree of `node` (menu items drawn and enabled), but for `skipped`'s.
+void collectButtons(CCNode* node, CCNode* skipped, std::vector<Span>& out) {
+    if (node == nullptr || node == skipped || !node->isVisible()) return;
+    if (auto* item = dynamic_cast<CCMenuItem*>(node)) {
+        if (item->isEnabled()) out.push_back(worldSpan(node));
+        return;
+    }
+    CCArray* children = node->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+        collectButtons(static_cast<CCNode*>(children->objectAtIndex(i)), skipped, out);
+}
+
+} // namespace
+
+void KVChatterLightTextView::keepClearOfButtons() {
+    // The box speaks of what the player does next, often pressing a button of the screen below (a
+    // pop-up's OK, the troops' cards): it never lies over one. It keeps its place when it can and
+    // otherwise moves up or down as little as clears them all, inside the window.
+    CCDirector* director = CCDirector::getInstance();
+    CCNode* scene = director->getRunningScene();
+    CCNode* box = getChildByTag(kBoxTag);
+    if (scene == nullptr || box == nullptr) return;
+    std::vector<Span> buttons;
+    collectButtons(scene, getParent() != nullptr ? getParent() : this, buttons);
+    const float shift = getPosition().y;
+    Span own = worldSpan(box);
+    for (int tag : {kPortraitTag, kAnimatedTag, kSkipTag}) {
+        CCNode* part = getChildByTag(tag);
+        if (part == nullptr || !part->isVisible()) continue;
+        const Span span = tag == kSkipTag
+                              ? worldSpan(static_cast<CCNode*>(part->getChildren()->objectAtIndex(0)))
+                              : worldSpan(part);
+        own = {std::min(own.left, span.left), std::min(own.bottom, span.bottom),
+               std::max(own.right, span.right), std::max(own.top, span.top)};
+    }
+    // Where the box stands without a shift.
+    own.bottom -= shift;
+    own.top -= shift;
+    const float height = own.top - own.bottom;
+    const float windowTop = director->getWinSize().height;
+    constexpr float kMargin = 4.0f;
+    std::vector<float> shifts{0.0f};
+    for (const Span& button : buttons) {
+        shifts.push_back(button.top + kMargin - own.bottom);
+        shifts.push_back(button.bottom - kMargin - height - own.bottom);
+    }
+    std::sort(shifts.begin(), shifts.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    for (float candidate : shifts) {
+        const Span moved{own.left, own.bottom + candidate, own.right, own.top + candidate};
+        if (moved.bottom < 0 || moved.top > windowTop) continue;
+        if (std::none_of(buttons.begin(), buttons.end(),
+                         [&moved](const Span& b) { return b.overlaps(moved); })) {
+            if (candidate != shift) setPosition(CCPoint(getPosition().x, candidate));
+            return;
+        }
+    }
+}
+
 void KVChatterLightTextView::update(float dt) {
+    keepClearOfButtons();
     if (m_touchDelay > 0) {
         m_touchDelay -= dt;
         if (m_touchDelay <= 0) {
@@ -195,17 +277,33 @@ void KVChatterLightTextView::proceed(CCObject* sender, int count) {
     KVChatterManager::getInstance()->nextStep();
 }
 
+bool KVChatterLightTextView::isOnBox(const CCPoint& at) {
+    // The arrow blinks over the button: a click on it counts whether it is lit at that moment or not.
+    bool onArrow = false;
+    if (CCNode* arrow = getChildByTag(kArrowTag)) {
+        const bool lit = arrow->isVisible();
+        arrow->setVisible(true);
+        onArrow = kvchatter::holds(arrow, at);
+        arrow->setVisible(lit);
+    }
+    return onArrow || kvchatter::holds(getChildByTag(kBoxTag), at) ||
+           kvchatter::holds(getChildByTag(kPortraitTag), at) ||
+           kvchatter::holds(getChildByTag(kSkipTag), at) ||
+           (m_animatedShown && kvchatter::holds(getChildByTag(kAnimatedTag), at));
+}
+
 bool KVChatterLightTextView::touchBegan(CCTouch* touch, CCEvent* event) {
     (void)event;
-    const CCPoint at = kvchatter::glLocation(touch);
-    const bool onBox = kvchatter::holds(getChildByTag(kBoxTag), at) ||
-                       kvchatter::holds(getChildByTag(kPortraitTag), at) ||
-                       kvchatter::holds(getChildByTag(kSkipTag), at) ||
-                       (m_animatedShown && kvchatter::holds(getChildByTag(kAnimatedTag), at));
-    if (onBox) {
+    if (isOnBox(kvchatter::glLocation(touch))) {
         // Posted before the advance: the last page's advance removes this box.
         CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_NEXT, this);
         if (m_textItem != nullptr) m_textItem->advance();
+        return true;
     }
-    return true;
+    // Beside the box the player acts on what lies below: the kelvo the hint asks to pull, the
+    // button or card it names. The hint steps aside and the touch goes on to them.
+    retain(); // the end of the dialogue removes this box
+    KVChatterManager::getInstance()->dismiss();
+    autorelease();
+    return false;
 }

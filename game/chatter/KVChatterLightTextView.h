@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/CCGeometry.h"
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCRetained.h"
 #include "game/menu/KVLayer.h"
@@ -13,9 +14,15 @@ class KVChatterLightTextItem;
 /// is the step's animated one when it plays, else the still picture "<kelvo>_chatterLight.png":
 /// never both.
 ///
-/// Touches (priority -999, or -1001 when raised; all swallowed): a touch on the box, a portrait or
-/// the button shows the next page ("EVENT_CHATTER_NEXT" posted); after the last page the box asks
-/// the dialogue manager for the next step. Touches elsewhere do nothing.
+/// Touches (priority -999, or -1001 when raised): a touch on the box, a portrait, the button or its
+/// blinking arrow shows the next page ("EVENT_CHATTER_NEXT" posted, the touch swallowed); after the
+/// last page the box asks the dialogue manager for the next step. A light box is a hint beside
+/// the play, not a scene of its own: a touch elsewhere is meant for what lies below (the kelvo the
+/// hint asks to pull, the button or card it names), so the dialogue is dismissed at once, without
+/// the input cooldown, and the touch goes on to them.
+///
+/// The box never lies over a button of the screen below (a pop-up's OK, a card): each frame it
+/// keeps its place when that is clear, else it moves up or down as little as clears them.
 ///
 /// The animated portrait's sheet ("<animation name in lower case>_ss") is loaded by the box and
 /// unloaded when the box goes.
@@ -48,6 +55,10 @@ public:
     bool isAnimatedPortraitShown() const { return m_animatedShown; }
 
 private:
+    /// Moves the box up or down as little as keeps it off every button shown on the screen below.
+    void keepClearOfButtons();
+    /// Whether a touch at `at` (GL points) is one for the box itself.
+    bool isOnBox(const kvengine::CCPoint& at);
     void showAnimatedPortrait(const std::string& animation, int opacity);
     void unloadSheets();
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "engine/base/CCLog.h"
@@ -75,6 +76,28 @@ bool flagAt(KVChatterManager::Dict* dict, const char* key) {
     return text != nullptr && text->toBool();
 }
 
+// A step's "reset_background", read as the flag reads it. The data writes "YES" or "NO" (a
+// boolean element reads as 1 or 0); anything else is a slip of whoever wrote the file (a
+// number, a word, a dictionary) that would silently keep or drop the pictures, so it is named
+// with the reading it gets. A missing key is reported where the step is accepted.
+bool resetBackgroundOf(KVChatterManager::Dict* step, const std::string& where) {
+    CCObject* value = step != nullptr ? step->objectForKey("reset_background") : nullptr;
+    if (value == nullptr) return false;
+    CCString* text = kvdata::asString(value);
+    if (text == nullptr) {
+        logDebugMessage(
+            "chatter: %s has a \"reset_background\" that is no text (%s), not YES or NO; read as NO",
+            where.c_str(), value->className());
+        return false;
+    }
+    const bool reading = text->toBool();
+    static const char* const kFlags[] = {"YES", "NO", "1", "0"};
+    if (std::find(std::begin(kFlags), std::end(kFlags), text->text) == std::end(kFlags))
+        logDebugMessage("chatter: %s has \"reset_background\" = \"%s\", not YES or NO; read as %s",
+                        where.c_str(), text->c_str(), reading ? "YES" : "NO");
+    return reading;
+}
+
 } // namespace
 
 void KVChatterManager::purgeInstance() {
@@ -83,7 +106,19 @@ void KVChatterManager::purgeInstance() {
     KVSingletonObject::purgeInstance();
 }
 
+KVChatterManager::KVChatterManager() {
+    CCNotificationCenter* center = CCNotificationCenter::getInstance();
+    center->addObserver(this, notification_selector(KVChatterManager::onVerdict), EVENT_VICTORY_DANCE);
+    center->addObserver(this, notification_selector(KVChatterManager::onVerdict), EVENT_LOOSE_DANCE);
+}
+
+void KVChatterManager::onVerdict(CCNotification* notification) {
+    (void)notification;
+    if (m_running && m_lightMode > 0) endChatter();
+}
+
 void KVChatterManager::cleanupBeforeDelete() {
+    CCNotificationCenter::getInstance()->removeObserver(this);
     endChatter();
     setDialogueFile(nullptr);
     setCurrentDialogue(nullptr);
@@ -179,6 +214,11 @@ void KVChatterManager::startChatter() {
     // A second dialogue scene over the first would leave the first one swallowing touches.
     if (m_running || m_dialogueScene != nullptr) endChatter();
     CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
+    // The cooldown of an earlier end is over: it counts down only during missions, so one left by
+    // a dialogue of the front end would otherwise stay on. While this one runs the mission refuses
+    // gestures anyway, and its own end starts a new cooldown.
+    m_inputCooldown = false;
+    m_cooldownTime = 0.0f;
     m_step = 1;
     m_running = true;
     m_ready = true;
@@ -225,12 +265,16 @@ void KVChatterManager::showStep(Dict* step) {
         nextStep();
         return;
     }
-    if (flagAt(step, "reset_background")) removeImageViews();
+    if (resetBackgroundOf(step, where)) removeImageViews();
     KVLayer* box = nullptr;
     if (m_lightMode == 0) {
         box = new KVChatterTextView(step);
     } else {
-        box = new KVChatterLightTextView(step);
+        // A light box claims only the touches on itself: taking them before a pop-up's (-1000),
+        // which would swallow the clicks on its arrow, hides nothing from the screen below.
+        auto* light = new KVChatterLightTextView(step);
+        light->setRaisedTouchPriority(true);
+        box = light;
     }
     box->autorelease();
     m_dialogueScene->addChildAtZWithTag(box, kTextViewZ, kTextViewTag);
@@ -278,6 +322,14 @@ void KVChatterManager::endChatter() {
     auto* name = new CCString(m_loadedChatter);
     CCNotificationCenter::getInstance()->postNotification(EVENT_END_SPEECH, name);
     name->release();
+}
+
+void KVChatterManager::dismiss() {
+    if (!m_running) return;
+    m_endRequested = true;
+    showCurrentStep();
+    m_inputCooldown = false;
+    m_cooldownTime = 0.0f;
 }
 
 void KVChatterManager::update(float dt) {

@@ -9,6 +9,7 @@
 
 namespace kvengine {
 class CCNode;
+class CCNotification;
 class CCScene;
 } // namespace kvengine
 
@@ -50,7 +51,12 @@ public:
     using FrontEndExit = void (*)();
     static void setFrontEndExit(FrontEndExit exit) { s_frontEndExit = exit; }
 
+    /// Observes the verdict of a mission (its victory or defeat dance).
+    KVChatterManager();
     void cleanupBeforeDelete() override;
+    /// A light dialogue (a hint about the play) shown when the mission's verdict comes has nothing
+    /// left to teach and would lie over the result screen: it ends. A full dialogue plays on.
+    void onVerdict(kvengine::CCNotification* notification);
 
     /// True while a dialogue is shown.
     bool isChatterRunning() const override { return m_running; }
@@ -87,6 +93,10 @@ public:
     bool isEndRequested() const { return m_endRequested; }
     /// Asks for the end of the whole dialogue at the next showing (the skip buttons).
     void requestEnd() { m_endRequested = true; }
+    /// Ends the running dialogue now because the player acted beside its light box: outside a
+    /// mission through the front end's dialogue state, as a skip does. The touch that dismissed it
+    /// is meant for the game, so no input cooldown follows.
+    void dismiss();
     /// The scene holding the step views while a dialogue runs, else null.
     kvengine::CCScene* getDialogueScene() const { return m_dialogueScene; }
     /// The step dictionary of number `step` of the current dialogue (stores its "item_type"), or null.

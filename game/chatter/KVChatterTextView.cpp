@@ -52,30 +52,31 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
         addChildAtZWithTag(grey, 0, kGreyTag);
     }
     CCSize box;
+    float boxWidth = win.width * 0.5f; // as drawn: the picture is stretched to half the window
     if (CCSprite* frame = kvchatter::frameSprite("TextBox_chatter.png")) {
         frame->setScaleX(win.width * 0.5f / frame->getContentSize().width);
         frame->setAnchorPoint(CCPoint(0.5f, 0));
         frame->setPosition(CCPoint(win.width * 0.5f, 0));
         box = frame->getContentSize();
+        boxWidth = box.width * frame->getScaleX();
         addChildAtZWithTag(frame, 1, kBoxTag);
     }
     if (CCSprite* portrait = kvchatter::frameSprite(lowerCase(kelvo) + "_chatter.png")) {
         const CCSize size = portrait->getContentSize();
         if (!left) portrait->setFlipX(true);
-        if (wide) {
-            portrait->setPosition(left ? CCPoint(size.width, size.height * 0.5f)
-                                       : CCPoint(win.width - size.width, size.height * 0.5f));
-        } else if (left) {
-            portrait->setAnchorPoint(CCPoint(1, 0));
-            portrait->setPosition(CCPoint(win.width * 0.5f, 0));
-        } else {
-            portrait->setPosition(CCPoint(win.width - size.width / 1.15f, size.height * 0.5f));
-        }
+        // Beside the box on the speaker's side, standing on the window's bottom edge and reaching
+        // over the box's end by a quarter of its width, at any window width: the text, kept
+        // inside the box's middle, stays clear of it.
+        const float reach = size.width * 0.25f;
+        const float centre =
+            left ? win.width * 0.5f - boxWidth * 0.5f - reach : win.width * 0.5f + boxWidth * 0.5f + reach;
+        portrait->setPosition(CCPoint(centre, size.height * 0.5f));
         addChildAtZWithTag(portrait, 2, kPortraitTag);
     }
     if (KVTitleItem* banner = KVTitleItem::createWithTitle(name, PRODUCT_FONT_NAME, kNameFontSize)) {
+        // On the box's name tab, which lies at the same share of the box's height at any width.
         banner->setAnchorPoint(CCPoint(0, 0));
-        banner->setPosition(CCPoint(win.width * 0.5f, box.height / (wide ? 1.45f : 1.75f)));
+        banner->setPosition(CCPoint(win.width * 0.5f, box.height / 1.45f));
         addChildAtZWithTag(banner, 2, kNameTag);
     }
 

@@ -5,6 +5,7 @@
 #include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCSequence.h"
+#include "engine/base/CCGeometry.h"
 #include "engine/sprites/CCAnimation.h"
 #include "engine/sprites/CCSprite.h"
 
@@ -19,4 +20,11 @@ CCSprite* createDoubleTapHint() {
             CCFadeTo::createWithDurationOpacity(0.1f, 255), CCAnimate::createWithAnimationRestore(taps, true),
             CCFadeTo::createWithDurationOpacity(0.1f, 0), CCDelayTime::createWithDuration(2.0f), nullptr))));
     return hand;
+}
+
+void pointHintAtCorner(CCSprite* hand, const CCSize& size) {
+    if (hand == nullptr) return;
+    // The fingertip of "doubletap01.png" (60 x 72 texels): 24 texels from the left, 10 from the top.
+    hand->setAnchorPoint(CCPoint(24.0f / 60.0f, 62.0f / 72.0f));
+    hand->setPosition(CCPoint(size.width * 0.85f, size.height * 0.15f));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 namespace kvengine {
+struct CCSize;
 class CCSprite;
-}
+} // namespace kvengine
 
 /// The tutorial's pointing hand: a sprite of "doubletap01.png" that, for ever, fades in over
 /// 0.1 s, taps through the frames "doubletap01.png" .. "doubletap09.png" at 0.1 s each (the first
@@ -10,3 +11,8 @@ class CCSprite;
 /// over what it points at). Autoreleased; null (logged by the frame cache) when the frames are not
 /// loaded.
 kvengine::CCSprite* createDoubleTapHint();
+
+/// Places the hand beside a button of `size` whose child it is: the fingertip rests on the button's
+/// lower right corner and the hand hangs below it, so that it points at the button without hiding
+/// its caption (a price, a name) in the middle.
+void pointHintAtCorner(kvengine::CCSprite* hand, const kvengine::CCSize& size);

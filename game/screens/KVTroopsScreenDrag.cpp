@@ -88,8 +88,7 @@ std::string KVTroopsScreenView::classOf(const std::string& creature) {
 CCSprite* KVTroopsScreenView::makeShopHint(CCNode* item) {
     CCSprite* hand = item != nullptr ? createDoubleTapHint() : nullptr;
     if (hand == nullptr) return nullptr;
-    const CCSize size = item->getContentSize();
-    hand->setPosition(CCPoint(0.5f * size.width, 0.75f * size.height));
+    pointHintAtCorner(hand, item->getContentSize());
     return hand;
 }
 

@@ -495,7 +495,15 @@ void KVShopInfoItem::buildCreature() {
     const std::vector<std::string> keys = KVPlayerParameters::getInstance()->getForcedStepConditionKeys();
     if (!name.empty() && std::find(keys.begin(), keys.end(), name) != keys.end())
         if (CCSprite* hint = createDoubleTapHint()) {
-            hint->setPosition(at(297, 221));
-            addChildAtZWithTag(hint, kHintZ, kHintTag);
+            // Beside the price, not over it.
+            auto* button = dynamic_cast<KVButton*>(getChildByTag(kButtonTag));
+            KVButtonItem* item = button != nullptr ? button->getItem() : nullptr;
+            if (item != nullptr) {
+                pointHintAtCorner(hint, item->getContentSize());
+                item->addChildAtZWithTag(hint, kHintZ, kHintTag);
+            } else {
+                hint->setPosition(at(297, 221));
+                addChildAtZWithTag(hint, kHintZ, kHintTag);
+            }
         }
 }

@@ -18,7 +18,7 @@ namespace {
 // The text of the shown dialogue step, or null (no dialogue, a picture step, refused touches).
 KVChatterTextItemBase* shownText(KVChatterManager*& chatter) {
     chatter = dynamic_cast<KVChatterManager*>(KVDialogueService::existing());
-    if (chatter == nullptr || !chatter->isChatterRunning() || chatter->isInputCooldown()) return nullptr;
+    if (chatter == nullptr || !chatter->isChatterRunning()) return nullptr;
     kvengine::CCScene* scene = chatter->getDialogueScene();
     kvengine::CCNode* view =
         scene != nullptr ? scene->getChildByTag(KVChatterManager::kTextViewTag) : nullptr;
@@ -47,9 +47,10 @@ DialogueReader::Action DialogueReader::update(int frame) {
         m_page = page;
         m_whole = whole;
         m_seenFrame = frame;
-        // The picture of a whole page, on the frame before the click that turns it.
+        // The picture of a whole page, on the next frame: a page the player puts aside by acting
+        // beside a light box is gone long before the reader would turn it.
         if (whole && !m_shotPrefix.empty()) {
-            action.shotFrame = frame + m_frames - 1;
+            action.shotFrame = frame + 1;
             action.shotName = m_shotPrefix + "-" + page + ".png";
         }
     }

@@ -3,8 +3,8 @@
 // kelvos_driver --read-dialogues N: dialogues read at a person's pace. A page being typed out gets
 // a click after N frames, to show it whole; a whole page is read for N frames and then clicked on
 // its box, which turns it. Picture steps are watched to their end. With --dialogue-shots PREFIX,
-// the frame before each turning click is saved as PREFIX-<dialogue>-<step>-<page>.png: every page
-// the player read, shown whole.
+// the first frame that shows a page whole is saved as PREFIX-<dialogue>-<step>-<page>.png: every
+// page the player read, including one put aside by a click beside its box.
 
 #include <string>
 

@@ -18,13 +18,15 @@ namespace kvtest {
 /// What leads from the mission's start to its first turn: the opening dialogue starts on frame
 /// 154 (1.5 s into the mission) and Steev's light box on the controls follows it; the driver taps
 /// every dialogue through (--tap-dialogues: a tap every ten frames, on a light dialogue's box),
-/// the opening's picture and three text boxes end on frame 230 and the light box's four pages on
-/// frame 280. The same taps take the help dialogues a new profile hears during a play (the heal
+/// the opening's picture and three text boxes end on frame 230 and the light box's three pages on
+/// frame 260 (a dialogue's start ends the cooldown of the one before, so the first page is tapped
+/// at once). The same taps take the help dialogues a new profile hears during a play (the heal
 /// of the second kelvo as her first turn starts, the pearls of the first knock-out) off the
 /// screen within a few dozen frames.
 inline const std::string kM01aOpening = " --tap-dialogues";
-/// The first frame on which the first kelvo's turn takes input: after the light box's end and the
-/// 0.3 s in which the mission still refuses touches.
+/// The frame the plays count from: the first kelvo's turn takes input from 20 frames after the
+/// light box's end (the 0.3 s in which the mission still refuses touches); the plays were made
+/// when that was frame 300 and keep it, so they start 20 frames later than they could.
 constexpr int kM01aPlayStart = 300;
 
 /// A driver event ("drag-pawn:-140:0", "skip-turn", ...) on a frame counted from the play's start.

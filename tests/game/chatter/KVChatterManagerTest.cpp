@@ -9,10 +9,12 @@
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterImageView.h"
 #include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterManager.h"
@@ -142,6 +144,57 @@ TEST_F(ChatterManagerTest, MissingFlagsReadAsFalse) {
     EXPECT_FALSE(chatter->isChatterRunning());
 }
 
+TEST_F(ChatterManagerTest, AResetFlagOfTheWrongKindIsNamedWithTheReadingItGets) {
+    // Each dialogue: a picture, then a text step whose "reset_background" is written as below.
+    struct Case {
+        const char* identifier;
+        const char* line; // what the log says of the flag ("" for nothing)
+        bool picturesKept;
+    };
+    const Case cases[] = {
+        {"Test_chatrn", "step 2 has \"reset_background\" = \"2\", not YES or NO; read as YES", false},
+        {"Test_chatrw", "step 2 has \"reset_background\" = \"maybe\", not YES or NO; read as NO", true},
+        {"Test_chatrd", "step 2 has a \"reset_background\" that is no text", true},
+        {"Test_chatry", "", false}, // a boolean element is a flag as good as YES
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identifier);
+        std::vector<std::string> lines;
+        setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        play(c.identifier);
+        ASSERT_NE(stepView(0), nullptr) << "the picture is shown first";
+        chatter->nextStep();
+        setDebugLogSink(nullptr);
+        ASSERT_NE(stepView(KVChatterManager::kTextViewTag), nullptr) << "the text step is shown";
+        EXPECT_EQ(stepView(0) != nullptr, c.picturesKept);
+        int named = 0;
+        for (const std::string& line : lines)
+            if (line.find("reset_background") != std::string::npos) {
+                ++named;
+                EXPECT_NE(line.find(std::string("Test_CHAT.plist, \"") + c.identifier + "\" " + c.line),
+                          std::string::npos)
+                    << line;
+            }
+        EXPECT_EQ(named, *c.line != '\0' ? 1 : 0);
+        chatter->endChatter();
+    }
+}
+
+TEST_F(ChatterManagerTest, AHintShownAtAMissionsVerdictEndsAndAFullDialoguePlaysOn) {
+    for (CCString* verdict : {EVENT_VICTORY_DANCE, EVENT_LOOSE_DANCE}) {
+        SCOPED_TRACE(verdict->text);
+        ends->identifiers.clear();
+        play("M01a_chatlt");
+        CCNotificationCenter::getInstance()->postNotification(verdict);
+        EXPECT_FALSE(chatter->isChatterRunning()) << "the hint would lie over the result screen";
+        EXPECT_EQ(ends->identifiers, std::vector<std::string>{"M01a_chatlt"});
+        play("M01a_chatin");
+        CCNotificationCenter::getInstance()->postNotification(verdict);
+        EXPECT_TRUE(chatter->isChatterRunning());
+        chatter->endChatter();
+    }
+}
+
 TEST_F(ChatterManagerTest, AStartOverARunningDialogueEndsItFirst) {
     play("Tutos_chatot");
     play("Tutos_chatrn");
@@ -215,6 +268,14 @@ TEST_F(ChatterManagerTest, GesturesWaitThreeTenthsOfASecondAfterAnEnd) {
     EXPECT_TRUE(chatter->isInputCooldown());
     chatter->update(0.11f);
     EXPECT_FALSE(chatter->isInputCooldown());
+    // Outside a mission nothing counts the cooldown down: the next dialogue's start ends what an
+    // earlier end left on, so that nothing waiting for its end sees the new one as closing.
+    play("Tutos_chatot");
+    chatter->endChatter();
+    ASSERT_TRUE(chatter->isInputCooldown());
+    play("Tutos_chatrn");
+    EXPECT_FALSE(chatter->isInputCooldown());
+    EXPECT_TRUE(chatter->isChatterRunning());
 }
 
 TEST_F(ChatterManagerTest, PicturesStayUnderTheTextUntilABackgroundReset) {

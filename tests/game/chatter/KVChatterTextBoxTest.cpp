@@ -2,13 +2,18 @@
 // highlighted words and the skip button, on the built fonts and sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ChatterFixture.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
+#include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelBMFont.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCProtocols.h"
 #include "game/chatter/KVChatterLayout.h"
@@ -58,6 +63,19 @@ CCRGBAProtocol* glyph(KVChatterTextItemBase* item, int i) {
     }
     return nullptr;
 }
+
+// A handler of the touches under the dialogue boxes (the game's or the screen's), counting the
+// touches that reach it.
+class Below : public CCLayer {
+public:
+    void registerBelow() { CCTouchDispatcher::getInstance()->addTargetedDelegate(this, 0, true); }
+    void unregister() { CCTouchDispatcher::getInstance()->removeDelegate(this); }
+    bool touchBegan(CCTouch*, CCEvent*) override {
+        ++began;
+        return true;
+    }
+    int began = 0;
+};
 
 int shownGlyphs(KVChatterTextItemBase* item) {
     int shown = 0;
@@ -233,26 +251,116 @@ TEST_F(ChatterTextBoxTest, TheFullBoxTurnsPagesAndItsSkipButtonEndsTheDialogue) 
     EXPECT_EQ(ends->identifiers, std::vector<std::string>{"M01a_chatin"});
 }
 
-TEST_F(ChatterTextBoxTest, TheLightBoxAnswersTouchesOnItselfOnly) {
-    play("M01a_chatlt");
+TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouchBeside) {
+    // What lies under the box: a handler of the touches that reach the screen below the dialogue.
+    CCRetained<Below> below;
+    below.adopt(new Below());
+    below->registerBelow();
+    play("Tutos_chatsq");
     auto* light = dynamic_cast<KVChatterLightTextView*>(stepView(KVChatterManager::kTextViewTag));
     ASSERT_NE(light, nullptr);
-    EXPECT_TRUE(light->isAnimatedPortraitShown());
     frame();
-    const int page = light->getTextItem()->getPage();
-    tap(20, 580); // far from the box: nothing
-    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), 0);
-    EXPECT_EQ(light->getTextItem()->getPage(), page);
-    EXPECT_EQ(chatter->getStep(), 1);
+    // The blinking arrow turns the page (or, on the last page, the step), lit or not; the touch
+    // reaches nothing below.
+    CCNode* arrow = light->getChildByTag(KVChatterLightTextView::kArrowTag);
+    ASSERT_NE(arrow, nullptr);
+    const bool lastPage = light->getTextItem()->getPage() >= light->getTextItem()->getPageCount();
+    const CCPoint tip = arrow->convertToWorldSpace(
+        CCPoint(arrow->getContentSize().width * 0.8f, arrow->getContentSize().height * 0.5f));
+    arrow->setVisible(false); // the blink's dark half
+    tap(tip.x, tip.y);
+    if (lastPage) {
+        EXPECT_EQ(chatter->getStep(), 2) << "the arrow's click turned the step";
+    } else {
+        EXPECT_EQ(light->getTextItem()->getPage(), 2) << "the arrow's click turned the page";
+    }
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), 1);
     // Touches on the box go through the pages, then to the next step.
-    CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
-    ASSERT_NE(frameNode, nullptr);
-    const CCPoint at = frameNode->convertToWorldSpace(CCPoint(30, 20));
-    const int pages = light->getTextItem()->getPageCount();
-    for (int i = 0; i < pages; ++i)
+    int taps = 1;
+    for (; chatter->getStep() == 1 && taps < 10; ++taps) {
+        CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
+        ASSERT_NE(frameNode, nullptr);
+        const CCPoint at = frameNode->convertToWorldSpace(CCPoint(30, 20));
         tap(at.x, at.y);
+    }
     EXPECT_EQ(chatter->getStep(), 2);
-    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), pages);
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps);
+    EXPECT_EQ(below->began, 0);
+
+    // Beside the box: the hint steps aside at once, and the same touch reaches what lies below
+    // (the kelvo the hint asks to pull) with no cooldown to refuse it.
+    frame();
+    tap(20, 580);
+    EXPECT_FALSE(chatter->isChatterRunning());
+    EXPECT_FALSE(chatter->isInputCooldown());
+    EXPECT_EQ(below->began, 1);
+    EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Tutos_chatsq"});
+    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps) << "no page was turned";
+    below->unregister();
+}
+
+// The full box at the shapes of desktop windows (5:4 and 4:3 on the narrow design, 16:9 and 21:9 on
+// the wide one): the speaker's name sits on the box's name tab, and the portrait stands beside the
+// box, inside the window, reaching over the box's end without covering the text.
+TEST_F(ChatterTextBoxTest, TheFullBoxPlacesNameAndPortraitByTheWindowAtEveryShape) {
+    struct Span {
+        float left, bottom, right, top;
+    };
+    auto span = [](CCNode* node) {
+        const CCSize size = node->getContentSize();
+        const CCPoint a = node->convertToWorldSpace(CCPoint(0, 0));
+        const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+        return Span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    struct Shape {
+        float width;
+        bool wide;
+    };
+    const Shape shapes[] = {{750, false}, {800, false}, {960, true}, {1400, true}};
+    chatter->loadChatter("M01a_chatin"); // the boxes' and portraits' sheets
+    CCDirector* shown = CCDirector::getInstance();
+    const CCSize window = shown->getWinSize();
+    for (const Shape& shape : shapes) {
+        shown->setWinSizeInPoints(CCSize(shape.width, window.height));
+        CCDirector::wideScreen = shape.wide ? 1 : 0;
+        for (const char* left : {"YES", "NO"}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape.width)) + " left_flag " + left);
+            kvdata::Dict* step = kvdata::newDict();
+            kvdata::setText(step, "kelvo_name", "Steev");
+            kvdata::setText(step, "text_name", "M01a_chatin_02");
+            kvdata::setText(step, "left_flag", left);
+            auto* view = new KVChatterTextView(step);
+            view->autorelease();
+            CCNode* frameNode = view->getChildByTag(KVChatterTextView::kBoxTag);
+            CCNode* banner = view->getChildByTag(KVChatterTextView::kNameTag);
+            CCNode* portrait = view->getChildByTag(KVChatterTextView::kPortraitTag);
+            ASSERT_NE(frameNode, nullptr);
+            ASSERT_NE(banner, nullptr);
+            ASSERT_NE(portrait, nullptr);
+            ASSERT_NE(banner->getChildren(), nullptr);
+            const Span panel = span(frameNode);
+            // The tab of "TextBox_chatter.png" (480 x 190 texels): 150..330 across, 34..70 down.
+            const float w = panel.right - panel.left, h = panel.top - panel.bottom;
+            const Span tab{panel.left + w * 150 / 480, panel.bottom + h * 120 / 190,
+                           panel.left + w * 330 / 480, panel.bottom + h * 156 / 190};
+            const Span name = span(static_cast<CCNode*>(banner->getChildren()->objectAtIndex(0)));
+            const float nameX = (name.left + name.right) / 2, nameY = (name.bottom + name.top) / 2;
+            EXPECT_GT(nameX, tab.left);
+            EXPECT_LT(nameX, tab.right);
+            EXPECT_GT(nameY, tab.bottom) << "the name sits below its tab";
+            EXPECT_LT(nameY, tab.top);
+            const Span face = span(portrait);
+            const float faceWidth = face.right - face.left;
+            EXPECT_GE(face.left, 0.0f);
+            EXPECT_LE(face.right, shape.width);
+            const float over = std::min(face.right, panel.right) - std::max(face.left, panel.left);
+            EXPECT_LE(over, faceWidth * 0.3f) << "the portrait covers the box";
+            const Span text = span(view->getTextItem()->getLabel());
+            EXPECT_TRUE(face.right <= text.left || face.left >= text.right) << "the portrait covers the text";
+        }
+    }
+    shown->setWinSizeInPoints(window);
+    CCDirector::wideScreen = 0;
 }
 
 // The speaker is drawn once: the animated portrait when its frames are there, else the still one.

@@ -934,3 +934,29 @@ TEST_F(ShopTest, EveryCreaturePackIsBoughtOnceInTheStuffTabAndGrantsItsCreatureH
 }
 
 } // namespace
+
+// While the squad tutorial waits for Clint's recruitment, a hand points at his buy button from its
+// corner: the price in the button's middle stays in sight.
+TEST_F(ShopTest, TheTutorialHandPointsAtTheBuyButtonWithoutHidingThePrice) {
+    profile->getProfile()->removeObjectForKey("forcedSteps");
+    Dict* condition = kvdata::newDict();
+    kvdata::setText(condition, "clint", "buyKelvo");
+    Dict* step = kvdata::newDict();
+    step->setObject(condition, "condition");
+    Dict* steps = kvdata::newDict();
+    steps->setObject(step, "step01");
+    profile->startForcedSteps(steps);
+    Dict* clint = kvdata::asDict(kvdata::deepCopy(KVGameParameters::getInstance()->getKelvoStats("clint")));
+    KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(clint, 1, KVShopInfoItem::kCreature);
+    KVButtonItem* button = buttonOf(panel);
+    ASSERT_NE(button, nullptr);
+    CCNode* hand = button->getChildByTag(KVShopInfoItem::kHintTag);
+    ASSERT_NE(hand, nullptr) << "the hand is the button's own, so that it points at it wherever it is";
+    const CCSize size = button->getContentSize();
+    const CCPoint tip = hand->getPosition();
+    EXPECT_TRUE(tip.x > 0 && tip.x < size.width && tip.y > 0 && tip.y < size.height);
+    const CCSize drawn = hand->getContentSize();
+    const float left = tip.x - hand->getAnchorPoint().x * drawn.width;
+    const float top = tip.y + (1 - hand->getAnchorPoint().y) * drawn.height;
+    EXPECT_FALSE(left < size.width * 0.5f + 20 && top > size.height * 0.5f) << "the hand hides the price";
+}

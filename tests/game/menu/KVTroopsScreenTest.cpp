@@ -569,6 +569,21 @@ TEST_F(TroopsTest, TheShopHintComesWithTheScreenAndOnceMoreAfterAValidatedStep) 
     EXPECT_NE(shop->getChildByTag(KVTroopsScreenView::kShopStepHintTag), nullptr);
     CCNotificationCenter::getInstance()->postNotification(EVENT_STEP_VALIDATED);
     EXPECT_EQ(shop->getChildren()->count(), before + 1) << "a third hint adds nothing";
+    // Each hand points at the button from its corner: its fingertip on the button, its drawing
+    // clear of the caption in the button's middle.
+    const CCSize button = shop->getContentSize();
+    for (int tag : {KVTroopsScreenView::kShopHintTag, KVTroopsScreenView::kShopStepHintTag}) {
+        SCOPED_TRACE(tag);
+        CCNode* hand = shop->getChildByTag(tag);
+        ASSERT_NE(hand, nullptr);
+        const CCPoint tip = hand->getPosition();
+        EXPECT_TRUE(tip.x > 0 && tip.x < button.width && tip.y > 0 && tip.y < button.height);
+        const CCSize size = hand->getContentSize();
+        const float left = tip.x - hand->getAnchorPoint().x * size.width;
+        const float top = tip.y + (1 - hand->getAnchorPoint().y) * size.height;
+        const bool overCaption = left < button.width * 0.5f + 20 && top > button.height * 0.5f;
+        EXPECT_FALSE(overCaption) << "the hand hides the caption";
+    }
 }
 
 TEST_F(TroopsTest, CardsLookByLockedSelectedAndActive) {

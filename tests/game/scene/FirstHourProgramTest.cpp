@@ -1,14 +1,16 @@
 // A new player's first minutes, by the mouse only, from a fresh profile (kelvos_driver): the splash,
 // the main menu revealed and its Play, the first mission's bubble on the world map, then M01a as a
 // person plays it, each action waiting for what the window shows (the driver's cues, "@NAME#K+N"):
-// every dialogue read page by page and clicked on, Steev pulled far back and released, the turn
-// ended with the HUD's skip button, Vahine pulled, the game paused with the HUD's pause button and
-// resumed with Continue, a second skip. The first crab is knocked out by the driver (a test's
-// shortcut: a whole mouse play of M01a takes many turns) so that its pearls reach the player.
+// every dialogue read page by page and clicked on but the hint that asks for the pull, during
+// which Steev is pressed, pulled far back and released, the turn ended with the HUD's skip button, Vahine
+// pulled, the game paused with the HUD's pause button and resumed with Continue, a second skip. The first
+// crab is knocked out by the driver (a test's shortcut: a whole mouse play of M01a takes many turns) so that
+// its pearls reach the player.
 //
 // Every page read is kept as a picture (build/screenshots/program_firsthour-*): the teaching
-// moments of the long pull, the stamina of a turn, the holes, the skip button, the heal of the
-// kelvo that has it and the pearls. Only those frames and the pause screen are drawn.
+// moments of the long pull, the holes, the stamina of a turn, the heal of the kelvo that has it and
+// the pearls. Only those frames
+// and the pause screen are drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,8 +55,9 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         // The splash gives way to the menu: a click shows it whole, a second presses Play.
         clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
         clickAfter("Menu - Map Selection", 1, 45, kBubbleX, kBubbleY) +
-        // The opening and the controls read: Steev pulled far back (down and left) and let go.
-        after("--event", "EVENT_END_SPEECH", 2, 30, "drag-pawn:-200:80") +
+        // The opening read, then the hint's pages on the holes and stamina; while its last page
+        // asks for the pull, Steev is pressed, pulled far back (down and left) and let go.
+        after("--event", "EVENT_CHATTER_NEXT", 2, 20, "drag-pawn:-200:80") +
         // His move over, the skip button ends his turn.
         clickAfter("EVENT_MOVE_OVER", 1, 60, kSkipX, kSkipY) +
         // Vahine's turn opens with the help on her heal; she is pulled too.
@@ -83,9 +86,19 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     ASSERT_GE(menu, 0);
     ASSERT_GT(map, menu);
     ASSERT_GT(mission, map);
-    // The pull: grabbed, then launched with some power.
+    // The pull: grabbed while the hint that asks for it was shown, then launched with some power.
+    // The press put the hint aside and reached the kelvo in the same frame.
+    const int hint = find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView",
+                          find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView", mission) + 1);
     const int pull = find(trace, " EVENT_PULL_START KVKelvoPlayer", mission);
-    ASSERT_GT(pull, mission);
+    const int aside = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", mission);
+    ASSERT_GT(hint, mission);
+    ASSERT_GT(pull, hint);
+    ASSERT_GT(aside, hint);
+    EXPECT_EQ(frameOf(trace[static_cast<size_t>(pull)]), frameOf(trace[static_cast<size_t>(aside)]))
+        << "the press on the kelvo was not taken while the hint was shown";
+    const int turned = find(trace, " EVENT_CHATTER_NEXT ", hint + 1);
+    EXPECT_TRUE(turned < 0 || turned > aside) << "a page was turned before the press";
     const int launch = find(trace, " EVENT_KELVO_LAUNCHED CCObject ", pull);
     ASSERT_GT(launch, pull);
     const std::string& launched = trace[static_cast<size_t>(launch)];
@@ -113,10 +126,9 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     };
     const Moment moments[] = {
         {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
-        {"M01a_chatlt-1-1", "press, drag far backwards, let go"},
-        {"M01a_chatlt-1-2", "the first launch of a turn is the strongest; stamina bubbles"},
-        {"M01a_chatlt-2-1", "the holes"},
-        {"M01a_chatlt-2-2", "the skip button"},
+        {"M01a_chatlt-1-1", "the holes"},
+        {"M01a_chatlt-2-1", "the stamina of a launch; the first launch of a turn is the strongest"},
+        {"M01a_chatlt-3-1", "press, drag far backwards, let go: the page the press put aside"},
         {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
         {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
     };
@@ -132,6 +144,83 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         const int heard = find(trace, std::string(" EVENT_END_SPEECH CCString ") + help);
         EXPECT_GE(heard, 0) << help;
         EXPECT_LT(find(trace, std::string(" EVENT_END_SPEECH CCString ") + help, heard + 1), 0) << help;
+    }
+}
+
+// The squad tutorial after the first win of M01b (the profile as that win leaves it, with pearls
+// for Clint), by the mouse alone: the map's Squad button, the squad's hint read, Shop, Clint's icon
+// and his price, Recruit; over the "Clint joins your team!" pop-up the hint is turned by a click on
+// its arrow and OK is pressed; Back, Clint's card dragged onto the free place, Vahine dragged onto
+// the last one. Every dialogue of the tutorial is read to its end, its pages kept as pictures
+// (build/screenshots/program_squad-*).
+TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
+    installProfile("squadtutorial");
+    // Window pixels (960 x 600, y from the top).
+    constexpr int kTopRightX = 800, kTopY = 40; // the map's Squad, the troops' Shop
+    constexpr int kBackX = 160;
+    constexpr int kClintIconX = 540, kClintIconY = 310;
+    constexpr int kBuyX = 360, kBuyY = 430;
+    constexpr int kHintArrowX = 652, kHintArrowY = 521; // the hint moved below the pop-up's OK
+    constexpr int kOkX = 480, kOkY = 395;
+    constexpr int kClintCardX = 678, kCardY = 462;
+    constexpr int kSlotY = 290, kVahineSlotX = 438, kLastSlotX = 618;
+    auto drag = [](const std::string& notification, int count, int frames, int fromX, int fromY, int toX,
+                   int toY) {
+        const std::string cue = "@" + notification + "#" + std::to_string(count) + "+";
+        auto at = [](int x, int y) { return std::to_string(x) + ":" + std::to_string(y); };
+        std::string events = " --event '" + cue + std::to_string(frames) + ":down:" + at(fromX, fromY) + "'";
+        for (int i = 1; i <= 20; ++i)
+            events += " --event '" + cue + std::to_string(frames + i) +
+                      ":move:" + at(fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20) + "'";
+        return events + " --event '" + cue + std::to_string(frames + 21) + ":up:" + at(toX, toY) + "'";
+    };
+    const std::string script =
+        clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
+        clickAfter("Menu - Map Selection", 1, 40, kTopRightX, kTopY) +
+        // The squad's hint read: to the shop, Clint, his price, Recruit.
+        clickAfter("EVENT_END_SPEECH", 1, 55, kTopRightX, kTopY) +
+        clickAfter("EVENT_END_SPEECH", 1, 155, kClintIconX, kClintIconY) +
+        clickAfter("EVENT_END_SPEECH", 1, 235, kBuyX, kBuyY) +
+        clickAfter("EVENT_END_SPEECH", 1, 275, kBuyX, kBuyY) +
+        // The welcome hint over the pop-up: its arrow, then OK, then back to the squad.
+        clickAfter("Menu - Buy - Item", 1, 10, kHintArrowX, kHintArrowY) +
+        clickAfter("Menu - Buy - Item", 1, 30, kOkX, kOkY) +
+        clickAfter("EVENT_POP_UP_CLOSED", 1, 50, kBackX, kTopY) +
+        drag("Menu - Squad", 2, 60, kClintCardX, kCardY, kLastSlotX, kSlotY) +
+        drag("EVENT_END_SPEECH", 3, 30, kVahineSlotX, kSlotY, kLastSlotX, kSlotY);
+    ASSERT_EQ(run("--seed 1 --frames 1400 --draw-every 100000 --trace trace.txt --read-dialogues " +
+                  std::to_string(kReading) + " --dialogue-shots squad" + script),
+              0)
+        << log();
+    EXPECT_EQ(log().find("cue never met"), std::string::npos) << log();
+
+    // Each step's dialogue ended, in the tutorial's order, each once.
+    const std::vector<std::string> trace = traceLines();
+    int previous = -1;
+    for (const char* dialogue : {"Tutos_chatsq", "Tutos_chatrc", "Tutos_chatpl", "Tutos_chatlp"}) {
+        SCOPED_TRACE(dialogue);
+        const int ended = find(trace, std::string(" EVENT_END_SPEECH CCString ") + dialogue);
+        EXPECT_GT(ended, previous);
+        EXPECT_LT(find(trace, std::string(" EVENT_END_SPEECH CCString ") + dialogue, ended + 1), 0);
+        previous = ended;
+    }
+    // The click on the hint's arrow turned it at once, over the pop-up; OK then closed the pop-up.
+    const int bought = find(trace, " Menu - Buy - Item");
+    const int welcomed = find(trace, " EVENT_END_SPEECH CCString Tutos_chatrc", bought);
+    ASSERT_GT(bought, 0);
+    ASSERT_GT(welcomed, bought);
+    EXPECT_EQ(frameOf(trace[static_cast<size_t>(welcomed)]),
+              frameOf(trace[static_cast<size_t>(bought)]) + 10);
+    EXPECT_GT(find(trace, " EVENT_POP_UP_CLOSED ", welcomed), welcomed);
+    // The squad the player made is the one saved: Clint recruited and in, Vahine last.
+    EXPECT_EQ(savedCreatureValue("clint", "status_locked"), "0");
+    EXPECT_EQ(savedCreatureValue("clint", "status_selected"), "1");
+    EXPECT_EQ(savedCreatureValue("vahine", "turnSpeed"), "4");
+    // Every page read is kept, whole, over its screen.
+    for (const char* page : {"Tutos_chatsq-1-1", "Tutos_chatsq-2-1", "Tutos_chatrc-1-1", "Tutos_chatpl-1-1",
+                             "Tutos_chatlp-1-1"}) {
+        kvengine::CCDecodedImage picture;
+        EXPECT_TRUE(keepShot("squad-" + std::string(page) + ".png", picture)) << page;
     }
 }
 

@@ -182,7 +182,8 @@ TEST_F(MissionProgramTest, TheOpeningDialogueFollowsTheObjectiveAndHoldsTheTurns
     }
     EXPECT_GT(find(lines, " EVENT_START_TURN KVKelvoPlayer ", ended), ended)
         << "the skip takes effect after them";
-    EXPECT_EQ(std::atoi(lines[ended].c_str()) + 20, kvtest::kM01aPlayStart) << lines[ended];
+    EXPECT_LE(std::atoi(lines[ended].c_str()) + 20, kvtest::kM01aPlayStart)
+        << "the plays would start while touches are still refused: " << lines[ended];
 
     // The dialogue's picture covers the window; its last text box (after a background reset) is
     // over the mission (build/screenshots/program_mission_opening_dialogue.png) and gone with it.
