@@ -197,9 +197,14 @@ void KVScrollScalableItem::centerOnSelectedItem() {
     m_scrollView->setDelegate(nullptr);
     m_scrollView->setContentOffset(offset);
     m_scrollView->setDelegate(delegate);
-    const float x = entry->getPosition().x + offset.x - windowSize().width / 2 + layer.x +
-                    menu->getPosition().x + getPosition().x;
+    const float x = entry->getPosition().x + offset.x - restingX(entry) + layer.x + menu->getPosition().x +
+                    getPosition().x;
     m_scrollView->jumpToContentOffset(CCPoint(x, offset.y));
+}
+
+float KVScrollScalableItem::restingX(const CCNode* entry) const {
+    if (m_mode != kCreatureCards || entry == nullptr) return windowSize().width / 2;
+    return KVScreenGrid::kMargin + entry->getContentSize().width * entry->getScaleX() / 2;
 }
 
 void KVScrollScalableItem::onEnter() {
@@ -235,6 +240,13 @@ void KVScrollScalableItem::onEnter() {
     content->addChildAtZWithTag(menu, 1, kMenuTag);
     addChildAtZWithTag(content, 1, kContentTag);
     menu->setPosition(CCPoint(menu->getPosition().x + total / 2 - m_pitch / 2, menu->getPosition().y));
+    // The current card stands first in its row, at the window's left margin, and the cards after it
+    // fill the width: a row opening on its first card would otherwise leave the window's left half
+    // empty and run off its right edge.
+    if (CCNode* first = m_mode == kCreatureCards ? menu->getChildByTag(0) : nullptr) {
+        const float drawnAt = first->getPosition().x + menu->getPosition().x + getPosition().x;
+        menu->setPosition(CCPoint(menu->getPosition().x + restingX(first) - drawnAt, menu->getPosition().y));
+    }
 
     const CCSize win = windowSize();
     CCNode* screen = m_mode == kCreatureCards ? getParent()

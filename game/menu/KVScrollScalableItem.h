@@ -20,8 +20,10 @@ class KVScrollViewMenu;
 /// and "status_locked") and are laid out in item-number order in a row; an overlay scroll view
 /// (drawn by the director above the scene) moves the row. The entry nearest the window centre is
 /// the current one: full scale and, in mode 1, the only tappable bubble; the others shrink with
-/// their distance. The owner (the parent) hears of a new current entry and of a tap through
-/// instant call actions, so synchronously. Display positions are the menu children's tags.
+/// their distance. The creature cards keep their size and the current card stands first, at the
+/// window's left margin, with the cards after it filling the row. The owner (the parent) hears of
+/// a new current entry and of a tap through instant call actions, so synchronously. Display positions are the
+/// menu children's tags.
 ///
 /// The row is built on every onEnter and its overlays removed on onExit. Hidden missions (status 1)
 /// get no bubble; locked ones (2) a locked bubble. The row has one empty position after the last
@@ -109,6 +111,9 @@ private:
     /// Whether the parent is told of a new current entry (the star panel or the staff display).
     bool hasEntryOwner() const;
     void layOutCreatureCards(KVScrollViewMenu* menu, int& selected, float& firstWidth);
+    /// Where the current entry's centre stands on the window: its middle, or in mode 2 half the
+    /// card in from the left margin, so that the row of cards starts at the margin.
+    float restingX(const kvengine::CCNode* entry) const;
     /// Runs the offset handler through an instant action, as the scroll view does.
     void reportOffset(float offset);
     /// Calls an owner's handler with a boxed index through an instant action on this item.

@@ -20,13 +20,13 @@
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitIcon.h"
 #include "game/menu/KVPortraitItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/screens/KVCharacterItem.h"
 
 using namespace kvengine;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kPopUpKindPearlLack = 1;
 
 CCPoint at(float x, float y) {
@@ -49,9 +49,6 @@ CCScene* KVEquipScreenView::createScene() {
 
 KVEquipScreenView::KVEquipScreenView() {
     (void)init();
-    const CCSize win = CCDirector::getInstance()->getWinSize();
-    const float w = win.width;
-    const bool wide = CCDirector::wideScreen != 0;
     addBackground(-1);
     struct Picture {
         const char* frame;
@@ -68,20 +65,12 @@ KVEquipScreenView::KVEquipScreenView() {
             addChildAtZWithTag(sprite, 1, -1);
         }
     }
-    const float rowY = wide ? w / 2 + w / 12 : w / 2 + w / 5;
     if (KVPearlCountItem* pearls = KVPearlCountItem::createLarge()) {
-        const CCSize size = pearls->getContentSize();
-        pearls->setAnchorPoint(CCPoint(1, 1));
-        pearls->setPosition(CCPoint(w / 2 + w / 3 + size.width / 2, rowY + size.height / 2));
+        KVScreenGrid::placePearlCounter(pearls);
         addChildAtZWithTag(pearls, 1, kPearlCounterTag);
     }
-    if (KVButton* back =
-            KVButton::createWithLabel(localizeString(kvdata::newString("Shop_Screen_Back")), 0, 0,
-                                      kBackButtonKind, this, menu_selector(KVEquipScreenView::backPressed))) {
-        addChildAtZWithTag(back, 2, kBackButtonTag);
-        back->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        back->setPosition(CCPoint(w / 2 - w / 3, rowY));
-    }
+    KVScreenGrid::addBackButton(this, "Shop_Screen_Back", this, menu_selector(KVEquipScreenView::backPressed),
+                                2, kBackButtonTag);
     // The arrows flank the card's name, above its rows of figures: their touch areas stop short
     // of the figures the card lets a player tap.
     constexpr float kArrowTouchScale = 1.5f;

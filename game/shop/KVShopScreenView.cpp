@@ -18,6 +18,7 @@
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/shop/KVShopInfoItem.h"
 
@@ -26,7 +27,6 @@ using kvdata::Dict;
 
 namespace {
 
-constexpr int kBackButtonKind = 17;
 constexpr int kStuffButtonKind = 5;
 constexpr int kHelmetsButtonKind = 6;
 constexpr int kKelvosButtonKind = 7;
@@ -146,7 +146,6 @@ KVShopScreenView::KVShopScreenView() {
     const float h = win.height;
     m_firstBuild = true;
     m_enteredFrom = KVMenuManager::getInstance()->getPreviousState();
-    const bool wide = isWide();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
 
     if (CCSprite* background = spriteOf("KV_Fond.png")) {
@@ -157,19 +156,13 @@ KVShopScreenView::KVShopScreenView() {
         lowerZone->setPosition(at(416, 270.25f));
         addChildAtZWithTag(lowerZone, 1, lowerZone->getTag());
     }
-    const float topY = wide ? w / 2 + w / 12 : w / 2 + w / 5;
-    if (KVButton* back = KVButton::createWithLabel(localised("Shop_Screen_Back"), 0, 0, kBackButtonKind, this,
-                                                   menu_selector(KVShopScreenView::onBackPressed))) {
-        back->setPosition(CCPoint(w / 2 - w / 3, topY));
-        addChildAtZWithTag(back, 2, kBackTag);
-    }
+    KVScreenGrid::addBackButton(this, "Shop_Screen_Back", this,
+                                menu_selector(KVShopScreenView::onBackPressed), 2, kBackTag);
     addTabButton("KV_BT_StuffSelect.png", "Shop_Screen_Stuff", kStuffButtonKind,
                  menu_selector(KVShopScreenView::onStuffTabPressed), at(kKelvosTabX + 2 * kTabStep, kTabY),
                  kStuffTabTag);
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
-    const CCSize counter = pearls->getContentSize();
-    pearls->setAnchorPoint(CCPoint(1, 1));
-    pearls->setPosition(CCPoint(w / 2 + w / 3 + counter.width / 2, topY + counter.height / 2));
+    KVScreenGrid::placePearlCounter(pearls);
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
     KVButtonItem* helmetsTab =
         addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,

@@ -19,14 +19,14 @@ namespace {
 
 // Window pixels from the top left, wide window: kiwa's card in the troops carousel, the straw hat
 // (the third icon of kiwa's helmet list), the train and back buttons.
-constexpr int kKiwaCardX = 612;
+constexpr int kKiwaCardX = 201;
 constexpr int kCardY = 462;
 constexpr int kStrawHatX = 611;
 constexpr int kHelmetY = 295;
 constexpr int kTrainX = 361;
 constexpr int kTrainY = 431;
-constexpr int kBackX = 160;
-constexpr int kBackY = 40;
+constexpr int kBackX = 95;
+constexpr int kBackY = 48;
 
 class EquipProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:

@@ -80,21 +80,28 @@ protected:
 };
 
 // Every screen of the family with a Back button: about, options, play mode, chapters, multiplayer
-// set-up, world map, troops.
-const int kScreensWithBack[] = {KVMenuManager::kAboutState,    KVMenuManager::kOptionsState,
-                                KVMenuManager::kPlayModeState, KVMenuManager::kStoryState,
-                                KVMenuManager::kHuddleState,   KVMenuManager::kWorldMapState,
-                                KVMenuManager::kTroopsState};
+// set-up, world map, troops, shop, equipment.
+const int kScreensWithBack[] = {
+    KVMenuManager::kAboutState,  KVMenuManager::kOptionsState, KVMenuManager::kPlayModeState,
+    KVMenuManager::kStoryState,  KVMenuManager::kHuddleState,  KVMenuManager::kWorldMapState,
+    KVMenuManager::kTroopsState, KVMenuManager::kShopState,    KVMenuManager::kEquipmentState};
 
 TEST_F(ScreenGridTest, TheBackButtonAndThePearlCounterStandInTheirCornersOnEveryScreen) {
     for (float width : {800.0f, 960.0f}) {
         useWidth(width);
         for (int state : kScreensWithBack) {
             SCOPED_TRACE("state " + std::to_string(state) + " at " + std::to_string(static_cast<int>(width)));
-            if (state == KVMenuManager::kWorldMapState)
+            if (state == KVMenuManager::kWorldMapState) {
                 openSoloMap();
-            else
+            } else {
+                // The equipment screen shows the creature the troops screen chose.
+                if (state == KVMenuManager::kEquipmentState) {
+                    auto* steev = new CCString("steev");
+                    KVMenuManager::getInstance()->setSelectedKelvoName(steev);
+                    steev->release();
+                }
                 open(state);
+            }
             std::vector<CCNode*> buttons;
             collect(director->getRunningScene(), "KVButton", buttons);
             std::vector<KVButton*> backs;
@@ -113,9 +120,10 @@ TEST_F(ScreenGridTest, TheBackButtonAndThePearlCounterStandInTheirCornersOnEvery
                 EXPECT_NEAR(box.origin.y + box.size.height / 2, back.origin.y + back.size.height / 2, 0.01f)
                     << "on the Back button's row";
             }
-            const bool hasCounter = state == KVMenuManager::kPlayModeState ||
-                                    state == KVMenuManager::kStoryState ||
-                                    state == KVMenuManager::kHuddleState;
+            const bool hasCounter =
+                state == KVMenuManager::kPlayModeState || state == KVMenuManager::kStoryState ||
+                state == KVMenuManager::kHuddleState || state == KVMenuManager::kShopState ||
+                state == KVMenuManager::kEquipmentState;
             EXPECT_EQ(counters.size(), hasCounter ? 1u : 0u);
         }
     }
@@ -288,6 +296,46 @@ TEST_F(ScreenGridTest, TheCreatureCardsShownStandInsideTheWindowsMargins) {
                 EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
             }
             EXPECT_GE(shown, 4) << "the current card and its neighbours";
+            view->nextPage(nullptr);
+            run(0.5f);
+        }
+    }
+}
+
+// The row of creature cards starts at the left margin and fills the width: the card a player is on
+// stands first, the cards after it follow up to the right margin, on opening and after each arrow
+// step.
+TEST_F(ScreenGridTest, TheCreatureCardRowStartsAtTheLeftMarginAndFillsTheWidth) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        open(KVMenuManager::kTroopsState);
+        auto* view = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+        ASSERT_NE(view, nullptr);
+        KVScrollScalableItem* cards = view->getCardCarousel();
+        ASSERT_NE(cards, nullptr);
+        ASSERT_GT(cards->getCount(), 10) << "more cards than the narrow window holds";
+        for (int step = 0; step < 2; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(static_cast<int>(width)));
+            EXPECT_EQ(cards->getCurrentIndex(), step);
+            float leftmost = width;
+            float rightmost = 0.0f;
+            for (int p = 0; p < cards->getCount(); ++p) {
+                CCNode* card = cards->getMenu()->getChildByTag(p);
+                if (card == nullptr || !card->isVisible()) continue;
+                const CCRect box = windowBox(card);
+                leftmost = std::min(leftmost, rectGetMinX(box));
+                rightmost = std::max(rightmost, rectGetMaxX(box));
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
+            }
+            const CCRect current = windowBox(cards->getMenu()->getChildByTag(step));
+            EXPECT_NEAR(rectGetMinX(current), 20.0f, 0.01f) << "the current card first, at the margin";
+            EXPECT_NEAR(leftmost, 20.0f, 0.01f) << "no card before it";
+            // Up to the last card, or as far as there is room for one more.
+            CCNode* last = cards->getMenu()->getChildByTag(cards->getCount() - 1);
+            if (last == nullptr || !last->isVisible())
+                EXPECT_GT(rightmost, width - 20.0f - cards->getPitch()) << "room left for another card";
+            else
+                EXPECT_NEAR(rightmost, rectGetMaxX(windowBox(last)), 0.01f);
             view->nextPage(nullptr);
             run(0.5f);
         }

@@ -35,7 +35,7 @@ const Tap kRoute[] = {
     {530, 361, 431}, // arm
     {570, 361, 431}, // recruit
     {610, 480, 394}, // OK
-    {660, 160, 40},  // Back
+    {660, 95, 48},   // Back
 };
 
 class ShopProgramTest : public ::testing::Test, protected kvtest::DriverProgram {

@@ -26,7 +26,7 @@ constexpr int kTroopsFrame = 381;
 // wide window and (284 + 90 k, 258) on the narrow one; the class icons 57 pixels above.
 constexpr int kSlotPitch = 90;
 // Clint's card, the fourth of the carousel at 960 x 600.
-constexpr int kClintCardX = 678;
+constexpr int kClintCardX = 275;
 constexpr int kCardY = 462;
 
 struct Size {
