@@ -76,8 +76,8 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
 # gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
-# of the sanitizers), which costs it about a twentieth more compile time and saves compiling the
-# tree a third time. The test programs and the whole-program runs turn the leak checker's
+# of the sanitizers, for the libraries the fuzzers run), which costs it a little more compile time
+# and saves compiling the tree a third time. The test programs and the whole-program runs turn the leak checker's
 # thread-local scan off (tests/support/LeakCheck.h), which on this C library can read a garbage
 # range at exit.
 fuzz_seconds=${FUZZ_SECONDS:-20}
