@@ -6,6 +6,11 @@ if(KELVOS_LLD)
   check_linker_flag(CXX -fuse-ld=lld KELVOS_HAVE_LLD)
   if(KELVOS_HAVE_LLD)
     add_link_options(-fuse-ld=lld)
+  else()
+    # Said aloud, since a build without it is slower and otherwise the same: a test program takes
+    # more than twice the processor time to link and three times as long to wait for.
+    message(WARNING "lld not found (Debian package lld): linking with the compiler's default linker, "
+                    "several times slower for the test programs")
   endif()
 endif()
 

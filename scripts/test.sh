@@ -11,11 +11,26 @@ export KELVOS_JOBS=$jobs
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Each step's time goes to the log, so a slow CI run shows where its time went; at the end come
-# the slowest tests of each suite, where a test run's time goes.
-step_name="" step_start=0
+# the slowest tests of each suite, where a test run's time goes. Beside the wall time each step
+# logs the processor time of everything it ran (user and system, all cores): on a shared or
+# throttled machine that is the figure that compares between runs.
+tick=$(getconf CLK_TCK)
+# cpu_ticks: processor time used so far by this shell and the children it has waited for.
+cpu_ticks() {
+  local stat
+  stat=$(</proc/$$/stat)
+  # The fields after the command name: utime, stime, cutime and cstime are the 12th to 15th.
+  set -- ${stat##*) }
+  echo $((${12} + ${13} + ${14} + ${15}))
+}
+step_name="" step_start=0 step_cpu=0
+step_done() {
+  local cpu=$(($(cpu_ticks) - step_cpu))
+  echo "== $step_name took $((SECONDS - step_start)) s, $((cpu / tick)) s of processor time"
+}
 step() {
-  [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
-  step_name=$* step_start=$SECONDS
+  [ -n "$step_name" ] && step_done
+  step_name=$* step_start=$SECONDS step_cpu=$(cpu_ticks)
   echo "== $* (at ${SECONDS} s)"
 }
 # slowest BUILD_DIR: the ten slowest tests of the suite run in BUILD_DIR, from ctest's log.
@@ -37,13 +52,13 @@ cases() {
 }
 finish() {
   local status=$?
-  [ -n "$step_name" ] && echo "== $step_name took $((SECONDS - step_start)) s"
+  [ -n "$step_name" ] && step_done
   # A listing that fails must not turn a green run red.
   slowest build || echo "== could not list the slowest tests in build"
   slowest build-asan || echo "== could not list the slowest tests in build-asan"
   cases build || true
   cases build-asan || true
-  echo "== done in ${SECONDS} s"
+  echo "== done in ${SECONDS} s, $(($(cpu_ticks) / tick)) s of processor time"
   exit "$status"
 }
 trap finish EXIT
@@ -61,8 +76,8 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
 # gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
-# of the sanitizers), which costs it about a twentieth more compile time and saves compiling the
-# tree a third time. The test programs and the whole-program runs turn the leak checker's
+# of the sanitizers, for the libraries the fuzzers run), which costs it a little more compile time
+# and saves compiling the tree a third time. The test programs and the whole-program runs turn the leak checker's
 # thread-local scan off (tests/support/LeakCheck.h), which on this C library can read a garbage
 # range at exit.
 fuzz_seconds=${FUZZ_SECONDS:-20}
