@@ -2,14 +2,10 @@
 // name fits its column at the one size both tables use, names and figures are drawn in that size
 // and in the ink that reads on the sand band, a name ends before its figure, and the figures and
 // the gains beside them end before the portrait list to the right of the table.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "MenuFixture.h"
 #include "engine/base/CCLocalizationManager.h"
-#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -43,29 +39,14 @@ bool sameColour(const ccColor3B& a, const ccColor3B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class StatTableTest : public menutest::MenuFixture {
+class StatTableTest : public menutest::WideMenuFixture {
 protected:
     void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
+        resetLanguageAtEnd = true;
+        removeSavedSettingsAtEnd = true;
+        WideMenuFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
-        setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void tearDownWithGL() override {
-        setDebugLogSink(nullptr);
-        KVGameSetup::getInstance()->setLanguage(0);
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
-        const char* home = std::getenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        if (home != nullptr)
-            std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : logLines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
+        captureLog();
     }
     /// The window x where the table must end: the portrait list begins a little further.
     static float tableRight() {
@@ -89,10 +70,6 @@ protected:
         EXPECT_LE(figures.right, tableRight()) << where << ": the figure reaches the portrait list";
     }
 
-    std::vector<std::string> logLines;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(StatTableTest, EveryStatNameFitsItsColumnAtTheSharedSizeInEveryLanguage) {

@@ -10,6 +10,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCSet.h"
@@ -222,6 +223,36 @@ CCNode* MenuFixture::runningChild(const char* className) const {
 void MenuFixture::screenshot(const std::string& name) const {
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
     EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
+}
+
+void WideMenuFixture::setUpWithGL() {
+    m_wide = CCDirector::wideScreen;
+    MenuFixture::setUpWithGL();
+    if (IsSkipped() || HasFatalFailure()) return;
+    CCDirector::wideScreen = 1;
+}
+
+void WideMenuFixture::tearDownWithGL() {
+    if (m_capturing) setDebugLogSink(nullptr);
+    m_capturing = false;
+    if (resetLanguageAtEnd) KVGameSetup::getInstance()->setLanguage(0);
+    MenuFixture::tearDownWithGL();
+    CCDirector::wideScreen = m_wide;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::error_code ignored;
+    if (removeSavedSettingsAtEnd && home != nullptr)
+        std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
+}
+
+void WideMenuFixture::captureLog() {
+    setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
+    m_capturing = true;
+}
+
+bool WideMenuFixture::logged(const std::string& part) const {
+    for (const std::string& line : logLines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
 }
 
 } // namespace menutest

@@ -86,4 +86,27 @@ private:
     kvengine::CCSet* m_touches = nullptr;
 };
 
+/// The menu services on the wide window (the context is 960 wide: the wide layout), the window
+/// kind put back after the test. A test asks for the log and the clean-up it needs.
+class WideMenuFixture : public MenuFixture {
+protected:
+    void setUpWithGL() override;
+    void tearDownWithGL() override;
+    /// Keeps the debug log's lines in logLines until the test ends.
+    void captureLog();
+    /// Whether a line of the captured log holds `part`.
+    bool logged(const std::string& part) const;
+
+    std::vector<std::string> logLines;
+    /// English again at the end, for a test that switches the language.
+    bool resetLanguageAtEnd = false;
+    /// The saved settings removed at the end, for a test that saves odd profiles (creatures
+    /// locked again, helmets on sale): the next test of the program starts from a fresh one.
+    bool removeSavedSettingsAtEnd = false;
+
+private:
+    int m_wide = 0;
+    bool m_capturing = false;
+};
+
 } // namespace menutest
