@@ -58,7 +58,6 @@ protected:
         CCNode* menu = parent != nullptr ? parent->getChildByTag(menuTag) : nullptr;
         return menu != nullptr ? menu->getChildByTag(buttonTag) : nullptr;
     }
-
 };
 
 TEST_F(ShopCaptionsTest, ClassNamesStandUnderTheirButtonsAtOneSizeAndTheTabsAreEvenlySpaced) {

@@ -69,7 +69,6 @@ protected:
         EXPECT_LE(names.right, figures.left) << where << ": the name runs into its figure";
         EXPECT_LE(figures.right, tableRight()) << where << ": the figure reaches the portrait list";
     }
-
 };
 
 TEST_F(StatTableTest, EveryStatNameFitsItsColumnAtTheSharedSizeInEveryLanguage) {
