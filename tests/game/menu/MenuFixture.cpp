@@ -3,6 +3,8 @@
 #include "support/Screenshot.h"
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -223,6 +225,13 @@ CCNode* MenuFixture::runningChild(const char* className) const {
 void MenuFixture::screenshot(const std::string& name) const {
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
     EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
+}
+
+CCRect windowBox(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPointZero);
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
 void WideMenuFixture::setUpWithGL() {

@@ -25,6 +25,9 @@ class CCTouch;
 
 namespace menutest {
 
+/// The box a node covers on the window, in points, whatever its scale or flip.
+kvengine::CCRect windowBox(kvengine::CCNode* node);
+
 /// Records the notifications it observes, by name.
 class Recorder : public kvengine::CCObject {
 public:
