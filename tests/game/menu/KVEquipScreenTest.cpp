@@ -42,13 +42,7 @@ protected:
         captureLog();
     }
     KVEquipScreenView* open(const char* creature) {
-        auto* name = new CCString(creature);
-        menu->setSelectedKelvoName(name);
-        name->release();
-        menu->changeState(KVMenuManager::kEquipmentState);
-        frame();
-        CCScene* scene = director->getRunningScene();
-        view = scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
+        view = openEquipment(creature);
         return view;
     }
     KVCharacterItem* card() const {

@@ -45,15 +45,8 @@ std::string textOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
-class ShopCaptionsTest : public menutest::WideMenuFixture {
+class ShopCaptionsTest : public menutest::WideLanguageFixture {
 protected:
-    void setUpWithGL() override {
-        resetLanguageAtEnd = true;
-        removeSavedSettingsAtEnd = true;
-        WideMenuFixture::setUpWithGL();
-        if (IsSkipped() || HasFatalFailure()) return;
-        captureLog();
-    }
     static CCNode* buttonIn(CCNode* parent, int menuTag, int buttonTag) {
         CCNode* menu = parent != nullptr ? parent->getChildByTag(menuTag) : nullptr;
         return menu != nullptr ? menu->getChildByTag(buttonTag) : nullptr;

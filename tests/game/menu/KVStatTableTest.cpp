@@ -39,15 +39,8 @@ bool sameColour(const ccColor3B& a, const ccColor3B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class StatTableTest : public menutest::WideMenuFixture {
+class StatTableTest : public menutest::WideLanguageFixture {
 protected:
-    void setUpWithGL() override {
-        resetLanguageAtEnd = true;
-        removeSavedSettingsAtEnd = true;
-        WideMenuFixture::setUpWithGL();
-        if (IsSkipped() || HasFatalFailure()) return;
-        captureLog();
-    }
     /// The window x where the table must end: the portrait list begins a little further.
     static float tableRight() {
         return kvstattable::kTableRight + (CCDirector::wideScreen != 0 ? 64.0f : 0.0f);
@@ -122,7 +115,6 @@ TEST_F(StatTableTest, EveryShopPanelListsItsStatsInOneSizeBetweenThePortraitAndT
 }
 
 TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelmetList) {
-    KVMenuManager* menu = KVMenuManager::getInstance();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     int cards = 0;
     for (int language = 0; language < 5; ++language) {
@@ -130,14 +122,7 @@ TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelm
         // One creature of each class: the fifth row names the class's own stat.
         for (const char* creature : {"clint", "steev", "vahine", "kiwa"}) {
             ASSERT_NE(profile->getKelvoRecord(creature), nullptr) << creature;
-            auto* name = new CCString(creature);
-            menu->setSelectedKelvoName(name);
-            name->release();
-            menu->changeState(KVMenuManager::kEquipmentState);
-            frame();
-            CCScene* scene = director->getRunningScene();
-            auto* view =
-                scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
+            KVEquipScreenView* view = openEquipment(creature);
             ASSERT_NE(view, nullptr) << creature;
             auto* card = dynamic_cast<KVCharacterItem*>(view->getChildByTag(KVEquipScreenView::kCardTag));
             ASSERT_NE(card, nullptr) << creature;

@@ -16,6 +16,7 @@
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCSet.h"
+#include "engine/base/CCString.h"
 #include "engine/base/CCUserDefaults.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -30,6 +31,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/screens/KVEquipScreenView.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/sound/KVSoundManager.h"
 
@@ -256,6 +258,16 @@ void WideMenuFixture::tearDownWithGL() {
 void WideMenuFixture::captureLog() {
     setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
     m_capturing = true;
+}
+
+KVEquipScreenView* WideMenuFixture::openEquipment(const char* creature) {
+    auto* name = new CCString(creature);
+    KVMenuManager::getInstance()->setSelectedKelvoName(name);
+    name->release();
+    KVMenuManager::getInstance()->changeState(KVMenuManager::kEquipmentState);
+    frame();
+    CCScene* scene = director->getRunningScene();
+    return scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
 }
 
 bool WideMenuFixture::logged(const std::string& part) const {

@@ -23,6 +23,8 @@ class CCString;
 class CCTouch;
 } // namespace kvengine
 
+class KVEquipScreenView;
+
 namespace menutest {
 
 /// The box a node covers on the window, in points, whatever its scale or flip.
@@ -99,6 +101,9 @@ protected:
     void captureLog();
     /// Whether a line of the captured log holds `part`.
     bool logged(const std::string& part) const;
+    /// The equipment screen of `creature`, as the troops screen opens it, after the frame that
+    /// shows it; null when it did not open.
+    KVEquipScreenView* openEquipment(const char* creature);
 
     std::vector<std::string> logLines;
     /// English again at the end, for a test that switches the language.
@@ -110,6 +115,19 @@ protected:
 private:
     int m_wide = 0;
     bool m_capturing = false;
+};
+
+/// The wide window for a test that switches the language: the log kept from the start, English
+/// and a fresh profile again at the end.
+class WideLanguageFixture : public WideMenuFixture {
+protected:
+    void setUpWithGL() override {
+        resetLanguageAtEnd = true;
+        removeSavedSettingsAtEnd = true;
+        WideMenuFixture::setUpWithGL();
+        if (IsSkipped() || HasFatalFailure()) return;
+        captureLog();
+    }
 };
 
 } // namespace menutest
