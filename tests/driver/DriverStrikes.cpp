@@ -31,10 +31,13 @@ KVGameModel* runningModel() {
     return scene != nullptr ? scene->getGameModel() : nullptr;
 }
 
-// The map's holes, rectangles in metres.
+} // namespace
+
+namespace kvdriver {
+
 std::vector<CCRect> holesOf(kvengine::CCTMXTiledMap* map) {
     std::vector<CCRect> out;
-    kvengine::CCTMXObjectGroup* holes = map->findObjectGroupByName("Holes");
+    kvengine::CCTMXObjectGroup* holes = map != nullptr ? map->findObjectGroupByName("Holes") : nullptr;
     if (holes == nullptr || holes->getObjects() == nullptr) return out;
     for (kvengine::CCTMXObject* hole : *holes->getObjects()) {
         auto metres = [hole](const char* key) {
@@ -45,6 +48,27 @@ std::vector<CCRect> holesOf(kvengine::CCTMXTiledMap* map) {
     }
     return out;
 }
+
+bool clearOfHoles(const CCPoint& from, const CCPoint& to, float radius, const std::vector<CCRect>& holes) {
+    const float length = std::hypot(to.x - from.x, to.y - from.y);
+    const int steps = std::max(1, static_cast<int>(length / 0.25f));
+    for (int i = 1; i <= steps; ++i) {
+        const float share = static_cast<float>(i) / static_cast<float>(steps);
+        const CCPoint p(from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
+        for (const CCRect& hole : holes)
+            if (p.x > hole.origin.x - radius && p.x < hole.origin.x + hole.size.width + radius &&
+                p.y > hole.origin.y - radius && p.y < hole.origin.y + hole.size.height + radius)
+                return false;
+    }
+    return true;
+}
+
+} // namespace kvdriver
+
+namespace {
+
+using kvdriver::clearOfHoles;
+using kvdriver::holesOf;
 
 // Whether a disc of `radius` metres at `p` lies in open water: on the map and on no rock tile.
 bool inOpenWater(kvengine::CCTMXTiledMap* map, kvengine::CCTMXLayer* reef, const CCPoint& p, float radius) {
@@ -65,21 +89,6 @@ bool inOpenWater(kvengine::CCTMXTiledMap* map, kvengine::CCTMXLayer* reef, const
         if (reef->getGIDs()[static_cast<size_t>(row) * static_cast<size_t>(layerColumns) +
                             static_cast<size_t>(column)] != 0)
             return false;
-    }
-    return true;
-}
-
-// Whether a disc of `radius` metres going straight from `from` to `to` stays clear of every hole.
-bool clearOfHoles(const CCPoint& from, const CCPoint& to, float radius, const std::vector<CCRect>& holes) {
-    const float length = std::hypot(to.x - from.x, to.y - from.y);
-    const int steps = std::max(1, static_cast<int>(length / 0.25f));
-    for (int i = 1; i <= steps; ++i) {
-        const float share = static_cast<float>(i) / static_cast<float>(steps);
-        const CCPoint p(from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
-        for (const CCRect& hole : holes)
-            if (p.x > hole.origin.x - radius && p.x < hole.origin.x + hole.size.width + radius &&
-                p.y > hole.origin.y - radius && p.y < hole.origin.y + hole.size.height + radius)
-                return false;
     }
     return true;
 }

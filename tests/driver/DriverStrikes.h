@@ -13,7 +13,18 @@
 
 #include "engine/base/CCGeometry.h"
 
+namespace kvengine {
+class CCTMXTiledMap;
+}
+
 namespace kvdriver {
+
+/// The holes ("Holes") of `map`, rectangles in metres; none without a map.
+std::vector<kvengine::CCRect> holesOf(kvengine::CCTMXTiledMap* map);
+
+/// Whether a disc of `radius` metres going straight from `from` to `to` stays clear of every hole.
+bool clearOfHoles(const kvengine::CCPoint& from, const kvengine::CCPoint& to, float radius,
+                  const std::vector<kvengine::CCRect>& holes);
 
 class StrikeHand {
 public:

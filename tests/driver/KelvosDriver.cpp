@@ -1117,7 +1117,7 @@ private:
             for (const int side : {1, -1}) {
                 const float a = heading + side * turn * 0.3f;
                 const CCPoint to(cx + std::cos(a) * kStep, cy + std::sin(a) * kStep);
-                if (pathClear(from, to, radius, holes)) {
+                if (kvdriver::clearOfHoles(from, to, radius, holes)) {
                     launchToward(frame, "push (swim)", to.x, to.y, length);
                     return;
                 }
@@ -1165,37 +1165,9 @@ private:
 
     // The holes of the running mission's map ("Holes"), as rectangles in metres.
     static std::vector<CCRect> mapHoles() {
-        std::vector<CCRect> out;
         auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
         KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
-        CCTMXTiledMap* map = model != nullptr ? model->getTileMap() : nullptr;
-        CCTMXObjectGroup* holes = map != nullptr ? map->findObjectGroupByName("Holes") : nullptr;
-        for (unsigned i = 0;
-             holes != nullptr && holes->getObjects() != nullptr && i < holes->getObjects()->count(); ++i) {
-            CCTMXObject* hole = holes->getObjects()->objectAtIndex(i);
-            auto metres = [hole](const char* key) {
-                CCString* value = hole->objectForKey(key);
-                return value != nullptr ? std::atoi(value->c_str()) * KVGameplayLayer::kMetresPerPoint : 0.0f;
-            };
-            out.emplace_back(metres("x"), metres("y"), metres("width"), metres("height"));
-        }
-        return out;
-    }
-
-    // Whether a pawn of `radius` metres going straight from `from` to `to` stays clear of every hole.
-    static bool pathClear(const CCPoint& from, const CCPoint& to, float radius,
-                          const std::vector<CCRect>& holes) {
-        const float length = std::hypot(to.x - from.x, to.y - from.y);
-        const int steps = std::max(1, static_cast<int>(length / 0.25f));
-        for (int i = 1; i <= steps; ++i) {
-            const float share = static_cast<float>(i) / static_cast<float>(steps);
-            const CCPoint p(from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share);
-            for (const CCRect& hole : holes)
-                if (p.x > hole.origin.x - radius && p.x < hole.origin.x + hole.size.width + radius &&
-                    p.y > hole.origin.y - radius && p.y < hole.origin.y + hole.size.height + radius)
-                    return false;
-        }
-        return true;
+        return kvdriver::holesOf(model != nullptr ? model->getTileMap() : nullptr);
     }
 
     // Where the current pawn (at `from`, `radius` metres) should strike a pawn at (x, y) so that
@@ -1222,7 +1194,7 @@ private:
             const CCPoint strike(x - (hx - x) / distance * reach, y - (hy - y) / distance * reach);
             if (strike.x < reach || strike.y < reach || strike.x > width - reach || strike.y > height - reach)
                 continue;
-            if (!pathClear(from, strike, radius, holes)) continue;
+            if (!kvdriver::clearOfHoles(from, strike, radius, holes)) continue;
             if (!found || distance < push) {
                 found = true;
                 push = distance;

@@ -110,6 +110,13 @@ bool isAncestor(CCNode* ancestor, CCNode* node) {
     return false;
 }
 
+// A picture a caption may stand on or run across: a drawn, visible picture that is neither text,
+// nor a speck of decoration, nor one of the caption's own children.
+bool mayBackCaption(CCNode* caption, CCNode* candidate) {
+    return isPicture(candidate) && !isLabel(candidate) && !isTransparent(candidate) &&
+           !isDecoration(candidate) && !isAncestor(caption, candidate);
+}
+
 // The caption of a button that carries nothing else: the label is a child of a menu item whose
 // other children are its own pictures. A price beside a pearl, or a count beside an icon, is
 // placed with its neighbour and stands off the middle on purpose.
@@ -365,10 +372,7 @@ const LayoutCheck::Drawn* LayoutCheck::pictureUnder(const Drawn& label, const Bo
     for (const Drawn& drawn : m_drawn) {
         if (drawn.order >= label.order) break;
         CCNode* candidate = drawn.node;
-        if (!isPicture(candidate) || isLabel(candidate) || isTransparent(candidate) ||
-            isDecoration(candidate))
-            continue;
-        if (isAncestor(label.node, candidate)) continue;
+        if (!mayBackCaption(label.node, candidate)) continue;
         const Box b = worldBox(candidate);
         if (!b.contains(cx, cy)) continue;
         if (b.width() >= m_window.width * 0.9f && b.height() >= m_window.height * 0.9f) continue;
@@ -393,9 +397,7 @@ void LayoutCheck::checkCentring(const Drawn& label, const Box& ink, const Drawn*
     for (const Drawn& drawn : m_drawn) {
         if (drawn.order >= label.order) break;
         CCNode* bar = drawn.node;
-        if ((under != nullptr && bar == under->node) || !isPicture(bar) || isLabel(bar) ||
-            isTransparent(bar) || isDecoration(bar) || isAncestor(node, bar))
-            continue;
+        if ((under != nullptr && bar == under->node) || !mayBackCaption(node, bar)) continue;
         const Box b = worldBox(bar);
         if (std::abs((b.left + b.right) / 2 - middle) > kSlack * 2) continue;
         if (b.width() < ink.width() || b.height() < ink.height() * 0.75f || b.height() > ink.height() * 4)
@@ -441,10 +443,7 @@ void LayoutCheck::checkEdgesUnder(const Drawn& label, const Box& ink, const Draw
         // What the picture it stands on hides is not seen under it.
         if (under != nullptr && drawn.order < under->order) continue;
         CCNode* candidate = drawn.node;
-        if (!isPicture(candidate) || isLabel(candidate) || isTransparent(candidate) ||
-            isDecoration(candidate))
-            continue;
-        if (isAncestor(label.node, candidate)) continue;
+        if (!mayBackCaption(label.node, candidate)) continue;
         const Box b = worldBox(candidate);
         if (b.width() >= m_window.width * 0.9f && b.height() >= m_window.height * 0.9f) continue;
         // Specks smaller than the letters are marks beside the text, not what it stands on.

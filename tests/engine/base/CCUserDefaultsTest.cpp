@@ -299,15 +299,23 @@ std::string describe(CCMutableDictionary<std::string, CCObject*>* dictionary) {
     return out;
 }
 
+// The played profile saved, and the settings let go so that the next instance loads the file:
+// false when the save failed. `path` is the file; `content`, when given, what the profile held.
+bool saveFilledProfile(std::string& path, std::string* content = nullptr) {
+    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+    fillProfile(defaults);
+    const bool saved = defaults->save();
+    path = defaults->path();
+    if (content != nullptr) *content = describe(defaults);
+    defaults->release();
+    return saved;
+}
+
 } // namespace
 
 TEST_F(UserDefaultsTest, ADamagedSaveIsKeptAsideAndTheLastGoodCopyLoads) {
-    CCUserDefaults* defaults = CCUserDefaults::getInstance();
-    fillProfile(defaults);
-    ASSERT_TRUE(defaults->save());
-    const std::string path = defaults->path();
-    const std::string expected = describe(defaults);
-    defaults->release();
+    std::string path, expected;
+    ASSERT_TRUE(saveFilledProfile(path, &expected));
     const std::string pristine = readBytes(path);
     ASSERT_FALSE(pristine.empty());
 
@@ -320,7 +328,7 @@ TEST_F(UserDefaultsTest, ADamagedSaveIsKeptAsideAndTheLastGoodCopyLoads) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
         log.clear();
 
-        defaults = CCUserDefaults::getInstance();
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
         EXPECT_EQ(describe(defaults), expected) << "bit " << i % 8 << " of byte " << i;
         if (fs::exists(path + ".bad")) {
             ++damaged;
@@ -357,11 +365,8 @@ TEST_F(UserDefaultsTest, ASaveWithoutACheckStillLoads) {
 }
 
 TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
-    CCUserDefaults* defaults = CCUserDefaults::getInstance();
-    fillProfile(defaults);
-    ASSERT_TRUE(defaults->save());
-    const std::string path = defaults->path();
-    defaults->release();
+    std::string path;
+    ASSERT_TRUE(saveFilledProfile(path));
     std::string flipped = readBytes(path);
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
 
@@ -377,7 +382,7 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
         if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
         log.clear();
 
-        defaults = CCUserDefaults::getInstance();
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
         EXPECT_EQ(defaults->count(), 0u);
         EXPECT_EQ(readBytes(path + ".bad"), flipped);
         EXPECT_TRUE(logged("fail their check"));
@@ -390,12 +395,8 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
 // program killed, or the disk full so that the save fails. When recovery left no file, the next
 // start began a fresh profile without a word, and its first save overwrote the copy.
 TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextSave) {
-    CCUserDefaults* defaults = CCUserDefaults::getInstance();
-    fillProfile(defaults);
-    ASSERT_TRUE(defaults->save());
-    const std::string path = defaults->path();
-    const std::string expected = describe(defaults);
-    defaults->release();
+    std::string path, expected;
+    ASSERT_TRUE(saveFilledProfile(path, &expected));
     std::string flipped = readBytes(path);
     flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 2);
 
@@ -415,7 +416,7 @@ TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextS
         log.clear();
 
         if (c.then == Then::DiskFullFromTheStart) setFileWriteFunction(failingWrite);
-        defaults = CCUserDefaults::getInstance();
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
         EXPECT_EQ(describe(defaults), expected) << "recovered from the copy";
         EXPECT_TRUE(logged("loaded the last good copy"));
         if (c.then == Then::DiskFullFromTheStart) {

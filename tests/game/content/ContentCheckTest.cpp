@@ -40,17 +40,6 @@ std::set<std::string> sheetFrames(const std::string& sheetName) {
     return names;
 }
 
-// The five text tables (released by the caller); a table that does not load fails the test.
-std::vector<kvengine::CCLocalizationManager*> loadTextTables() {
-    std::vector<kvengine::CCLocalizationManager*> tables;
-    for (const char* folder : {"English", "fr", "es", "de", "it"}) {
-        tables.push_back(new kvengine::CCLocalizationManager());
-        EXPECT_TRUE(tables.back()->loadStringsFile(std::string(folder) + ".lproj/localizable.strings"))
-            << folder;
-    }
-    return tables;
-}
-
 std::string frameName(const std::string& sprite, const std::string& word, int number) {
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, "%s_%s_%02d.png", sprite.c_str(), word.c_str(), number);
@@ -1213,20 +1202,8 @@ TEST(ContentCheck, DialoguesFindTheirTextsPortraitsAndPictures) {
     const std::set<std::string> portraits = sheetFrames("characterchatter_TC4_ss");
     const std::set<std::string> badges = sheetFrames("characterchatter2_TC4_ss");
     const std::vector<kvengine::CCLocalizationManager*> tables = loadTextTables();
-    auto lower = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
     // Every dialogue file the content ships, the tutorial's and the missions'.
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 11 && name.compare(name.size() - 11, 11, "_CHAT.plist") == 0) files.push_back(name);
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = dialogueFiles();
     for (const char* needed : {"Tutos_CHAT.plist", "M01a_CHAT.plist"})
         EXPECT_NE(std::find(files.begin(), files.end(), needed), files.end()) << needed;
     std::set<std::string> identifiers;
@@ -1248,12 +1225,12 @@ TEST(ContentCheck, DialoguesFindTheirTextsPortraitsAndPictures) {
                 }
                 if (key.rfind("Dialog", 0) != 0) continue;
                 EXPECT_FALSE(textAt(step, "reset_background").empty()) << id << " " << key;
-                const std::string kelvo = lower(textAt(step, "kelvo_name"));
+                const std::string kelvo = lowerCase(textAt(step, "kelvo_name"));
                 EXPECT_TRUE(portraits.count(kelvo + "_chatter.png")) << id << " " << kelvo;
                 EXPECT_TRUE(badges.count(kelvo + "_chatterLight.png")) << id << " " << kelvo;
                 const std::string animation = textAt(step, "animation_name");
                 if (!animation.empty()) {
-                    EXPECT_TRUE(sheetFrames(lower(animation) + "_ss").count(animation + "01.png"))
+                    EXPECT_TRUE(sheetFrames(lowerCase(animation) + "_ss").count(animation + "01.png"))
                         << animation;
                 }
                 const std::string text = textAt(step, "text_name");

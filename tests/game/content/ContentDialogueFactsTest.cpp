@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,23 +22,10 @@ struct Line {
     std::string key;      // its "text_name"
 };
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // Every text step of every dialogue file the content ships.
 std::vector<Line> dialogueLines() {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 11 && name.compare(name.size() - 11, 11, "_CHAT.plist") == 0) files.push_back(name);
-    }
     std::vector<Line> lines;
-    for (const std::string& file : files) {
+    for (const std::string& file : dialogueFiles()) {
         Dict* dialogues = loadPlist(file);
         EXPECT_NE(dialogues, nullptr) << file;
         for (const std::string& id : keysOf(dialogues))
@@ -47,7 +33,7 @@ std::vector<Line> dialogueLines() {
                 if (step.rfind("Dialog", 0) == 0) {
                     Dict* dict = dictAt(dictAt(dialogues, id), step);
                     lines.push_back(
-                        {id + " " + step, lower(textAt(dict, "kelvo_name")), textAt(dict, "text_name")});
+                        {id + " " + step, lowerCase(textAt(dict, "kelvo_name")), textAt(dict, "text_name")});
                 }
     }
     return lines;
@@ -100,9 +86,8 @@ TEST(ContentDialogueFacts, AKelvoNamedWithAClassOrAPriceHasThatClassAndPrice) {
     const std::vector<Line> lines = dialogueLines();
     ASSERT_GT(lines.size(), 50u);
     int checked = 0;
-    for (const char* folder : {"English", "fr", "es", "de", "it"}) {
-        auto* table = new kvengine::CCLocalizationManager();
-        EXPECT_TRUE(table->loadStringsFile(std::string(folder) + ".lproj/localizable.strings")) << folder;
+    for (const char* folder : kTextFolders) {
+        kvengine::CCLocalizationManager* table = loadTextTable(folder);
         for (const Line& line : lines) {
             const std::string text = textOf(table, line.key);
             // The kelvos the line names, by their shown names.

@@ -78,12 +78,7 @@ TEST_F(ContentRules, EveryRuleFileLoadsWholeAndFindsWhatItNames) {
     const std::vector<std::string> files = ruleFiles();
     for (const char* needed : {"M01a_RULE", "M01b_RULE"})
         EXPECT_NE(std::find(files.begin(), files.end(), needed), files.end()) << needed;
-    std::vector<kvengine::CCLocalizationManager*> tables;
-    for (const char* folder : {"English", "fr", "es", "de", "it"}) {
-        tables.push_back(new kvengine::CCLocalizationManager());
-        EXPECT_TRUE(tables.back()->loadStringsFile(std::string(folder) + ".lproj/localizable.strings"))
-            << folder;
-    }
+    const std::vector<kvengine::CCLocalizationManager*> tables = loadTextTables();
     KVGameParameters* parameters = KVGameParameters::getInstance();
     Dict* music = dictAt(loadPlist("kelvos_music.fev"), "events");
 

@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/base/CCAutoreleasePoolStack.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/files/CCFileUtils.h"
 #include "engine/files/CCPlistReader.h"
 #include "engine/files/CCResourceIndex.h"
@@ -98,6 +103,37 @@ bool loadStringsTable(const std::string& path, std::vector<std::pair<std::string
         pos = valueEnd + 2;
     }
     return true;
+}
+
+kvengine::CCLocalizationManager* loadTextTable(const char* folder) {
+    auto* table = new kvengine::CCLocalizationManager();
+    EXPECT_TRUE(table->loadStringsFile(std::string(folder) + ".lproj/localizable.strings")) << folder;
+    return table;
+}
+
+std::vector<kvengine::CCLocalizationManager*> loadTextTables() {
+    std::vector<kvengine::CCLocalizationManager*> tables;
+    for (const char* folder : kTextFolders)
+        tables.push_back(loadTextTable(folder));
+    return tables;
+}
+
+std::vector<std::string> dialogueFiles() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, "_CHAT.plist") == 0) files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 } // namespace kvcontenttest

@@ -8,6 +8,10 @@
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCString.h"
 
+namespace kvengine {
+class CCLocalizationManager;
+}
+
 namespace kvcontenttest {
 
 using Dict = kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>;
@@ -36,5 +40,19 @@ std::vector<std::string> textsOf(Array* array);
 /// file layer; false when the file is missing or has no byte-order mark.
 [[nodiscard]] bool loadStringsTable(const std::string& path,
                                     std::vector<std::pair<std::string, std::u16string>>& entries);
+
+/// The folders of the five text tables, English first.
+inline constexpr const char* kTextFolders[] = {"English", "fr", "es", "de", "it"};
+/// The text table of one of kTextFolders, released by the caller; a table that does not load
+/// fails the test.
+kvengine::CCLocalizationManager* loadTextTable(const char* folder);
+/// The five text tables in kTextFolders' order (released by the caller).
+std::vector<kvengine::CCLocalizationManager*> loadTextTables();
+
+/// The dialogue files the content ships (the "_CHAT.plist" files of data/chatter), sorted.
+std::vector<std::string> dialogueFiles();
+
+/// `text` with its ASCII letters in lower case.
+std::string lowerCase(std::string text);
 
 } // namespace kvcontenttest

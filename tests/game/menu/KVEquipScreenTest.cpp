@@ -4,13 +4,10 @@
 // what is saved, and the sheets the card loads and unloads.
 #include "game/screens/KVEquipScreenView.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MenuFixture.h"
-#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/base/CCUserDefaults.h"
@@ -33,36 +30,19 @@ using namespace kvengine;
 
 namespace {
 
-class EquipTest : public menutest::MenuFixture {
+class EquipTest : public menutest::WideMenuFixture {
 protected:
     void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
+        // These tests save odd profiles.
+        removeSavedSettingsAtEnd = true;
+        WideMenuFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
         menu = KVMenuManager::getInstance();
         profile = KVPlayerParameters::getInstance();
-        setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void tearDownWithGL() override {
-        setDebugLogSink(nullptr);
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
-        // These tests save odd profiles (creatures locked again, helmets on sale): the next test
-        // of the program starts from a fresh one.
-        const char* home = std::getenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        if (home != nullptr)
-            std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
+        captureLog();
     }
     KVEquipScreenView* open(const char* creature) {
-        auto* name = new CCString(creature);
-        menu->setSelectedKelvoName(name);
-        name->release();
-        menu->changeState(KVMenuManager::kEquipmentState);
-        frame();
-        CCScene* scene = director->getRunningScene();
-        view = scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
+        view = openEquipment(creature);
         return view;
     }
     KVCharacterItem* card() const {
@@ -111,19 +91,9 @@ protected:
     void setHelmetStatus(const std::string& name, int status) {
         kvdata::setInt(profile->getHelmetRecord(name), "status_locked", status);
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : logLines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
     KVMenuManager* menu = nullptr;
     KVPlayerParameters* profile = nullptr;
     KVEquipScreenView* view = nullptr;
-    std::vector<std::string> logLines;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {

@@ -2,7 +2,6 @@
 // portrait stand inside the frame's water, clear of its rim, in every language and at both widths.
 #include "MenuFixture.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/base/CCArray.h"
@@ -19,12 +18,7 @@ using namespace kvengine;
 
 namespace {
 
-CCRect windowBox(CCNode* node) {
-    const CCSize size = node->getContentSize();
-    const CCPoint a = node->convertToWorldSpace(CCPointZero);
-    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
-    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
+using menutest::windowBox;
 
 // The message pop-up's view at or under `node`.
 CCNode* findView(CCNode* node) {

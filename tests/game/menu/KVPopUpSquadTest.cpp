@@ -22,13 +22,11 @@ using namespace kvengine;
 
 namespace {
 
-class SquadPopUpTest : public menutest::MenuFixture {
+class SquadPopUpTest : public menutest::WideMenuFixture {
 protected:
     void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
+        WideMenuFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
         menu = KVMenuManager::getInstance();
         profile = KVPlayerParameters::getInstance();
         recorder = new menutest::Recorder();
@@ -37,8 +35,7 @@ protected:
     void tearDownWithGL() override {
         if (recorder != nullptr) recorder->release();
         recorder = nullptr;
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
+        WideMenuFixture::tearDownWithGL();
     }
     /// A team of three (steev 1 with the straw hat, vahine 2, kiwa 3) on the troops screen, with
     /// `selected` as the menu manager's selected creature, and the squad pop-up over it.
@@ -80,9 +77,6 @@ protected:
     KVMenuManager* menu = nullptr;
     KVPlayerParameters* profile = nullptr;
     menutest::Recorder* recorder = nullptr;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(SquadPopUpTest, TheTeamStandsOnTheFrameInNameOrderWithTheirHelmets) {

@@ -35,13 +35,7 @@ using namespace kvengine;
 
 namespace {
 
-// The box a node covers on the window.
-CCRect windowBox(CCNode* node) {
-    const CCSize size = node->getContentSize();
-    const CCPoint a = node->convertToWorldSpace(CCPointZero);
-    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
-    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
+using menutest::windowBox;
 
 // Every node under `root` that is kind of `className`, depth first.
 void collect(CCNode* root, const char* className, std::vector<CCNode*>& found) {

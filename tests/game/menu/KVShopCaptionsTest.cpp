@@ -3,15 +3,12 @@
 // evenly spaced with their captions inside them; the Stuff tab names its items by their titles;
 // and the item pop-up's texts for a locked consumable come from the player's language.
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "MenuFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLocalizationManager.h"
-#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -48,39 +45,12 @@ std::string textOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
-class ShopCaptionsTest : public menutest::MenuFixture {
+class ShopCaptionsTest : public menutest::WideLanguageFixture {
 protected:
-    void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
-        if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
-        setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void tearDownWithGL() override {
-        setDebugLogSink(nullptr);
-        KVGameSetup::getInstance()->setLanguage(0);
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
-        const char* home = std::getenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        if (home != nullptr)
-            std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : logLines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
     static CCNode* buttonIn(CCNode* parent, int menuTag, int buttonTag) {
         CCNode* menu = parent != nullptr ? parent->getChildByTag(menuTag) : nullptr;
         return menu != nullptr ? menu->getChildByTag(buttonTag) : nullptr;
     }
-
-    std::vector<std::string> logLines;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(ShopCaptionsTest, ClassNamesStandUnderTheirButtonsAtOneSizeAndTheTabsAreEvenlySpaced) {

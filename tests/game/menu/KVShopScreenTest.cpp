@@ -58,22 +58,16 @@ std::string textOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
-class ShopTest : public menutest::MenuFixture {
+class ShopTest : public menutest::WideMenuFixture {
 protected:
     void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
+        WideMenuFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
         menu = KVMenuManager::getInstance();
         profile = KVPlayerParameters::getInstance();
         // Offered: the creatures and helmets named, nothing else; 5000 pearls.
         offer({"clint", "sammo"}, {"diving_goggles", "shell_helm", "snorkel"});
         setPearls(5000);
-    }
-    void tearDownWithGL() override {
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
     }
     void offer(const std::vector<std::string>& kelvos, const std::vector<std::string>& helmets) {
         // Written straight into the records: the profile's setters allow only a player's moves.
@@ -164,9 +158,6 @@ protected:
 
     KVMenuManager* menu = nullptr;
     KVPlayerParameters* profile = nullptr;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(ShopTest, TheFirstTabFollowsWhereThePlayerCameFrom) {

@@ -2,14 +2,10 @@
 // name fits its column at the one size both tables use, names and figures are drawn in that size
 // and in the ink that reads on the sand band, a name ends before its figure, and the figures and
 // the gains beside them end before the portrait list to the right of the table.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "MenuFixture.h"
 #include "engine/base/CCLocalizationManager.h"
-#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -43,30 +39,8 @@ bool sameColour(const ccColor3B& a, const ccColor3B& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-class StatTableTest : public menutest::MenuFixture {
+class StatTableTest : public menutest::WideLanguageFixture {
 protected:
-    void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
-        if (IsSkipped() || HasFatalFailure()) return;
-        CCDirector::wideScreen = 1;
-        setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
-    }
-    void tearDownWithGL() override {
-        setDebugLogSink(nullptr);
-        KVGameSetup::getInstance()->setLanguage(0);
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
-        const char* home = std::getenv("XDG_DATA_HOME");
-        std::error_code ignored;
-        if (home != nullptr)
-            std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : logLines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
     /// The window x where the table must end: the portrait list begins a little further.
     static float tableRight() {
         return kvstattable::kTableRight + (CCDirector::wideScreen != 0 ? 64.0f : 0.0f);
@@ -88,11 +62,6 @@ protected:
         EXPECT_LE(names.right, figures.left) << where << ": the name runs into its figure";
         EXPECT_LE(figures.right, tableRight()) << where << ": the figure reaches the portrait list";
     }
-
-    std::vector<std::string> logLines;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(StatTableTest, EveryStatNameFitsItsColumnAtTheSharedSizeInEveryLanguage) {
@@ -146,7 +115,6 @@ TEST_F(StatTableTest, EveryShopPanelListsItsStatsInOneSizeBetweenThePortraitAndT
 }
 
 TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelmetList) {
-    KVMenuManager* menu = KVMenuManager::getInstance();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     int cards = 0;
     for (int language = 0; language < 5; ++language) {
@@ -154,14 +122,7 @@ TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelm
         // One creature of each class: the fifth row names the class's own stat.
         for (const char* creature : {"clint", "steev", "vahine", "kiwa"}) {
             ASSERT_NE(profile->getKelvoRecord(creature), nullptr) << creature;
-            auto* name = new CCString(creature);
-            menu->setSelectedKelvoName(name);
-            name->release();
-            menu->changeState(KVMenuManager::kEquipmentState);
-            frame();
-            CCScene* scene = director->getRunningScene();
-            auto* view =
-                scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
+            KVEquipScreenView* view = openEquipment(creature);
             ASSERT_NE(view, nullptr) << creature;
             auto* card = dynamic_cast<KVCharacterItem*>(view->getChildByTag(KVEquipScreenView::kCardTag));
             ASSERT_NE(card, nullptr) << creature;

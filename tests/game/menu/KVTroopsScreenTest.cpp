@@ -34,20 +34,13 @@ namespace {
 
 using Team = std::map<std::string, int>; // member -> "turnSpeed"
 
-class TroopsTest : public menutest::MenuFixture {
+class TroopsTest : public menutest::WideMenuFixture {
 protected:
     void setUpWithGL() override {
-        m_wide = CCDirector::wideScreen;
-        MenuFixture::setUpWithGL();
+        WideMenuFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The window is 960 wide: the wide layout.
-        CCDirector::wideScreen = 1;
         menu = KVMenuManager::getInstance();
         profile = KVPlayerParameters::getInstance();
-    }
-    void tearDownWithGL() override {
-        MenuFixture::tearDownWithGL();
-        CCDirector::wideScreen = m_wide;
     }
     /// Exactly these creatures in the team, with these positions; the others out of it.
     void setTeam(const Team& team) {
@@ -113,9 +106,6 @@ protected:
 
     KVMenuManager* menu = nullptr;
     KVPlayerParameters* profile = nullptr;
-
-private:
-    int m_wide = 0;
 };
 
 TEST_F(TroopsTest, TheTeamRowPlacesMembersByPositionDemotesDuplicatesAndFillsTheFirstEmptySlots) {

@@ -3,6 +3,8 @@
 #include "support/Screenshot.h"
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,9 +12,11 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCSet.h"
+#include "engine/base/CCString.h"
 #include "engine/base/CCUserDefaults.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -27,6 +31,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/screens/KVEquipScreenView.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/sound/KVSoundManager.h"
 
@@ -222,6 +227,53 @@ CCNode* MenuFixture::runningChild(const char* className) const {
 void MenuFixture::screenshot(const std::string& name) const {
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
     EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
+}
+
+CCRect windowBox(CCNode* node) {
+    const CCSize size = node->getContentSize();
+    const CCPoint a = node->convertToWorldSpace(CCPointZero);
+    const CCPoint b = node->convertToWorldSpace(CCPoint(size.width, size.height));
+    return CCRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+void WideMenuFixture::setUpWithGL() {
+    m_wide = CCDirector::wideScreen;
+    MenuFixture::setUpWithGL();
+    if (IsSkipped() || HasFatalFailure()) return;
+    CCDirector::wideScreen = 1;
+}
+
+void WideMenuFixture::tearDownWithGL() {
+    if (m_capturing) setDebugLogSink(nullptr);
+    m_capturing = false;
+    if (resetLanguageAtEnd) KVGameSetup::getInstance()->setLanguage(0);
+    MenuFixture::tearDownWithGL();
+    CCDirector::wideScreen = m_wide;
+    const char* home = std::getenv("XDG_DATA_HOME");
+    std::error_code ignored;
+    if (removeSavedSettingsAtEnd && home != nullptr)
+        std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
+}
+
+void WideMenuFixture::captureLog() {
+    setDebugLogSink([this](const std::string& line) { logLines.push_back(line); });
+    m_capturing = true;
+}
+
+KVEquipScreenView* WideMenuFixture::openEquipment(const char* creature) {
+    auto* name = new CCString(creature);
+    KVMenuManager::getInstance()->setSelectedKelvoName(name);
+    name->release();
+    KVMenuManager::getInstance()->changeState(KVMenuManager::kEquipmentState);
+    frame();
+    CCScene* scene = director->getRunningScene();
+    return scene != nullptr ? dynamic_cast<KVEquipScreenView*>(scene->getChildByTag(9)) : nullptr;
+}
+
+bool WideMenuFixture::logged(const std::string& part) const {
+    for (const std::string& line : logLines)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
 }
 
 } // namespace menutest

@@ -23,7 +23,12 @@ class CCString;
 class CCTouch;
 } // namespace kvengine
 
+class KVEquipScreenView;
+
 namespace menutest {
+
+/// The box a node covers on the window, in points, whatever its scale or flip.
+kvengine::CCRect windowBox(kvengine::CCNode* node);
 
 /// Records the notifications it observes, by name.
 class Recorder : public kvengine::CCObject {
@@ -84,6 +89,45 @@ private:
     kvengine::CCFakeClock m_clock;
     kvengine::CCTouch* m_touch = nullptr;
     kvengine::CCSet* m_touches = nullptr;
+};
+
+/// The menu services on the wide window (the context is 960 wide: the wide layout), the window
+/// kind put back after the test. A test asks for the log and the clean-up it needs.
+class WideMenuFixture : public MenuFixture {
+protected:
+    void setUpWithGL() override;
+    void tearDownWithGL() override;
+    /// Keeps the debug log's lines in logLines until the test ends.
+    void captureLog();
+    /// Whether a line of the captured log holds `part`.
+    bool logged(const std::string& part) const;
+    /// The equipment screen of `creature`, as the troops screen opens it, after the frame that
+    /// shows it; null when it did not open.
+    KVEquipScreenView* openEquipment(const char* creature);
+
+    std::vector<std::string> logLines;
+    /// English again at the end, for a test that switches the language.
+    bool resetLanguageAtEnd = false;
+    /// The saved settings removed at the end, for a test that saves odd profiles (creatures
+    /// locked again, helmets on sale): the next test of the program starts from a fresh one.
+    bool removeSavedSettingsAtEnd = false;
+
+private:
+    int m_wide = 0;
+    bool m_capturing = false;
+};
+
+/// The wide window for a test that switches the language: the log kept from the start, English
+/// and a fresh profile again at the end.
+class WideLanguageFixture : public WideMenuFixture {
+protected:
+    void setUpWithGL() override {
+        resetLanguageAtEnd = true;
+        removeSavedSettingsAtEnd = true;
+        WideMenuFixture::setUpWithGL();
+        if (IsSkipped() || HasFatalFailure()) return;
+        captureLog();
+    }
 };
 
 } // namespace menutest

@@ -8,13 +8,11 @@
 // result screens are kept in build/screenshots (program_huddlemaps_*).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/textures/CCDecodedImage.h"
-#include "support/DriverProgram.h"
+#include "HuddleProgram.h"
 
 namespace {
 
@@ -22,30 +20,22 @@ constexpr int kLaunchFrame = 175;    // the click on the chosen map's bubble
 constexpr int kResultFrames = 300;   // from the winner to a settled result screen
 constexpr int kLongestMatch = 30000; // frames a match may take at most (500 s of game time)
 
-class HuddleMapsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+class HuddleMapsProgramTest : public huddletest::HuddleProgram {
 protected:
-    HuddleMapsProgramTest() : DriverProgram(KELVOS_DRIVER, "huddlemaps") {}
+    HuddleMapsProgramTest() : HuddleProgram("huddlemaps") {}
 
     /// The driver's arguments: the set-up screen, the player-count button, `rights` presses of the
     /// right arrow (the map list starts on its first map), the bubble, then the strike hand.
     static std::string match(int players, int rights, int seed, const std::string& name) {
-        // The player buttons stand at a quarter, half and three quarters of the window's width.
-        const int button = players == 2 ? 240 : 720;
-        std::string arguments = "--seed " + std::to_string(seed) +
-                                " --draw-every 1000 --tap-dialogues --strikes 300 --trace-states 1"
-                                " --trace " +
-                                name + ".txt --menu-state 20:8" + click(40, button, 300);
         // The carousel turns between two presses.
+        std::vector<int> rightFrames;
         for (int press = 0; press < rights; ++press)
-            arguments += " --event " + std::to_string(90 + press * 40) + ":key:right";
-        return arguments + click(kLaunchFrame, 480, 265) + " --shot @EVENT_GAME_WINNER#1+" +
+            rightFrames.push_back(90 + press * 40);
+        return "--seed " + std::to_string(seed) +
+               " --draw-every 1000 --tap-dialogues --strikes 300 --trace-states 1 --trace " + name + ".txt" +
+               setUpMatch(players, rightFrames, kLaunchFrame) + " --shot @EVENT_GAME_WINNER#1+" +
                std::to_string(kResultFrames - 1) + ":" + name + "_result.png --event @EVENT_GAME_WINNER#1+" +
                std::to_string(kResultFrames) + ":close --frames " + std::to_string(kLongestMatch);
-    }
-    /// The pointer moved to (x, y), pressed there on `frame` and released on the next.
-    static std::string click(int frame, int x, int y) {
-        const std::string at = std::to_string(x) + ":" + std::to_string(y);
-        return " --event " + std::to_string(frame) + ":move:" + at + tap(frame, x, y);
     }
     static int count(const std::vector<std::string>& lines, const std::string& part, int until) {
         int n = 0;
@@ -75,10 +65,7 @@ TEST_F(HuddleMapsProgramTest, EveryMapEndsOnTheResultScreenWithTwoAndWithFourPla
             ASSERT_EQ(run(match(players, m.rights, m.seed, name)), 0) << log();
             keep(name + ".txt", "program_" + name + "_trace.txt");
             // The set-up screen (8), the multiplayer maps (9), the launch (17) and the match (18).
-            const std::vector<int> road = states();
-            const std::vector<int> wanted = {8, 9, 17, 18};
-            ASSERT_GE(road.size(), wanted.size()) << log();
-            EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), road.begin())) << log();
+            ASSERT_NO_FATAL_FAILURE(expectSetUpRoad());
 
             const std::vector<std::string> lines = traceLines(name + ".txt");
             const int started = find(lines, " EVENT_TURN_START_PLAYER ");
@@ -97,14 +84,7 @@ TEST_F(HuddleMapsProgramTest, EveryMapEndsOnTheResultScreenWithTwoAndWithFourPla
             // in the window's upper half.
             kvengine::CCDecodedImage result;
             ASSERT_TRUE(keepShot(name + "_result.png", result));
-            int white = 0;
-            for (unsigned y = 0; y < result.height / 2; ++y)
-                for (unsigned x = 0; x < result.width; ++x) {
-                    const size_t at = (static_cast<size_t>(y) * result.width + x) * result.bytesPerPixel();
-                    white +=
-                        result.pixels[at] > 235 && result.pixels[at + 1] > 235 && result.pixels[at + 2] > 235;
-                }
-            EXPECT_GT(white, 1500) << "no score table";
+            EXPECT_GT(whiteInUpperHalf(result), 1500) << "no score table";
         }
 }
 

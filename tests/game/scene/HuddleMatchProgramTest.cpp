@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/textures/CCDecodedImage.h"
-#include "support/DriverProgram.h"
+#include "HuddleProgram.h"
 
 namespace {
 
@@ -21,17 +20,14 @@ constexpr int kFirstTurnFrame = 450;
 constexpr int kTurnFrames = 430;   // three strikes 130 frames apart, the skip 400 frames in
 constexpr int kResultFrames = 300; // from the verdict to a settled result screen
 
-class HuddleMatchProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
+class HuddleMatchProgramTest : public huddletest::HuddleProgram {
 protected:
-    HuddleMatchProgramTest() : DriverProgram(KELVOS_DRIVER, "huddle") {}
+    HuddleMatchProgramTest() : HuddleProgram("huddle") {}
 
     /// The driver's arguments for a match of `players` on The Big Rock over `turns` turns.
     static std::string match(int players, int seed, int turns, const std::string& name) {
-        // The player buttons stand at a quarter, half and three quarters of the window's width.
-        const int button = players == 2 ? 240 : 720;
         std::string arguments = "--seed " + std::to_string(seed) + " --draw-every 500 --tap-dialogues" +
-                                " --trace-states 1 --trace " + name + ".txt --menu-state 20:8" +
-                                click(40, button, 300) + " --event 90:key:right" + click(130, 480, 265);
+                                " --trace-states 1 --trace " + name + ".txt" + setUpMatch(players, {90}, 130);
         for (int turn = 0; turn < turns; ++turn) {
             const int start = kFirstTurnFrame + turn * kTurnFrames;
             for (int strike = 0; strike < 3; ++strike)
@@ -40,11 +36,6 @@ protected:
         }
         const int last = kFirstTurnFrame + turns * kTurnFrames;
         return arguments + " --frames " + std::to_string(last + kResultFrames);
-    }
-    /// The pointer moved to (x, y), pressed there on `frame` and released on the next.
-    static std::string click(int frame, int x, int y) {
-        const std::string at = std::to_string(x) + ":" + std::to_string(y);
-        return " --event " + std::to_string(frame) + ":move:" + at + tap(frame, x, y);
     }
     static int count(const std::vector<std::string>& lines, const std::string& part) {
         int n = 0;
@@ -76,10 +67,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
             << log();
         keep(name + ".txt", "program_" + name + "_trace.txt");
         // Set-up screen (8), the multiplayer maps (9), the launch (17) and the match (18).
-        const std::vector<int> road = states();
-        const std::vector<int> wanted = {8, 9, 17, 18};
-        ASSERT_GE(road.size(), wanted.size()) << log();
-        EXPECT_TRUE(std::equal(wanted.begin(), wanted.end(), road.begin())) << log();
+        ASSERT_NO_FATAL_FAILURE(expectSetUpRoad());
 
         const std::vector<std::string> lines = traceLines(name + ".txt");
         // One kelvo per player at the start.
@@ -113,14 +101,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         // the window's upper half.
         kvengine::CCDecodedImage result;
         ASSERT_TRUE(keepShot(name + "_result.png", result));
-        int white = 0;
-        for (unsigned y = 0; y < result.height / 2; ++y)
-            for (unsigned x = 0; x < result.width; ++x) {
-                const size_t at = (static_cast<size_t>(y) * result.width + x) * result.bytesPerPixel();
-                white +=
-                    result.pixels[at] > 235 && result.pixels[at + 1] > 235 && result.pixels[at + 2] > 235;
-            }
-        EXPECT_GT(white, 1500) << "no score table";
+        EXPECT_GT(whiteInUpperHalf(result), 1500) << "no score table";
     }
 }
 
@@ -132,10 +113,8 @@ TEST_F(HuddleMatchProgramTest, TurnsGoOnOnAMapLowerThanTheWindow) {
     clearProfile();
     // Map_Race1 is two to the right of the first multiplayer map; a push every 130 frames, and no
     // skip: a turn ends when its kelvo's strikes are spent.
-    std::string arguments = "--seed 2 --draw-every 500 --tap-dialogues --trace race.txt"
-                            " --menu-state 20:8" +
-                            click(40, 240, 300) + " --event 90:key:right --event 105:key:right" +
-                            click(130, 480, 265);
+    std::string arguments =
+        "--seed 2 --draw-every 500 --tap-dialogues --trace race.txt" + setUpMatch(2, {90, 105}, 130);
     for (int strike = 0; strike < 16; ++strike)
         arguments += " --event " + std::to_string(kFirstTurnFrame + strike * 130) + ":push:300";
     ASSERT_EQ(run(arguments + " --frames 2600"), 0) << log();
