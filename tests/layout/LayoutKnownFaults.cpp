@@ -17,8 +17,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"hud longest objective", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    // Main menu: the two corner buttons of the revealed menu overlap.
-    {"main menu revealed", "", "", "[overlap]", "CCMenu#3/CCMenuItemSprite"},
     // Shop and equipment
     {"shop kelvos class 2", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
     {"shop kelvos class 3", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
