@@ -17,12 +17,10 @@ const std::vector<KnownFault> kKnownFaults = {
     {"hud longest objective", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    // Shop and equipment
+    // Shop
     {"shop kelvos class 2", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
     {"shop kelvos class 3", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
     {"shop stuff", "", "", "[overlap]", "KVPortraitRadioShopIcon#28"},
-    {"state 15", "", "", "[across-edge]", "KVCharacterItem#9/KVLabelWithShadow#6"},
-    {"state 15", "", "", "[across-edge]", "KVCharacterItem#9/KVLabelWithShadow#7"},
 };
 
 } // namespace layouttest
