@@ -18,8 +18,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     // Shop
-    {"shop kelvos class 2", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
-    {"shop kelvos class 3", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
     {"shop stuff", "", "", "[overlap]", "KVPortraitRadioShopIcon#28"},
 };
 
