@@ -17,8 +17,6 @@ const std::vector<KnownFault> kKnownFaults = {
     {"hud longest objective", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
     {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    // Shop
-    {"shop stuff", "", "", "[overlap]", "KVPortraitRadioShopIcon#28"},
 };
 
 } // namespace layouttest
