@@ -7,16 +7,6 @@
 
 namespace layouttest {
 
-const std::vector<KnownFault> kKnownFaults = {
-    // HUD: the pawn panel's counter stands on the round icon's translucent ring.
-    {"hud", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud combo sticker", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud consumables closed", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud consumables open", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud enemy turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud longest objective", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 } // namespace layouttest
