@@ -1,6 +1,7 @@
 #include "game/hud/KVHudPawnInfo.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCFadeTo.h"
@@ -21,10 +22,11 @@ constexpr int kBackgroundZ = 1;
 constexpr int kIconZ = 2;
 constexpr const char* kCounterFont = "Junction 02.ttf";
 constexpr float kCounterSize = 14.0f;
-// The counter's centre from the icon's centre, in shares of the icon's size: in its lower right,
-// where the whole figure stays on the round picture instead of straddling its rim.
-constexpr float kCounterShiftX = 0.17f;
-constexpr float kCounterShiftY = -0.08f;
+// The counter is a badge at the lower right of its icon, off the icon's drawing: the figure on a
+// small disc of its own (the icons' disc at this scale), centred this far from the icon's centre.
+constexpr float kBadgeShiftX = 20.0f;
+constexpr float kBadgeShiftY = -17.0f;
+constexpr float kBadgeScale = 0.5f;
 // Where the dash button (and the background it replaces while the kelvo moves) stands.
 const CCPoint kDashButtonPosition(40.0f, 37.0f);
 
@@ -74,7 +76,12 @@ void KVHudPawnInfo::setupForPawn(KVPawn* pawn) {
     m_pawn = pawn;
     if (pawn == nullptr) return;
     // The old icons fade out; for a player's pawn they first give their tags up to the new ones.
-    for (int tag = kDashBackground; tag <= kHealIcon; ++tag) {
+    std::vector<int> tags;
+    for (int tag = kDashBackground; tag <= kHealIcon; ++tag)
+        tags.push_back(tag);
+    for (int tag : {kDashCounter, kAreaCounter, kDistanceCounter})
+        tags.push_back(tag + kBadgeTagShift);
+    for (int tag : tags) {
         CCNode* child = getChildByTag(tag);
         if (child == nullptr) continue;
         if (!pawn->isAIDriven()) child->setTag(tag + kFadingTagShift);
@@ -91,12 +98,16 @@ void KVHudPawnInfo::setupForPawn(KVPawn* pawn) {
         CCSprite* background = panelSprite("KV_FondIconeHud.png");
         CCSprite* icon = panelSprite(ability.icon);
         CCNode* counter = nullptr;
+        CCSprite* badge = nullptr;
         if (ability.counted) {
             counter = counterLabel(ability.dashes ? pawn->getDashesLeft() : pawn->getAttackCharges());
-            const CCSize iconSize = icon != nullptr ? icon->getContentSize() : CCSizeZero;
-            if (counter != nullptr)
-                counter->setPosition(
-                    CCPoint(p.x + kCounterShiftX * iconSize.width, p.y + kCounterShiftY * iconSize.height));
+            const CCPoint at(p.x + kBadgeShiftX, p.y + kBadgeShiftY);
+            if (counter != nullptr) counter->setPosition(at);
+            badge = panelSprite("KV_FondIconeHud.png");
+            if (badge != nullptr) {
+                badge->setScale(kBadgeScale);
+                badge->setPosition(at);
+            }
         }
         if (background != nullptr) {
             background->setPosition(CCPoint(p.x + 5.0f, p.y + 2.0f));
@@ -106,8 +117,10 @@ void KVHudPawnInfo::setupForPawn(KVPawn* pawn) {
             icon->setPosition(p);
             addChildAtZWithTag(icon, kIconZ, ability.backgroundTag + 1);
         }
+        if (badge != nullptr) addChildAtZWithTag(badge, kIconZ, ability.backgroundTag + 2 + kBadgeTagShift);
         if (counter != nullptr) addChildAtZWithTag(counter, kIconZ, ability.backgroundTag + 2);
-        for (CCNode* node : {static_cast<CCNode*>(background), static_cast<CCNode*>(icon), counter}) {
+        for (CCNode* node : {static_cast<CCNode*>(background), static_cast<CCNode*>(icon),
+                             static_cast<CCNode*>(badge), counter}) {
             if (node == nullptr) continue;
             if (CCRGBAProtocol* rgba = node->asRGBAProtocol()) rgba->setOpacity(0);
             node->runAction(CCFadeIn::createWithDuration(kFade));

@@ -31,6 +31,8 @@ public:
         kHealBackground = 109,
         kHealIcon = 110,
     };
+    /// A counter's badge, the small disc it is written on, has the counter's tag raised by this.
+    static constexpr int kBadgeTagShift = 20;
     /// Tags of an old group are raised by this much while it fades out.
     static constexpr int kFadingTagShift = 130;
     /// Seconds of the icons' fades.

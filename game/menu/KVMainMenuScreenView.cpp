@@ -24,6 +24,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
@@ -32,6 +33,8 @@ namespace {
 constexpr int kBackgroundFrames = 80;
 constexpr float kBackgroundFrameSeconds = 0.083f;
 constexpr float kPlayLabelSize = 29.0f;
+// Room between the two round buttons stacked in the lower left corner.
+constexpr float kButtonGap = 10.0f;
 
 // A sprite of a frame of this screen (null, logged by the frame cache, when it is missing).
 CCSprite* frameSprite(const char* name) {
@@ -78,12 +81,20 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
         background->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
     }
 
+    // The round buttons keep the screens' margin from the window's edges: Credits in the lower left
+    // corner, Options a gap above it, Quit in the upper left corner.
     addButton("KV_Bt_ReglageUp.png", "KV_Bt_ReglageDown.png", menu_selector(KVMainMenuScreenView::onOptions),
-              kOptionsTag, nullptr, CCPoint(0, 0), 18, 80);
+              kOptionsTag, nullptr);
+    const float margin = KVScreenGrid::kMargin;
+    const float half = m_buttonSize.width / 2;
+    placeButton(kOptionsTag,
+                CCPoint(margin + half, margin + m_buttonSize.height + kButtonGap + m_buttonSize.height / 2));
     addButton("KV_Bt_CreditUp.png", "KV_Bt_CreditDown.png", menu_selector(KVMainMenuScreenView::onCredits),
-              kCreditsTag, &m_buttonSize, CCPoint(0.5f, 0.5f), 18, 21);
+              kCreditsTag, &m_buttonSize);
+    placeButton(kCreditsTag, CCPoint(margin + half, margin + m_buttonSize.height / 2));
     addButton("KV_BT_Quit2_UP_PC.png", "KV_BT_Quit2_Down_PC.png", menu_selector(KVMainMenuScreenView::onQuit),
-              kQuitTag, &m_buttonSize, CCPoint(0.5f, 0.5f), 18, win.height - 41);
+              kQuitTag, &m_buttonSize);
+    placeButton(kQuitTag, CCPoint(margin + half, win.height - margin - m_buttonSize.height / 2));
 
     // Play: its own size, its label inside.
     CCSprite* playNormal = frameSprite("KV_Bt_PlayUp.png");
@@ -133,8 +144,7 @@ bool KVMainMenuScreenView::init() {
 }
 
 void KVMainMenuScreenView::addButton(const char* normalFrame, const char* pressedFrame,
-                                     SEL_MenuHandler handler, int tag, const CCSize* sharedSize,
-                                     const CCPoint& anchor, float x, float y) {
+                                     SEL_MenuHandler handler, int tag, const CCSize* sharedSize) {
     CCSprite* normal = frameSprite(normalFrame);
     CCSprite* pressed = frameSprite(pressedFrame);
     if (normal == nullptr || pressed == nullptr) return;
@@ -153,9 +163,13 @@ void KVMainMenuScreenView::addButton(const char* normalFrame, const char* presse
     }
     normal->setOpacity(0);
     CCMenu* menu = CCMenu::createWithItems(item, nullptr);
-    menu->setAnchorPoint(anchor);
-    menu->setPosition(CCPoint(size.width * 0.25f + x, size.height * 0.25f + y));
+    menu->setAnchorPoint(CCPoint(0.5f, 0.5f));
     addChildAtZWithTag(menu, 1, tag);
+}
+
+void KVMainMenuScreenView::placeButton(int tag, const CCPoint& centre) {
+    // The menu holds its item centred on the menu's position.
+    if (CCNode* menu = getChildByTag(tag)) menu->setPosition(centre);
 }
 
 CCMenuItemSprite* KVMainMenuScreenView::itemOf(int tag) const {

@@ -62,7 +62,9 @@ public:
 
 private:
     void addButton(const char* normal, const char* pressed, kvengine::SEL_MenuHandler handler, int tag,
-                   const kvengine::CCSize* sharedSize, const kvengine::CCPoint& anchor, float x, float y);
+                   const kvengine::CCSize* sharedSize);
+    /// Puts the centre of the button in the menu with `tag` at `centre`.
+    void placeButton(int tag, const kvengine::CCPoint& centre);
     void reveal();
 
     float m_elapsed = 0.0f;

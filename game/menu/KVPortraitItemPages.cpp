@@ -34,7 +34,9 @@ constexpr uint8_t kChosenTabOpacity = 255;
 // The touch area of an arrow is this many times its picture: larger than the arrow, for a
 // finger, but short of the icons of the page beside it.
 constexpr float kArrowTouchScale = 1.5f;
-constexpr float kShopArrowDrop = 16.0f;
+// How far the shop's arrows stand below the equipment list's: their touch areas end under the
+// bottom row of a full page of the Stuff tab.
+constexpr float kShopArrowDrop = 32.0f;
 const char* const kDefaultClass = "Frigate";
 
 bool wide() {
@@ -165,8 +167,8 @@ void KVPortraitItem::refreshPageArrows() {
                       m_currentPage != m_pageCount, menu_selector(KVPortraitItem::showNextPage)};
     const Arrow left{"KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png", m_currentPage != 1,
                      menu_selector(KVPortraitItem::showPreviousPage)};
-    // The shop's arrows stand under the grid, clear of its bottom row (a full page of the Stuff tab
-    // has three rows); the equipment list's two rows end higher.
+    // The shop's arrows stand under the grid, their touch areas clear of its bottom row (a full
+    // page of the Stuff tab has three rows); the equipment list's two rows end higher.
     const float drop = m_kind == kEquipHelmets ? 0.0f : kShopArrowDrop;
     const CCPoint rightAt = at(isWide, 634.5f, 207 - drop, 698.5f, 175 - drop);
     CCPoint leftAt = at(isWide, 459.5f, 207 - drop, 523.5f, 175 - drop);

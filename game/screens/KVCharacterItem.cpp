@@ -49,6 +49,10 @@ const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
 const char* const kKelvoSet = "kelvo";
 constexpr int kTrainKind = 11;
 constexpr int kMaxLevelKind = 12;
+// The level band's even middle, as a share of its width (its ends fade out), and the room the row
+// keeps from where the fading begins.
+constexpr float kLevelBandEvenShare = 0.78f;
+constexpr float kLevelBandInset = 8.0f;
 constexpr int kBrainwashKind = 13;
 constexpr int kTransferKind = 24;
 constexpr int kPearlCounterTag = 12;
@@ -409,10 +413,18 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
         each->setColor(ccColor3B{255, 255, 255});
         each->setAnchorPoint(CCPoint(0.5f, 0.5f));
     }
+    // The row stands centred on its band, which is stretched so that its even middle (the ends
+    // fade out) holds the whole row with room at each end.
     CCPoint highlight = at(294, 391.5f);
-    if (CCNode* node = getChildByTag(kLevelHighlightTag)) highlight = node->getPosition();
-    value->setPosition(CCPoint(highlight.x + label->getContentSize().width / 2, highlight.y - 2));
-    label->setPosition(CCPoint(highlight.x - value->getContentSize().width / 2, highlight.y - 2));
+    const float rowWidth = label->getContentSize().width + value->getContentSize().width;
+    if (CCNode* node = getChildByTag(kLevelHighlightTag)) {
+        highlight = node->getPosition();
+        const float bandWidth = node->getContentSize().width;
+        if (bandWidth > 0)
+            node->setScaleX((rowWidth + 2 * kLevelBandInset) / (kLevelBandEvenShare * bandWidth));
+    }
+    value->setPosition(CCPoint(highlight.x + label->getContentSize().width / 2, highlight.y));
+    label->setPosition(CCPoint(highlight.x - value->getContentSize().width / 2, highlight.y));
 
     if (CCNode* train = getChildByTag(kTrainButtonTag)) {
         removeChild(train, true);

@@ -226,6 +226,7 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     m_where = where;
     m_drawn.clear();
     m_targets.clear();
+    m_rowItems.clear();
     m_roles.clear();
     m_alpha.clear();
     if (root == nullptr) {
@@ -267,8 +268,11 @@ void LayoutCheck::collect(CCNode* node, bool parentShown) {
     if (menu != nullptr && menu->isTouchEnabled()) {
         for (unsigned c = 0; c < count; ++c) {
             auto* item = dynamic_cast<CCMenuItem*>(childAt(children, c));
-            if (item != nullptr && item->isVisible() && item->isEnabled() && item->getScaleX() != 0.0f)
-                m_targets.push_back(item);
+            if (item == nullptr || !item->isVisible() || item->getScaleX() == 0.0f) continue;
+            if (item->isEnabled()) m_targets.push_back(item);
+            // A row of tabs, a menu each, is seen whole: the chosen tab, disabled while chosen,
+            // still takes its place in it.
+            if (item->isEnabled() || count == 1) m_rowItems.push_back(item);
         }
     }
 }
@@ -646,7 +650,7 @@ void LayoutCheck::checkTouchTargets() {
 void LayoutCheck::checkRows() {
     // A row may be made of several menus (a tab each) under one parent.
     std::map<CCNode*, std::vector<CCNode*>> menus;
-    for (CCNode* target : m_targets) {
+    for (CCNode* target : m_rowItems) {
         CCNode* menu = target->getParent();
         menus[menu != nullptr && menu->getParent() != nullptr ? menu->getParent() : menu].push_back(target);
     }

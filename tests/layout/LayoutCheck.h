@@ -119,8 +119,9 @@ private:
     std::map<unsigned, std::vector<unsigned char>> m_alpha;
     kvengine::CCNode* m_root = nullptr;
     std::string m_where;
-    std::vector<Drawn> m_drawn; ///< every visible node, in drawing order
-    std::vector<kvengine::CCNode*> m_targets;
+    std::vector<Drawn> m_drawn;                ///< every visible node, in drawing order
+    std::vector<kvengine::CCNode*> m_targets;  ///< the menu items a touch can reach
+    std::vector<kvengine::CCNode*> m_rowItems; ///< those and the chosen tabs (a lone item each)
     std::vector<std::string> m_faults;
     std::vector<int> m_ignoredTags;
     const TextTables* m_texts = nullptr;

@@ -80,6 +80,20 @@ protected:
         sprite->setPosition(CCPoint(x, y));
         return sprite;
     }
+    // A row of 100 x 40 tabs at y 500, each in a menu of its own under one node, the tab at
+    // `chosen` disabled as a chosen tab is.
+    static CCNode* tabRow(std::initializer_list<float> xs, int chosen) {
+        CCNode* row = CCNode::create();
+        int i = 0;
+        for (float x : xs) {
+            CCMenuItem* tab = target(x, 500, 100, 40);
+            tab->setEnabled(i++ != chosen);
+            CCMenu* menu = CCMenu::createWithItems(tab, nullptr);
+            menu->setPosition(CCPointZero);
+            row->addChild(menu);
+        }
+        return row;
+    }
     static CCMenu* menuOf(CCMenuItem* a, CCMenuItem* b) {
         CCMenu* menu = CCMenu::createWithItems(a, b, nullptr);
         menu->setPosition(CCPointZero);
@@ -178,6 +192,16 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
              CCMenu* tabs = menuOf(target(200, 500, 100, 40), target(310, 500, 100, 40));
              tabs->addChild(target(440, 500, 100, 40));
              root->addChild(tabs);
+         },
+         "[spacing]"},
+        {"four tabs evenly apart, a menu each, the chosen one disabled",
+         [](CCNode* root) {
+             root->addChild(tabRow({200, 310, 420, 530}, 1));
+         },
+         nullptr},
+        {"four tabs, a menu each, the disabled chosen one at the end out of step",
+         [](CCNode* root) {
+             root->addChild(tabRow({200, 310, 420, 560}, 3));
          },
          "[spacing]"},
         {"two tabs touching",

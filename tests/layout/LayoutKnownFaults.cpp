@@ -7,24 +7,6 @@
 
 namespace layouttest {
 
-const std::vector<KnownFault> kKnownFaults = {
-    // HUD: the pawn panel's counter stands on the round icon's translucent ring.
-    {"hud", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud combo sticker", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud consumables closed", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud consumables open", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud enemy turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud longest objective", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud out-of-screen bubble", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    {"hud player turn banner", "", "", "[across-edge]", "KVHudPawnInfo/KVLabelWithShadow#105"},
-    // Main menu: the two corner buttons of the revealed menu overlap.
-    {"main menu revealed", "", "", "[overlap]", "CCMenu#3/CCMenuItemSprite"},
-    // Shop and equipment
-    {"shop kelvos class 2", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
-    {"shop kelvos class 3", "", "", "[spacing]", "KVShopScreenView/KVPortraitItem#7"},
-    {"shop stuff", "", "", "[overlap]", "KVPortraitRadioShopIcon#28"},
-    {"state 15", "", "", "[across-edge]", "KVCharacterItem#9/KVLabelWithShadow#6"},
-    {"state 15", "", "", "[across-edge]", "KVCharacterItem#9/KVLabelWithShadow#7"},
-};
+const std::vector<KnownFault> kKnownFaults = {};
 
 } // namespace layouttest

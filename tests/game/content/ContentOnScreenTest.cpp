@@ -128,9 +128,9 @@ TEST_F(ContentOnScreen, MainMenuPiecesFitTheWideWindow) {
         frameQuad("bgr_main_anim_A_ss", "bgr_main_anim_00.png", 480, 300, 1.9f, 2.1f),
         frameQuad("menu_88_ss", "KV_Logo.png", 480, 450 - 75, 1, 1),
         frameQuad("menu_88_ss", "KV_Bt_PlayUp.png", 780 + 85, 3 + 55.5f, 1, 1),
-        frameQuad("menu_88_ss", "KV_Bt_ReglageUp.png", 51, 113, 1, 1),
-        frameQuad("menu_88_ss", "KV_Bt_CreditUp.png", 51, 54, 1, 1),
-        frameQuad("menu_88_ss", "KV_BT_Quit2_UP_PC.png", 51, 600 - 41 + 16, 1, 1),
+        frameQuad("menu_88_ss", "KV_Bt_ReglageUp.png", 53, 129, 1, 1),
+        frameQuad("menu_88_ss", "KV_Bt_CreditUp.png", 53, 53, 1, 1),
+        frameQuad("menu_88_ss", "KV_BT_Quit2_UP_PC.png", 53, 547, 1, 1),
     };
     for (const SheetFrameQuad& piece : pieces) {
         ASSERT_NE(piece.texture, nullptr);

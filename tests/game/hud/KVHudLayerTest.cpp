@@ -376,12 +376,19 @@ TEST_F(HudLayerTest, ThePawnPanelLinesUpTheAbilitiesAndEmptiesForAnEnemy) {
         auto* counter = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVHudPawnInfo::kDashCounter));
         ASSERT_NE(counter, nullptr);
         EXPECT_EQ(textOf(counter), "2");
-        // Wholly on the dash icon's round picture (not across its rim), right of its centre.
+        // A badge at the dash icon's lower right: the figure wholly on a disc of its own (not
+        // across a rim), the disc's centre right of and below the icon's centre.
         CCNode* dash = panel->getChildByTag(KVHudPawnInfo::kDashIcon);
-        const float radius = dash->getContentSize().width / 2;
-        const CCPoint centre = dash->getPosition();
+        CCNode* badge = panel->getChildByTag(KVHudPawnInfo::kDashCounter + KVHudPawnInfo::kBadgeTagShift);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_LT(panel->getChildren()->indexOfObject(badge), panel->getChildren()->indexOfObject(counter))
+            << "the badge is drawn under its figure";
+        const CCPoint centre = badge->getPosition();
+        // The disc's drawn radius: 21 of its picture's 23 half-width points, scaled.
+        const float radius = badge->getContentSize().width / 2 * (21.0f / 23.0f) * badge->getScale();
+        EXPECT_GT(centre.x, dash->getPosition().x);
+        EXPECT_LT(centre.y, dash->getPosition().y);
         const CCSize size = counter->getContentSize();
-        EXPECT_GT(counter->getPosition().x, centre.x);
         for (float dx : {-0.5f, 0.5f})
             for (float dy : {-0.5f, 0.5f}) {
                 const float x = counter->getPosition().x + dx * size.width - centre.x;

@@ -26,11 +26,11 @@ namespace {
 // The splash hands over to the main menu at about frame 304 (5 s at 60 frames a second).
 constexpr int kMenuFrame = 330;
 // Main-menu buttons in window pixels from the top left: Play 95 pixels left of the right edge,
-// Credits at the lower left.
+// Credits in the lower left corner (its 66-point box 20 points in from both edges).
 constexpr int kPlayFromRight = 95;
 constexpr int kPlayY = 541;
-constexpr int kCreditsX = 34;
-constexpr int kCreditsY = 562;
+constexpr int kCreditsX = 53;
+constexpr int kCreditsY = 547;
 // The centre of the current bubble of a carousel, 265 pixels from the top.
 constexpr int kBubbleY = 265;
 
@@ -188,9 +188,9 @@ TEST_F(FrontEndProgramTest, CreditsShowsTheStaffOneByOneAndBackReturnsToTheMainM
 } // namespace
 
 TEST_F(FrontEndProgramTest, OptionsKeepTheMusicVolumeAcrossVisitsAndRunsAndSwitchToFrench) {
-    // Window pixels from the top left: the options button over Credits, the sound and language
+    // Window pixels from the top left: the options button 10 points over Credits, the sound and language
     // tabs, the music knob's row, the soundtrack button, the second list row, Select, the pop-up's OK.
-    const int optionsX = 34, optionsY = 500;
+    const int optionsX = 53, optionsY = 471;
     const int soundTabX = 584, languageTabX = 480, tabY = 185;
     const int musicY = 328, rightEnd = 669, leftEnd = 390;
     // First run: Options, the sound tab, the music knob dragged to the left end, the soundtrack page,

@@ -173,6 +173,15 @@ TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
             for (size_t k = 0; k < icons.size(); ++k)
                 EXPECT_FALSE(overlap(drawn, icons[k]))
                     << (wide ? "wide" : "narrow") << ": an arrow on item " << k;
+            // An arrow that turns the page is touched in an area larger than its picture: that
+            // area too stays off the items.
+            CCArray* items = arrow->getChildren();
+            for (unsigned j = 0; items != nullptr && j < items->count(); ++j) {
+                const Box area = boxOf(static_cast<CCNode*>(items->objectAtIndex(j)));
+                for (size_t k = 0; k < icons.size(); ++k)
+                    EXPECT_FALSE(overlap(area, icons[k]))
+                        << (wide ? "wide" : "narrow") << ": an arrow's touch area on item " << k;
+            }
         }
         EXPECT_EQ(arrows, 2) << "more than one page of items";
     }

@@ -28,11 +28,12 @@ constexpr int kEscapeFrame = 330;
 constexpr int kButtonY = 395;
 constexpr int kCancelX = 360;
 constexpr int kOkX = 600;
-// The main menu's Quit button at the top left, Credits at the bottom left (window pixels).
-constexpr int kQuitX = 18;
-constexpr int kQuitY = 41;
-constexpr int kCreditsX = 34;
-constexpr int kCreditsY = 562;
+// The main menu's Quit button in the upper left corner, Credits in the lower left (window pixels):
+// their 66-point boxes 20 points in from the edges.
+constexpr int kQuitX = 53;
+constexpr int kQuitY = 53;
+constexpr int kCreditsX = 53;
+constexpr int kCreditsY = 547;
 
 class QuitConfirmationProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
