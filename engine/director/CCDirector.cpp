@@ -659,6 +659,11 @@ CCSize CCDirector::getWinSizeInPixels() const {
     return CCSize(s.width * m_contentScaleFactor, s.height * m_contentScaleFactor);
 }
 
+CCRect CCDirector::getVisibleRect() const {
+    const CCSize s = getWinSize();
+    return CCRect(0.0f, 0.0f, s.width, s.height);
+}
+
 CCPoint CCDirector::convertToGL(const CCPoint& p) const {
     return CCOrientationTransform::of(m_orientation).toGL(p, m_winSizeInPoints);
 }

@@ -122,6 +122,12 @@ public:
     /// Window size in points (width and height exchanged for orientations 2 and 3).
     CCSize getWinSize() const;
     CCSize getWinSizeInPixels() const;
+    /// The part of the design plane the window shows, in points: the design frame itself
+    /// (origin 0, 0 and the window size) unless the desktop is wider or taller than the picture
+    /// may stretch to, when it reaches past the frame on both sides (a negative origin). Nodes
+    /// that belong in the window's corners, and backdrops that should fill the desktop, place
+    /// themselves by it.
+    CCRect getVisibleRect() const;
     /// Sets the window size in points directly (used when no view exists, e.g. headless tests).
     void setWinSizeInPoints(const CCSize& size);
     CCPoint convertToGL(const CCPoint& uiPoint) const;
