@@ -117,6 +117,8 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
     }
     std::string target = detail::normalizeSeparators(path);
     mode_t mode = 0644;
+    // Whether a file stands there decides what a failed write leaves: the old file, or nothing.
+    bool oldFileExists = false;
     struct stat info;
     if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         char* real = realpath(target.c_str(), nullptr);
@@ -131,12 +133,15 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
             return false;
         }
         mode = info.st_mode & 07777;
+        oldFileExists = true;
     }
+    const char* const left = oldFileExists ? "the old file is kept" : "no file is left, as there was none before";
 
     std::string temporary = temporaryPattern(target);
     int fd = mkstemp(&temporary[0]);
     if (fd < 0) {
-        logDebugMessage("engine: cannot save %s: %s", target.c_str(), strerror(errno));
+        logDebugMessage("engine: cannot save %s (creating a temporary file failed: %s); %s", target.c_str(),
+                        strerror(errno), left);
         return false;
     }
     const char* step = nullptr;
@@ -157,8 +162,8 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
     }
     if (step) {
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot save %s (%s failed: %s); the old file is kept", target.c_str(), step,
-                        strerror(savedErrno));
+        logDebugMessage("engine: cannot save %s (%s failed: %s); %s", target.c_str(), step, strerror(savedErrno),
+                        left);
         return false;
     }
     syncFolder(folderOf(target));

@@ -54,20 +54,42 @@ TEST(WriteFileAtomically, CreatesAndReplacesFiles) {
     EXPECT_EQ(entriesIn(dir.path()), 1u); // no temporary file left behind
 }
 
-TEST(WriteFileAtomically, AFailedWriteKeepsTheOldFileByteForByte) {
-    TempDir dir;
-    RestoreWriter restore;
-    std::string path = dir.file("save.plist");
-    std::string old(10000, 'o');
-    kvtest::writeBytes(path, old);
-    setFileWriteFunction(failAfterFewBytes);
-    std::string replacement(20000, 'n');
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(writeFileAtomically(path.c_str(), replacement.data(), replacement.size()));
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("old file is kept"), std::string::npos);
-    EXPECT_EQ(kvtest::readBytes(path), old);
-    EXPECT_EQ(entriesIn(dir.path()), 1u);
+// A failed write leaves what was there and says what that is: the old file byte for byte, or
+// no file at all where there was none (the log once spoke of an old file that never existed).
+TEST(WriteFileAtomically, AFailedWriteLeavesWhatWasThereAndSaysWhat) {
+    const std::string old(10000, 'o');
+    const struct {
+        const char* what;
+        bool oldFile;
+        const char* name; // below the test's folder
+        const char* said;
+    } cases[] = {
+        {"the write fails over an old file", true, "save.plist", "; the old file is kept"},
+        {"the write fails where no file was", false, "save.plist", "; no file is left, as there was none before"},
+        {"no temporary in a missing folder", false, "missing/save.plist",
+         "(creating a temporary file failed: No such file or directory); no file is left, as there was none "
+         "before"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RestoreWriter restore;
+        const std::string path = dir.file(c.name);
+        if (c.oldFile) kvtest::writeBytes(path, old);
+        setFileWriteFunction(failAfterFewBytes);
+        const std::string replacement(20000, 'n');
+        kvtest::LogCapture log;
+        EXPECT_FALSE(writeFileAtomically(path.c_str(), replacement.data(), replacement.size()));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("cannot save " + path), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.said), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.contains("old file is kept"), c.oldFile) << log.lines[0];
+        if (c.oldFile)
+            EXPECT_EQ(kvtest::readBytes(path), old);
+        else
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+        EXPECT_EQ(entriesIn(dir.path()), c.oldFile ? 1u : 0u) << "no temporary file left behind";
+    }
 }
 
 TEST(WriteFileAtomically, RefusesWhatIsNotARegularFile) {
