@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -19,9 +20,20 @@ namespace kvengine {
 namespace {
 
 CCFileWriteFunction g_write = nullptr;
+CCFileFaultHook g_fault = nullptr;
 
 ssize_t systemWrite(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
+}
+
+// The fault hook's verdict on a step: true when the step may run, else false with errno set as the
+// system would have set it.
+bool mayRun(CCFileStep step, const std::string& path) {
+    if (g_fault == nullptr) return true;
+    const int error = g_fault(step, path.c_str());
+    if (error == 0) return true;
+    errno = error;
+    return false;
 }
 
 bool writeAll(int fd, const unsigned char* data, size_t size) {
@@ -46,8 +58,8 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-// Makes the rename itself durable; failure here is not fatal (the data is already safe in the
-// renamed file on most file systems), so it is not reported.
+// Makes a rename durable; failure here is not fatal (the data is already safe in the renamed file
+// on most file systems), so it is not reported.
 void syncFolder(const std::string& folder) {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -74,6 +86,80 @@ bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
     for (size_t i = start; i < entry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
     return true;
+}
+
+// A temporary file beside `target` holding the data, flushed to the disk. On failure nothing is
+// left behind, `failedStep` names the step and errno says why.
+bool writeTemporary(const std::string& target, mode_t mode, const void* data, size_t size, std::string* temporary,
+                    const char** failedStep) {
+    *temporary = temporaryPattern(target);
+    const int fd = mayRun(CCFileStep::Create, target) ? mkstemp(&(*temporary)[0]) : -1;
+    if (fd < 0) {
+        *failedStep = "creating a temporary file";
+        return false;
+    }
+    const char* step = nullptr;
+    if (fchmod(fd, mode) != 0)
+        step = "chmod";
+    else if (!mayRun(CCFileStep::Write, target) || !writeAll(fd, static_cast<const unsigned char*>(data), size))
+        step = "write";
+    else if (!mayRun(CCFileStep::Sync, target) || fsync(fd) != 0)
+        step = "fsync";
+    int savedErrno = errno;
+    if (close(fd) != 0 && !step) {
+        step = "close";
+        savedErrno = errno;
+    }
+    if (step) {
+        unlink(temporary->c_str());
+        *failedStep = step;
+        errno = savedErrno;
+        return false;
+    }
+    return true;
+}
+
+bool renameStep(const std::string& from, const std::string& to) {
+    return mayRun(CCFileStep::Rename, to) && rename(from.c_str(), to.c_str()) == 0;
+}
+
+// A second name for the entry at `from` (a link itself is linked, not followed).
+bool linkStep(const std::string& from, const std::string& to) {
+    return mayRun(CCFileStep::Link, to) && linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
+}
+
+// The whole content of a regular file as it is on disk (never unscrambled); false when it cannot
+// be read.
+bool readRawBytes(const std::string& path, std::string* bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes->clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        bytes->append(buffer, static_cast<size_t>(got));
+    }
+    const int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
+    return ok;
+}
+
+// The path with a symbolic link at its end followed to the file it leads to; the path itself when
+// it is no link or leads nowhere.
+std::string followLink(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string target = real;
+    free(real);
+    return target;
 }
 
 } // namespace
@@ -110,23 +196,23 @@ CCFileWriteFunction setFileWriteFunction(CCFileWriteFunction function) {
     return previous;
 }
 
-bool writeFileAtomically(const char* path, const void* data, size_t size) {
+CCFileFaultHook setFileFaultHook(CCFileFaultHook hook) {
+    CCFileFaultHook previous = g_fault;
+    g_fault = hook;
+    return previous;
+}
+
+bool writeFileAtomically(const char* path, const void* data, size_t size,
+                         const std::function<void()>& beforeReplacing) {
     if (!path || !*path || (!data && size > 0)) {
         logDebugMessage("engine: cannot save: no path or no data");
         return false;
     }
-    std::string target = detail::normalizeSeparators(path);
+    const std::string target = followLink(detail::normalizeSeparators(path));
     mode_t mode = 0644;
     // Whether a file stands there decides what a failed write leaves: the old file, or nothing.
     bool oldFileExists = false;
     struct stat info;
-    if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* real = realpath(target.c_str(), nullptr);
-        if (real) {
-            target = real;
-            free(real);
-        }
-    }
     if (stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
             logDebugMessage("engine: cannot save %s: not a regular file", target.c_str());
@@ -137,36 +223,163 @@ bool writeFileAtomically(const char* path, const void* data, size_t size) {
     }
     const char* const left = oldFileExists ? "the old file is kept" : "no file is left, as there was none before";
 
-    std::string temporary = temporaryPattern(target);
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        logDebugMessage("engine: cannot save %s (creating a temporary file failed: %s); %s", target.c_str(),
-                        strerror(errno), left);
+    std::string temporary;
+    const char* step = nullptr;
+    if (!writeTemporary(target, mode, data, size, &temporary, &step)) {
+        logDebugMessage("engine: cannot save %s (%s failed: %s); %s", target.c_str(), step, strerror(errno), left);
         return false;
     }
-    const char* step = nullptr;
-    if (fchmod(fd, mode) != 0)
-        step = "chmod";
-    else if (!writeAll(fd, static_cast<const unsigned char*>(data), size))
-        step = "write";
-    else if (fsync(fd) != 0)
-        step = "fsync";
-    int savedErrno = errno;
-    if (close(fd) != 0 && !step) {
-        step = "close";
-        savedErrno = errno;
-    }
-    if (!step && rename(temporary.c_str(), target.c_str()) != 0) {
-        step = "rename";
-        savedErrno = errno;
-    }
-    if (step) {
+    if (beforeReplacing) beforeReplacing();
+    if (!renameStep(temporary, target)) {
+        const int savedErrno = errno;
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot save %s (%s failed: %s); %s", target.c_str(), step, strerror(savedErrno),
+        logDebugMessage("engine: cannot save %s (rename failed: %s); %s", target.c_str(), strerror(savedErrno),
                         left);
         return false;
     }
     syncFolder(folderOf(target));
+    return true;
+}
+
+bool removeFile(const char* path) {
+    if (!path || !*path) {
+        logDebugMessage("engine: cannot remove a file: no path");
+        return false;
+    }
+    const std::string target = detail::normalizeSeparators(path);
+    if (mayRun(CCFileStep::Remove, target) && unlink(target.c_str()) == 0) return true;
+    if (errno == ENOENT) return true;
+    logDebugMessage("engine: cannot remove %s: %s", target.c_str(), strerror(errno));
+    return false;
+}
+
+bool moveEntryAside(const char* path, const char* aside) {
+    if (!path || !*path || !aside || !*aside) {
+        logDebugMessage("engine: cannot move a file aside: no path");
+        return false;
+    }
+    const std::string from = detail::normalizeSeparators(path);
+    const std::string to = detail::normalizeSeparators(aside);
+    if (!renameStep(from, to)) {
+        logDebugMessage("engine: cannot move %s aside to %s: %s", from.c_str(), to.c_str(), strerror(errno));
+        return false;
+    }
+    syncFolder(folderOf(to));
+    return true;
+}
+
+bool keepFileAside(const char* path, const char* aside) {
+    if (!path || !*path || !aside || !*aside) {
+        logDebugMessage("engine: cannot keep a file aside: no path");
+        return false;
+    }
+    const std::string name = detail::normalizeSeparators(path);
+    const std::string second = detail::normalizeSeparators(aside);
+    const std::string source = followLink(name);
+    struct stat info;
+    if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        logDebugMessage("engine: cannot keep %s aside as %s: not a regular file", name.c_str(), second.c_str());
+        return false;
+    }
+    // What stood under the second name goes first, as a rename over it would make it go: a hard
+    // link is never made over an existing name.
+    if (!removeFile(second.c_str())) return false;
+    if (linkStep(source, second)) {
+        syncFolder(folderOf(second));
+        return true;
+    }
+    // File systems without hard links (or with no room for one more name) get a copy instead.
+    const int linkErrno = errno;
+    std::string bytes;
+    if (!readRawBytes(source, &bytes)) {
+        logDebugMessage("engine: cannot keep %s aside as %s (no hard link: %s; the file cannot be read: %s)",
+                        name.c_str(), second.c_str(), strerror(linkErrno), strerror(errno));
+        return false;
+    }
+    std::string temporary;
+    const char* step = nullptr;
+    bool copied = writeTemporary(second, info.st_mode & 07777, bytes.data(), bytes.size(), &temporary, &step);
+    if (copied && !renameStep(temporary, second)) {
+        const int savedErrno = errno;
+        unlink(temporary.c_str());
+        errno = savedErrno;
+        step = "rename";
+        copied = false;
+    }
+    if (!copied) {
+        logDebugMessage("engine: cannot keep %s aside as %s (no hard link: %s; no copy: %s failed: %s)", name.c_str(),
+                        second.c_str(), strerror(linkErrno), step, strerror(errno));
+        return false;
+    }
+    syncFolder(folderOf(second));
+    return true;
+}
+
+bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside) {
+    if (!path || !*path || !aside || !*aside || (!data && size > 0)) {
+        logDebugMessage("engine: cannot replace a file: no path or no data");
+        return false;
+    }
+    const std::string target = detail::normalizeSeparators(path);
+    const std::string second = detail::normalizeSeparators(aside);
+    struct stat entry;
+    if (lstat(target.c_str(), &entry) != 0 || S_ISREG(entry.st_mode)) {
+        // Nothing stands there, or a file that the ordinary replacement keeps safe.
+        return writeFileAtomically(target.c_str(), data, size);
+    }
+    std::string temporary;
+    const char* step = nullptr;
+    if (!writeTemporary(target, 0644, data, size, &temporary, &step)) {
+        logDebugMessage("engine: cannot replace %s (%s failed: %s); it stays as it was", target.c_str(), step,
+                        strerror(errno));
+        return false;
+    }
+    const std::string folder = folderOf(target);
+    if (S_ISDIR(entry.st_mode)) {
+        // A folder cannot be renamed over: it changes names with the new file in one step, and then
+        // takes the second name.
+        if (mayRun(CCFileStep::Exchange, target) &&
+            renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+            syncFolder(folder);
+            if (!renameStep(temporary, second))
+                logDebugMessage("engine: %s was replaced; what stood there is kept as %s (%s could not be used: %s)",
+                                target.c_str(), temporary.c_str(), second.c_str(), strerror(errno));
+            else
+                syncFolder(folder);
+            return true;
+        }
+    } else {
+        // Anything else gets the second name first (a link is linked, not followed), and the new
+        // file is renamed over it.
+        if (removeFile(second.c_str()) && linkStep(target, second)) {
+            if (renameStep(temporary, target)) {
+                syncFolder(folder);
+                return true;
+            }
+            const int savedErrno = errno;
+            unlink(temporary.c_str());
+            logDebugMessage("engine: cannot replace %s (rename failed: %s); it stays as it was, also as %s",
+                            target.c_str(), strerror(savedErrno), second.c_str());
+            return false;
+        }
+    }
+    // The file system can do neither: the name stays empty between two renames.
+    logDebugMessage("engine: %s is replaced by two renames (%s)", target.c_str(), strerror(errno));
+    if (!renameStep(target, second)) {
+        const int savedErrno = errno;
+        unlink(temporary.c_str());
+        logDebugMessage("engine: cannot move %s aside to %s (%s); it stays as it was", target.c_str(), second.c_str(),
+                        strerror(savedErrno));
+        return false;
+    }
+    if (!renameStep(temporary, target)) {
+        const int savedErrno = errno;
+        unlink(temporary.c_str());
+        logDebugMessage("engine: cannot replace %s (rename failed: %s); what stood there is kept as %s",
+                        target.c_str(), strerror(savedErrno), second.c_str());
+        return false;
+    }
+    syncFolder(folder);
     return true;
 }
 

@@ -1,18 +1,47 @@
 #pragma once
 
-// Crash-safe replacement of a file: the new content goes to a temporary file in the same folder,
-// is flushed to the disk and then renamed over the old file, so that a crash or a full disk at any
-// moment leaves either the old file or the new one, never a mix.
+// Crash-safe changes to files: new content goes to a temporary file in the same folder, is flushed
+// to the disk and then renamed over the old file, so that a crash or a full disk at any moment
+// leaves either the old file or the new one, never a mix and never no file where there was one.
 
 #include <cstddef>
+#include <functional>
 #include <sys/types.h>
 
 namespace kvengine {
 
 /// Replaces the file at path with size bytes of data. Returns false (and logs why) on any failure;
-/// the old file is then left exactly as it was. A path that names something other than a regular
-/// file (a folder, a device) is refused. A symbolic link is followed: its target is replaced.
-bool writeFileAtomically(const char* path, const void* data, size_t size);
+/// what was there (the old file, or nothing) is then left exactly as it was. A path that names
+/// something other than a regular file (a folder, a device) is refused. A symbolic link is
+/// followed: its target is replaced and the link stays. `beforeReplacing`, when given, runs once
+/// the new content is completely on disk, right before it takes the old file's place (not at all
+/// when the write fails before that).
+bool writeFileAtomically(const char* path, const void* data, size_t size,
+                         const std::function<void()>& beforeReplacing = nullptr);
+
+/// Gives the regular file at path (or the file a symbolic link there leads to) the further name
+/// `aside`, replacing what stood under that name: a hard link where the file system makes one,
+/// else a copy of the file's bytes. The file at path is never changed. False, with a log line,
+/// when neither can be made (a full disk, no inode left) or path is no regular file.
+bool keepFileAside(const char* path, const char* aside);
+
+/// Puts a regular file of size bytes of data at path, where something that is no regular file
+/// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to `aside`. The
+/// name is never empty on the way: a folder is swapped with the new file in one step, anything
+/// else is given the second name before the new file is renamed over it. Where the file system can
+/// do neither (no exchange of names, no hard links), the entry is renamed away first and the name
+/// stays empty until the next rename (logged). False, with a log line, when the file could not be
+/// put in place; the entry then still stands at path.
+bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside);
+
+/// Renames what stands at path (a link itself, not its target) to `aside`; false, with a log line,
+/// when it cannot.
+bool moveEntryAside(const char* path, const char* aside);
+
+/// Removes the entry at path (a link itself, not its target; never a folder). True once nothing
+/// stands there, which includes a path that was already free; false, with a log line, when the
+/// entry stays.
+bool removeFile(const char* path);
 
 /// Removes the temporary files that interrupted replacements of path left behind (a crash
 /// between creating the temporary and renaming it): regular files in path's folder named as
@@ -26,5 +55,24 @@ using CCFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 /// Swaps the low-level write (null restores the system's); returns the previous one. Tests use it
 /// to make writes fail part-way.
 CCFileWriteFunction setFileWriteFunction(CCFileWriteFunction function);
+
+/// The steps by which the functions above change the disk.
+enum class CCFileStep {
+    Create,   ///< a temporary file is made
+    Write,    ///< its content is written
+    Sync,     ///< and flushed to the disk
+    Rename,   ///< a name is moved over another
+    Exchange, ///< two names are swapped
+    Link,     ///< a file gets a second name
+    Remove,   ///< a name is removed
+};
+
+/// Asked before each step with the path the step is for (for a temporary file, the file it is made
+/// for): 0 lets the step run, an errno value makes it fail as the system would have failed it.
+using CCFileFaultHook = int (*)(CCFileStep step, const char* path);
+
+/// Installs the fault hook (null: none); returns the previous one. Tests use it to make a disk
+/// full, run out of inodes or lack hard links, and to stop a process at each step in turn.
+CCFileFaultHook setFileFaultHook(CCFileFaultHook hook);
 
 } // namespace kvengine

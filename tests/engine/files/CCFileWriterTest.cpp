@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace kvengine;
 using kvtest::TempDir;
@@ -168,4 +169,194 @@ TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheTemporariesOfThatFile) {
     EXPECT_EQ(removeStaleTemporaryFiles(dir.file("no/such/save.plist").c_str()), 0);
     EXPECT_EQ(removeStaleTemporaryFiles(""), 0);
     EXPECT_EQ(removeStaleTemporaryFiles(nullptr), 0);
+}
+
+namespace {
+
+// The disk the fault hook plays: errno values for steps of the given kinds (0: they run), and a
+// path that must stand at every step (checked, not failed).
+struct FaultyDisk {
+    int create = 0;
+    int link = 0;
+    int exchange = 0;
+    std::string mustStand;
+    std::vector<std::string> emptyAt; // steps at which mustStand was missing
+};
+FaultyDisk g_disk;
+
+const char* stepName(CCFileStep step) {
+    switch (step) {
+    case CCFileStep::Create: return "create";
+    case CCFileStep::Write: return "write";
+    case CCFileStep::Sync: return "sync";
+    case CCFileStep::Rename: return "rename";
+    case CCFileStep::Exchange: return "exchange";
+    case CCFileStep::Link: return "link";
+    case CCFileStep::Remove: return "remove";
+    }
+    return "?";
+}
+
+int faultyDisk(CCFileStep step, const char* path) {
+    struct stat info;
+    if (!g_disk.mustStand.empty() && lstat(g_disk.mustStand.c_str(), &info) != 0)
+        g_disk.emptyAt.push_back(std::string(stepName(step)) + " " + path);
+    switch (step) {
+    case CCFileStep::Create: return g_disk.create;
+    case CCFileStep::Link: return g_disk.link;
+    case CCFileStep::Exchange: return g_disk.exchange;
+    default: return 0;
+    }
+}
+
+// Plays `disk` for the test's scope.
+struct OnFaultyDisk {
+    explicit OnFaultyDisk(const FaultyDisk& disk) {
+        g_disk = disk;
+        setFileFaultHook(faultyDisk);
+    }
+    ~OnFaultyDisk() { setFileFaultHook(nullptr); }
+};
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+size_t temporariesIn(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++n;
+    return n;
+}
+
+} // namespace
+
+// The step that must wait for the new content runs only once that content is whole on disk, while
+// the old file still stands; a write that fails never reaches it.
+TEST(WriteFileAtomically, RunsTheStepBeforeReplacingOnlyOnceTheNewContentIsWholeOnDisk) {
+    TempDir dir;
+    RestoreWriter restore;
+    const std::string path = dir.file("save.plist");
+    kvtest::writeBytes(path, "old");
+    std::string seen;
+    auto look = [&] {
+        seen = kvtest::readBytes(path);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path() != path) seen += " + " + kvtest::readBytes(entry.path().string());
+    };
+    ASSERT_TRUE(writeFileAtomically(path.c_str(), "new", 3, look));
+    EXPECT_EQ(seen, "old + new");
+    EXPECT_EQ(kvtest::readBytes(path), "new");
+
+    seen = "not run";
+    setFileWriteFunction(failAfterFewBytes);
+    kvtest::LogCapture log;
+    EXPECT_FALSE(writeFileAtomically(path.c_str(), "newer content", 13, look));
+    EXPECT_EQ(seen, "not run");
+    EXPECT_EQ(kvtest::readBytes(path), "new");
+}
+
+// A damaged save is kept under a second name before anything replaces it: the same file where a
+// hard link can be made, else a copy of its bytes as they are on disk (never unscrambled), and
+// through a symbolic link the file it leads to. Where neither can be made it says so.
+TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
+    const std::string bytes = "bytes as stored, \x01\x02 scrambled";
+    const struct {
+        const char* what;
+        bool linked; // the save is a symbolic link to a file in another folder
+        int create;  // the errno of making a new file
+        int link;    // and of a hard link
+        bool kept;
+        bool sameFile;
+    } cases[] = {
+        {"a file", false, 0, 0, true, true},
+        {"a link to a file elsewhere", true, 0, 0, true, true},
+        {"no hard links", false, 0, EPERM, true, false},
+        {"a link, no hard links", true, 0, EPERM, true, false},
+        {"no hard links, no inode left", false, ENOSPC, ENOSPC, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("save.plist");
+        const std::string file = c.linked ? dir.file("elsewhere/real.plist") : path;
+        kvtest::writeBytes(file, bytes);
+        if (c.linked) std::filesystem::create_symlink(file, path);
+        kvtest::writeBytes(path + ".bad", "an older damaged file");
+        kvtest::LogCapture log;
+        {
+            FaultyDisk faults;
+            faults.create = c.create;
+            faults.link = c.link;
+            OnFaultyDisk disk(faults);
+            EXPECT_EQ(keepFileAside(path.c_str(), (path + ".bad").c_str()), c.kept);
+        }
+        EXPECT_EQ(kvtest::readBytes(file), bytes);
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.linked);
+        if (c.kept) {
+            EXPECT_EQ(kvtest::readBytes(path + ".bad"), bytes);
+            EXPECT_EQ(sameFile(file, path + ".bad"), c.sameFile);
+            EXPECT_TRUE(log.lines.empty());
+        } else {
+            EXPECT_TRUE(log.contains("cannot keep " + path + " aside as " + path + ".bad")) << log.lines.size();
+        }
+        EXPECT_EQ(temporariesIn(dir.path()), 0u);
+    }
+    // Nothing to keep: no file, a folder.
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("folder"));
+    kvtest::LogCapture log;
+    EXPECT_FALSE(keepFileAside(dir.file("missing").c_str(), dir.file("missing.bad").c_str()));
+    EXPECT_FALSE(keepFileAside(dir.file("folder").c_str(), dir.file("folder.bad").c_str()));
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("folder.bad")));
+}
+
+// Something that is no file where the save belongs makes room for one without the name ever
+// standing empty: a folder changes places with the new file, anything else is linked aside first.
+// A file system that can do neither empties the name between two renames, and says so.
+TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAside) {
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        bool (*isKept)(const std::string& aside);
+    } entries[] = {
+        {"a folder", [](const std::string& p) { kvtest::writeBytes(p + "/inside", "mine"); },
+         [](const std::string& a) { return kvtest::readBytes(a + "/inside") == "mine"; }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& a) { return std::filesystem::is_fifo(std::filesystem::symlink_status(a)); }},
+        {"a link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
+         [](const std::string& a) { return std::filesystem::read_symlink(a) == "/dev/null"; }},
+        {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
+         [](const std::string& a) { return std::filesystem::read_symlink(a).string().find(".gone") != std::string::npos; }},
+    };
+    for (const auto& entry : entries) {
+        for (bool able : {true, false}) {
+            SCOPED_TRACE(std::string(entry.what) + (able ? "" : ", no exchange of names nor hard links"));
+            TempDir dir;
+            const std::string path = dir.file("save.plist");
+            entry.make(path);
+            FaultyDisk faults;
+            if (!able) faults.link = faults.exchange = EINVAL;
+            faults.mustStand = path;
+            kvtest::LogCapture log;
+            {
+                OnFaultyDisk disk(faults);
+                EXPECT_TRUE(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str()));
+            }
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+            EXPECT_EQ(kvtest::readBytes(path), "copy");
+            EXPECT_TRUE(entry.isKept(path + ".bad"));
+            EXPECT_EQ(temporariesIn(dir.path()), 0u);
+            if (able) {
+                EXPECT_TRUE(g_disk.emptyAt.empty()) << "the name stood empty at " << g_disk.emptyAt.front();
+                EXPECT_TRUE(log.lines.empty());
+            } else {
+                EXPECT_FALSE(g_disk.emptyAt.empty());
+                EXPECT_TRUE(log.contains(path + " is replaced by two renames"));
+            }
+        }
+    }
 }
