@@ -6,14 +6,12 @@
 #include "engine/files/CCPlistReader.h"
 #include "engine/files/CCPlistWriter.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace kvengine {
 
@@ -71,6 +69,11 @@ std::string lastGoodPath(const std::string& path) {
     return path + ".last-good";
 }
 
+// Where a damaged file is kept, so that a later save does not destroy it.
+std::string asidePath(const std::string& path) {
+    return path + ".bad";
+}
+
 } // namespace
 
 CCUserDefaults::CCUserDefaults() {
@@ -84,66 +87,86 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: no data folder known; settings are kept in the current directory");
     }
     m_path = folder + "SavedSettings.plist";
-    // Saves cut short by a crash leave their temporary file beside the settings.
-    removeStaleTemporaryFiles(m_path.c_str());
-    removeStaleTemporaryFiles(lastGoodPath(m_path).c_str());
+    // Saves, and copies of a damaged file, cut short by a crash leave their temporary file beside
+    // the settings.
+    for (const std::string& path : {m_path, lastGoodPath(m_path), asidePath(m_path)})
+        removeStaleTemporaryFiles(path.c_str());
 
     std::error_code ec;
     // First run, or a player who deleted the save to start again: start empty.
     if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) return;
     std::string problem;
     if (load(m_path, problem)) return;
-    // The damaged file is kept aside (the next save would overwrite it) and the copy of the last
-    // save takes its place. The file's name is never left empty on the way: a start killed there,
-    // or a disk too full to write the copy back, would find no file, begin a fresh profile, and its
-    // first save would overwrite the copy.
-    const std::string aside = m_path + ".bad";
+    recover(problem);
+}
+
+void CCUserDefaults::recover(const std::string& problem) {
+    const std::string aside = asidePath(m_path);
     const std::string copy = lastGoodPath(m_path);
+    std::error_code ec;
     const bool copyExists = std::filesystem::exists(std::filesystem::symlink_status(copy, ec));
     std::string copyProblem;
     std::string recovered;
     const bool copyLoaded = copyExists && load(copy, copyProblem, &recovered);
-    if (copyLoaded && keepAsideUnderSecondName(aside)) {
-        logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
-                        aside.c_str());
+    // A save in a file of its own, or in the file a symbolic link leads to; anything else (a folder,
+    // a FIFO, a link to a device or to nothing) holds no profile and only has to make room.
+    struct stat info;
+    const bool isFile = stat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+
+    if (copyLoaded) {
         logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
-        // Until this lands the damaged file stays under its name, and the next start recovers again.
+        if (!isFile) {
+            const std::string bytes = storedBytes(std::move(recovered));
+            if (replaceEntryKeepingAside(m_path.c_str(), bytes.data(), bytes.size(), aside.c_str()))
+                logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
+                                aside.c_str());
+            else
+                logDebugMessage("engine: saved settings %s %s and stay in place; the next start recovers again",
+                                m_path.c_str(), problem.c_str());
+            return;
+        }
+        // The damaged file keeps its name until the copy's bytes replace it in one rename, so that
+        // the name never stands empty: a start killed on the way, or a disk too full to write the
+        // copy back, leaves the damaged file there and the next start recovers again (a start that
+        // found no file would begin a fresh profile, and its first save would overwrite the copy).
+        // Through a symbolic link the file it leads to is kept and restored, and the link stays.
+        if (!keepFileAside(m_path.c_str(), aside.c_str())) {
+            logDebugMessage("engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
+                            "and the next save replaces them",
+                            m_path.c_str(), problem.c_str());
+            return;
+        }
+        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(), aside.c_str());
         restoreFile(recovered);
         return;
     }
-    if (rename(m_path.c_str(), aside.c_str()) == 0) {
+    // Nothing to load instead: the defaults start empty, and the damaged file is kept aside where
+    // the next save cannot overwrite it.
+    if (isFile && keepFileAside(m_path.c_str(), aside.c_str())) {
+        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(), aside.c_str());
+    } else if (moveEntryAside(m_path.c_str(), aside.c_str())) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());
     } else {
-        logDebugMessage("engine: saved settings %s %s, nor could they be moved aside: %s", m_path.c_str(),
-                        problem.c_str(), strerror(errno));
+        logDebugMessage("engine: saved settings %s %s, nor could they be moved aside", m_path.c_str(),
+                        problem.c_str());
     }
-    if (!copyExists) return;
-    if (copyLoaded) {
-        logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
-        restoreFile(recovered);
-    } else {
+    if (copyExists)
         logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
                         copyProblem.c_str());
-    }
 }
 
-bool CCUserDefaults::keepAsideUnderSecondName(const std::string& aside) const {
-    // Only a regular file: anything else (a folder, a FIFO) must leave the name free for the saves.
-    struct stat info;
-    if (lstat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    // An older damaged file goes, as a rename over it would make it go.
-    if (unlink(aside.c_str()) != 0 && errno != ENOENT) return false;
-    // A second name for the same file; file systems without hard links fall back to the rename.
-    return link(m_path.c_str(), aside.c_str()) == 0;
+std::string CCUserDefaults::storedBytes(std::string content) const {
+    if (isScrambledDataPath(m_path.c_str()))
+        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]), static_cast<unsigned>(content.size()));
+    return content;
 }
 
 void CCUserDefaults::restoreFile(std::string content) {
-    if (isScrambledDataPath(m_path.c_str()))
-        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]),
-                           static_cast<unsigned>(content.size()));
+    content = storedBytes(std::move(content));
     if (!writeFileAtomically(m_path.c_str(), content.data(), content.size()))
-        logDebugMessage("engine: the saved settings %s could not be restored from their last good copy",
+        logDebugMessage("engine: the saved settings %s could not be restored from their last good copy; the "
+                        "damaged file stays under their name, and the next start recovers again",
                         m_path.c_str());
 }
 
@@ -176,9 +199,7 @@ bool CCUserDefaults::save() {
     std::string text = plistDocumentForDictionary(this);
     text += checkComment(text);
     // Scrambled in memory, so the plain text never reaches the disk.
-    if (isScrambledDataPath(m_path.c_str())) {
-        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size()));
-    }
+    text = storedBytes(std::move(text));
     if (!writeFileAtomically(m_path.c_str(), text.data(), text.size())) return false;
     // The same bytes again: a damaged file can then be replaced by this save rather than lost.
     const std::string copy = lastGoodPath(m_path);

@@ -21,13 +21,16 @@ class CCUserDefaults : public CCSingleton<CCUserDefaults, CCMutableDictionary<st
 public:
     /// Finds the saved-settings file, creates its folder when needed and loads the file. Every save
     /// carries a checksum (older files without one load as they are). A file that cannot be parsed
-    /// or fails its check is moved aside to "SavedSettings.plist.bad" (so that the next save does
-    /// not destroy it), logged, and the copy of the last save ("SavedSettings.plist.last-good")
+    /// or fails its check is logged and kept aside as "SavedSettings.plist.bad" (so that the next
+    /// save does not destroy it), and the copy of the last save ("SavedSettings.plist.last-good")
     /// is loaded instead and written back as the file at once; without a good copy the defaults
-    /// start empty. A regular file is kept aside under a second name while the copy replaces it,
-    /// so that the file's name never stands empty: a start killed there, or a write of the copy
-    /// that fails (a full disk), leaves the damaged file in place and the next start recovers
-    /// again. Temporary files of saves that a crash cut short are removed first.
+    /// start empty. The file's name never stands empty on the way: the damaged file gets its second
+    /// name (a hard link, else a copy) while it keeps its own, until the copy replaces it in one
+    /// rename. A start killed there, a write of the copy that fails (a full disk), or a damaged
+    /// file that cannot be kept aside (no inode left) leaves the damaged file in place and the next
+    /// start recovers again. A save behind a symbolic link is kept and restored in the file the
+    /// link leads to, and the link stays. Something that is no file (a folder, a FIFO) is moved
+    /// aside. Temporary files of saves that a crash cut short are removed first.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -44,10 +47,11 @@ private:
     /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
     /// file's content as read (unscrambled).
     bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr);
-    /// Gives the damaged file at the settings' path the second name `aside` (an older file there
-    /// goes); false, with nothing changed but that older file, for anything but a regular file or
-    /// where the file system cannot.
-    bool keepAsideUnderSecondName(const std::string& aside) const;
+    /// Keeps the damaged file (`problem` says how) aside and loads the last good copy instead,
+    /// writing it back as the file; see the constructor.
+    void recover(const std::string& problem);
+    /// `content` (a loaded file's, unscrambled) as the file stores it.
+    std::string storedBytes(std::string content) const;
     /// Writes `content` (a loaded file's, unscrambled) over the file; logged when it cannot.
     void restoreFile(std::string content);
 

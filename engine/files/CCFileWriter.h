@@ -27,8 +27,9 @@ bool keepFileAside(const char* path, const char* aside);
 
 /// Puts a regular file of size bytes of data at path, where something that is no regular file
 /// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to `aside`. The
-/// name is never empty on the way: a folder is swapped with the new file in one step, anything
-/// else is given the second name before the new file is renamed over it. Where the file system can
+/// name is never empty on the way: a folder is swapped with the new file in one step (a stop right
+/// after leaves it under the new file's temporary name), anything else is given the second name
+/// before the new file is renamed over it. Where the file system can
 /// do neither (no exchange of names, no hard links), the entry is renamed away first and the name
 /// stays empty until the next rename (logged). False, with a log line, when the file could not be
 /// put in place; the entry then still stands at path.

@@ -12,11 +12,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -333,7 +336,7 @@ TEST_F(UserDefaultsTest, ADamagedSaveIsKeptAsideAndTheLastGoodCopyLoads) {
         if (fs::exists(path + ".bad")) {
             ++damaged;
             EXPECT_EQ(readBytes(path + ".bad"), flipped);
-            EXPECT_TRUE(logged("moved to " + path + ".bad"));
+            EXPECT_TRUE(logged("kept as " + path + ".bad"));
             EXPECT_TRUE(logged("loaded the last good copy"));
         }
         defaults->release();
@@ -450,4 +453,146 @@ TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextS
         EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
         defaults->release();
     }
+}
+
+namespace {
+
+// The disk a child process or a test runs on: errno values that steps of each kind fail with (0:
+// they run), for paths containing `onlyFor` (all when null), and the step before which the process
+// dies, as if killed at that instant (none when negative).
+struct Disk {
+    int write = 0;  // ENOSPC: a full disk
+    int create = 0; // ENOSPC: no inode left
+    int link = 0;   // EPERM: a file system without hard links
+    const char* onlyFor = nullptr;
+    int killBeforeStep = -1;
+};
+Disk g_disk;
+int g_steps = 0;
+constexpr int kKilled = 77;
+
+int faultyDisk(CCFileStep step, const char* path) {
+    if (g_steps++ == g_disk.killBeforeStep) _exit(kKilled);
+    if (g_disk.onlyFor != nullptr && std::strstr(path, g_disk.onlyFor) == nullptr) return 0;
+    switch (step) {
+    case CCFileStep::Write: return g_disk.write;
+    case CCFileStep::Create: return g_disk.create;
+    case CCFileStep::Link: return g_disk.link;
+    default: return 0;
+    }
+}
+
+// Plays `disk` until it goes.
+struct OnDisk {
+    explicit OnDisk(const Disk& disk) {
+        g_disk = disk;
+        g_steps = 0;
+        setFileFaultHook(faultyDisk);
+    }
+    ~OnDisk() { setFileFaultHook(nullptr); }
+};
+
+// Runs `work` in a child process on `disk`: true when the child died at the disk's kill step, false
+// when it ended before (a test failure when it ended otherwise).
+bool killedAtTheStep(const Disk& disk, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        OnDisk playing(disk);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
+}
+
+// Temporary files of saves and copies (a folder that stood where the save belongs may be left under
+// a temporary name by a stop at the wrong instant: kept, not a temporary file).
+size_t temporaryFilesIn(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos &&
+            fs::is_regular_file(entry.symlink_status()))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+// A recovery from the copy must never leave the save's name empty, whatever stops it: a kill at any
+// step, a full disk, a file system without hard links, no inode left. A start that finds no file
+// begins a fresh profile without a word, and its first save overwrites the copy. A save behind a
+// symbolic link is recovered in the file it leads to, and the link stays; a folder where the save
+// belongs gives way to the copy.
+TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfileUnderItsNameAndALinkALink) {
+    std::string path, expected;
+    ASSERT_TRUE(saveFilledProfile(path, &expected));
+    const std::string good = readBytes(path);
+    std::string damaged = good;
+    damaged[damaged.size() / 3] = static_cast<char>(damaged[damaged.size() / 3] ^ 2);
+    const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
+    fs::create_directories(root + "/elsewhere");
+
+    enum class Save { File, Link, Folder };
+    const struct {
+        const char* what;
+        Disk disk;
+        bool restored; // the copy's bytes are back under the name at the end
+        bool keptAside;
+    } disks[] = {
+        {"a sound disk", {}, true, true},
+        {"a full disk", {ENOSPC, 0, 0}, false, true},
+        {"no hard links", {0, 0, EPERM}, true, true},
+        {"a full disk without hard links", {ENOSPC, 0, EPERM}, false, false},
+        {"no inode left, where no hard link is made either", {0, ENOSPC, ENOSPC}, false, false},
+    };
+    int kills = 0;
+    for (const Save save : {Save::File, Save::Link, Save::Folder}) {
+        const char* saveName = save == Save::File ? "a save, " : save == Save::Link ? "a linked save, " : "a folder, ";
+        const std::string file = save == Save::Link ? elsewhere : path;
+        for (const auto& d : disks) {
+            for (int step = 0;; ++step) {
+                SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " + std::to_string(step));
+                // The damaged save (or a folder in its place), its good copy, nothing kept aside.
+                for (const std::string& gone : {path, path + ".bad", elsewhere}) fs::remove_all(gone);
+                if (save == Save::Folder)
+                    fs::create_directories(path + "/inside");
+                else
+                    std::ofstream(file, std::ios::binary) << damaged;
+                if (save == Save::Link) fs::create_symlink(elsewhere, path);
+                std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << good;
+
+                Disk disk = d.disk;
+                disk.killBeforeStep = step;
+                const bool killed = killedAtTheStep(disk, [] { CCUserDefaults::getInstance(); });
+                // Whatever stopped it, the name holds what stood there or the copy's bytes.
+                ASSERT_TRUE(fs::exists(fs::symlink_status(path))) << "the name stands empty";
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
+                const bool restored = fs::is_regular_file(file) && readBytes(file) == good;
+                if (save == Save::Folder)
+                    EXPECT_TRUE(restored || fs::exists(path + "/inside"));
+                else
+                    EXPECT_TRUE(restored || readBytes(file) == damaged);
+                if (!killed) {
+                    EXPECT_EQ(restored, save == Save::Folder ? d.disk.write == 0 && d.disk.create == 0 : d.restored);
+                    if (save == Save::Folder)
+                        EXPECT_EQ(fs::exists(path + ".bad/inside"), restored);
+                    else
+                        EXPECT_EQ(fs::exists(path + ".bad") && readBytes(path + ".bad") == damaged, d.keptAside);
+                }
+                // The next start on a sound disk has the profile, and its save keeps it where it was.
+                CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                EXPECT_EQ(describe(defaults), expected);
+                EXPECT_TRUE(defaults->save());
+                defaults->release();
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
+                EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good")) << "the file, as its copy";
+                EXPECT_EQ(temporaryFilesIn(root + "/xdg/Kelvos"), 0u);
+                if (HasFailure() || !killed) break;
+                ++kills;
+            }
+        }
+    }
+    EXPECT_GT(kills, 50);
 }
