@@ -200,12 +200,26 @@ bool CCUserDefaults::save() {
     text += checkComment(text);
     // Scrambled in memory, so the plain text never reaches the disk.
     text = storedBytes(std::move(text));
-    if (!writeFileAtomically(m_path.c_str(), text.data(), text.size())) return false;
-    // The same bytes again: a damaged file can then be replaced by this save rather than lost.
+    // The copy is loaded when the file turns out damaged, so it must never hold an older save than
+    // the file: a copy that failed to follow its save would bring back an older profile, even one
+    // the player deleted to start over. It goes once the new save is whole on disk, right before
+    // the save takes the file's place, and is written again after.
     const std::string copy = lastGoodPath(m_path);
-    if (!writeFileAtomically(copy.c_str(), text.data(), text.size()))
-        logDebugMessage("engine: the copy %s of the saved settings was not written; the save itself was",
-                        copy.c_str());
+    bool copyRemoved = true;
+    if (!writeFileAtomically(m_path.c_str(), text.data(), text.size(),
+                             [&copy, &copyRemoved] { copyRemoved = removeFile(copy.c_str()); }))
+        return false;
+    // The same bytes again: a damaged file can then be replaced by this save rather than lost.
+    if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
+        if (copyRemoved)
+            logDebugMessage("engine: the copy %s of the saved settings was not written; the save itself was, "
+                            "and has no copy until a later save writes one",
+                            copy.c_str());
+        else
+            logDebugMessage("engine: the copy %s of the saved settings was neither written nor removed; it holds an "
+                            "older save, which a damaged file would bring back",
+                            copy.c_str());
+    }
     return true;
 }
 

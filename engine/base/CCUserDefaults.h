@@ -36,7 +36,10 @@ public:
 
     /// Writes the whole dictionary to the file, then the same to the last good copy. The old file
     /// is replaced only once the new one is completely on disk; false (with a log line) on any
-    /// failure, the old file then unchanged.
+    /// failure, the old file then unchanged. The copy never holds an older save than the file: it
+    /// is removed right before the new save takes the file's place, so that a copy that cannot be
+    /// written after it (a nearly full disk, a kill) is missing rather than older. (A copy the
+    /// system lets neither be removed nor replaced stays older; that is logged.)
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.

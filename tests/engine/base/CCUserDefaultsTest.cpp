@@ -596,3 +596,72 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     }
     EXPECT_GT(kills, 50);
 }
+
+// A save whose copy did not follow it (a nearly full disk, no inode left, a kill between the two)
+// must not leave the older copy to be loaded when that save is damaged later: it would bring back
+// an older profile, even one the player deleted to start over. Whatever the start after the damage
+// loads is the profile the damaged save held, or nothing.
+TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
+    const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";
+    const struct {
+        const char* what;
+        bool startedOver; // the player deleted the save before playing on
+        Disk disk;        // while the next save is made
+        bool killEachStep;
+    } cases[] = {
+        {"played on, the copy's write failing on a nearly full disk", false, {ENOSPC, 0, 0, ".last-good"}, false},
+        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, ".last-good"}, false},
+        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, ".last-good"}, false},
+        {"played on, the save stopped at each step", false, {}, true},
+        {"started over, the save stopped at each step", true, {}, true},
+    };
+    int kills = 0;
+    for (const auto& c : cases) {
+        for (int step = c.killEachStep ? 0 : -1;; ++step) {
+            SCOPED_TRACE(std::string(c.what) + (c.killEachStep ? ", before step " + std::to_string(step) : ""));
+            // An older profile saved with its copy; the player then deletes the save, or plays on.
+            fs::remove_all(root + "/xdg");
+            std::string unused;
+            ASSERT_TRUE(saveFilledProfile(unused));
+            if (c.startedOver) fs::remove(path);
+            auto playAndSave = [] {
+                CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                defaults->setStringForKey("language", "de");
+                const bool done = defaults->save();
+                defaults->release();
+                if (!done) _exit(3);
+            };
+            Disk disk = c.disk;
+            disk.killBeforeStep = step;
+            bool killed = false;
+            if (c.killEachStep) {
+                killed = killedAtTheStep(disk, playAndSave);
+            } else {
+                OnDisk playing(disk);
+                log.clear();
+                playAndSave();
+                EXPECT_TRUE(logged("was not written; the save itself was")) << "the copy did not follow";
+            }
+            // What the save holds now, as a start reads it.
+            CCUserDefaults* defaults = CCUserDefaults::getInstance();
+            const std::string held = describe(defaults);
+            defaults->release();
+            if (fs::exists(path)) {
+                // Damaged later on.
+                std::string damaged = readBytes(path);
+                damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 8);
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+                log.clear();
+                defaults = CCUserDefaults::getInstance();
+                const std::string loaded = describe(defaults);
+                defaults->release();
+                EXPECT_TRUE(loaded == held || loaded.empty()) << "held " << held << ", loaded " << loaded;
+                EXPECT_TRUE(logged("fail their check"));
+                EXPECT_TRUE(readBytes(path + ".bad") == damaged) << "the damaged save, kept aside";
+            }
+            if (!killed) break;
+            ++kills;
+        }
+    }
+    EXPECT_GT(kills, 10);
+}
