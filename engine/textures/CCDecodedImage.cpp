@@ -11,6 +11,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -37,6 +39,43 @@ struct PngSource {
     size_t size;
     size_t offset;
 };
+
+// libpng's own memory (its structures, row buffers, the inflater, the chunks it reads) for one
+// decode is held within a budget. The ancillary chunks the game has no use for are skipped unread
+// (decodePng), so what is left is bounded by the picture's rows, far below the budget for the
+// largest picture accepted; a request beyond it can only come from a file that declares sizes it
+// does not have, and is refused with a line.
+constexpr size_t kPngLibraryBudget = size_t(16) << 20;
+
+struct PngMemory {
+    size_t inUse = 0;
+};
+
+// Each block starts with its size, so that its release can be counted.
+constexpr size_t kPngBlockHeader = alignof(std::max_align_t);
+
+png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
+    auto* memory = static_cast<PngMemory*>(png_get_mem_ptr(png));
+    if (size > kPngLibraryBudget - memory->inUse) {
+        logDebugMessage("image: PNG decoding refused to take %zu bytes (%zu taken, %zu at most)", size_t(size),
+                        memory->inUse, kPngLibraryBudget);
+        return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(kPngBlockHeader + size));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    memory->inUse += size;
+    return block + kPngBlockHeader;
+}
+
+void pngRelease(png_structp png, png_voidp pointer) {
+    if (pointer == nullptr) return;
+    auto* block = static_cast<unsigned char*>(pointer) - kPngBlockHeader;
+    png_alloc_size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    static_cast<PngMemory*>(png_get_mem_ptr(png))->inUse -= size;
+    std::free(block);
+}
 
 // libpng's errors end in a long jump back into decodePng; the jump buffer lives in libpng's
 // read struct (png_jmpbuf). The frames it skips hold only plain data.
@@ -77,7 +116,10 @@ bool decodePng(png_structp png, png_infop info, PngSource* source, uint32_t maxD
     png_set_read_fn(png, source, pngReaderCallback);
     // Refuse oversized pictures while the header is read, before any row is allocated.
     png_set_user_limits(png, maxDimension, maxDimension);
-    // Ancillary chunks (profiles, texts) are read whole; none of ours needs more than this.
+    // Every ancillary chunk but the transparency (texts, profiles, palettes suggested, Exif data)
+    // is skipped unread: nothing here uses them, and libpng would allocate whatever size a text
+    // chunk declares (a gigabyte for a file of 57 bytes) before finding the data missing.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_chunk_malloc_max(png, 4u << 20);
     png_read_info(png, info);
 
@@ -278,8 +320,9 @@ bool CCDecodedImage::initWithPngData(const void* data, size_t length, uint32_t m
         logDebugMessage("image: data is not a PNG");
         return false;
     }
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler, pngWarningHandler);
+    PngMemory memory;
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler, pngWarningHandler,
+                                               &memory, pngAllocate, pngRelease);
     if (png == nullptr) {
         logDebugMessage("image: libpng could not be set up");
         return false;

@@ -20,7 +20,8 @@ namespace kvengine {
 ///
 /// Every decoder fails (false, a log line, no pixels kept) on bad input and never ends the
 /// process. A picture wider or taller than the given maximum is refused before any pixel
-/// memory is taken.
+/// memory is taken. A PNG's ancillary chunks but its transparency (texts, colour profiles, Exif
+/// data) are skipped unread, so that the memory a decode takes is bounded by the picture itself.
 class CCDecodedImage {
 public:
     /// Format codes of `initWithImageData`.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 using namespace kvengine;
 using fixtures::Bytes;
@@ -117,6 +118,42 @@ TEST(CCDecodedImagePng, RefusesPicturesLargerThanTheLimitBeforeDecoding) {
     EXPECT_FALSE(image.initWithPngData(wide.data(), wide.size(), 64));
     EXPECT_TRUE(image.initWithPngData(wide.data(), wide.size(), 65));
     EXPECT_EQ(image.width, 65u);
+}
+
+// A file of 57 bytes that declares an ancillary chunk of a gigabyte (a text, a suggested palette,
+// Exif data, a calibration, a colour profile) is refused at once, without the library asking for
+// the size it declares: every chunk the picture does not need is skipped unread. The same kinds of
+// chunk in a whole file leave its pixels as they are.
+TEST(CCDecodedImagePng, AChunkDeclaringAGigabyteIsSkippedNotAllocated) {
+    const Bytes picture = fixtures::makeRgbaPng(2, 1, {200, 100, 50, 128, 10, 20, 30, 255});
+    CCDecodedImage plain;
+    ASSERT_TRUE(plain.initWithPngData(picture.data(), picture.size()));
+    const std::string text("Software\0Kelvos", 15);
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL", "iCCP"}) {
+        SCOPED_TRACE(type);
+        Bytes file(picture.begin(), picture.begin() + 33); // the signature and the header
+        for (unsigned char byte : {0x40, 0x00, 0x00, 0x00}) file.push_back(byte);
+        file.insert(file.end(), type, type + 4);
+        const std::string start("Comment\0\0x\x9c\x01\x02\x03\x04\x05\x06", 16);
+        file.insert(file.end(), start.begin(), start.end());
+        ASSERT_EQ(file.size(), 57u);
+        {
+            fixtures::LogCapture log;
+            CCDecodedImage image;
+            EXPECT_FALSE(image.initWithPngData(file.data(), file.size()));
+            bool failed = false;
+            for (const std::string& line : log.lines) {
+                failed = failed || line.find("PNG decoding failed") != std::string::npos;
+                EXPECT_EQ(line.find("refused to take"), std::string::npos) << line;
+            }
+            EXPECT_TRUE(failed);
+            EXPECT_TRUE(image.pixels.empty());
+        }
+        const Bytes whole = fixtures::withChunkAfterHeader(picture, type, Bytes(text.begin(), text.end()));
+        CCDecodedImage image;
+        ASSERT_TRUE(image.initWithPngData(whole.data(), whole.size()));
+        EXPECT_EQ(image.pixels, plain.pixels);
+    }
 }
 
 TEST(CCDecodedImageJpeg, DecodesGreyAndColourToRgb) {

@@ -76,6 +76,15 @@ Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {
     return makePng(width, height, 6, 8, rgba);
 }
 
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& body) {
+    // The signature, then IHDR: length, type, 13 bytes, CRC.
+    const size_t headerEnd = 8 + 4 + 4 + 13 + 4;
+    Bytes out(png.begin(), png.begin() + long(headerEnd));
+    putChunk(out, type, body);
+    out.insert(out.end(), png.begin() + long(headerEnd), png.end());
+    return out;
+}
+
 Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, bool storeAsRgb) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;

@@ -20,6 +20,10 @@ Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, cons
 /// An 8-bit RGBA PNG of the given pixels.
 Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba);
 
+/// The PNG `png` with a chunk of the given type and body (its length and CRC made to match) right
+/// after its header chunk.
+Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& body);
+
 /// A baseline JPEG at quality 100. `components` is 1 (grey), 3 or 4. With 3 components the
 /// stream is YCbCr-coded unless `storeAsRgb` is set; 4 components are stored as CMYK.
 Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples,
