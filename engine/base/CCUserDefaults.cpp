@@ -117,12 +117,14 @@ void CCUserDefaults::recover(const std::string& problem) {
         logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
         if (!isFile) {
             const std::string bytes = storedBytes(std::move(recovered));
-            if (replaceEntryKeepingAside(m_path.c_str(), bytes.data(), bytes.size(), aside.c_str()))
+            if (replaceEntryKeepingAside(m_path.c_str(), bytes.data(), bytes.size(), aside.c_str())) {
                 logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                                 aside.c_str());
-            else
+            } else {
                 logDebugMessage("engine: saved settings %s %s and stay in place; the next start recovers again",
                                 m_path.c_str(), problem.c_str());
+                m_damagedFileInPlace = true;
+            }
             return;
         }
         // The damaged file keeps its name until the copy's bytes replace it in one rename, so that
@@ -134,6 +136,7 @@ void CCUserDefaults::recover(const std::string& problem) {
             logDebugMessage("engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
                             "and the next save replaces them",
                             m_path.c_str(), problem.c_str());
+            m_damagedFileInPlace = true;
             return;
         }
         logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(), aside.c_str());
@@ -164,10 +167,12 @@ std::string CCUserDefaults::storedBytes(std::string content) const {
 
 void CCUserDefaults::restoreFile(std::string content) {
     content = storedBytes(std::move(content));
-    if (!writeFileAtomically(m_path.c_str(), content.data(), content.size()))
+    if (!writeFileAtomically(m_path.c_str(), content.data(), content.size())) {
         logDebugMessage("engine: the saved settings %s could not be restored from their last good copy; the "
                         "damaged file stays under their name, and the next start recovers again",
                         m_path.c_str());
+        m_damagedFileInPlace = true;
+    }
 }
 
 bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes) {
@@ -205,6 +210,21 @@ bool CCUserDefaults::save() {
     // the player deleted to start over. It goes once the new save is whole on disk, right before
     // the save takes the file's place, and is written again after.
     const std::string copy = lastGoodPath(m_path);
+    if (m_damagedFileInPlace) {
+        // The file is still the damaged one a recovery could not replace, and the copy is the only
+        // whole profile on disk: it must not go before the file is whole again. The copy takes the
+        // new save first, so that a stop before the file follows leaves the next start to recover
+        // the new save, and a copy that cannot be written leaves both as they were.
+        if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
+            logDebugMessage("engine: the saved settings %s are not saved: the file is still a damaged one, and its "
+                            "copy %s could not take the save first",
+                            m_path.c_str(), copy.c_str());
+            return false;
+        }
+        if (!writeFileAtomically(m_path.c_str(), text.data(), text.size())) return false;
+        m_damagedFileInPlace = false;
+        return true;
+    }
     bool copyRemoved = true;
     if (!writeFileAtomically(m_path.c_str(), text.data(), text.size(),
                              [&copy, &copyRemoved] { copyRemoved = removeFile(copy.c_str()); }))

@@ -39,7 +39,9 @@ public:
     /// failure, the old file then unchanged. The copy never holds an older save than the file: it
     /// is removed right before the new save takes the file's place, so that a copy that cannot be
     /// written after it (a nearly full disk, a kill) is missing rather than older. (A copy the
-    /// system lets neither be removed nor replaced stays older; that is logged.)
+    /// system lets neither be removed nor replaced stays older; that is logged.) While the file is
+    /// still a damaged one that a recovery could not replace, the copy takes the save first and
+    /// the file follows, so that the only whole profile on disk is never removed.
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
@@ -59,6 +61,9 @@ private:
     void restoreFile(std::string content);
 
     std::string m_path;
+    /// A recovery loaded the copy but could not replace the damaged file under the name (a full
+    /// disk, no inode left): the copy is the only whole profile on disk until a save lands.
+    bool m_damagedFileInPlace = false;
 };
 
 } // namespace kvengine

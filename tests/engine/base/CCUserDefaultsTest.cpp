@@ -665,3 +665,56 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
     }
     EXPECT_GT(kills, 10);
 }
+
+// A recovery that could not replace the damaged file (a full disk, no inode left) leaves the copy as
+// the only whole profile on disk: the first save after it, stopped at any step once the disk has
+// room again, must leave the profile as recovered or as saved, never none.
+TEST_F(UserDefaultsTest, TheFirstSaveAfterARecoveryThatLeftTheDamagedFileNeverLosesTheProfile) {
+    std::string path, recovered;
+    ASSERT_TRUE(saveFilledProfile(path, &recovered));
+    std::string savedAfter = recovered;
+    savedAfter.replace(savedAfter.find("language=fr"), 11, "language=de");
+    const std::string good = readBytes(path);
+    std::string damaged = good;
+    damaged[damaged.size() / 4] = static_cast<char>(damaged[damaged.size() / 4] ^ 16);
+
+    const struct {
+        const char* what;
+        Disk disk;
+    } atRecovery[] = {
+        {"a full disk at the recovery", {ENOSPC, 0, 0}},
+        {"no inode left at the recovery", {0, ENOSPC, ENOSPC}},
+    };
+    int kills = 0;
+    for (const auto& r : atRecovery) {
+        for (int step = 0;; ++step) {
+            SCOPED_TRACE(std::string(r.what) + ", the save stopped before step " + std::to_string(step));
+            for (const std::string& gone : {path, path + ".bad"}) fs::remove(gone);
+            std::ofstream(path, std::ios::binary) << damaged;
+            std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << good;
+
+            const Disk faulty = r.disk;
+            const bool killed = killedAtTheStep(Disk{}, [&faulty, step] {
+                g_disk = faulty;
+                CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                // Room again, and the game saves; stopped at the step.
+                g_disk = Disk{};
+                g_disk.killBeforeStep = step;
+                g_steps = 0;
+                defaults->setStringForKey("language", "de");
+                if (!defaults->save()) _exit(3);
+            });
+            CCUserDefaults* defaults = CCUserDefaults::getInstance();
+            const std::string loaded = describe(defaults);
+            defaults->release();
+            EXPECT_TRUE(loaded == recovered || loaded == savedAfter) << loaded;
+            if (!killed) {
+                EXPECT_EQ(loaded, savedAfter);
+                EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+            }
+            if (HasFailure() || !killed) break;
+            ++kills;
+        }
+    }
+    EXPECT_GT(kills, 10);
+}
