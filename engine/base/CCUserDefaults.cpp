@@ -121,8 +121,9 @@ void CCUserDefaults::recover(const std::string& problem) {
                 logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                                 aside.c_str());
             } else {
-                logDebugMessage("engine: saved settings %s %s and stay in place; the next start recovers again",
-                                m_path.c_str(), problem.c_str());
+                logDebugMessage(
+                    "engine: saved settings %s %s and stay in place; the next start recovers again",
+                    m_path.c_str(), problem.c_str());
                 m_damagedFileInPlace = true;
             }
             return;
@@ -133,20 +134,23 @@ void CCUserDefaults::recover(const std::string& problem) {
         // found no file would begin a fresh profile, and its first save would overwrite the copy).
         // Through a symbolic link the file it leads to is kept and restored, and the link stays.
         if (!keepFileAside(m_path.c_str(), aside.c_str())) {
-            logDebugMessage("engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
-                            "and the next save replaces them",
-                            m_path.c_str(), problem.c_str());
+            logDebugMessage(
+                "engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
+                "and the next save replaces them",
+                m_path.c_str(), problem.c_str());
             m_damagedFileInPlace = true;
             return;
         }
-        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(), aside.c_str());
+        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
+                        aside.c_str());
         restoreFile(recovered);
         return;
     }
     // Nothing to load instead: the defaults start empty, and the damaged file is kept aside where
     // the next save cannot overwrite it.
     if (isFile && keepFileAside(m_path.c_str(), aside.c_str())) {
-        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(), aside.c_str());
+        logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
+                        aside.c_str());
     } else if (moveEntryAside(m_path.c_str(), aside.c_str())) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());
@@ -161,7 +165,8 @@ void CCUserDefaults::recover(const std::string& problem) {
 
 std::string CCUserDefaults::storedBytes(std::string content) const {
     if (isScrambledDataPath(m_path.c_str()))
-        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]), static_cast<unsigned>(content.size()));
+        scrambleDataBuffer(reinterpret_cast<unsigned char*>(&content[0]),
+                           static_cast<unsigned>(content.size()));
     return content;
 }
 
@@ -216,9 +221,10 @@ bool CCUserDefaults::save() {
         // new save first, so that a stop before the file follows leaves the next start to recover
         // the new save, and a copy that cannot be written leaves both as they were.
         if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
-            logDebugMessage("engine: the saved settings %s are not saved: the file is still a damaged one, and its "
-                            "copy %s could not take the save first",
-                            m_path.c_str(), copy.c_str());
+            logDebugMessage(
+                "engine: the saved settings %s are not saved: the file is still a damaged one, and its "
+                "copy %s could not take the save first",
+                m_path.c_str(), copy.c_str());
             return false;
         }
         if (!writeFileAtomically(m_path.c_str(), text.data(), text.size())) return false;
@@ -236,9 +242,10 @@ bool CCUserDefaults::save() {
                             "and has no copy until a later save writes one",
                             copy.c_str());
         else
-            logDebugMessage("engine: the copy %s of the saved settings was neither written nor removed; it holds an "
-                            "older save, which a damaged file would bring back",
-                            copy.c_str());
+            logDebugMessage(
+                "engine: the copy %s of the saved settings was neither written nor removed; it holds an "
+                "older save, which a damaged file would bring back",
+                copy.c_str());
     }
     return true;
 }

@@ -90,8 +90,8 @@ bool isTemporaryOf(const std::string& entry, const std::string& fileName) {
 
 // A temporary file beside `target` holding the data, flushed to the disk. On failure nothing is
 // left behind, `failedStep` names the step and errno says why.
-bool writeTemporary(const std::string& target, mode_t mode, const void* data, size_t size, std::string* temporary,
-                    const char** failedStep) {
+bool writeTemporary(const std::string& target, mode_t mode, const void* data, size_t size,
+                    std::string* temporary, const char** failedStep) {
     *temporary = temporaryPattern(target);
     const int fd = mayRun(CCFileStep::Create, target) ? mkstemp(&(*temporary)[0]) : -1;
     if (fd < 0) {
@@ -101,7 +101,8 @@ bool writeTemporary(const std::string& target, mode_t mode, const void* data, si
     const char* step = nullptr;
     if (fchmod(fd, mode) != 0)
         step = "chmod";
-    else if (!mayRun(CCFileStep::Write, target) || !writeAll(fd, static_cast<const unsigned char*>(data), size))
+    else if (!mayRun(CCFileStep::Write, target) ||
+             !writeAll(fd, static_cast<const unsigned char*>(data), size))
         step = "write";
     else if (!mayRun(CCFileStep::Sync, target) || fsync(fd) != 0)
         step = "fsync";
@@ -221,20 +222,22 @@ bool writeFileAtomically(const char* path, const void* data, size_t size,
         mode = info.st_mode & 07777;
         oldFileExists = true;
     }
-    const char* const left = oldFileExists ? "the old file is kept" : "no file is left, as there was none before";
+    const char* const left =
+        oldFileExists ? "the old file is kept" : "no file is left, as there was none before";
 
     std::string temporary;
     const char* step = nullptr;
     if (!writeTemporary(target, mode, data, size, &temporary, &step)) {
-        logDebugMessage("engine: cannot save %s (%s failed: %s); %s", target.c_str(), step, strerror(errno), left);
+        logDebugMessage("engine: cannot save %s (%s failed: %s); %s", target.c_str(), step, strerror(errno),
+                        left);
         return false;
     }
     if (beforeReplacing) beforeReplacing();
     if (!renameStep(temporary, target)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot save %s (rename failed: %s); %s", target.c_str(), strerror(savedErrno),
-                        left);
+        logDebugMessage("engine: cannot save %s (rename failed: %s); %s", target.c_str(),
+                        strerror(savedErrno), left);
         return false;
     }
     syncFolder(folderOf(target));
@@ -278,7 +281,8 @@ bool keepFileAside(const char* path, const char* aside) {
     const std::string source = followLink(name);
     struct stat info;
     if (stat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        logDebugMessage("engine: cannot keep %s aside as %s: not a regular file", name.c_str(), second.c_str());
+        logDebugMessage("engine: cannot keep %s aside as %s: not a regular file", name.c_str(),
+                        second.c_str());
         return false;
     }
     // What stood under the second name goes first, as a rename over it would make it go: a hard
@@ -307,8 +311,8 @@ bool keepFileAside(const char* path, const char* aside) {
         copied = false;
     }
     if (!copied) {
-        logDebugMessage("engine: cannot keep %s aside as %s (no hard link: %s; no copy: %s failed: %s)", name.c_str(),
-                        second.c_str(), strerror(linkErrno), step, strerror(errno));
+        logDebugMessage("engine: cannot keep %s aside as %s (no hard link: %s; no copy: %s failed: %s)",
+                        name.c_str(), second.c_str(), strerror(linkErrno), step, strerror(errno));
         return false;
     }
     syncFolder(folderOf(second));
@@ -342,8 +346,9 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
             renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             syncFolder(folder);
             if (!renameStep(temporary, second))
-                logDebugMessage("engine: %s was replaced; what stood there is kept as %s (%s could not be used: %s)",
-                                target.c_str(), temporary.c_str(), second.c_str(), strerror(errno));
+                logDebugMessage(
+                    "engine: %s was replaced; what stood there is kept as %s (%s could not be used: %s)",
+                    target.c_str(), temporary.c_str(), second.c_str(), strerror(errno));
             else
                 syncFolder(folder);
             return true;
@@ -368,8 +373,8 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
     if (!renameStep(target, second)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot move %s aside to %s (%s); it stays as it was", target.c_str(), second.c_str(),
-                        strerror(savedErrno));
+        logDebugMessage("engine: cannot move %s aside to %s (%s); it stays as it was", target.c_str(),
+                        second.c_str(), strerror(savedErrno));
         return false;
     }
     if (!renameStep(temporary, target)) {

@@ -57,8 +57,8 @@ constexpr size_t kPngBlockHeader = alignof(std::max_align_t);
 png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
     auto* memory = static_cast<PngMemory*>(png_get_mem_ptr(png));
     if (size > kPngLibraryBudget - memory->inUse) {
-        logDebugMessage("image: PNG decoding refused to take %zu bytes (%zu taken, %zu at most)", size_t(size),
-                        memory->inUse, kPngLibraryBudget);
+        logDebugMessage("image: PNG decoding refused to take %zu bytes (%zu taken, %zu at most)",
+                        size_t(size), memory->inUse, kPngLibraryBudget);
         return nullptr;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(kPngBlockHeader + size));
@@ -321,8 +321,8 @@ bool CCDecodedImage::initWithPngData(const void* data, size_t length, uint32_t m
         return false;
     }
     PngMemory memory;
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler, pngWarningHandler,
-                                               &memory, pngAllocate, pngRelease);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler,
+                                               pngWarningHandler, &memory, pngAllocate, pngRelease);
     if (png == nullptr) {
         logDebugMessage("image: libpng could not be set up");
         return false;

@@ -475,10 +475,14 @@ int faultyDisk(CCFileStep step, const char* path) {
     if (g_steps++ == g_disk.killBeforeStep) _exit(kKilled);
     if (g_disk.onlyFor != nullptr && std::strstr(path, g_disk.onlyFor) == nullptr) return 0;
     switch (step) {
-    case CCFileStep::Write: return g_disk.write;
-    case CCFileStep::Create: return g_disk.create;
-    case CCFileStep::Link: return g_disk.link;
-    default: return 0;
+    case CCFileStep::Write:
+        return g_disk.write;
+    case CCFileStep::Create:
+        return g_disk.create;
+    case CCFileStep::Link:
+        return g_disk.link;
+    default:
+        return 0;
     }
 }
 
@@ -549,13 +553,17 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     };
     int kills = 0;
     for (const Save save : {Save::File, Save::Link, Save::Folder}) {
-        const char* saveName = save == Save::File ? "a save, " : save == Save::Link ? "a linked save, " : "a folder, ";
+        const char* saveName = save == Save::File   ? "a save, "
+                               : save == Save::Link ? "a linked save, "
+                                                    : "a folder, ";
         const std::string file = save == Save::Link ? elsewhere : path;
         for (const auto& d : disks) {
             for (int step = 0;; ++step) {
-                SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " + std::to_string(step));
+                SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
+                             std::to_string(step));
                 // The damaged save (or a folder in its place), its good copy, nothing kept aside.
-                for (const std::string& gone : {path, path + ".bad", elsewhere}) fs::remove_all(gone);
+                for (const std::string& gone : {path, path + ".bad", elsewhere})
+                    fs::remove_all(gone);
                 if (save == Save::Folder)
                     fs::create_directories(path + "/inside");
                 else
@@ -575,11 +583,13 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                 else
                     EXPECT_TRUE(restored || readBytes(file) == damaged);
                 if (!killed) {
-                    EXPECT_EQ(restored, save == Save::Folder ? d.disk.write == 0 && d.disk.create == 0 : d.restored);
+                    EXPECT_EQ(restored,
+                              save == Save::Folder ? d.disk.write == 0 && d.disk.create == 0 : d.restored);
                     if (save == Save::Folder)
                         EXPECT_EQ(fs::exists(path + ".bad/inside"), restored);
                     else
-                        EXPECT_EQ(fs::exists(path + ".bad") && readBytes(path + ".bad") == damaged, d.keptAside);
+                        EXPECT_EQ(fs::exists(path + ".bad") && readBytes(path + ".bad") == damaged,
+                                  d.keptAside);
                 }
                 // The next start on a sound disk has the profile, and its save keeps it where it was.
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
@@ -609,7 +619,10 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
         Disk disk;        // while the next save is made
         bool killEachStep;
     } cases[] = {
-        {"played on, the copy's write failing on a nearly full disk", false, {ENOSPC, 0, 0, ".last-good"}, false},
+        {"played on, the copy's write failing on a nearly full disk",
+         false,
+         {ENOSPC, 0, 0, ".last-good"},
+         false},
         {"played on, no inode left for the copy", false, {0, ENOSPC, 0, ".last-good"}, false},
         {"started over, the copy's write failing", true, {ENOSPC, 0, 0, ".last-good"}, false},
         {"played on, the save stopped at each step", false, {}, true},
@@ -618,7 +631,8 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
     int kills = 0;
     for (const auto& c : cases) {
         for (int step = c.killEachStep ? 0 : -1;; ++step) {
-            SCOPED_TRACE(std::string(c.what) + (c.killEachStep ? ", before step " + std::to_string(step) : ""));
+            SCOPED_TRACE(std::string(c.what) +
+                         (c.killEachStep ? ", before step " + std::to_string(step) : ""));
             // An older profile saved with its copy; the player then deletes the save, or plays on.
             fs::remove_all(root + "/xdg");
             std::string unused;
@@ -689,7 +703,8 @@ TEST_F(UserDefaultsTest, TheFirstSaveAfterARecoveryThatLeftTheDamagedFileNeverLo
     for (const auto& r : atRecovery) {
         for (int step = 0;; ++step) {
             SCOPED_TRACE(std::string(r.what) + ", the save stopped before step " + std::to_string(step));
-            for (const std::string& gone : {path, path + ".bad"}) fs::remove(gone);
+            for (const std::string& gone : {path, path + ".bad"})
+                fs::remove(gone);
             std::ofstream(path, std::ios::binary) << damaged;
             std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << good;
 

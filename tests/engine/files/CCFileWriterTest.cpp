@@ -66,7 +66,8 @@ TEST(WriteFileAtomically, AFailedWriteLeavesWhatWasThereAndSaysWhat) {
         const char* said;
     } cases[] = {
         {"the write fails over an old file", true, "save.plist", "; the old file is kept"},
-        {"the write fails where no file was", false, "save.plist", "; no file is left, as there was none before"},
+        {"the write fails where no file was", false, "save.plist",
+         "; no file is left, as there was none before"},
         {"no temporary in a missing folder", false, "missing/save.plist",
          "(creating a temporary file failed: No such file or directory); no file is left, as there was none "
          "before"},
@@ -186,13 +187,20 @@ FaultyDisk g_disk;
 
 const char* stepName(CCFileStep step) {
     switch (step) {
-    case CCFileStep::Create: return "create";
-    case CCFileStep::Write: return "write";
-    case CCFileStep::Sync: return "sync";
-    case CCFileStep::Rename: return "rename";
-    case CCFileStep::Exchange: return "exchange";
-    case CCFileStep::Link: return "link";
-    case CCFileStep::Remove: return "remove";
+    case CCFileStep::Create:
+        return "create";
+    case CCFileStep::Write:
+        return "write";
+    case CCFileStep::Sync:
+        return "sync";
+    case CCFileStep::Rename:
+        return "rename";
+    case CCFileStep::Exchange:
+        return "exchange";
+    case CCFileStep::Link:
+        return "link";
+    case CCFileStep::Remove:
+        return "remove";
     }
     return "?";
 }
@@ -202,10 +210,14 @@ int faultyDisk(CCFileStep step, const char* path) {
     if (!g_disk.mustStand.empty() && lstat(g_disk.mustStand.c_str(), &info) != 0)
         g_disk.emptyAt.push_back(std::string(stepName(step)) + " " + path);
     switch (step) {
-    case CCFileStep::Create: return g_disk.create;
-    case CCFileStep::Link: return g_disk.link;
-    case CCFileStep::Exchange: return g_disk.exchange;
-    default: return 0;
+    case CCFileStep::Create:
+        return g_disk.create;
+    case CCFileStep::Link:
+        return g_disk.link;
+    case CCFileStep::Exchange:
+        return g_disk.exchange;
+    default:
+        return 0;
     }
 }
 
@@ -300,7 +312,8 @@ TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
             EXPECT_EQ(sameFile(file, path + ".bad"), c.sameFile);
             EXPECT_TRUE(log.lines.empty());
         } else {
-            EXPECT_TRUE(log.contains("cannot keep " + path + " aside as " + path + ".bad")) << log.lines.size();
+            EXPECT_TRUE(log.contains("cannot keep " + path + " aside as " + path + ".bad"))
+                << log.lines.size();
         }
         EXPECT_EQ(temporariesIn(dir.path()), 0u);
     }
@@ -330,7 +343,9 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
         {"a link to a device", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); },
          [](const std::string& a) { return std::filesystem::read_symlink(a) == "/dev/null"; }},
         {"a link to nothing", [](const std::string& p) { std::filesystem::create_symlink(p + ".gone", p); },
-         [](const std::string& a) { return std::filesystem::read_symlink(a).string().find(".gone") != std::string::npos; }},
+         [](const std::string& a) {
+             return std::filesystem::read_symlink(a).string().find(".gone") != std::string::npos;
+         }},
     };
     for (const auto& entry : entries) {
         for (bool able : {true, false}) {

@@ -132,7 +132,8 @@ TEST(CCDecodedImagePng, AChunkDeclaringAGigabyteIsSkippedNotAllocated) {
     for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "pCAL", "sCAL", "iCCP"}) {
         SCOPED_TRACE(type);
         Bytes file(picture.begin(), picture.begin() + 33); // the signature and the header
-        for (unsigned char byte : {0x40, 0x00, 0x00, 0x00}) file.push_back(byte);
+        for (unsigned char byte : {0x40, 0x00, 0x00, 0x00})
+            file.push_back(byte);
         file.insert(file.end(), type, type + 4);
         const std::string start("Comment\0\0x\x9c\x01\x02\x03\x04\x05\x06", 16);
         file.insert(file.end(), start.begin(), start.end());
