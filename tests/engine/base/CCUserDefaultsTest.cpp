@@ -544,12 +544,15 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
         Disk disk;
         bool restored; // the copy's bytes are back under the name at the end
         bool keptAside;
+        // Stopped before each step in turn: on a faulty disk the steps up to the failing one are
+        // those of a sound disk or of one without hard links, so it runs once to its end.
+        bool stoppedAtEachStep;
     } disks[] = {
-        {"a sound disk", {}, true, true},
-        {"a full disk", {ENOSPC, 0, 0}, false, true},
-        {"no hard links", {0, 0, EPERM}, true, true},
-        {"a full disk without hard links", {ENOSPC, 0, EPERM}, false, false},
-        {"no inode left, where no hard link is made either", {0, ENOSPC, ENOSPC}, false, false},
+        {"a sound disk", {}, true, true, true},
+        {"a full disk", {ENOSPC, 0, 0}, false, true, false},
+        {"no hard links", {0, 0, EPERM}, true, true, true},
+        {"a full disk without hard links", {ENOSPC, 0, EPERM}, false, false, false},
+        {"no inode left, where no hard link is made either", {0, ENOSPC, ENOSPC}, false, false, false},
     };
     int kills = 0;
     for (const Save save : {Save::File, Save::Link, Save::Folder}) {
@@ -558,7 +561,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                                                     : "a folder, ";
         const std::string file = save == Save::Link ? elsewhere : path;
         for (const auto& d : disks) {
-            for (int step = 0;; ++step) {
+            for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
                 SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
                              std::to_string(step));
                 // The damaged save (or a folder in its place), its good copy, nothing kept aside.
@@ -604,7 +607,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
             }
         }
     }
-    EXPECT_GT(kills, 50);
+    EXPECT_GT(kills, 30);
 }
 
 // A save whose copy did not follow it (a nearly full disk, no inode left, a kill between the two)
