@@ -19,6 +19,7 @@
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVScreenGrid.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/shop/KVShopInfoItem.h"
 
@@ -153,7 +154,7 @@ KVShopScreenView::KVShopScreenView() {
         addBackgroundPicture(background, background->getTag());
     }
     if (CCSprite* lowerZone = spriteOf("KV_FondBasZoneShop.png")) {
-        lowerZone->setPosition(at(416, 270.25f));
+        lowerZone->setPosition(at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY));
         addChildAtZWithTag(lowerZone, 1, lowerZone->getTag());
     }
     KVScreenGrid::addBackButton(this, "Shop_Screen_Back", this,

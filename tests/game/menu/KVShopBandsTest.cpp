@@ -1,18 +1,89 @@
-// The shop's buy button and the equipment screen's Train button: their glow stays inside their
-// outline in every frame of its run.
+// The shop and the equipment screen as a designer looks at them, on both layouts: every tile, page
+// arrow and button stands whole on the sand counter drawn under it, and every title, description,
+// name and level row whole on the dark band it belongs to; the chosen item's name stands on the
+// counter, parted from the class names above by the counter's edge; the buy and Train buttons' glow
+// stays inside their outline.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "MenuFixture.h"
+#include "PortraitTestSupport.h"
+#include "engine/base/CCArray.h"
+#include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrame.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTexture2D.h"
+#include "game/app/KVGlobalNames.h"
+#include "game/data/KVGameSetup.h"
+#include "game/data/KVPlayerParameters.h"
+#include "game/menu/KVButton.h"
+#include "game/menu/KVButtonItem.h"
+#include "game/menu/KVMenuManager.h"
+#include "game/menu/KVPortraitIcon.h"
+#include "game/menu/KVPortraitItem.h"
+#include "game/menu/KVPortraitRadioShopIcon.h"
+#include "game/powerups/KVConsumableManager.h"
+#include "game/screens/KVCharacterItem.h"
+#include "game/screens/KVEquipScreenView.h"
+#include "game/shop/KVShopInfoItem.h"
+#include "game/shop/KVShopScreenView.h"
 
 using namespace kvengine;
+using menutest::windowBox;
 
 namespace {
+
+const char* const kCounterFrame = "KV_FondBasZoneShop.png";
+const char* const kDarkBandFrame = "KV_FondhautZoneShop.png";
+const char* const kLayouts[] = {"narrow", "wide"};
+
+unsigned childCount(CCNode* node) {
+    return node != nullptr && node->getChildren() != nullptr ? node->getChildren()->count() : 0;
+}
+CCNode* childAt(CCNode* node, unsigned i) {
+    return static_cast<CCNode*>(node->getChildren()->objectAtIndex(i));
+}
+
+// The first child of `parent` that shows `frame`; null when none does.
+CCNode* pictureShowing(CCNode* parent, const char* frame) {
+    for (unsigned i = 0; i < childCount(parent); ++i)
+        if (portraittest::showsFrame(childAt(parent, i), frame)) return childAt(parent, i);
+    return nullptr;
+}
+
+std::string boxText(const CCRect& box) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f..%.1f x %.1f..%.1f)", static_cast<double>(box.origin.x),
+                  static_cast<double>(rectGetMaxX(box)), static_cast<double>(box.origin.y),
+                  static_cast<double>(rectGetMaxY(box)));
+    return text;
+}
+
+bool holds(const CCRect& outer, const CCRect& inner) {
+    constexpr float kRounding = 0.01f;
+    return inner.origin.x >= outer.origin.x - kRounding && inner.origin.y >= outer.origin.y - kRounding &&
+           rectGetMaxX(inner) <= rectGetMaxX(outer) + kRounding &&
+           rectGetMaxY(inner) <= rectGetMaxY(outer) + kRounding;
+}
+bool overlap(const CCRect& a, const CCRect& b) {
+    return a.origin.x < rectGetMaxX(b) && b.origin.x < rectGetMaxX(a) && a.origin.y < rectGetMaxY(b) &&
+           b.origin.y < rectGetMaxY(a);
+}
+
+// The box of a button's picture (of its item), of a menu's only item, or of the node itself.
+CCRect drawnBox(CCNode* node) {
+    if (auto* button = dynamic_cast<KVButton*>(node); button != nullptr && button->getItem() != nullptr)
+        return windowBox(button->getItem());
+    return windowBox(node);
+}
 
 // The texels of a sheet's picture: the alpha at a point of a sprite's own space (0 outside its frame).
 class Alpha {
@@ -54,8 +125,239 @@ private:
 
 class ShopBandsTest : public menutest::WideLanguageFixture {
 protected:
+    void setUpWithGL() override {
+        WideLanguageFixture::setUpWithGL();
+        if (IsSkipped() || HasFatalFailure()) return;
+        profile = KVPlayerParameters::getInstance();
+        profile->addPearls(100000);
+    }
+    /// Every creature and helmet of the game on sale, none of them seen yet.
+    void offerEverything() {
+        for (const std::string& name : kvdata::keysOf(kvdata::dictAt(profile->getProfile(), "Kelvo")))
+            if (profile->getKelvoLockStatus(name) != kLockStatusUnlocked) {
+                kvdata::setInt(profile->getKelvoRecord(name), "status_locked", kLockStatusInShop);
+                profile->addUnseenItem(name, "Kelvo");
+            }
+        for (const std::string& name : kvdata::keysOf(kvdata::dictAt(profile->getProfile(), "Helmet"))) {
+            kvdata::setInt(profile->getHelmetRecord(name), "status_locked", kLockStatusInShop);
+            profile->addUnseenItem(name, "Helmet");
+        }
+    }
+    KVShopScreenView* openShop() {
+        KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
+        frame();
+        return runningView<KVShopScreenView>("KVShopScreenView");
+    }
+    /// The tiles of the shown page of a list.
+    static std::vector<KVPortraitIcon*> tilesOf(KVPortraitItem* list) {
+        std::vector<KVPortraitIcon*> tiles;
+        CCNode* page = list != nullptr ? list->getPageMenu() : nullptr;
+        for (unsigned i = 0; i < childCount(page); ++i)
+            if (auto* tile = dynamic_cast<KVPortraitIcon*>(childAt(page, i))) tiles.push_back(tile);
+        return tiles;
+    }
+    /// The page arrows of a list: their pictures' boxes.
+    static std::vector<CCRect> arrowsOf(KVPortraitItem* list) {
+        std::vector<CCRect> arrows;
+        for (unsigned i = 0; i < childCount(list); ++i) {
+            CCNode* arrow = childAt(list, i);
+            if (arrow->getTag() != KVPortraitItem::kArrowTag) continue;
+            const CCSize size = arrow->getContentSize();
+            const CCPoint at = list->convertToWorldSpace(arrow->getPosition());
+            arrows.push_back(CCRect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height));
+        }
+        return arrows;
+    }
+    /// Fails, naming `what`, unless `part` lies whole inside `band`.
+    static void expectOn(const CCRect& band, const CCRect& part, const std::string& what) {
+        EXPECT_TRUE(holds(band, part))
+            << what << " " << boxText(part) << " runs off the band under it " << boxText(band);
+    }
+    /// The tiles, arrows and the panel's button of the shop's open tab, each whole on the counter.
+    void expectTabOnTheCounter(KVShopScreenView* shop, const std::string& what) {
+        CCNode* counter = pictureShowing(shop, kCounterFrame);
+        ASSERT_NE(counter, nullptr) << what;
+        const CCRect band = windowBox(counter);
+        const std::vector<KVPortraitIcon*> tiles = tilesOf(shop->getList());
+        EXPECT_FALSE(tiles.empty()) << what;
+        for (size_t i = 0; i < tiles.size(); ++i)
+            expectOn(band, windowBox(tiles[i]), what + " tile " + std::to_string(i + 1));
+        for (const CCRect& arrow : arrowsOf(shop->getList()))
+            expectOn(band, arrow, what + " page arrow");
+        CCNode* panel = shop->getChildByTag(KVShopScreenView::kPanelTag);
+        CCNode* button = panel != nullptr ? panel->getChildByTag(KVShopInfoItem::kButtonTag) : nullptr;
+        ASSERT_NE(button, nullptr) << what << ": the buy button";
+        expectOn(band, drawnBox(button), what + " buy button");
+    }
+
+    KVPlayerParameters* profile = nullptr;
     Alpha alpha;
 };
+
+TEST_F(ShopBandsTest, EveryTileArrowAndButtonStandsWholeOnTheCounter) {
+    offerEverything();
+    for (const int wide : {0, 1}) {
+        const std::string layout = kLayouts[wide];
+        CCDirector::wideScreen = wide;
+        KVShopScreenView* shop = openShop();
+        ASSERT_NE(shop, nullptr) << layout;
+        for (const char* cls : {"Frigate", "Destroyer", "Torpedo", "Zodiac"}) {
+            shop->onKelvosTabPressed(nullptr);
+            KVPortraitItem::selectClass(kvdata::newString(cls), shop->getList());
+            if (!tilesOf(shop->getList()).empty()) expectTabOnTheCounter(shop, layout + " kelvos " + cls);
+            shop->onHelmetsTabPressed(nullptr);
+            KVPortraitItem::selectClass(kvdata::newString(cls), shop->getList());
+            if (!tilesOf(shop->getList()).empty()) expectTabOnTheCounter(shop, layout + " helmets " + cls);
+        }
+        // Both pages of the Stuff tab: the first is full, three rows of three.
+        shop->onStuffTabPressed(nullptr);
+        ASSERT_EQ(tilesOf(shop->getList()).size(), 9u) << layout;
+        expectTabOnTheCounter(shop, layout + " stuff page 1");
+        EXPECT_EQ(arrowsOf(shop->getList()).size(), 2u) << layout;
+        shop->getList()->showNextPage(nullptr);
+        expectTabOnTheCounter(shop, layout + " stuff page 2");
+
+        // The equipment screen of a creature with all it can show: a helmet worn but not yet made
+        // its own (the Transfer button), and a level to wash away (the Brainwash button).
+        profile->setKelvoLevel("vahine", 3);
+        kvdata::setInt(profile->getHelmetRecord("pearl_tiara"), "status_locked", kLockStatusUnlocked);
+        profile->getTransferredHelmets("vahine")->removeAllObjects();
+        profile->setKelvoHelmet("vahine", "pearl_tiara");
+        profile->addConsumable(KV_BRAINWASH_CONSUMABLE,
+                               1 - profile->getConsumableAmount(KV_BRAINWASH_CONSUMABLE));
+        KVEquipScreenView* equipment = openEquipment("vahine");
+        ASSERT_NE(equipment, nullptr) << layout;
+        CCNode* counter = pictureShowing(equipment, kCounterFrame);
+        ASSERT_NE(counter, nullptr) << layout;
+        const CCRect band = windowBox(counter);
+        auto* list =
+            dynamic_cast<KVPortraitItem*>(equipment->getChildByTag(KVEquipScreenView::kHelmetListTag));
+        const std::vector<KVPortraitIcon*> tiles = tilesOf(list);
+        CCNode* page = list != nullptr ? list->getPageMenu() : nullptr;
+        CCNode* remove = page != nullptr ? page->getChildByTag(KVPortraitItem::kRemoveHelmetTag) : nullptr;
+        ASSERT_NE(remove, nullptr) << layout;
+        EXPECT_GE(tiles.size(), 3u) << layout << ": the remove icon and Vahine's helmets";
+        for (size_t i = 0; i < tiles.size(); ++i)
+            expectOn(band, windowBox(tiles[i]), layout + " equipment tile " + std::to_string(i + 1));
+        CCNode* card = equipment->getChildByTag(KVEquipScreenView::kCardTag);
+        ASSERT_NE(card, nullptr) << layout;
+        std::vector<std::pair<std::string, CCRect>> buttons;
+        for (const auto& [tag, name] :
+             {std::pair<int, const char*>{KVCharacterItem::kTrainButtonTag, "Train"},
+              {KVCharacterItem::kBrainwashButtonTag, "Brainwash"}}) {
+            CCNode* button = card->getChildByTag(tag);
+            ASSERT_NE(button, nullptr) << layout << " " << name;
+            expectOn(band, drawnBox(button), layout + " " + name + " button");
+            buttons.emplace_back(name, drawnBox(button));
+        }
+        CCNode* transfer = card->getChildByTag(KVCharacterItem::kTransferButtonTag);
+        ASSERT_NE(transfer, nullptr) << layout;
+        buttons.emplace_back("Transfer", drawnBox(transfer));
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(buttons[i].second, buttons[j].second))
+                    << layout << ": " << buttons[i].first << " " << boxText(buttons[i].second) << " and "
+                    << buttons[j].first << " " << boxText(buttons[j].second) << " overlap";
+            for (size_t k = 0; k < tiles.size(); ++k)
+                EXPECT_FALSE(overlap(buttons[i].second, windowBox(tiles[k])))
+                    << layout << ": " << buttons[i].first << " lies on helmet tile " << k + 1;
+        }
+    }
+}
+
+// The dark band above the counter holds the Stuff tab's title and description, and the equipment
+// screen's name, level row and Transfer button: none of them runs off it onto the water.
+TEST_F(ShopBandsTest, TitlesNamesAndTheLevelRowStandWholeOnTheDarkBand) {
+    offerEverything();
+    KVGameSetup::getInstance()->setLanguage(3); // German, the longest
+    for (const int wide : {0, 1}) {
+        const std::string layout = kLayouts[wide];
+        CCDirector::wideScreen = wide;
+        KVShopScreenView* shop = openShop();
+        ASSERT_NE(shop, nullptr) << layout;
+        shop->onStuffTabPressed(nullptr);
+        CCNode* band = shop->getList()->getChildByTag(KVPortraitItem::kBannerTag);
+        ASSERT_TRUE(portraittest::showsFrame(band, kDarkBandFrame)) << layout;
+        CCNode* panel = shop->getChildByTag(KVShopScreenView::kPanelTag);
+        ASSERT_NE(panel, nullptr) << layout;
+        for (const int tag : {KVShopInfoItem::kTitleTag, KVShopInfoItem::kDescriptionTag}) {
+            auto* label = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(tag));
+            ASSERT_NE(label, nullptr) << layout << " " << tag;
+            expectOn(windowBox(band), windowBox(label), layout + " stuff \"" + label->getString() + "\"");
+        }
+
+        profile->setKelvoLevel("vahine", 3);
+        kvdata::setInt(profile->getHelmetRecord("pearl_tiara"), "status_locked", kLockStatusUnlocked);
+        profile->getTransferredHelmets("vahine")->removeAllObjects();
+        profile->setKelvoHelmet("vahine", "pearl_tiara");
+        KVEquipScreenView* equipment = openEquipment("vahine");
+        ASSERT_NE(equipment, nullptr) << layout;
+        CCNode* dark = pictureShowing(equipment, kDarkBandFrame);
+        ASSERT_NE(dark, nullptr) << layout;
+        CCNode* card = equipment->getChildByTag(KVEquipScreenView::kCardTag);
+        ASSERT_NE(card, nullptr) << layout;
+        for (const int tag : {KVCharacterItem::kLevelLabelTag, KVCharacterItem::kLevelValueTag,
+                              KVCharacterItem::kLevelHighlightTag, KVCharacterItem::kTransferButtonTag}) {
+            CCNode* part = card->getChildByTag(tag);
+            ASSERT_NE(part, nullptr) << layout << " " << tag;
+            expectOn(windowBox(dark), drawnBox(part), layout + " equipment part " + std::to_string(tag));
+        }
+        for (const int tag : {KVEquipScreenView::kPreviousArrowTag, KVEquipScreenView::kNextArrowTag}) {
+            CCNode* menu = equipment->getChildByTag(tag);
+            auto* arrow = childCount(menu) == 1 ? dynamic_cast<CCMenuItemSprite*>(childAt(menu, 0)) : nullptr;
+            ASSERT_NE(arrow, nullptr) << layout << " " << tag;
+            expectOn(windowBox(dark), windowBox(arrow->getNormalImage()), layout + " creature arrow");
+        }
+    }
+}
+
+// The chosen creature's or helmet's name is the title of the panel on the counter: under the
+// counter's edge, well below the class names, which stand above that edge on the water. A name
+// a few points under the class names reads as a fifth caption of their row.
+TEST_F(ShopBandsTest, TheItemsNameStandsOnTheCounterApartFromTheClassNamesInEveryLanguage) {
+    offerEverything();
+    // Further apart than the class names are from their buttons, by the height of a name.
+    constexpr float kLeastGap = 20.0f;
+    for (int language = 0; language < 5; ++language) {
+        KVGameSetup::getInstance()->setLanguage(language);
+        for (const int wide : {0, 1}) {
+            const std::string where = std::to_string(language) + " " + kLayouts[wide];
+            CCDirector::wideScreen = wide;
+            KVShopScreenView* shop = openShop();
+            ASSERT_NE(shop, nullptr) << where;
+            using Open = void (KVShopScreenView::*)(CCObject*);
+            for (const Open open : {Open(&KVShopScreenView::onKelvosTabPressed),
+                                    Open(&KVShopScreenView::onHelmetsTabPressed)}) {
+                (shop->*open)(nullptr);
+                const CCRect counter = windowBox(pictureShowing(shop, kCounterFrame));
+                CCNode* panel = shop->getChildByTag(KVShopScreenView::kPanelTag);
+                auto* title = panel != nullptr
+                                  ? dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVShopInfoItem::kTitleTag))
+                                  : nullptr;
+                ASSERT_NE(title, nullptr) << where;
+                const std::string what = where + " \"" + title->getString() + "\"";
+                const CCRect name = windowBox(title);
+                expectOn(counter, name, what);
+                float captionsBottom = 1e9f;
+                for (const int tag : {10, 12, 13, 14}) {
+                    CCNode* menu = shop->getList()->getChildByTag(tag);
+                    CCNode* button =
+                        menu != nullptr ? menu->getChildByTag(KVPortraitItem::kTabButtonTag) : nullptr;
+                    CCNode* caption =
+                        button != nullptr ? button->getChildByTag(KVButtonItem::kLabelTag) : nullptr;
+                    ASSERT_NE(caption, nullptr) << what << " class " << tag;
+                    const CCRect box = windowBox(caption);
+                    EXPECT_GE(box.origin.y, rectGetMaxY(counter))
+                        << what << ": a class name " << boxText(box) << " reaches the counter";
+                    captionsBottom = std::min(captionsBottom, box.origin.y);
+                }
+                EXPECT_GE(captionsBottom - rectGetMaxY(name), kLeastGap)
+                    << what << " " << boxText(name) << " stands right under the class names";
+            }
+        }
+    }
+    EXPECT_FALSE(logged("does not fit"));
+}
 
 // The buy and Train buttons' glow runs from one end to the other inside the button's outline, in
 // every frame of its run: nothing is drawn beside the outline's ends.
