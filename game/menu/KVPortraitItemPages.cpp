@@ -55,9 +55,11 @@ constexpr float kClassRowRise = 28;
 constexpr float kTabY = 401 + kClassRowRise;
 // The tutorial's hand over a class button's upper half.
 constexpr float kHintY = 415.5f + kClassRowRise;
-// A class's "new" mark over its round button's upper right.
-constexpr float kMarkerRight = 24.0f;
-constexpr float kMarkerUp = 14.5f;
+// A class's "new" mark hangs on the right of its round button's upper half: off the emblem in the
+// middle of the button (whose drawings keep within 30 % of the button's width of its centre), over
+// the rim only, and short of the next button and of the tabs above.
+constexpr float kMarkerRight = 44.0f;
+constexpr float kMarkerUp = 24.0f;
 // One step apart, centred on the class bar: each class name has the same room under its button.
 constexpr Tab kTabs[] = {
     {"Frigate", 10, 510, 261.5f, 275.5f},

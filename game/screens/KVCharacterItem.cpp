@@ -514,8 +514,8 @@ void KVCharacterItem::addTransferButton() {
     button->setPosition(at(546, kvcounter::kCreatureArrowsY));
     if (KVButtonItem* item = button->getItem()) {
         if (CCSprite* hint = createDoubleTapHint()) {
-            const CCSize size = item->getContentSize();
-            hint->setPosition(CCPoint(size.width / 2, 3 * size.height / 4));
+            // From the button's corner, as the shop's hands point: the caption stays readable.
+            pointHintAtCorner(hint, item->getContentSize());
             item->addChildAtZWithTag(hint, kHintZ, -1);
         }
     }

@@ -202,9 +202,10 @@ KVButtonItem* KVShopScreenView::addTabButton(const char* selectedFrame, const ch
 void KVShopScreenView::addNewMark(KVButtonItem* tab, int tag) {
     CCSprite* mark = spriteOf("KV_IconeNew.png");
     if (tab == nullptr || mark == nullptr) return;
-    // Over the tab's corner, as the squad and shop buttons wear it, but above the other tabs.
+    // Standing on the tab's top edge: the caption fills the tab, and a mark over its corner would
+    // cross its border and cover the caption's end.
     mark->setPosition(
-        convertToNodeSpace(tab->convertToWorldSpace(tab->cornerMarkPosition(mark->getContentSize()))));
+        convertToNodeSpace(tab->convertToWorldSpace(tab->topEdgeMarkPosition(mark->getContentSize()))));
     addChildAtZWithTag(mark, kNewMarkZ, tag);
 }
 

@@ -406,9 +406,8 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
         int marker;
         CCPoint at;
     };
-    for (const Case& c :
-         {Case{4, false, 514, CCPoint(594.5f, 443.5f)}, Case{4, true, 514, CCPoint(658.5f, 411.5f)},
-          Case{3, false, 512, CCPoint(388.5f, 443.5f)}, Case{5, false, 0, {}}}) {
+    for (const Case& c : {Case{4, false, 514, CCPoint(614.5f, 453)}, Case{4, true, 514, CCPoint(678.5f, 421)},
+                          Case{3, false, 512, CCPoint(408.5f, 453)}, Case{5, false, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = makeList(entries(3), c.kind);

@@ -1,8 +1,8 @@
 // The shop and the equipment screen as a designer looks at them, on both layouts: every tile, page
 // arrow and button stands whole on the sand counter drawn under it, and every title, description,
 // name and level row whole on the dark band it belongs to; the chosen item's name stands on the
-// counter, parted from the class names above by the counter's edge; the buy and Train buttons' glow
-// stays inside their outline.
+// counter, parted from the class names above by the counter's edge; the "new" marks stand off the
+// art they mark and off the tabs' borders; the buy and Train buttons' glow stays inside their outline.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -302,6 +302,17 @@ TEST_F(ShopBandsTest, TitlesNamesAndTheLevelRowStandWholeOnTheDarkBand) {
             ASSERT_NE(part, nullptr) << layout << " " << tag;
             expectOn(windowBox(dark), drawnBox(part), layout + " equipment part " + std::to_string(tag));
         }
+        // The hand that points at Transfer leaves the button's caption readable.
+        KVButtonItem* transfer =
+            dynamic_cast<KVButton*>(card->getChildByTag(KVCharacterItem::kTransferButtonTag))->getItem();
+        CCNode* hand = nullptr;
+        for (unsigned i = 0; i < childCount(transfer); ++i)
+            if (childAt(transfer, i)->getZOrder() > 1000) hand = childAt(transfer, i);
+        ASSERT_NE(hand, nullptr) << layout << ": the hand on Transfer";
+        const CCRect caption = windowBox(transfer->getChildByTag(KVButtonItem::kLabelTag));
+        EXPECT_EQ(alpha.opaquePoints(static_cast<CCSprite*>(hand), caption), 0)
+            << layout << ": the hand " << boxText(windowBox(hand)) << " covers \"Transfer\" "
+            << boxText(caption);
         for (const int tag : {KVEquipScreenView::kPreviousArrowTag, KVEquipScreenView::kNextArrowTag}) {
             CCNode* menu = equipment->getChildByTag(tag);
             auto* arrow = childCount(menu) == 1 ? dynamic_cast<CCMenuItemSprite*>(childAt(menu, 0)) : nullptr;
@@ -357,6 +368,110 @@ TEST_F(ShopBandsTest, TheItemsNameStandsOnTheCounterApartFromTheClassNamesInEver
         }
     }
     EXPECT_FALSE(logged("does not fit"));
+}
+
+// The "new" marks: on a shop tile, standing on its top edge above the portrait, not on it and not
+// on the tile above; on a class button, off the emblem in its middle; on a tab, on its top edge
+// rather than across its border; and every mark on the water or the counter it belongs to.
+TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
+    offerEverything();
+    for (const int wide : {0, 1}) {
+        const std::string layout = kLayouts[wide];
+        CCDirector::wideScreen = wide;
+        KVShopScreenView* shop = openShop();
+        ASSERT_NE(shop, nullptr) << layout;
+        const CCRect window(0, 0, director->getWinSize().width, director->getWinSize().height);
+        std::vector<CCRect> tabs;
+        for (const int tag : {KVShopScreenView::kKelvosTabTag, KVShopScreenView::kHelmetsTabTag,
+                              KVShopScreenView::kStuffTabTag})
+            tabs.push_back(
+                windowBox(shop->getChildByTag(tag)->getChildByTag(KVShopScreenView::kTabButtonTag)));
+        for (const auto& [markTag, tab] : {std::pair<int, size_t>{KVShopScreenView::kKelvosNewMarkTag, 0},
+                                           {KVShopScreenView::kHelmetsNewMarkTag, 1}}) {
+            CCNode* mark = shop->getChildByTag(markTag);
+            ASSERT_NE(mark, nullptr) << layout << " tab " << tab;
+            const CCRect box = windowBox(mark);
+            EXPECT_GE(box.origin.y, rectGetMaxY(tabs[tab]))
+                << layout << ": the mark " << boxText(box) << " crosses the top border of its tab "
+                << boxText(tabs[tab]);
+            EXPECT_TRUE(holds(window, box)) << layout << " tab " << tab;
+            for (size_t other = 0; other < tabs.size(); ++other) {
+                if (other != tab) {
+                    EXPECT_FALSE(overlap(box, tabs[other])) << layout << " tab " << tab;
+                }
+            }
+        }
+
+        using Open = void (KVShopScreenView::*)(CCObject*);
+        int classMarks = 0;
+        int tileMarks = 0;
+        for (const Open open :
+             {Open(&KVShopScreenView::onKelvosTabPressed), Open(&KVShopScreenView::onHelmetsTabPressed)}) {
+            for (const char* cls : {"Frigate", "Destroyer", "Torpedo", "Zodiac"}) {
+                (shop->*open)(nullptr);
+                KVPortraitItem* list = shop->getList();
+                KVPortraitItem::selectClass(kvdata::newString(cls), list);
+                const std::string what = layout + " " + std::to_string(list->getKind()) + " " + cls;
+                // The class buttons' marks (those of the classes not shown, still unseen).
+                for (const auto& [buttonTag, markTag] :
+                     {std::pair<int, int>{10, 510}, {12, 512}, {13, 513}, {14, 514}}) {
+                    CCNode* mark = list->getChildByTag(markTag);
+                    if (mark == nullptr) continue;
+                    ++classMarks;
+                    CCNode* button =
+                        list->getChildByTag(buttonTag)->getChildByTag(KVPortraitItem::kTabButtonTag);
+                    const CCRect round = windowBox(button);
+                    const CCRect box = windowBox(mark);
+                    // The emblems keep within 30 % of the button's width of its centre.
+                    const CCPoint centre(round.origin.x + round.size.width / 2,
+                                         round.origin.y + round.size.height / 2);
+                    const float dx = std::max({box.origin.x - centre.x, centre.x - rectGetMaxX(box), 0.0f});
+                    const float dy = std::max({box.origin.y - centre.y, centre.y - rectGetMaxY(box), 0.0f});
+                    EXPECT_GE(std::hypot(dx, dy), 0.3f * round.size.width)
+                        << what << ": the mark " << boxText(box) << " lies on the emblem of class button "
+                        << buttonTag << " " << boxText(round);
+                    for (const CCRect& tab : tabs)
+                        EXPECT_FALSE(overlap(box, tab)) << what << ": a class mark on a shop tab";
+                }
+                // The tiles' marks.
+                const CCRect counter = windowBox(pictureShowing(shop, kCounterFrame));
+                const std::vector<KVPortraitIcon*> tiles = tilesOf(list);
+                for (size_t i = 0; i < tiles.size(); ++i) {
+                    CCNode* mark = tiles[i]->getChildByTag(KVPortraitIcon::kNewMarkTag);
+                    if (mark == nullptr) continue;
+                    ++tileMarks;
+                    const CCRect box = windowBox(mark);
+                    expectOn(counter, box, what + " tile " + std::to_string(i + 1) + "'s mark");
+                    // The portrait: the tile's child that is neither a frame nor a mark.
+                    CCSprite* portrait = nullptr;
+                    for (unsigned c = 0; c < childCount(tiles[i]); ++c) {
+                        auto* sprite = dynamic_cast<CCSprite*>(childAt(tiles[i], c));
+                        if (sprite != nullptr && sprite != mark && sprite != tiles[i]->getNormalFrame() &&
+                            sprite != tiles[i]->getSelectedFrame() &&
+                            sprite->getTag() != KVPortraitIcon::kHintTag)
+                            portrait = sprite;
+                    }
+                    ASSERT_NE(portrait, nullptr) << what << " tile " << i + 1;
+                    EXPECT_EQ(alpha.opaquePoints(portrait, box), 0)
+                        << what << ": tile " << i + 1 << "'s mark " << boxText(box) << " covers its portrait";
+                    for (size_t k = 0; k < tiles.size(); ++k) {
+                        // The other tiles' frames (drawn three points inside their boxes).
+                        CCRect frame = windowBox(tiles[k]);
+                        frame.origin.x += 3;
+                        frame.origin.y += 3;
+                        frame.size.width -= 6;
+                        frame.size.height -= 6;
+                        if (k != i) {
+                            EXPECT_FALSE(overlap(box, frame))
+                                << what << ": tile " << i + 1 << "'s mark on tile " << k + 1;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GE(classMarks, 6) << layout << ": classes still to be seen wear their marks";
+        EXPECT_GE(tileMarks, 6) << layout << ": creatures and helmets still to be seen wear their marks";
+    }
 }
 
 // The buy and Train buttons' glow runs from one end to the other inside the button's outline, in
