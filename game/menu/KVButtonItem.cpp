@@ -106,6 +106,9 @@ constexpr float kClassNameRoom = 99.0f;
 bool isTabKind(int kind) {
     return kind == 5 || kind == 6 || kind == 7;
 }
+// A mark standing on a bar's top edge keeps this far in from the bar's right end, over its
+// straight part rather than its rounded corner.
+constexpr float kTopMarkInset = 12.0f;
 // Where the arrow of the Back pictures ends, from their left edge, with a gap after it.
 constexpr float kBackArrowEnd = 33.0f;
 
@@ -360,4 +363,9 @@ CCPoint KVButtonItem::cornerMarkPosition(const CCSize& markSize) {
     // A caption that reaches the corner: above it.
     at.y = rectGetMaxY(box) + markSize.height / 2;
     return at;
+}
+
+CCPoint KVButtonItem::topEdgeMarkPosition(const CCSize& markSize) {
+    const CCSize size = getContentSize();
+    return CCPoint(size.width - kTopMarkInset - markSize.width / 2, size.height + markSize.height / 2);
 }

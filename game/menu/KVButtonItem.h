@@ -63,6 +63,10 @@ public:
     /// the item's own space: over the item's top-right corner, raised clear of the caption where
     /// the two would meet.
     kvengine::CCPoint cornerMarkPosition(const kvengine::CCSize& markSize);
+    /// Where a mark of `markSize` is centred in the item's own space to stand on the item's top
+    /// edge, wholly above it, near its right end: for a bar whose caption fills it (the shop's
+    /// tabs), where a mark over the corner would cross the bar's border and cover the caption.
+    kvengine::CCPoint topEdgeMarkPosition(const kvengine::CCSize& markSize);
 
 private:
     [[nodiscard]] bool initWithCaption(kvengine::CCString* label, const std::string* text, int kind,

@@ -16,6 +16,7 @@
 #include "game/menu/KVPortraitRadioIcon.h"
 #include "game/menu/KVPortraitRadioShopIcon.h"
 #include "game/menu/KVPortraitSimpleIcon.h"
+#include "game/menu/KVShopCounter.h"
 
 using namespace kvengine;
 using kvdata::Dict;
@@ -214,13 +215,15 @@ int KVPortraitItem::pagesFor(int count) const {
 }
 
 CCPoint KVPortraitItem::slotPoint(int slot) const {
-    const int base = m_kind == kEquipHelmets ? 30 : (m_kind == kShopConsumables ? 145 : 0);
-    const int columns[] = {300, 371, 442};
-    const int rows[] = {(base + 300) / 2, (base + 160) / 2, (base + 20) / 2};
-    const int x = columns[slot % 3];
-    const int y = rows[std::min(slot / 3, 2)];
-    return wide() ? CCPoint(static_cast<float>(x + 240), static_cast<float>(y + 140))
-                  : CCPoint(static_cast<float>(x + 176), static_cast<float>(y + 172));
+    // Every tile stands whole on the sand counter (see KVShopCounter.h): the shop's creatures and
+    // helmets on two rows far enough apart for the "new" mark over a tile, the others on the
+    // Stuff grid's rows.
+    const bool spaced = m_kind == kShopCreatures || m_kind == kShopHelmets;
+    const int lastRow = spaced ? 1 : 2;
+    const int row = std::min(std::max(slot, 0) / 3, lastRow);
+    const float x = kvcounter::kColumnX[std::max(slot, 0) % 3];
+    const float y = spaced ? kvcounter::kSpacedRowY[row] : kvcounter::kDenseRowY[row];
+    return wide() ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
 }
 
 void KVPortraitItem::chooseIcon(KVPortraitIcon* icon) {
@@ -370,7 +373,8 @@ void KVPortraitItem::showEmptyLabels() {
     KVLabelWithShadow* nothing = KVLabelWithShadow::createWithString(
         localizeString(kvdata::newString("Shop_NothingToDisplay")), PRODUCT_FONT_NAME, kNothingFontSize);
     nothing->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    nothing->setPosition(wide() ? CCPoint(480, 285) : CCPoint(416, 317));
+    nothing->setPosition(wide() ? CCPoint(kvcounter::kCounterCentreX + 64, kvcounter::kEmptyMessageY - 32)
+                                : CCPoint(kvcounter::kCounterCentreX, kvcounter::kEmptyMessageY));
     addChildAtZWithTag(nothing, kLabelZ, kNothingLabelTag);
     KVLabelWithShadow* later = KVLabelWithShadow::createWithString(
         localizeString(kvdata::newString("Shop_ComeBackLater")), PRODUCT_FONT_NAME, kComeBackFontSize);

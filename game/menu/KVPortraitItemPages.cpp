@@ -17,6 +17,7 @@
 #include "game/menu/KVPortraitIcon.h"
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVPortraitListOwner.h"
+#include "game/menu/KVShopCounter.h"
 
 using namespace kvengine;
 using kvdata::Dict;
@@ -32,40 +33,39 @@ constexpr uint8_t kDimmedArrowOpacity = 100;
 constexpr uint8_t kTabOpacity = 150;
 constexpr uint8_t kChosenTabOpacity = 255;
 // The touch area of an arrow is this many times its picture: larger than the arrow, for a
-// finger, but short of the icons of the page beside it.
+// finger, but short of the tiles beside it.
 constexpr float kArrowTouchScale = 1.5f;
-// How far the shop's arrows stand below the equipment list's: their touch areas end under the
-// bottom row of a full page of the Stuff tab.
-constexpr float kShopArrowDrop = 32.0f;
 const char* const kDefaultClass = "Frigate";
 
 bool wide() {
     return CCDirector::wideScreen != 0;
 }
 
-CCPoint at(bool isWide, float narrowX, float narrowY, float wideX, float wideY) {
-    return isWide ? CCPoint(wideX, wideY) : CCPoint(narrowX, narrowY);
-}
-
-// The four tabs: class, tab tag, marker tag, tab point, marker point, hint point (narrow; wide is
-// moved by (+64, -32)).
+// The four tabs: class, tab tag, marker tag, tab point, hint point (narrow; wide is moved by
+// (+64, -32)).
 struct Tab {
     const char* className;
     int tag;
     int markerTag;
-    float tabX, markerX, hintX;
+    float tabX, hintX;
 };
-// The class row stands high enough above the panel that the class names under the round buttons
-// stay clear of the chosen item's name.
+// The class row stands high enough above the counter that the class names under the round buttons
+// stay clear of its edge and of the chosen item's name on it.
 constexpr float kClassRowRise = 28;
 constexpr float kTabY = 401 + kClassRowRise;
-constexpr float kMarkerY = 415.5f + kClassRowRise;
+// The tutorial's hand over a class button's upper half.
+constexpr float kHintY = 415.5f + kClassRowRise;
+// A class's "new" mark hangs on the right of its round button's upper half: off the emblem in the
+// middle of the button (whose drawings keep within 30 % of the button's width of its centre), over
+// the rim only, and short of the next button and of the tabs above.
+constexpr float kMarkerRight = 44.0f;
+constexpr float kMarkerUp = 24.0f;
 // One step apart, centred on the class bar: each class name has the same room under its button.
 constexpr Tab kTabs[] = {
-    {"Frigate", 10, 510, 261.5f, 285.5f, 275.5f},
-    {"Destroyer", 12, 512, 364.5f, 388.5f, 378.5f},
-    {"Torpedo", 13, 513, 467.5f, 491.5f, 481.5f},
-    {"Zodiac", 14, 514, 570.5f, 594.5f, 584.5f},
+    {"Frigate", 10, 510, 261.5f, 275.5f},
+    {"Destroyer", 12, 512, 364.5f, 378.5f},
+    {"Torpedo", 13, 513, 467.5f, 481.5f},
+    {"Zodiac", 14, 514, 570.5f, 584.5f},
 };
 // Tag 11 belongs to Corvette, which has no tab but is still looked after by selectClass.
 constexpr std::pair<int, const char*> kClassTags[] = {
@@ -156,7 +156,6 @@ void KVPortraitItem::refreshPageArrows() {
     while (CCNode* arrow = getChildByTag(kArrowTag))
         removeChild(arrow, true);
     if (m_pageCount <= 1) return;
-    const bool isWide = wide();
     struct Arrow {
         const char* normal;
         const char* down;
@@ -167,17 +166,13 @@ void KVPortraitItem::refreshPageArrows() {
                       m_currentPage != m_pageCount, menu_selector(KVPortraitItem::showNextPage)};
     const Arrow left{"KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png", m_currentPage != 1,
                      menu_selector(KVPortraitItem::showPreviousPage)};
-    // The shop's arrows stand under the grid, their touch areas clear of its bottom row (a full
-    // page of the Stuff tab has three rows); the equipment list's two rows end higher.
-    const float drop = m_kind == kEquipHelmets ? 0.0f : kShopArrowDrop;
-    const CCPoint rightAt = at(isWide, 634.5f, 207 - drop, 698.5f, 175 - drop);
-    CCPoint leftAt = at(isWide, 459.5f, 207 - drop, 523.5f, 175 - drop);
+    // Either side of the grid, on the counter with it, their touch areas clear of the tiles.
+    const CCPoint rightAt = shifted(kvcounter::kRightArrowX, kvcounter::kArrowY);
+    const CCPoint leftAt = shifted(kvcounter::kLeftArrowX, kvcounter::kArrowY);
     for (const Arrow* arrow : {&right, &left}) {
         CCSprite* normal = CCSprite::createWithSpriteFrameName(arrow->normal);
         if (normal == nullptr) continue; // logged by the frame cache
         const CCSize size = normal->getContentSize();
-        if (arrow == &left && m_kind == kEquipHelmets)
-            leftAt = CCPoint(rightAt.x - 2 * size.width, rightAt.y);
         CCNode* node = nullptr;
         CCSprite* down = arrow->active ? CCSprite::createWithSpriteFrameName(arrow->down) : nullptr;
         if (down != nullptr) {
@@ -323,9 +318,10 @@ void KVPortraitItem::showClassBanner(CCString* frameName, KVPortraitItem* list) 
     list->removeChildByTag(kBannerTag, true);
     if (CCSprite* banner = CCSprite::createWithSpriteFrameName(textOf(frameName).c_str())) {
         banner->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        // A class bar rises with its buttons; the Stuff tab's band stays where its panel is.
-        const float rise = textOf(frameName).rfind("KV_BT_Class", 0) == 0 ? kClassRowRise : 0;
-        banner->setPosition(wide() ? CCPoint(480, 367 + rise) : CCPoint(416, 399 + rise));
+        // A class bar stands behind its buttons; the Stuff tab's dark band above the counter.
+        const bool classBar = textOf(frameName).rfind("KV_BT_Class", 0) == 0;
+        banner->setPosition(shifted(kvcounter::kCounterCentreX,
+                                    classBar ? 399 + kClassRowRise : kvcounter::kUpperBandCentreY));
         list->addChildAtZWithTag(banner, kBannerZ, kBannerTag);
     }
     list->refreshNewMarkers();
@@ -344,7 +340,7 @@ void KVPortraitItem::refreshNewMarkers() {
         if (getChildByTag(tab.markerTag) != nullptr) continue;
         if (CCSprite* marker = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
             marker->setAnchorPoint(CCPoint(0.5f, 0.5f));
-            marker->setPosition(shifted(tab.markerX, kMarkerY));
+            marker->setPosition(shifted(tab.tabX + kMarkerRight, kTabY + kMarkerUp));
             addChildAtZWithTag(marker, kMarkerZ, tab.markerTag);
         }
     }
@@ -362,7 +358,7 @@ void KVPortraitItem::refreshNewMarkers() {
     if (m_currentClass != nullptr && itemClass != m_currentClass->c_str()) return;
     CCPoint point = CCPointZero;
     for (const Tab& tab : kTabs)
-        if (itemClass == tab.className) point = shifted(tab.hintX, kMarkerY);
+        if (itemClass == tab.className) point = shifted(tab.hintX, kHintY);
     if (CCSprite* hint = createDoubleTapHint()) {
         hint->setPosition(point);
         addChildAtZWithTag(hint, kHintZ, kHintTag);

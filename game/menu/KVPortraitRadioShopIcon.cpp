@@ -7,7 +7,6 @@
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
-#include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
@@ -25,6 +24,8 @@ constexpr int kMarkZ = 10;
 constexpr int kAmountZ = 11;
 constexpr float kAmountFontSize = 14;
 constexpr float kOwnedFadeSeconds = 0.3f;
+// How far the "new" mark reaches down onto its tile: the frame's border, not the picture inside.
+constexpr float kNewMarkOnFrame = 4.0f;
 
 // Consumables that are owned or not rather than counted: they show the owned mark.
 constexpr const char* kPacks[] = {"pearlfish",      "jammer_pack",   "venus_pack", "vesper_pack",
@@ -73,11 +74,14 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
             SCREEN_MENU_BUY_CONSUMABLE);
         refreshAmount();
     }
-    const bool wide = CCDirector::wideScreen != 0;
     if (KVPlayerParameters::getInstance()->isItemUnseen(baseName())) {
         if (CCSprite* mark = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
+            // Standing on the tile's top edge at its right end: over the frame's border, above the
+            // portrait it marks (which keeps clear of the border), never on it. The shop's rows
+            // leave the room above a tile for it.
+            const CCSize size = mark->getContentSize();
             mark->setAnchorPoint(CCPoint(0.5f, 0.5f));
-            mark->setPosition(wide ? CCPoint(50, 57.5f) : CCPoint(66, 62));
+            mark->setPosition(CCPoint(kWidth - size.width / 2, kHeight - kNewMarkOnFrame + size.height / 2));
             addChildAtZWithTag(mark, kMarkZ, kNewMarkTag);
         }
     }

@@ -36,6 +36,7 @@
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitIcon.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/screens/KVEquipScreenView.h"
 #include "game/screens/KVStatTableStyle.h"
@@ -66,7 +67,7 @@ CCPoint at(float x, float y) {
 }
 
 CCPoint figurePoint() {
-    return at(kvstattable::kPortraitX, 298);
+    return at(kvstattable::kPortraitX, kvcounter::kPortraitY);
 }
 
 static_assert(KVCharacterItem::kRowCount == kvstattable::kRows, "the card's rows are the table's");
@@ -241,13 +242,14 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
     KVLabelWithShadow* name =
         KVLabelWithShadow::createWithStdString(KVTroopsScreenView::kelvoTitle(selectedName()), kFontName, 24);
     addChildAtZWithTag(name, 1, -1);
-    name->setPosition(at(294, 391.5f));
+    // The name and the level row under it on the dark band above the counter.
+    name->setPosition(at(294, kvcounter::kCreatureNameY));
     name->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
     if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLevel.png")) {
         addChildAtZWithTag(highlight, 0, kLevelHighlightTag);
         highlight->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        highlight->setPosition(at(294, 391.5f - highlight->getContentSize().height));
+        highlight->setPosition(at(294, kvcounter::kLevelRowY));
     }
     addTrainButton();
     refreshLevelRow();
@@ -382,7 +384,7 @@ void KVCharacterItem::addTrainButton() {
     m_gainsFromTraining = false;
     m_trainPreview = false;
     addChildAtZWithTag(button, 1, kTrainButtonTag);
-    button->setPosition(at(297, 201));
+    button->setPosition(at(297, kvcounter::kButtonY));
 }
 
 void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
@@ -415,7 +417,7 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
     }
     // The row stands centred on its band, which is stretched so that its even middle (the ends
     // fade out) holds the whole row with room at each end.
-    CCPoint highlight = at(294, 391.5f);
+    CCPoint highlight = at(294, kvcounter::kLevelRowY);
     const float rowWidth = label->getContentSize().width + value->getContentSize().width;
     if (CCNode* node = getChildByTag(kLevelHighlightTag)) {
         highlight = node->getPosition();
@@ -445,7 +447,8 @@ void KVCharacterItem::updateBrainwashButton() {
             KVButton::createWithLabel(localizeString(kvdata::newString("Brainwash")), 0, 0, kBrainwashKind,
                                       this, menu_selector(KVCharacterItem::brainwashPressed))) {
         addChildAtZWithTag(button, 1, kBrainwashButtonTag);
-        button->setPosition(at(447, 201));
+        // Under the helmets, clear of the Train button beside the portrait.
+        button->setPosition(at(kvcounter::kUnderGridX, kvcounter::kButtonY));
     }
 }
 
@@ -508,11 +511,11 @@ void KVCharacterItem::addTransferButton() {
                                   kTransferKind, this, menu_selector(KVCharacterItem::transferPressed));
     if (button == nullptr) return;
     addChildAtZWithTag(button, 1, kTransferButtonTag);
-    button->setPosition(at(546, 392));
+    button->setPosition(at(546, kvcounter::kCreatureArrowsY));
     if (KVButtonItem* item = button->getItem()) {
         if (CCSprite* hint = createDoubleTapHint()) {
-            const CCSize size = item->getContentSize();
-            hint->setPosition(CCPoint(size.width / 2, 3 * size.height / 4));
+            // From the button's corner, as the shop's hands point: the caption stays readable.
+            pointHintAtCorner(hint, item->getContentSize());
             item->addChildAtZWithTag(hint, kHintZ, -1);
         }
     }

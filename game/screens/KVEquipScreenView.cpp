@@ -21,6 +21,7 @@
 #include "game/menu/KVPortraitIcon.h"
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVScreenGrid.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/screens/KVCharacterItem.h"
 
 using namespace kvengine;
@@ -54,9 +55,11 @@ KVEquipScreenView::KVEquipScreenView() {
         const char* frame;
         CCPoint point;
     };
+    // The shop's two bands, where the shop draws them: the counter holds the portrait, the
+    // figures, the Train button and the helmets, the dark band the name and level row.
     const Picture pictures[] = {
-        {"KV_FondBasZoneShop.png", at(416, 269.425f)},
-        {"KV_FondhautZoneShop.png", at(416, 398.25f)},
+        {"KV_FondBasZoneShop.png", at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY)},
+        {"KV_FondhautZoneShop.png", at(kvcounter::kCounterCentreX, kvcounter::kUpperBandCentreY)},
     };
     for (const Picture& picture : pictures) {
         if (CCSprite* sprite = CCSprite::createWithSpriteFrameName(picture.frame)) {
@@ -74,8 +77,8 @@ KVEquipScreenView::KVEquipScreenView() {
     // The arrows flank the card's name, above its rows of figures: their touch areas stop short
     // of the figures the card lets a player tap.
     constexpr float kArrowTouchScale = 1.5f;
-    const CCPoint left = at(196, 391.5f);
-    const CCPoint right = at(392, 391.5f);
+    const CCPoint left = at(196, kvcounter::kCreatureArrowsY);
+    const CCPoint right = at(392, kvcounter::kCreatureArrowsY);
     if (CCMenu* arrow =
             addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
                      menu_selector(KVEquipScreenView::previousPressed), left.x, left.y, 4, kArrowTouchScale))

@@ -60,10 +60,8 @@ constexpr int kLanguageTabKind = 6;
 constexpr int kSelectButtonKind = 1;
 // The tabs stand on the panel's frame (its counter's top is at y 394).
 constexpr float kTabY = 415.0f;
-// The sandy counter's rim around the panel, and the share of its picture that is drawn (its top
-// tenth is empty).
+// The sandy counter's rim around the panel.
 constexpr float kCounterRim = 8.0f;
-constexpr float kCounterDrawnShare = 110.0f / 120.0f;
 // The two window widths.
 constexpr float kWideWidth = 960.0f;
 constexpr float kNarrowWidth = 800.0f;
@@ -123,13 +121,12 @@ void KVOptionsScreenView::buildFrame() {
         panel->setPosition(panelCentre());
         addChildAtZWithTag(panel, 3, kUpperPanelTag);
         if (CCSprite* counter = CCSprite::createWithSpriteFrameName("KV_FondBasZoneShop.png")) {
+            // The counter's picture is its outline, edge to edge: stretched, it frames the panel.
             const CCSize held = panel->getContentSize();
             const CCSize own = counter->getContentSize();
-            // The counter's picture leaves its top tenth empty: the drawn part frames the panel.
-            const float drawnHeight = own.height * kCounterDrawnShare;
             counter->setScaleX((held.width + 2 * kCounterRim) / own.width);
-            counter->setScaleY((held.height + 2 * kCounterRim) / drawnHeight);
-            counter->setAnchorPoint(CCPoint(0.5f, 0.5f * drawnHeight / own.height));
+            counter->setScaleY((held.height + 2 * kCounterRim) / own.height);
+            counter->setAnchorPoint(CCPoint(0.5f, 0.5f));
             counter->setPosition(panelCentre());
             addChildAtZWithTag(counter, 1, kLowerPanelTag);
         }

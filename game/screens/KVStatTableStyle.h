@@ -4,6 +4,7 @@
 // the 800 x 600 layout (moved with the rest on the wide one) for the portrait, the names, the
 // figures and the gains beside them, ending clear of the portrait list to the right.
 #include "engine/nodes/CCProtocols.h"
+#include "game/menu/KVShopCounter.h"
 
 namespace kvstattable {
 
@@ -22,9 +23,13 @@ constexpr float kFigureRight = kNameX + kNameColumn + 28.0f;
 constexpr float kGainGap = 4.0f;
 /// Where the table ends: the portrait list's left column starts a few points further.
 constexpr float kTableRight = 441.0f;
-/// The rows from the top, on the band between its upper edge and the button below it.
+/// The rows from the top, centred beside the portrait, between the item's name and the button on
+/// the counter.
 constexpr int kRows = 5;
-constexpr float kRowY[kRows] = {306.0f, 289.0f, 272.0f, 255.0f, 238.0f};
+constexpr float kRowStep = 17.0f;
+constexpr float kRowY[kRows] = {kvcounter::kPortraitY + 2 * kRowStep, kvcounter::kPortraitY + kRowStep,
+                                kvcounter::kPortraitY, kvcounter::kPortraitY - kRowStep,
+                                kvcounter::kPortraitY - 2 * kRowStep};
 
 inline const kvengine::ccColor3B kInk{58, 36, 18};
 inline const kvengine::ccColor3B kGainInk{0, 98, 138};

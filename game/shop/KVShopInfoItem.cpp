@@ -33,6 +33,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVDoubleTapHint.h"
 #include "game/menu/KVLocalizedFormat.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/screens/KVStatTableStyle.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItemLayout.h"
@@ -43,9 +44,9 @@ using namespace kvshoplayout;
 
 namespace {
 
-// An item of the Stuff tab: its name and description inside the dark band the tab draws (from
-// y 359 to 439 of the 800 x 600 layout).
-constexpr float kItemTitleTop = 436.0f;
+// An item of the Stuff tab: its name and description inside the dark band the tab draws above the
+// counter.
+constexpr float kItemTitleTop = kvcounter::kStuffTitleTop;
 constexpr float kDescriptionWidth = 240.0f;
 constexpr float kDescriptionHeight = 44.0f;
 
@@ -251,7 +252,7 @@ CCSprite* KVShopInfoItem::playIdleAnimation(CCString* spriteName, CCNode* parent
 
 void KVShopInfoItem::addBackdrop() {
     if (CCSprite* motif = CCSprite::createWithSpriteFrameName("KV_MotifPerso.png")) {
-        motif->setPosition(at(kvstattable::kPortraitX, 293));
+        motif->setPosition(at(kvstattable::kPortraitX, kvcounter::kPortraitY));
         addChildAtZWithTag(motif, 2, motif->getTag());
         motif->runAction(CCRepeatForever::createWithAction(CCRotateBy::createWithDurationAngle(10, 360)));
     }
@@ -262,7 +263,9 @@ void KVShopInfoItem::addTitle(CCString* title) {
                                    ? KVLabelWithShadow::createWithString(title, kProductFont, kItemNameSize)
                                    : KVLabelWithShadow::createWithStdString("", kProductFont, kItemNameSize);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    label->setPosition(at(303.5f, 352));
+    // On the counter, at the top of the panel it names: under the counter's edge, which parts it
+    // from the class names above.
+    label->setPosition(at(kvcounter::kItemNameX, kvcounter::kItemNameY));
     // Above the portrait and its glow, which reach up to the name.
     addChildAtZWithTag(label, 3, kTitleTag);
 }
@@ -271,7 +274,7 @@ void KVShopInfoItem::addUnavailableButton() {
     KVButton* button = KVButton::createWithText(textOf(textOrKey("Shop_Screen_Unavailable")), 0, 0,
                                                 kUnavailableKind, nullptr, nullptr);
     if (button == nullptr) return;
-    button->setPosition(at(307, 201));
+    button->setPosition(at(307, kvcounter::kButtonY));
     addChildAtZWithTag(button, 1, kButtonTag);
     if (KVButtonItem* item = button->getItem()) {
         item->setEnabled(false);
@@ -310,7 +313,7 @@ void KVShopInfoItem::buildConsumable() {
     const bool money = paidWithMoney();
     const std::string sprite = kvdata::textAt(m_entry, "sprite_name");
     if (CCSprite* picture = CCSprite::createWithSpriteFrameName((sprite + "_full.png").c_str())) {
-        picture->setPosition(at(307, 287));
+        picture->setPosition(at(307, kvcounter::kPortraitY));
         addChildAtZWithTag(picture, 2, kPictureTag);
     }
     CCString* textName = kvdata::stringAt(m_entry, "text_name");
@@ -363,7 +366,7 @@ void KVShopInfoItem::buildConsumable() {
     if (KVButton* button =
             KVButton::createWithText(kvdata::textAt(m_catalogueItem, "cost"), 0, 0, kPriceKind, this,
                                      menu_selector(KVShopInfoItem::onBuyConsumablePressed))) {
-        button->setPosition(at(307, 201));
+        button->setPosition(at(307, kvcounter::kButtonY));
         addChildAtZWithTag(button, 1, kButtonTag);
     }
 }
@@ -436,7 +439,7 @@ void KVShopInfoItem::buildHelmet() {
     if (!sheet.empty()) loadSheet(kvdata::newString(sheet));
     addBackdrop();
     if (CCSprite* picture = CCSprite::createWithSpriteFrameName((sprite + "_idle_01.png").c_str())) {
-        picture->setPosition(at(kvstattable::kPortraitX, 293));
+        picture->setPosition(at(kvstattable::kPortraitX, kvcounter::kPortraitY));
         addChildAtZWithTag(picture, 2, kHelmetPictureTag);
     }
     buildStats(true);
@@ -454,7 +457,7 @@ void KVShopInfoItem::buildHelmet() {
         m_catalogueItem != nullptr && !bypass ? kvdata::textAt(m_catalogueItem, "cost") : price;
     if (KVButton* button = KVButton::createWithText(text, 0, 0, kPriceKind, this,
                                                     menu_selector(KVShopInfoItem::onBuyHelmetPressed))) {
-        button->setPosition(at(297, 201));
+        button->setPosition(at(297, kvcounter::kButtonY));
         addChildAtZWithTag(button, 1, kButtonTag);
     }
 }
@@ -466,7 +469,8 @@ void KVShopInfoItem::buildCreature() {
     CCString* sheet = kvdata::stringAt(m_entry, "spritesheet_name");
     if (sheet != nullptr && !textOf(sheet).empty()) loadSheet(sheet);
     addBackdrop();
-    if (CCSprite* idle = playIdleAnimation(sprite, this)) idle->setPosition(at(kvstattable::kPortraitX, 293));
+    if (CCSprite* idle = playIdleAnimation(sprite, this))
+        idle->setPosition(at(kvstattable::kPortraitX, kvcounter::kPortraitY));
     buildStats(false);
     const bool bypass = KVGameSetup::getInstance()->getConfigBool("IgnoreOFXForPlists");
     CCString* title = nullptr;
@@ -488,7 +492,7 @@ void KVShopInfoItem::buildCreature() {
             price = kvdata::hasKey(m_entry, "cost") ? kvdata::textAt(m_entry, "cost") : "Cost : todo";
         if (KVButton* button = KVButton::createWithText(
                 price, 0, 0, kPriceKind, this, menu_selector(KVShopInfoItem::onRecruitKelvoPressed))) {
-            button->setPosition(at(297, 201));
+            button->setPosition(at(297, kvcounter::kButtonY));
             addChildAtZWithTag(button, 1, kButtonTag);
         }
     }
@@ -502,7 +506,7 @@ void KVShopInfoItem::buildCreature() {
                 pointHintAtCorner(hint, item->getContentSize());
                 item->addChildAtZWithTag(hint, kHintZ, kHintTag);
             } else {
-                hint->setPosition(at(297, 221));
+                hint->setPosition(at(297, kvcounter::kButtonY + 20));
                 addChildAtZWithTag(hint, kHintZ, kHintTag);
             }
         }

@@ -17,6 +17,7 @@
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItem.h"
 #include "game/shop/KVShopInfoItemLayout.h"
@@ -196,7 +197,7 @@ void KVShopInfoItem::onBuyConsumablePressed(CCObject* sender) {
     }
     // The button comes back after a refusal too, unless the bag is full.
     if (button != nullptr && (pearlPack || amountOwned(name) + quantity <= maximum)) {
-        button->setPosition(at(307, 201));
+        button->setPosition(at(307, kvcounter::kButtonY));
         addChildAtZWithTag(button, 1, kButtonTag);
     }
     if (CCNode* parent = getParent(); parent != nullptr && parent->isKindOf("KVShopScreenView"))

@@ -19,6 +19,7 @@
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVScreenGrid.h"
+#include "game/menu/KVShopCounter.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/shop/KVShopInfoItem.h"
 
@@ -153,7 +154,7 @@ KVShopScreenView::KVShopScreenView() {
         addBackgroundPicture(background, background->getTag());
     }
     if (CCSprite* lowerZone = spriteOf("KV_FondBasZoneShop.png")) {
-        lowerZone->setPosition(at(416, 270.25f));
+        lowerZone->setPosition(at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY));
         addChildAtZWithTag(lowerZone, 1, lowerZone->getTag());
     }
     KVScreenGrid::addBackButton(this, "Shop_Screen_Back", this,
@@ -201,9 +202,10 @@ KVButtonItem* KVShopScreenView::addTabButton(const char* selectedFrame, const ch
 void KVShopScreenView::addNewMark(KVButtonItem* tab, int tag) {
     CCSprite* mark = spriteOf("KV_IconeNew.png");
     if (tab == nullptr || mark == nullptr) return;
-    // Over the tab's corner, as the squad and shop buttons wear it, but above the other tabs.
+    // Standing on the tab's top edge: the caption fills the tab, and a mark over its corner would
+    // cross its border and cover the caption's end.
     mark->setPosition(
-        convertToNodeSpace(tab->convertToWorldSpace(tab->cornerMarkPosition(mark->getContentSize()))));
+        convertToNodeSpace(tab->convertToWorldSpace(tab->topEdgeMarkPosition(mark->getContentSize()))));
     addChildAtZWithTag(mark, kNewMarkZ, tag);
 }
 

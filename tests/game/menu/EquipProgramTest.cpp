@@ -21,10 +21,10 @@ namespace {
 // (the third icon of kiwa's helmet list), the train and back buttons.
 constexpr int kKiwaCardX = 201;
 constexpr int kCardY = 462;
-constexpr int kStrawHatX = 611;
-constexpr int kHelmetY = 295;
+constexpr int kStrawHatX = 667;
+constexpr int kHelmetY = 332;
 constexpr int kTrainX = 361;
-constexpr int kTrainY = 431;
+constexpr int kTrainY = 480;
 constexpr int kBackX = 95;
 constexpr int kBackY = 48;
 

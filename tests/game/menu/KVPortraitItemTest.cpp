@@ -131,17 +131,19 @@ TEST_F(PortraitItemTest, GridPointsPerKindOnBothWidths) {
         bool wide;
         float rows[3];
     };
+    // The shop's creatures and helmets stand on two rows further apart (a page holds two), the
+    // others on the Stuff grid's three.
     const Case cases[] = {
-        {2, false, {337, 267, 197}}, {2, true, {305, 235, 165}},  {3, false, {322, 252, 182}},
-        {3, true, {290, 220, 150}},  {1, false, {322, 252, 182}}, {4, true, {290, 220, 150}},
-        {5, false, {394, 324, 254}}, {5, true, {362, 292, 222}},
+        {2, false, {300, 230, 160}}, {2, true, {268, 198, 128}},  {3, false, {278, 182, 182}},
+        {3, true, {246, 150, 150}},  {1, false, {300, 230, 160}}, {4, true, {246, 150, 150}},
+        {5, false, {300, 230, 160}}, {5, true, {268, 198, 128}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = KVPortraitItem::createWithEntries(nullptr, c.kind, nullptr, nullptr);
         ASSERT_NE(list, nullptr);
-        const float columns[] = {c.wide ? 540.f : 476.f, c.wide ? 611.f : 547.f, c.wide ? 682.f : 618.f};
+        const float columns[] = {c.wide ? 596.f : 532.f, c.wide ? 667.f : 603.f, c.wide ? 738.f : 674.f};
         for (int slot = 0; slot < 9; ++slot) {
             EXPECT_FLOAT_EQ(list->slotPoint(slot).x, columns[slot % 3]) << slot;
             EXPECT_FLOAT_EQ(list->slotPoint(slot).y, c.rows[slot / 3]) << slot;
@@ -260,8 +262,8 @@ TEST_F(PortraitItemTest, TheEquipmentListFollowsTheHelmetInUse) {
         static_cast<KVPortraitIcon*>(list->getPageMenu()->getChildByTag(KVPortraitItem::kRemoveHelmetTag));
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isShowingSelectedFrame()) << "steev wears no helmet";
-    EXPECT_FLOAT_EQ(remove->getPosition().x, 476);
-    EXPECT_FLOAT_EQ(remove->getPosition().y, 337);
+    EXPECT_FLOAT_EQ(remove->getPosition().x, 532);
+    EXPECT_FLOAT_EQ(remove->getPosition().y, 300);
     // Page 1: positions 0-4 in slots 1-5; unlocked helmets not transferred carry the new-helmet mark.
     const std::string keys[] = {"coral_crown", "pirate_hat", "snorkel", "shell_helm", "pearl_tiara"};
     const bool marks[] = {true, false, false, false, true};
@@ -404,9 +406,8 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
         int marker;
         CCPoint at;
     };
-    for (const Case& c :
-         {Case{4, false, 514, CCPoint(594.5f, 443.5f)}, Case{4, true, 514, CCPoint(658.5f, 411.5f)},
-          Case{3, false, 512, CCPoint(388.5f, 443.5f)}, Case{5, false, 0, {}}}) {
+    for (const Case& c : {Case{4, false, 514, CCPoint(614.5f, 453)}, Case{4, true, 514, CCPoint(678.5f, 421)},
+                          Case{3, false, 512, CCPoint(408.5f, 453)}, Case{5, false, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = makeList(entries(3), c.kind);
@@ -510,7 +511,7 @@ TEST_F(PortraitItemTest, EmptyShopListsShowTheirLabels) {
         ASSERT_NE(nothing, nullptr);
         EXPECT_STREQ(nothing->asLabelProtocol()->getString(), "Nothing to display here");
         EXPECT_FLOAT_EQ(nothing->getPosition().x, 416);
-        EXPECT_FLOAT_EQ(nothing->getPosition().y, 317);
+        EXPECT_FLOAT_EQ(nothing->getPosition().y, 254);
         EXPECT_NE(list->getChildByTag(KVPortraitItem::kComeBackLabelTag), nullptr);
         EXPECT_EQ(list->getPageCount(), 0);
         view->removeChild(list, true);

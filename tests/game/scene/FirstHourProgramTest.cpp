@@ -158,8 +158,8 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     // Window pixels (960 x 600, y from the top).
     constexpr int kTopRightX = 800, kTopY = 40; // the map's Squad, the troops' Shop
     constexpr int kBackX = 160;
-    constexpr int kClintIconX = 540, kClintIconY = 310;
-    constexpr int kBuyX = 360, kBuyY = 430;
+    constexpr int kClintIconX = 596, kClintIconY = 354;
+    constexpr int kBuyX = 361, kBuyY = 480;
     constexpr int kHintArrowX = 652, kHintArrowY = 521; // the hint moved below the pop-up's OK
     constexpr int kOkX = 480, kOkY = 395;
     constexpr int kClintCardX = 275, kCardY = 462;
