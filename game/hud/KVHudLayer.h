@@ -60,6 +60,12 @@ public:
     static constexpr float kControlsMargin = 8.0f;
     /// The top row's centre line under the window's top edge: the consumables bar, skip and pause.
     static constexpr float kTopRowDrop = 35.0f;
+    /// Where the banner panel's two rules lie, as shares of its size: they run from this far in
+    /// from its left and right ends, this far in from its top and bottom edges.
+    static constexpr float kBannerRuleInsetX = 40.0f / 560.0f;
+    static constexpr float kBannerRuleInsetY = 10.0f / 90.0f;
+    /// The least room between an objective's words and the rules (or the rules' ends).
+    static constexpr float kBannerTextMargin = 8.0f;
     /// z of the pause screen over the HUD.
     static constexpr int kPauseZ = 2000;
     /// Seconds the pawn must wait off screen before the bubble shows.
@@ -155,6 +161,9 @@ public:
     KVLabelWithShadow* getHelmetLabel() const { return m_helmetLabel; }
     KVLabelWithShadow* getObjectiveLabel() const { return m_objectiveLabel; }
     kvengine::CCSprite* getBannerPanel() const { return m_bannerPanel; }
+    /// The box an objective's words are wrapped in, centred on the banner panel: between its
+    /// rules and their ends, a margin in from each.
+    kvengine::CCSize objectiveBox() const;
     KVHudPawnInfo* getPawnInfo() const { return m_pawnInfo; }
     kvengine::CCNode* getConsumablesBar() const { return m_bar; }
     kvengine::CCMenuItemSprite* getConsumablesToggle() const { return m_barToggle; }

@@ -1,0 +1,125 @@
+// The HUD on the game's full-screen view over desktops of every shape: every mission's objective
+// between the banner's rules in every language.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HudFixture.h"
+#include "engine/actions/CCActionManager.h"
+#include "engine/base/CCArray.h"
+#include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCString.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCTextRenderer.h"
+#include "game/hud/KVHudComboSFX.h"
+#include "game/hud/KVLabelWithShadow.h"
+#include "game/hud/KVLabelWithStroke.h"
+#include "game/hud/KVPauseScene.h"
+
+using namespace kvengine;
+
+namespace {
+
+class HudDesktopTest : public hudtest::HudFixture {
+protected:
+    void tearDownWithGL() override {
+        KVGameSetup::getInstance()->setLanguage(0);
+        if (director != nullptr && director->getOpenGLView() != nullptr) dropDesktop();
+        HudFixture::tearDownWithGL();
+    }
+    /// A new HUD on the running base scene.
+    KVHudLayer* makeHud() {
+        KVHudLayer* hud = KVHudLayer::create();
+        if (hud != nullptr) base->addChild(hud);
+        return hud;
+    }
+};
+
+struct Desktop {
+    int width, height;
+};
+
+std::string nameOf(const Desktop& d) {
+    return std::to_string(d.width) + "x" + std::to_string(d.height);
+}
+
+} // namespace
+
+// Every mission's objective, in every language, is wrapped and sized so that its words stand
+// between the banner panel's two rules (40 to 520 across the 560-point panel, 10 and 80 down its
+// 90), a few points clear of them and of their ends, on the narrow and the wide design. Measured as
+// the label lays its words, without drawing.
+TEST_F(HudDesktopTest, EveryObjectiveStandsBetweenTheBannersRulesInEveryLanguage) {
+    std::vector<std::string> keys;
+    for (const char* mission : {"M01a", "M01b", "M01c"})
+        keys.push_back(std::string(mission) + "_objective");
+    for (const char* chapter : {"C0M%02d", "C1M%02d"})
+        for (int i = 1; i < 40; ++i) {
+            char mission[16];
+            std::snprintf(mission, sizeof mission, chapter, i);
+            for (const char* variant : {"", "_all_home", "_off_screen", "_dash", "_hurry", "_friend"})
+                keys.push_back(std::string(mission) + "_objective" + variant);
+        }
+    constexpr float kClear = 4.0f;
+    const float scale = director->getContentScaleFactor();
+    CCTextRenderer* renderer = CCTextRenderer::getInstance();
+    // The banner is the same on both designs: every language on the narrow one (English was seen
+    // spilling past the rules' ends there), German (the longest) on the wide one (seen on the rules).
+    struct Run {
+        Desktop desktop;
+        std::vector<int> languages;
+    };
+    const Run runs[] = {{{1280, 1024}, {0, 1, 2, 3, 4}}, {{1920, 1080}, {3}}};
+    for (const Run& run : runs) {
+        const Desktop& desktop = run.desktop;
+        SCOPED_TRACE(nameOf(desktop));
+        ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
+        KVHudLayer* hud = makeHud();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->getBannerPanel(), nullptr);
+        const CCSize panel = hud->getBannerPanel()->getContentSize();
+        const float halfRule = panel.width * (240.0f / 560.0f);
+        const float halfSpacing = panel.height * (35.0f / 90.0f);
+        for (int language : run.languages) {
+            SCOPED_TRACE("language " + std::to_string(language));
+            KVGameSetup::getInstance()->setLanguage(language);
+            int measured = 0;
+            for (const std::string& key : keys) {
+                CCString* objective = getLocalizedString(key);
+                if (objective == nullptr || objective->text == key) continue;
+                ++measured;
+                KVGameSetup::getInstance()->setMissionObjective(objective);
+                hud->onMissionObjective(nullptr);
+                KVLabelWithShadow* label = hud->getObjectiveLabel();
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->getPosition().x, hud->getBannerPanel()->getPosition().x);
+                EXPECT_EQ(label->getPosition().y, hud->getBannerPanel()->getPosition().y);
+                // The words as the label lays them: wrapped at its box's width, centred in its box
+                // (the label keeps its font size and its box in pixels).
+                const std::u16string wide = utf8ToUtf16(objective->c_str());
+                renderer->setFont(KVHudLayer::kGameFont, static_cast<int>(label->getFontSize()));
+                const CCTextSize laid =
+                    renderer->measureWideText(static_cast<int>(label->getDimensions().width), wide.c_str(),
+                                              static_cast<int>(wide.size()));
+                const float halfWide = laid.width / scale / 2;
+                const float halfHigh = laid.height / scale / 2;
+                EXPECT_LE(halfWide, halfRule - kClear)
+                    << key << " \"" << objective->c_str() << "\" at " << label->getFontSize() / scale
+                    << " points is " << 2 * halfWide << " wide: past the rules' ends";
+                EXPECT_LE(halfHigh, halfSpacing - kClear)
+                    << key << " \"" << objective->c_str() << "\" at " << label->getFontSize() / scale
+                    << " points is " << 2 * halfHigh << " high: on the rules";
+            }
+            EXPECT_GT(measured, 30) << "the objectives were not found";
+        }
+        base->removeChild(hud, true);
+        dropDesktop();
+    }
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
+}
