@@ -1,5 +1,5 @@
-// The HUD on the game's full-screen view over desktops of every shape: every mission's objective
-// between the banner's rules in every language.
+// The HUD on the game's full-screen view over desktops of every shape: the combo sticker whole
+// inside the window, and every mission's objective between the banner's rules in every language.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,7 +48,77 @@ std::string nameOf(const Desktop& d) {
     return std::to_string(d.width) + "x" + std::to_string(d.height);
 }
 
+// Room left between a box and the rectangle around it: the least of its four margins (negative
+// when the box reaches out of it).
+float roomInside(const CCRect& box, const CCRect& around) {
+    return std::min(std::min(rectGetMinX(box) - rectGetMinX(around), rectGetMaxX(around) - rectGetMaxX(box)),
+                    std::min(rectGetMinY(box) - rectGetMinY(around), rectGetMaxY(around) - rectGetMaxY(box)));
+}
+
+std::string format(const CCRect& r) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)-(%.1f, %.1f)", rectGetMinX(r), rectGetMinY(r),
+                  rectGetMaxX(r), rectGetMaxY(r));
+    return text;
+}
+
 } // namespace
+
+// The combo sticker stands whole inside the window, a margin in from its top-right corner, from
+// the moment its parts have slid and dropped in until they leave, their pops included: band, badge,
+// picture and the pearls won, in every language and on desktops of every shape. Its words stand on
+// its band.
+TEST_F(HudDesktopTest, TheComboStickerStandsWholeInsideTheWindowWithAMargin) {
+    const Desktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}};
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr float kLeastMargin = 4.0f;
+    for (const Desktop& desktop : desktops) {
+        SCOPED_TRACE(nameOf(desktop));
+        ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
+        const CCRect shown = director->getVisibleRect();
+        for (int language = 0; language < 5; ++language) {
+            SCOPED_TRACE("language " + std::to_string(language));
+            KVGameSetup::getInstance()->setLanguage(language);
+            KVHudLayer* hud = makeHud();
+            ASSERT_NE(hud, nullptr);
+            KVHudComboSFX* sticker = hud->getComboDisplay();
+            ASSERT_NE(sticker, nullptr);
+            auto* frame = new CCString("triple_bounce.png");
+            sticker->showCombo(1250, frame);
+            frame->release();
+            float worst = 1e9f;
+            std::string where;
+            // Everything is in by 0.5 s; the exit begins at 1.78 s.
+            for (int i = 1; i <= static_cast<int>(1.7f / kStep); ++i) {
+                CCActionManager::getInstance()->update(kStep);
+                if (i * kStep < 0.5f) continue;
+                const std::pair<const char*, CCNode*> parts[] = {{"band", sticker->getBand()},
+                                                                 {"badge", sticker->getBadge()},
+                                                                 {"picture", sticker->getPicture()},
+                                                                 {"pearls", sticker->getPointsLabel()}};
+                for (const auto& [name, node] : parts) {
+                    const CCRect box = menutest::windowBox(node);
+                    const float room = roomInside(box, shown);
+                    if (room < worst) {
+                        worst = room;
+                        where =
+                            std::string(name) + " " + format(box) + " at " + std::to_string(i * kStep) + " s";
+                    }
+                }
+                if (i * kStep > 0.9f) {
+                    const CCRect band = menutest::windowBox(sticker->getBand());
+                    const CCRect words = menutest::windowBox(sticker->getPointsLabel());
+                    EXPECT_GE(roomInside(words, band), 0.0f)
+                        << "\"" << sticker->getPointsLabel()->getString() << "\" " << format(words)
+                        << " on the band " << format(band);
+                }
+            }
+            EXPECT_GE(worst, kLeastMargin) << where << " in the window " << format(shown);
+            base->removeChild(hud, true);
+        }
+        dropDesktop();
+    }
+}
 
 // Every mission's objective, in every language, is wrapped and sized so that its words stand
 // between the banner panel's two rules (40 to 520 across the 560-point panel, 10 and 80 down its
