@@ -28,7 +28,7 @@ class KVPawn;
 /// skip-turn buttons, the consumables bar, the out-of-screen bubble with its double-tap hint, the
 /// turn, helmet and objective banners over their panel, and the pawn panel of solo missions.
 ///
-/// Layout, in points of the design window (W x H):
+/// Layout, in points of all the window shows (W x H, see shownSize), from the HUD's own origin:
 ///   pause button   (W/2 + 365, H/2 + 265), wide screen (W/2 + 439, H/2 + 265)
 ///   skip button    (W/2 + 320, H/2 + 265), wide screen (W/2 + 394, H/2 + 265), its hint below
 ///   bubble menu    (85, 50), tag 27; banners and their panel at the window's centre
@@ -77,8 +77,13 @@ public:
     /// The consumables in building order.
     static const char* const kConsumableNames[kConsumableCount];
 
-    /// A new autoreleased HUD; null when it cannot be made.
+    /// A new autoreleased HUD; null when it cannot be made. It stands at the lower-left corner of
+    /// all the window shows (CCDirector::getVisibleRect), which lies past the design frame's on a
+    /// desktop wider or taller than the picture may stretch to, and lays its controls out over
+    /// shownSize(): they keep to the desktop's corners.
     static KVHudLayer* create();
+    /// The size of all the window shows, in points: the room the HUD lays its controls out in.
+    static kvengine::CCSize shownSize();
     /// The model the HUD follows (retained); a solo mission's first player pawn gets the pawn panel
     /// unless "HUDHideExceptOOS" is set.
     virtual void setGameModel(KVGameModel* model);

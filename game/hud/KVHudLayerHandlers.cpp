@@ -308,6 +308,9 @@ void KVHudLayer::onPauseButton(CCObject*) {
     if (!isVisible() || isGamePaused() || isMatchDecided()) return;
     auto* pause = new KVPauseScene(this);
     pause->autorelease();
+    // The pause screen is laid out on the design frame (its dim layer reaches past it): it stands
+    // at the frame's origin, not the HUD's.
+    pause->setPosition(CCPoint(-getPosition().x, -getPosition().y));
     addChildAtZ(pause, kPauseZ);
 }
 

@@ -1,5 +1,6 @@
-// The HUD on the game's full-screen view over desktops of every shape: the combo sticker whole
-// inside the window, and every mission's objective between the banner's rules in every language.
+// The HUD on the game's full-screen view over desktops of every shape: its corner controls in the
+// desktop's corners, the combo sticker whole inside the window, and every mission's objective
+// between the banner's rules in every language.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -63,6 +64,67 @@ std::string format(const CCRect& r) {
 }
 
 } // namespace
+
+// On a desktop wider or taller than the picture may stretch to, the window shows the plane past the
+// design frame: the HUD's pause and skip buttons stand in the desktop's top-right corner, the
+// consumables' toggle and the out-of-sight bubble in its left corners, the banners in its middle,
+// and the pause screen's dim layer covers all of it. Where the picture fills the desktop the
+// corners are the frame's.
+TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
+    const Desktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}, {3440, 1440}, {1080, 1920}};
+    const float margin = KVHudLayer::kControlsMargin;
+    for (const Desktop& desktop : desktops) {
+        SCOPED_TRACE(nameOf(desktop));
+        ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
+        const CCRect shown = director->getVisibleRect();
+        const CCSize frame = director->getWinSize();
+        const bool banded = desktop.width * 10 > desktop.height * 19 || desktop.height > desktop.width;
+        // Past the frame on a banded desktop, the frame itself on the others.
+        EXPECT_EQ(rectGetMinX(shown) < -1.0f || rectGetMinY(shown) < -1.0f, banded) << format(shown);
+        KVHudLayer* hud = makeHud();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->getPauseButton(), nullptr);
+        ASSERT_NE(hud->getSkipButton(), nullptr);
+
+        const CCRect pause = menutest::windowBox(hud->getPauseButton());
+        const CCRect skip = menutest::windowBox(hud->getSkipButton());
+        EXPECT_NEAR(rectGetMaxX(pause), rectGetMaxX(shown) - margin, 0.01f) << format(pause);
+        EXPECT_LE(rectGetMaxY(pause), rectGetMaxY(shown) - margin + 0.01f) << format(pause);
+        EXPECT_GT(rectGetMinY(pause), rectGetMaxY(shown) - 80) << "at the top of the desktop";
+        EXPECT_NEAR(rectGetMaxX(skip) + margin, rectGetMinX(pause), 0.01f) << "skip just left of pause";
+
+        // The consumables' toggle and the bubble keep their distance from the desktop's left edge.
+        const CCPoint toggle = hud->convertToWorldSpace(hud->getBarOrigin());
+        EXPECT_NEAR(toggle.x, rectGetMinX(shown) + 35.5f, 0.01f);
+        EXPECT_NEAR(toggle.y, rectGetMaxY(shown) - KVHudLayer::kTopRowDrop, 0.01f);
+        ASSERT_NE(hud->getBubbleMenu(), nullptr);
+        const CCPoint bubble = hud->convertToWorldSpace(hud->getBubbleMenu()->getPosition());
+        EXPECT_NEAR(bubble.x, rectGetMinX(shown) + KVHudLayer::kBubbleCentreX, 0.01f);
+        EXPECT_NEAR(bubble.y, rectGetMinY(shown) + KVHudLayer::kBubbleCentreY, 0.01f);
+        // The banners in the middle of the desktop, which is the frame's within a pixel.
+        const CCPoint banner = hud->convertToWorldSpace(hud->getBannerPanel()->getPosition());
+        EXPECT_NEAR(banner.x, frame.width / 2, 0.6f);
+        EXPECT_NEAR(banner.y, frame.height / 2, 0.6f);
+
+        // The pause screen dims the whole desktop; its buttons stay in the frame's middle.
+        hud->onPauseButton(nullptr);
+        KVPauseScene* pauseScreen = nullptr;
+        for (unsigned i = 0; i < hud->getChildren()->count(); ++i)
+            if (auto* found =
+                    dynamic_cast<KVPauseScene*>(static_cast<CCNode*>(hud->getChildren()->objectAtIndex(i))))
+                pauseScreen = found;
+        ASSERT_NE(pauseScreen, nullptr);
+        const CCRect dim = menutest::windowBox(pauseScreen->getChildByTag(KVPauseScene::kBackdropTag));
+        EXPECT_LE(roomInside(shown, dim), 0.01f)
+            << "the dim layer " << format(dim) << " covers " << format(shown);
+        EXPECT_GE(roomInside(dim, shown), -0.01f);
+        const CCPoint resume = pauseScreen->convertToWorldSpace(
+            pauseScreen->getChildByTag(KVPauseScene::kContinueTag)->getPosition());
+        EXPECT_NEAR(resume.x, frame.width / 2, 0.01f);
+        base->removeChild(hud, true);
+        dropDesktop();
+    }
+}
 
 // The combo sticker stands whole inside the window, a margin in from its top-right corner, from
 // the moment its parts have slid and dropped in until they leave, their pops included: band, badge,
