@@ -199,13 +199,7 @@ void CCEGLView::paintBands() {
     if (!hasGLContext() || pictureCoversClientArea()) return;
     int cw = 0, ch = 0;
     m_window->getClientSize(cw, ch);
-    const CCPictureRect& r = m_pictureRect;
     if (cw <= 0 || ch <= 0) return;
-    // GL rows from the bottom.
-    const float left = static_cast<float>(std::max(0, r.left));
-    const float right = static_cast<float>(std::min(cw, r.right));
-    const float bottom = static_cast<float>(std::max(0, ch - r.bottom));
-    const float top = static_cast<float>(std::min(ch, ch - r.top));
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -222,30 +216,18 @@ void CCEGLView::paintBands() {
     glPushMatrix();
     glLoadIdentity();
     glViewport(0, 0, cw, ch);
-    // The gradient runs over the client area's height, whichever band is painted: a band beside
-    // the picture and one above or below it join without a seam.
-    const float height = static_cast<float>(ch);
-    auto colourAt = [this, height](float y) {
-        const float t = y / height;
-        glColor4f(m_bandBottom[0] + (m_bandTop[0] - m_bandBottom[0]) * t,
-                  m_bandBottom[1] + (m_bandTop[1] - m_bandBottom[1]) * t,
-                  m_bandBottom[2] + (m_bandTop[2] - m_bandBottom[2]) * t, 1.0f);
-    };
-    auto band = [&colourAt](float x0, float y0, float x1, float y1) {
-        if (x1 <= x0 || y1 <= y0) return;
-        glBegin(GL_QUADS);
-        colourAt(y0);
-        glVertex2f(x0, y0);
-        glVertex2f(x1, y0);
-        colourAt(y1);
-        glVertex2f(x1, y1);
-        glVertex2f(x0, y1);
-        glEnd();
-    };
-    band(0.0f, 0.0f, left, height);
-    band(right, 0.0f, static_cast<float>(cw), height);
-    band(left, 0.0f, right, bottom);
-    band(left, top, right, height);
+    // Under the frame too, not only beside it: whatever a scene leaves clear or shows through (a
+    // picture fading in) lies on the same water inside the frame and out, with no seam at its edge.
+    const float wide = static_cast<float>(cw);
+    const float high = static_cast<float>(ch);
+    glBegin(GL_QUADS);
+    glColor4f(m_bandBottom[0], m_bandBottom[1], m_bandBottom[2], 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(wide, 0.0f);
+    glColor4f(m_bandTop[0], m_bandTop[1], m_bandTop[2], 1.0f);
+    glVertex2f(wide, high);
+    glVertex2f(0.0f, high);
+    glEnd();
 
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);

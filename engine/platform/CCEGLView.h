@@ -39,8 +39,9 @@ struct CCPictureRect {
 /// bubbles and creatures, not ovals, and the window shows more of the design plane than the frame:
 /// the viewport covers the whole client area and the director's projection reaches past the frame
 /// on both sides (visibleRectOf), so a scene's art laid beyond the frame is seen there and a click
-/// there is a touch at design coordinates outside the frame. What no scene draws beside the frame
-/// shows the steady band colours (paintBands), never anything read back from the picture.
+/// there is a touch at design coordinates outside the frame. What no scene draws there (and, on
+/// such a desktop, inside the frame) shows the steady band colours (paintBands), never anything
+/// read back from the picture.
 ///
 /// Ownership: the view owns its window; the director owns the view once it is handed over
 /// (CCDirector::setOpenGLView). The touch delegate is not owned.
@@ -84,10 +85,11 @@ public:
     /// itself where the picture covers the client area, else reaching past it by the bands' share
     /// of the picture on each side (a negative origin). The frame itself without an open window.
     CCRect visibleRectOf(const CCSize& frame) const;
-    /// Paints the bands of the client area that the picture leaves free with the band colours, a
-    /// steady vertical gradient: the same on every frame and screen, whatever the picture shows.
-    /// Called before the frame's scene is drawn, so art a scene lays beyond the design frame
-    /// covers it. Nothing to do when the picture covers the client area or there is no GL context.
+    /// Where the picture leaves part of the client area free, paints the whole client area with the
+    /// band colours, a steady vertical gradient: the same on every frame and screen, whatever the
+    /// picture shows, and the same under the frame as beside it (a picture fading in shows no
+    /// seam). Called before the frame's scene is drawn, so the scene covers it wherever it draws.
+    /// Nothing to do when the picture covers the client area or there is no GL context.
     void paintBands();
     /// The band colours at the client area's top and bottom (red, green, blue in 0..1); deep
     /// water unless the program gives its own.
