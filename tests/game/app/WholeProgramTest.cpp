@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -249,6 +250,23 @@ TEST_F(WholeProgramTest, OnA21To9DesktopWhatLiesBesideThePictureIsSteadyWaterOrT
             << water << " of " << looked << " pixels beside the frame are the bands' water " << steadyLeft.r
             << "," << steadyLeft.g << "," << steadyLeft.b;
         EXPECT_LT(black, looked / 100) << black << " of " << looked << " pixels beside the frame are black";
+        // Art, not a band of tones: along a row beside the frame the picture changes (a band taken
+        // from the picture's edge had one colour a row).
+        for (unsigned x0 : {20u, 2270u}) {
+            unsigned lines = 0, varied = 0;
+            for (unsigned y = 0; y < image.height; y += 4) {
+                int low = 1000, high = -1;
+                for (unsigned x = x0; x <= x0 + 270; x += 10) {
+                    const Pixel p = at(image, x, y);
+                    low = std::min(low, p.r + p.g + p.b);
+                    high = std::max(high, p.r + p.g + p.b);
+                }
+                ++lines;
+                if (high - low > 8) ++varied;
+            }
+            EXPECT_GT(varied, lines / 4) << "beside the frame from " << x0 << ": " << varied << " of "
+                                         << lines << " rows show the scene's art";
+        }
     }
 }
 
