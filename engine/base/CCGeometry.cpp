@@ -18,6 +18,14 @@ float rectGetMaxY(const CCRect& rect) {
     return rect.origin.y + rect.size.height;
 }
 
+float rectGetMidX(const CCRect& rect) {
+    return rect.origin.x + rect.size.width * 0.5f;
+}
+
+float rectGetMidY(const CCRect& rect) {
+    return rect.origin.y + rect.size.height * 0.5f;
+}
+
 bool rectContainsPoint(const CCRect& rect, const CCPoint& point) {
     // Every comparison with NaN is false, so a NaN anywhere gives false.
     return point.x >= rectGetMinX(rect) && point.x <= rectGetMaxX(rect) && point.y >= rectGetMinY(rect) &&

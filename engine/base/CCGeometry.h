@@ -35,6 +35,8 @@ float rectGetMinX(const CCRect& rect);
 float rectGetMaxX(const CCRect& rect);
 float rectGetMinY(const CCRect& rect);
 float rectGetMaxY(const CCRect& rect);
+float rectGetMidX(const CCRect& rect);
+float rectGetMidY(const CCRect& rect);
 /// Every edge inclusive; false when any value is NaN.
 bool rectContainsPoint(const CCRect& rect, const CCPoint& point);
 

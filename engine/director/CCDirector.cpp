@@ -25,6 +25,7 @@
 #include "engine/textures/CCTexture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -200,6 +201,9 @@ void CCDirector::drawScene() {
     const bool deep = !onThePlane && CCDepthFrame::boundFramebufferLacksDepth() && beginDepthFrame();
     const GLbitfield clearMask = (covered ? 0 : GL_COLOR_BUFFER_BIT) | (flat ? 0 : GL_DEPTH_BUFFER_BIT);
     if (clearMask != 0) glClear(clearMask);
+    // Beside a picture kept near its shape on a desktop of another shape, steady bands, under
+    // whatever the scene lays past its frame.
+    if (m_openGLView) m_openGLView->paintBands();
     if (m_nextScene) setNextScene();
 
     glPushMatrix();
@@ -229,8 +233,6 @@ void CCDirector::drawScene() {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glPopMatrix();
-    // Beside a picture kept near its shape on a desktop of another shape, bands of its own tones.
-    if (m_openGLView) m_openGLView->fillBands();
 
     if (m_currentCursor >= 0 && !m_systemCursorShown) drawCursor();
     if (deep) m_depthFrame.end();
@@ -571,10 +573,51 @@ void CCDirector::setGLDefaultValues() {
 
 void CCDirector::applyViewport(float w, float h) {
     if (m_openGLView) {
-        m_openGLView->setViewPortInPoints(0.0f, 0.0f, w, h);
+        m_openGLView->applyWindowViewport();
     } else {
         glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
     }
+}
+
+CCRect CCDirector::shownRectInPixels() const {
+    const CCSize frame = m_winSizeInPixels;
+    return m_openGLView != nullptr ? m_openGLView->visibleRectOf(frame)
+                                   : CCRect(0, 0, frame.width, frame.height);
+}
+
+void CCDirector::loadProjectionMatrix(Projection kind, const CCRect& shown) const {
+    const double w = m_winSizeInPixels.width;
+    const double h = m_winSizeInPixels.height;
+    const double left = shown.origin.x, right = shown.origin.x + shown.size.width;
+    const double bottom = shown.origin.y, top = shown.origin.y + shown.size.height;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (kind == kProjection2D) {
+        glOrtho(left, right, bottom, top, -1024.0 * m_contentScaleFactor, 1024.0 * m_contentScaleFactor);
+    } else if (w > 0.0 && h > 0.0) {
+        // The perspective of 60 degrees over the frame's height, looking at its middle; the near
+        // plane's extents grow with the part of the plane shown beyond the frame, so the frame maps
+        // where it would alone and the window shows more of the plane around it.
+        constexpr double kNear = 0.5;
+        const double halfHigh = kNear * std::tan(30.0 * 3.14159265358979323846 / 180.0);
+        const double halfWide = halfHigh * w / h;
+        glFrustum(halfWide * (left - w / 2) / (w / 2), halfWide * (right - w / 2) / (w / 2),
+                  halfHigh * (bottom - h / 2) / (h / 2), halfHigh * (top - h / 2) / (h / 2), kNear, 1500.0);
+    } else {
+        gluPerspective(60.0, 1.0, 0.5, 1500.0);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool CCDirector::showsPastTheFrame() const {
+    const CCRect shown = shownRectInPixels();
+    return shown.origin.x < 0.0f || shown.origin.y < 0.0f || shown.size.width > m_winSizeInPixels.width ||
+           shown.size.height > m_winSizeInPixels.height;
+}
+
+void CCDirector::loadFrameProjectionMatrix() const {
+    const CCSize frame = m_winSizeInPixels;
+    loadProjectionMatrix(m_projection, CCRect(0, 0, frame.width, frame.height));
 }
 
 void CCDirector::setProjection(Projection kind) {
@@ -583,18 +626,12 @@ void CCDirector::setProjection(Projection kind) {
     switch (kind) {
     case kProjection2D:
         applyViewport(w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, w, 0, h, -1024.0 * m_contentScaleFactor, 1024.0 * m_contentScaleFactor);
-        glMatrixMode(GL_MODELVIEW);
+        loadProjectionMatrix(kind, shownRectInPixels());
         glLoadIdentity();
         break;
     case kProjection3D:
         applyViewport(w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(60.0, h != 0.0f ? w / h : 1.0, 0.5, 1500.0);
-        glMatrixMode(GL_MODELVIEW);
+        loadProjectionMatrix(kind, shownRectInPixels());
         glLoadIdentity();
         gluLookAt(w / 2.0, h / 2.0, getZEye(), w / 2.0, h / 2.0, 0.0, 0.0, 1.0, 0.0);
         break;
@@ -660,8 +697,15 @@ CCSize CCDirector::getWinSizeInPixels() const {
 }
 
 CCRect CCDirector::getVisibleRect() const {
-    const CCSize s = getWinSize();
-    return CCRect(0.0f, 0.0f, s.width, s.height);
+    const CCSize frame = m_winSizeInPoints;
+    CCRect shown = m_openGLView != nullptr ? m_openGLView->visibleRectOf(frame)
+                                           : CCRect(0, 0, frame.width, frame.height);
+    // An orientation that exchanges the window's sides exchanges the plane's too.
+    if (CCOrientationTransform::of(m_orientation).swapsSides) {
+        std::swap(shown.origin.x, shown.origin.y);
+        std::swap(shown.size.width, shown.size.height);
+    }
+    return shown;
 }
 
 CCPoint CCDirector::convertToGL(const CCPoint& p) const {

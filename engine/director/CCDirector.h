@@ -107,8 +107,15 @@ public:
     void setOpenGLView(CCEGLView* view);
     CCEGLView* getOpenGLView() const { return m_openGLView; }
     void setGLDefaultValues();
+    /// Sets the viewport (the window's whole client area) and the projection of `kind`, which maps
+    /// the design frame onto the picture's place and shows the plane around it (getVisibleRect).
     void setProjection(Projection kind);
     Projection getProjection() const { return m_projection; }
+    /// Loads into GL_PROJECTION the current projection as it would be for the design frame alone
+    /// (leaves the matrix mode at GL_MODELVIEW): for drawing into a picture of the frame's size.
+    void loadFrameProjectionMatrix() const;
+    /// Whether the window shows the plane past the design frame (getVisibleRect is larger).
+    bool showsPastTheFrame() const;
     void updateOrientation();
     CCOrientation getOrientation() const { return m_orientation; }
     /// Turns the current GL matrix for `orientation` about the centre of a window of
@@ -213,6 +220,10 @@ protected:
     bool beginDepthFrame();
     void applyOrientation();
     void applyViewport(float w, float h);
+    /// The part of the plane the window shows, in the window's pixels (unexchanged sides).
+    CCRect shownRectInPixels() const;
+    /// GL_PROJECTION := the projection of `kind` showing `shown` (pixels); ends in GL_MODELVIEW.
+    void loadProjectionMatrix(Projection kind, const CCRect& shown) const;
     void showFrameRate();
     void makeFrameRateLabel();
     void releaseFrameRateLabel();

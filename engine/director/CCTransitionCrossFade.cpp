@@ -11,6 +11,8 @@
 #include "engine/platform/CCGL.h"
 #include "engine/sprites/CCSprite.h"
 
+#include <initializer_list>
+
 namespace kvengine {
 
 namespace {
@@ -68,8 +70,12 @@ void CCTransitionCrossFade::onEnter() {
     outSprite->setBlendFunc(blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
     inSprite->setOpacity(255);
     outSprite->setOpacity(255);
-    layer->addChild(inPicture);
-    layer->addChild(outPicture);
+    // The pictures are of the design frame; the layer may stand past it (see createCoveringWindow).
+    for (CCRenderTexture* picture : {inPicture, outPicture}) {
+        const CCPoint at = picture->getPosition();
+        picture->setPosition(CCPoint(at.x - layer->getPosition().x, at.y - layer->getPosition().y));
+        layer->addChild(picture);
+    }
     outSprite->runAction(CCSequence::createWithActions(CCFadeTo::createWithDurationOpacity(m_duration, 0),
                                                        swap, done, nullptr));
     addChildAtZWithTag(layer, 2, kSceneFadeTag);

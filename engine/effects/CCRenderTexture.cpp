@@ -159,6 +159,16 @@ bool CCRenderTexture::makeFramebuffer() {
 }
 
 void CCRenderTexture::begin() {
+    // The picture is of the design frame, whatever more of the plane the window shows: where it
+    // shows more, the director's projection for the frame alone, which the scaling below is
+    // reckoned against, stands in for the window's until end().
+    CCDirector* director = CCDirector::existingInstance();
+    m_restoreProjection = director != nullptr && director->showsPastTheFrame();
+    if (m_restoreProjection) {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        director->loadFrameProjectionMatrix();
+    }
     glPushMatrix();
     if (m_texture == nullptr) return;
     const CCSize textureSize = m_texture->getContentSizeInPixels();
@@ -194,6 +204,12 @@ void CCRenderTexture::bindFramebuffer() {
 
 void CCRenderTexture::end() {
     glPopMatrix();
+    if (m_restoreProjection) {
+        m_restoreProjection = false;
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
     if (m_framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_previousFramebuffer));
     if (m_restoreViewport) {
         m_restoreViewport = false;
@@ -204,7 +220,7 @@ void CCRenderTexture::end() {
     CCDirector* director = CCDirector::getInstance();
     const CCSize win = director->getWinSizeInPixels();
     if (CCEGLView* view = director->getOpenGLView())
-        view->setViewPortInPoints(0, 0, win.width, win.height);
+        view->applyWindowViewport();
     else
         glViewport(0, 0, static_cast<GLsizei>(win.width), static_cast<GLsizei>(win.height));
 }

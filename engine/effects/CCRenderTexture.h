@@ -66,6 +66,7 @@ private:
     unsigned m_framebuffer = 0;
     int m_previousFramebuffer = 0;
     bool m_restoreViewport = false;
+    bool m_restoreProjection = false; // begin() loaded the frame's projection over a pushed one
     int m_previousViewport[4] = {};
 };
 

@@ -23,7 +23,12 @@ CCLayerColor* CCLayerColor::createWithColor(const ccColor4B& color, float width,
 
 CCLayerColor* CCLayerColor::createCoveringWindow(const ccColor4B& color) {
     auto* layer = new CCLayerColor();
-    return finish(layer, layer->initWithColor(color));
+    // All the window shows, past the design frame on a desktop of another shape too: a curtain or
+    // a dim layer that stopped at the frame would leave the bands beside it lit.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    if (!layer->initWithColorAndSize(color, shown.size.width, shown.size.height)) return finish(layer, false);
+    layer->setPosition(shown.origin);
+    return finish(layer, true);
 }
 
 bool CCLayerColor::initWithColorAndSize(const ccColor4B& color, float width, float height) {

@@ -9,7 +9,8 @@ class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtoc
 public:
     /// Autoreleased; null when init fails.
     static CCLayerColor* createWithColor(const ccColor4B& color, float width, float height);
-    /// The same, covering the window.
+    /// The same, covering all the window shows (CCDirector::getVisibleRect): placed at its origin,
+    /// which lies left of and below the design frame on a desktop wider or taller than it.
     static CCLayerColor* createCoveringWindow(const ccColor4B& color);
 
     [[nodiscard]] virtual bool initWithColorAndSize(const ccColor4B& color, float width, float height);

@@ -160,33 +160,50 @@ bool CCEGLView::pictureCoversClientArea() const {
            m_pictureRect.bottom >= height;
 }
 
-void CCEGLView::setViewPortInPoints(float x, float y, float w, float h) {
+void CCEGLView::applyWindowViewport() {
     if (!hasGLContext()) return;
-    const float factor = CCDirector::sharedContentScaleFactor();
-    const float sx = m_scaleX / factor;
-    const float sy = m_scaleY / factor;
-    // GL counts rows from the bottom: the picture's bottom margin, not its top one.
     int cw = 0, ch = 0;
     m_window->getClientSize(cw, ch);
-    const int bottom = ch > 0 ? ch - m_pictureRect.bottom : m_pictureRect.top;
-    glViewport(static_cast<GLint>(x * sx + static_cast<float>(m_pictureRect.left)),
-               static_cast<GLint>(y * sy + static_cast<float>(bottom)), static_cast<GLsizei>(w * sx),
-               static_cast<GLsizei>(h * sy));
+    glViewport(0, 0, std::max(cw, 0), std::max(ch, 0));
 }
 
-void CCEGLView::fillBands() {
+CCRect CCEGLView::visibleRectOf(const CCSize& frame) const {
+    const CCPictureRect& r = m_pictureRect;
+    int cw = 0, ch = 0;
+    if (m_window && m_window->isOpen()) m_window->getClientSize(cw, ch);
+    if (cw <= 0 || ch <= 0 || r.width() <= 0 || r.height() <= 0 || pictureCoversClientArea())
+        return CCRect(0.0f, 0.0f, frame.width, frame.height);
+    // The picture's rectangle is where the frame lies; the client area around it is the same plane
+    // at the same scale. GL rows run upwards: the bottom band comes first.
+    const float perPixelX = frame.width / static_cast<float>(r.width());
+    const float perPixelY = frame.height / static_cast<float>(r.height());
+    return CCRect(-static_cast<float>(r.left) * perPixelX, -static_cast<float>(ch - r.bottom) * perPixelY,
+                  static_cast<float>(cw) * perPixelX, static_cast<float>(ch) * perPixelY);
+}
+
+bool CCEGLView::insideClientArea(int x, int y) const {
+    if (!m_window || !m_window->isOpen()) return false;
+    int cw = 0, ch = 0;
+    m_window->getClientSize(cw, ch);
+    return x >= 0 && y >= 0 && x < cw && y < ch;
+}
+
+void CCEGLView::setBandColours(const float top[3], const float bottom[3]) {
+    for (int c = 0; c < 3; ++c) {
+        m_bandTop[c] = std::clamp(top[c], 0.0f, 1.0f);
+        m_bandBottom[c] = std::clamp(bottom[c], 0.0f, 1.0f);
+    }
+}
+
+void CCEGLView::paintBands() {
     if (!hasGLContext() || pictureCoversClientArea()) return;
     int cw = 0, ch = 0;
     m_window->getClientSize(cw, ch);
-    const CCPictureRect& r = m_pictureRect;
-    if (cw <= 0 || ch <= 0 || r.width() <= 0 || r.height() <= 0) return;
-    // GL rows from the bottom.
-    const int pictureBottom = ch - r.bottom;
-    const int pictureTop = ch - r.top;
+    if (cw <= 0 || ch <= 0) return;
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_PIXEL_MODE_BIT);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -199,12 +216,18 @@ void CCEGLView::fillBands() {
     glPushMatrix();
     glLoadIdentity();
     glViewport(0, 0, cw, ch);
-
-    if (r.left > 0) fillBand(0, pictureBottom, r.left, r.height(), r.left, pictureBottom, true);
-    if (r.right < cw)
-        fillBand(r.right, pictureBottom, cw - r.right, r.height(), r.right - 1, pictureBottom, true);
-    if (pictureBottom > 0) fillBand(0, 0, cw, pictureBottom, r.left, pictureBottom, false);
-    if (pictureTop < ch) fillBand(0, pictureTop, cw, ch - pictureTop, r.left, pictureTop - 1, false);
+    // Under the frame too, not only beside it: whatever a scene leaves clear or shows through (a
+    // picture fading in) lies on the same water inside the frame and out, with no seam at its edge.
+    const float wide = static_cast<float>(cw);
+    const float high = static_cast<float>(ch);
+    glBegin(GL_QUADS);
+    glColor4f(m_bandBottom[0], m_bandBottom[1], m_bandBottom[2], 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(wide, 0.0f);
+    glColor4f(m_bandTop[0], m_bandTop[1], m_bandTop[2], 1.0f);
+    glVertex2f(wide, high);
+    glVertex2f(0.0f, high);
+    glEnd();
 
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     glMatrixMode(GL_PROJECTION);
@@ -212,64 +235,6 @@ void CCEGLView::fillBands() {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
     glPopAttrib();
-}
-
-void CCEGLView::fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool vertical) {
-    // The strip of the picture along the band: a few pixels deep, as long as the picture's side.
-    constexpr int kDepth = 8;
-    const int length = vertical ? h : m_pictureRect.width();
-    if (length <= 0 || w <= 0 || h <= 0) return;
-    std::vector<unsigned char> strip(static_cast<size_t>(length) * kDepth * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    // The strip's pixels lie inside the picture: from the edge pixel inwards.
-    if (vertical) {
-        const int inward = edgeX >= x + w ? edgeX : edgeX - (kDepth - 1);
-        glReadPixels(inward, edgeY, kDepth, length, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-    } else {
-        const int inward = edgeY >= y + h ? edgeY : edgeY - (kDepth - 1);
-        glReadPixels(edgeX, inward, length, kDepth, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-    }
-    // One colour per step along the edge: the strip's depth averaged, then a wide running mean
-    // along the edge, so a button at the edge leaves a faint tint, not its shape.
-    std::vector<float> along(static_cast<size_t>(length) * 3, 0.0f);
-    for (int i = 0; i < length; ++i)
-        for (int d = 0; d < kDepth; ++d) {
-            const size_t at = vertical ? (static_cast<size_t>(i) * kDepth + d) * 4
-                                       : (static_cast<size_t>(d) * length + i) * 4;
-            for (int c = 0; c < 3; ++c)
-                along[static_cast<size_t>(i) * 3 + c] += strip[at + c] / (255.0f * kDepth);
-        }
-    // A fifth of the edge each way: a fish or a button at the edge tints the band a little, its
-    // shape is lost; the backdrop's gradient along the edge stays.
-    const int radius = std::max(1, length / 5);
-    std::vector<float> sums((static_cast<size_t>(length) + 1) * 3, 0.0f);
-    for (int i = 0; i < length; ++i)
-        for (int c = 0; c < 3; ++c)
-            sums[(static_cast<size_t>(i) + 1) * 3 + c] =
-                sums[static_cast<size_t>(i) * 3 + c] + along[static_cast<size_t>(i) * 3 + c];
-    constexpr int kSteps = 48;
-    glBegin(GL_QUAD_STRIP);
-    for (int s = 0; s <= kSteps; ++s) {
-        const int i = std::min(length - 1, s * length / kSteps);
-        const int lo = std::max(0, i - radius);
-        const int hi = std::min(length, i + radius + 1);
-        float colour[3];
-        for (int c = 0; c < 3; ++c)
-            colour[c] = (sums[static_cast<size_t>(hi) * 3 + c] - sums[static_cast<size_t>(lo) * 3 + c]) /
-                        static_cast<float>(hi - lo);
-        glColor4f(colour[0], colour[1], colour[2], 1.0f);
-        const float t = static_cast<float>(s) / kSteps;
-        if (vertical) {
-            const float py = static_cast<float>(y) + t * static_cast<float>(h);
-            glVertex2f(static_cast<float>(x), py);
-            glVertex2f(static_cast<float>(x + w), py);
-        } else {
-            const float px = static_cast<float>(x) + t * static_cast<float>(w);
-            glVertex2f(px, static_cast<float>(y));
-            glVertex2f(px, static_cast<float>(y + h));
-        }
-    }
-    glEnd();
 }
 
 void CCEGLView::centerWindow() {
@@ -435,7 +400,9 @@ void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
 
 void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
     if (m_altMode || !m_touchDelegate || !m_touch || event.flags != kCCMouseLeft) return;
-    if (!m_pictureRect.contains(event.x, event.y) || m_pendingReleases >= kMaxPendingReleases) return;
+    // The whole client area takes touches: beside the design frame lies more of the design plane
+    // (see visibleRectOf), where a scene may put controls of the window's corners.
+    if (!insideClientArea(event.x, event.y) || m_pendingReleases >= kMaxPendingReleases) return;
     CCDirector* director = CCDirector::getInstance();
     m_pointerX = event.x;
     m_pointerY = event.y;

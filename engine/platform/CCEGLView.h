@@ -35,8 +35,13 @@ struct CCPictureRect {
 /// director syncs the orientation. In full screen the picture fills as much of the desktop as it
 /// can while its points stay nearly square: x and y may be stretched apart by at most
 /// kMaxStretch, which covers a 16:10 design on a 16:9 desktop (and a 4:3 one on 5:4). On a wider
-/// or taller desktop the picture is centred and the bands beside it are painted from the
-/// picture's own edge (fillBands), so a 21:9 desktop shows round bubbles and creatures, not ovals.
+/// or taller desktop the design frame stands centred at that scale, so a 21:9 desktop shows round
+/// bubbles and creatures, not ovals, and the window shows more of the design plane than the frame:
+/// the viewport covers the whole client area and the director's projection reaches past the frame
+/// on both sides (visibleRectOf), so a scene's art laid beyond the frame is seen there and a click
+/// there is a touch at design coordinates outside the frame. What no scene draws there (and, on
+/// such a desktop, inside the frame) shows the steady band colours (paintBands), never anything
+/// read back from the picture.
 ///
 /// Ownership: the view owns its window; the director owns the view once it is handed over
 /// (CCDirector::setOpenGLView). The touch delegate is not owned.
@@ -72,13 +77,25 @@ public:
     void setFrameZoom(float factor);
     /// Applies a pending width/height exchange; returns the orientation code.
     CCOrientation syncOrientation();
-    /// glViewport for a rectangle in the director's pixels, mapped into the picture.
-    void setViewPortInPoints(float x, float y, float w, float h);
-    /// Paints the bands of the client area that the picture leaves free, once the frame's picture
-    /// is drawn: each band continues the colours of the picture's edge beside it, averaged along
-    /// the edge so that nothing of a caption or button is repeated, only the backdrop's tone.
+    /// glViewport over the whole client area (the director's projection maps the design frame
+    /// onto the picture's rectangle inside it; see visibleRectOf). Nothing without a GL context.
+    void applyWindowViewport();
+    /// The part of the design plane the client area shows, for a design frame `frame` in any unit
+    /// (points or pixels, sides as the window shows them), GL-oriented (y upwards): the frame
+    /// itself where the picture covers the client area, else reaching past it by the bands' share
+    /// of the picture on each side (a negative origin). The frame itself without an open window.
+    CCRect visibleRectOf(const CCSize& frame) const;
+    /// Where the picture leaves part of the client area free, paints the whole client area with the
+    /// band colours, a steady vertical gradient: the same on every frame and screen, whatever the
+    /// picture shows, and the same under the frame as beside it (a picture fading in shows no
+    /// seam). Called before the frame's scene is drawn, so the scene covers it wherever it draws.
     /// Nothing to do when the picture covers the client area or there is no GL context.
-    void fillBands();
+    void paintBands();
+    /// The band colours at the client area's top and bottom (red, green, blue in 0..1); deep
+    /// water unless the program gives its own.
+    void setBandColours(const float top[3], const float bottom[3]);
+    const float* getBandTopColour() const { return m_bandTop; }
+    const float* getBandBottomColour() const { return m_bandBottom; }
     /// Centres a windowed window (frame included) in the desktop's work area; a window larger
     /// than the work area goes to its top-left corner. Full screen: nothing to do.
     void centerWindow();
@@ -131,10 +148,8 @@ private:
     void computePictureRect(int availableWidth, int availableHeight);
     /// The full-screen scales for a desktop of dw x dh pixels (see kMaxStretch).
     void fitToDesktop(int dw, int dh);
-    /// Paints one band from the picture's edge strip along it; `vertical` for a band beside the
-    /// picture (the strip's rows averaged), else above or below it (its columns averaged).
-    /// Coordinates are GL pixels from the bottom left.
-    void fillBand(int x, int y, int w, int h, int edgeX, int edgeY, bool vertical);
+    /// Whether a client pixel lies in the client area (a press beside it is no touch).
+    bool insideClientArea(int x, int y) const;
     void setCaptured(bool captured);
 
     std::vector<MouseEvent> m_mouseEvents;
@@ -159,6 +174,8 @@ private:
     float m_scaleY = 1.0f;
     CCPictureRect m_pictureRect;
     bool m_fullScreen = false;
+    float m_bandTop[3] = {0.05f, 0.25f, 0.40f};
+    float m_bandBottom[3] = {0.02f, 0.10f, 0.20f};
 };
 
 } // namespace kvengine

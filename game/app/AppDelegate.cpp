@@ -67,6 +67,11 @@ bool AppDelegate::initInstance() {
 
     CCEGLView* view = new CCEGLView(std::move(window));
     view->setFullScreen(true);
+    // What no screen covers beside the picture on a desktop of another shape: the game's own
+    // water, the middle and the deep of the menus' sea, the same on every screen.
+    const float waterTop[3] = {0x16 / 255.0f, 0x70 / 255.0f, 0xa8 / 255.0f};
+    const float waterDeep[3] = {0x0a / 255.0f, 0x2f / 255.0f, 0x5a / 255.0f};
+    view->setBandColours(waterTop, waterDeep);
     const int frameHeight = CCDirector::wideScreen ? kWideFrameHeight : kFrameHeight;
     if (!view->create(kTitle, kFrameWidth, frameHeight)) {
         std::fprintf(stderr,

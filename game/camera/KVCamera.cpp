@@ -298,7 +298,14 @@ void KVCamera::zoomTo(float z) {
 // ---- geometry -----------------------------------------------------------------------------
 
 CCSize KVCamera::windowSize() const {
-    return CCDirector::getInstance()->getWinSize();
+    // All the window shows: on a desktop wider than the picture may stretch to, the level shows
+    // past the design frame's sides, and the view is kept on the map over that whole width.
+    return CCDirector::getInstance()->getVisibleRect().size;
+}
+
+CCPoint KVCamera::windowCentre() const {
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    return CCPoint(shown.origin.x + shown.size.width * 0.5f, shown.origin.y + shown.size.height * 0.5f);
 }
 
 CCSize KVCamera::layerSize() const {
@@ -307,8 +314,7 @@ CCSize KVCamera::layerSize() const {
 
 CCPoint KVCamera::viewCentre() {
     if (m_layer == nullptr) return CCPoint(0.0f, 0.0f);
-    const CCSize window = windowSize();
-    return m_layer->convertToNodeSpace(CCPoint(window.width * 0.5f, window.height * 0.5f));
+    return m_layer->convertToNodeSpace(windowCentre());
 }
 
 bool KVCamera::isPointOnScreen(const CCPoint& p, float fraction) {
@@ -317,8 +323,9 @@ bool KVCamera::isPointOnScreen(const CCPoint& p, float fraction) {
     const CCPoint world = m_layer->convertToWorldSpace(p);
     const float width = window.width * fraction;
     const float height = window.height * fraction;
-    const float left = (window.width - width) * 0.5f;
-    const float bottom = (window.height - height) * 0.5f;
+    const CCPoint centre = windowCentre();
+    const float left = centre.x - width * 0.5f;
+    const float bottom = centre.y - height * 0.5f;
     return world.x >= left && world.x <= left + width && world.y >= bottom && world.y <= bottom + height;
 }
 
@@ -340,8 +347,8 @@ CCPoint KVCamera::outsideArea(const CCPoint& delta) {
     const CCSize window = windowSize();
     const CCSize level = layerSize();
     const float scale = m_layer->getScale();
-    const CCPoint q =
-        m_layer->convertToNodeSpace(CCPoint(window.width * 0.5f - delta.x, window.height * 0.5f - delta.y));
+    const CCPoint centre = windowCentre();
+    const CCPoint q = m_layer->convertToNodeSpace(CCPoint(centre.x - delta.x, centre.y - delta.y));
     // The centres that show only map; on an axis where the map is smaller than the window, its
     // middle. A few hundredths of a point of rounding count as inside.
     auto beyond = [](float at, float low, float span) {
@@ -389,9 +396,9 @@ void KVCamera::scrollBy(const CCPoint& delta) {
 
 void KVCamera::centreOn(const CCPoint& p) {
     if (m_layer == nullptr) return;
-    const CCSize window = windowSize();
+    const CCPoint centre = windowCentre();
     const CCPoint world = m_layer->convertToWorldSpace(p);
-    moveLayerBy(CCPoint(window.width * 0.5f - world.x, window.height * 0.5f - world.y));
+    moveLayerBy(CCPoint(centre.x - world.x, centre.y - world.y));
 }
 
 void KVCamera::clampToMap() {
@@ -424,8 +431,7 @@ void KVCamera::setZoom(float z) {
     if (m_viewInside && z < m_fitZoom + 0.1f - 1e-4f) return;
     const float old = m_layer->getScale();
     if (z == old) return;
-    const CCSize window = windowSize();
-    const CCPoint centre(window.width * 0.5f, window.height * 0.5f);
+    const CCPoint centre = windowCentre();
     const CCPoint pinned = m_layer->convertToNodeSpace(centre);
     m_layer->setScale(z);
     const CCPoint moved = m_layer->convertToWorldSpace(pinned);

@@ -135,7 +135,9 @@ protected:
 
 private:
     void followStep(float dt);
+    /// The size and the middle of all the window shows (CCDirector::getVisibleRect), in world points.
     kvengine::CCSize windowSize() const;
+    kvengine::CCPoint windowCentre() const;
     kvengine::CCSize layerSize() const;
     void moveLayerBy(const kvengine::CCPoint& delta);
     void post(kvengine::CCString* name);

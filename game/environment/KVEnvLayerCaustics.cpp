@@ -1,5 +1,7 @@
 #include "game/environment/KVEnvLayerCaustics.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/director/CCDirector.h"
@@ -37,8 +39,10 @@ KVEnvLayerCaustics* KVEnvLayerCaustics::createMenuCausticsLayer() {
         layer->release();
         return nullptr;
     }
-    const CCSize window = CCDirector::getInstance()->getWinSize();
-    layer->tileArea(window.width, window.height);
+    // All the window shows: a menu's sea reaches past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    layer->tileArea(shown.size.width, shown.size.height);
+    if (CCNode* node = layer->getNode()) node->setPosition(shown.origin);
     layer->autorelease();
     return layer;
 }
@@ -74,7 +78,11 @@ KVAlphaTestedBatchNode* KVEnvLayerCaustics::getBatch() const {
 
 void KVEnvLayerCaustics::resizeToNode(CCNode* levelNode) {
     const CCSize level = levelSizeInPoints(levelNode);
-    tileArea(level.width, level.height);
+    // A level narrower (or lower) than all the window shows stands in its middle with the water
+    // on either side: the light runs on over that water instead of stopping at the level's edge
+    // (the manager centres the area on the window, as the level is).
+    const CCSize shown = CCDirector::getInstance()->getVisibleRect().size;
+    tileArea(std::max(level.width, shown.width), std::max(level.height, shown.height));
 }
 
 void KVEnvLayerCaustics::tileArea(float width, float height) {

@@ -210,8 +210,8 @@ void KVEnvLayerManager::scrollLayers(const CCPoint& delta) {
 }
 
 void KVEnvLayerManager::zoomLayers(float step) {
-    const CCSize window = CCDirector::getInstance()->getWinSize();
-    const CCPoint centre(window.width * 0.5f, window.height * 0.5f);
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    const CCPoint centre(rectGetMidX(shown), rectGetMidY(shown));
     for (unsigned i = 0; m_layers != nullptr && i < m_layers->count(); ++i) {
         KVEnvLayer* layer = m_layers->objectAtIndex(i);
         if (layer->isFixed()) continue;
@@ -240,11 +240,12 @@ void KVEnvLayerManager::updateLayers(float dt) {
 
 void centreNodePointOnScreen(CCNode* node, float x, float y) {
     if (node == nullptr) return;
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // The middle of all the window shows, which is the design frame's within a rounding.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     const CCPoint world = node->convertToWorldSpace(CCPoint(x, y));
     const CCPoint position = node->getPosition();
     node->setPosition(
-        CCPoint(position.x + window.width * 0.5f - world.x, position.y + window.height * 0.5f - world.y));
+        CCPoint(position.x + rectGetMidX(shown) - world.x, position.y + rectGetMidY(shown) - world.y));
 }
 
 bool KVEnvLayerManager::backdropCoversWindow(const CCNode* scene) const {
@@ -261,8 +262,8 @@ bool KVEnvLayerManager::backdropCoversWindow(const CCNode* scene) const {
     for (; node != nullptr && node != scene; node = node->getParent())
         if (!node->isVisible()) return false;
     if (node != scene || !scene->isVisible()) return false;
-    // Its quad, in window pixels (as nodes place their quads), is an upright rectangle over the
-    // whole window.
+    // Its quad, in window pixels (as nodes place their quads), is an upright rectangle over all
+    // the window shows.
     const CCAffineTransform toWindow = sprite->nodeToWorldTransform();
     if (toWindow.b != 0.0f || toWindow.c != 0.0f) return false;
     const ccV3F_C4B_T2F_Quad& quad = sprite->getQuad();
@@ -272,10 +273,14 @@ bool KVEnvLayerManager::backdropCoversWindow(const CCNode* scene) const {
     const bool rectangle =
         quad.tl.vertices.x == quad.bl.vertices.x && quad.br.vertices.y == quad.bl.vertices.y &&
         quad.tr.vertices.x == quad.br.vertices.x && quad.tr.vertices.y == quad.tl.vertices.y;
-    const CCSize window = CCDirector::getInstance()->getWinSizeInPixels();
+    CCDirector* director = CCDirector::getInstance();
+    const CCRect points = director->getVisibleRect();
+    const float f = director->getContentScaleFactor();
+    const CCRect shown(points.origin.x * f, points.origin.y * f, points.size.width * f,
+                       points.size.height * f);
     constexpr float kSlack = 0.01f; // a rounding's worth inside the window's edge still covers its pixels
-    return rectangle && std::min(corners[0].x, corners[1].x) <= kSlack &&
-           std::min(corners[0].y, corners[1].y) <= kSlack &&
-           std::max(corners[0].x, corners[1].x) >= window.width - kSlack &&
-           std::max(corners[0].y, corners[1].y) >= window.height - kSlack;
+    return rectangle && std::min(corners[0].x, corners[1].x) <= rectGetMinX(shown) + kSlack &&
+           std::min(corners[0].y, corners[1].y) <= rectGetMinY(shown) + kSlack &&
+           std::max(corners[0].x, corners[1].x) >= rectGetMaxX(shown) - kSlack &&
+           std::max(corners[0].y, corners[1].y) >= rectGetMaxY(shown) - kSlack;
 }

@@ -40,10 +40,11 @@ bool KVEnvLayerParticles::initWithDictionary(kvdata::Dict* dictionary) {
     }
     m_particles.adopt(system);
     setNode(system);
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // Born along the bottom of all the window shows.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     system->setScale(1.0f);
-    system->setPosition(CCPoint(0, 0));
-    system->setPosVar(CCPoint(window.width, 0));
+    system->setPosition(shown.origin);
+    system->setPosVar(CCPoint(shown.size.width, 0));
     system->setLife(life);
     system->setLifeVar(kvdata::floatAt(dictionary, "lifetime_variance"));
     system->setStartSize(kvdata::floatAt(dictionary, "size"));

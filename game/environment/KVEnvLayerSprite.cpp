@@ -41,7 +41,8 @@ bool KVEnvLayerSprite::initWithDictionary(kvdata::Dict* dictionary) {
         logProblem("the picture cannot be loaded");
         return false;
     }
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // The water fixed to the window covers all the window shows (centred on it by the manager).
+    const CCSize window = CCDirector::getInstance()->getVisibleRect().size;
     sprite->setScaleX(window.width / size.width);
     sprite->setScaleY(window.height / size.height);
     sprite->setAnchorPoint(CCPoint(0, 0));

@@ -46,7 +46,7 @@ bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
     // On the 4:3 design size the picture covers the window whatever its shape; the wide
     // design keeps the scale the data gives.
     if (CCDirector::wideScreen == 0) {
-        const CCSize window = CCDirector::getInstance()->getWinSize();
+        const CCSize window = CCDirector::getInstance()->getVisibleRect().size;
         m_scale = std::max(window.width / size.width, window.height / size.height);
     }
     placeAtOrigin(sprite);

@@ -4,15 +4,18 @@
 #include "game/menu/KVLayer.h"
 
 namespace kvengine {
+class CCFiniteTimeAction;
+struct CCPoint;
 class CCSprite;
 class CCString;
 } // namespace kvengine
 class KVLabelWithStroke;
 
 /// The combo sticker in the top-right corner of the HUD: when a combo fires, a sticker band slides
-/// in from the right, the combo's picture drops onto it, a pearl badge pops and the pearls won
-/// slide in under it ("<points> <PEARL>!"). A further combo while the sticker shows replaces the
-/// picture and the text and restarts the wait; one second after the last combo's animation
+/// in from the right and stands whole a margin inside the window's corner, the combo's picture
+/// drops onto it beside a pearl badge that pops, and the pearls won slide in under them
+/// ("<points> <PEARL>!", drawn smaller where it would not fit the band). A further combo while the sticker
+/// shows replaces the picture and the text and restarts the wait; one second after the last combo's animation
 /// everything slides out again (leave, then end 0.4 s later).
 ///
 /// Posts "EVENT_COMBO_START" when a sticker appears and "EVENT_COMBO_END" when it has gone, once
@@ -58,6 +61,16 @@ public:
     KVLabelWithStroke* getPointsLabel() const { return m_points; }
 
 private:
+    /// The band's right end and top edge at rest: a margin in from the window's corner.
+    static float bandRight();
+    static float bandTop();
+    /// Where the badge, the picture (centres) and the text (right end, middle) rest on the band.
+    kvengine::CCPoint badgePlace() const;
+    kvengine::CCPoint picturePlace() const;
+    kvengine::CCPoint textPlace() const;
+    /// Writes the text, drawn smaller when it would not fit the band.
+    void setPointsText(const char* text);
+    kvengine::CCFiniteTimeAction* squashText(float seconds) const;
     /// A sprite of `frame`, or an empty one (logged) when the frame is not loaded.
     static kvengine::CCSprite* spriteOf(const char* frame);
     void showFrame(kvengine::CCString* frameName);
@@ -67,4 +80,5 @@ private:
     kvengine::CCRetained<kvengine::CCSprite> m_band;
     kvengine::CCRetained<KVLabelWithStroke> m_points;
     bool m_showing = false;
+    float m_textScale = 1.0f;
 };

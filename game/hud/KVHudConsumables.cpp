@@ -79,7 +79,7 @@ int amountOf(int index) {
 } // namespace
 
 CCPoint KVHudLayer::getBarOrigin() const {
-    return CCPoint(35.5f, CCDirector::getInstance()->getWinSize().height - kTopRowDrop);
+    return CCPoint(35.5f, shownSize().height - kTopRowDrop);
 }
 
 CCPoint KVHudLayer::barSlot(int k, float wrapHeight) const {
@@ -160,7 +160,7 @@ void KVHudLayer::buildConsumablesBar(const CCSize&) {
         }
         if (i == kGrip) {
             // The full-window effect pictures of the tentacles (the kraken's is never shown).
-            const CCSize window = CCDirector::getInstance()->getWinSize();
+            const CCSize window = shownSize();
             kvengine::CCRetained<CCSprite>* effects[] = {&m_krakenEffect, &m_miracleEffect, &m_gripEffect};
             const char* frames[] = {"mighty_kraken_game.png", "miracle_tentacle_final_game.png",
                                     "tentacle_grip_game.png"};
@@ -292,7 +292,7 @@ void KVHudLayer::startTentacleEffect(CCSprite* effect, SEL_CallFunc end) {
         return;
     }
     // It ends covering the whole window, whatever the picture's size.
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    const CCSize window = shownSize();
     const CCSize picture = effect->getContentSize();
     float scale = kTentacleScale;
     if (picture.width > 0 && picture.height > 0)

@@ -102,7 +102,10 @@ bool KVHudLayer::build() {
         observe(EVENT_PAWN_UNSELECTED, notification_selector(KVHudLayer::onPawnUnselected));
         observe(EVENT_PAWN_SELECTED, notification_selector(KVHudLayer::onPawnSelected));
     }
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // The HUD's corner controls belong in the desktop's corners, past the design frame where the
+    // window shows more of the plane.
+    setPosition(CCDirector::getInstance()->getVisibleRect().origin);
+    const CCSize window = shownSize();
     buildPauseButton(window);
     buildSkipButton(window);
     observe(EVENT_POWERUP_PICKED_UP, notification_selector(KVHudLayer::onPowerupPickedUp));
@@ -145,6 +148,10 @@ bool KVHudLayer::build() {
         combo->release();
     }
     return true;
+}
+
+CCSize KVHudLayer::shownSize() {
+    return CCDirector::getInstance()->getVisibleRect().size;
 }
 
 void KVHudLayer::observe(CCString* name, SEL_Notification selector) {

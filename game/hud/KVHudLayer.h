@@ -28,7 +28,7 @@ class KVPawn;
 /// skip-turn buttons, the consumables bar, the out-of-screen bubble with its double-tap hint, the
 /// turn, helmet and objective banners over their panel, and the pawn panel of solo missions.
 ///
-/// Layout, in points of the design window (W x H):
+/// Layout, in points of all the window shows (W x H, see shownSize), from the HUD's own origin:
 ///   pause button   (W/2 + 365, H/2 + 265), wide screen (W/2 + 439, H/2 + 265)
 ///   skip button    (W/2 + 320, H/2 + 265), wide screen (W/2 + 394, H/2 + 265), its hint below
 ///   bubble menu    (85, 50), tag 27; banners and their panel at the window's centre
@@ -60,6 +60,12 @@ public:
     static constexpr float kControlsMargin = 8.0f;
     /// The top row's centre line under the window's top edge: the consumables bar, skip and pause.
     static constexpr float kTopRowDrop = 35.0f;
+    /// Where the banner panel's two rules lie, as shares of its size: they run from this far in
+    /// from its left and right ends, this far in from its top and bottom edges.
+    static constexpr float kBannerRuleInsetX = 40.0f / 560.0f;
+    static constexpr float kBannerRuleInsetY = 10.0f / 90.0f;
+    /// The least room between an objective's words and the rules (or the rules' ends).
+    static constexpr float kBannerTextMargin = 8.0f;
     /// z of the pause screen over the HUD.
     static constexpr int kPauseZ = 2000;
     /// Seconds the pawn must wait off screen before the bubble shows.
@@ -71,8 +77,13 @@ public:
     /// The consumables in building order.
     static const char* const kConsumableNames[kConsumableCount];
 
-    /// A new autoreleased HUD; null when it cannot be made.
+    /// A new autoreleased HUD; null when it cannot be made. It stands at the lower-left corner of
+    /// all the window shows (CCDirector::getVisibleRect), which lies past the design frame's on a
+    /// desktop wider or taller than the picture may stretch to, and lays its controls out over
+    /// shownSize(): they keep to the desktop's corners.
     static KVHudLayer* create();
+    /// The size of all the window shows, in points: the room the HUD lays its controls out in.
+    static kvengine::CCSize shownSize();
     /// The model the HUD follows (retained); a solo mission's first player pawn gets the pawn panel
     /// unless "HUDHideExceptOOS" is set.
     virtual void setGameModel(KVGameModel* model);
@@ -155,6 +166,9 @@ public:
     KVLabelWithShadow* getHelmetLabel() const { return m_helmetLabel; }
     KVLabelWithShadow* getObjectiveLabel() const { return m_objectiveLabel; }
     kvengine::CCSprite* getBannerPanel() const { return m_bannerPanel; }
+    /// The box an objective's words are wrapped in, centred on the banner panel: between its
+    /// rules and their ends, a margin in from each.
+    kvengine::CCSize objectiveBox() const;
     KVHudPawnInfo* getPawnInfo() const { return m_pawnInfo; }
     kvengine::CCNode* getConsumablesBar() const { return m_bar; }
     kvengine::CCMenuItemSprite* getConsumablesToggle() const { return m_barToggle; }

@@ -42,9 +42,8 @@ namespace {
 
 constexpr float kBannerFade = 0.4f;
 constexpr float kBannerHold = 2.0f;
-// The banner text's size, and its margin inside the panel (at each side, and in all vertically).
+// The banner text's size.
 constexpr float kBannerFontSize = 24.0f;
-constexpr float kBannerMargin = 20.0f;
 constexpr float kHintFade = 0.5f;
 
 // "%s (%d)" or "%s %d" filled with a localised word and a number; the format is ours, only the word
@@ -221,10 +220,9 @@ void KVHudLayer::onMissionObjective(CCNotification*) {
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();
     if (objective != nullptr && objective->isKindOf("CCString")) {
         auto* text = static_cast<CCString*>(objective);
-        // An objective can be a sentence or two in some languages: it wraps inside the banner's
-        // panel, in a smaller font where the full size would spill out.
-        const CCSize panel = m_bannerPanel != nullptr ? m_bannerPanel->getContentSize() : getContentSize();
-        const CCSize box(panel.width - 2 * kBannerMargin, panel.height - kBannerMargin);
+        // An objective can be a sentence or two in some languages: it wraps between the banner's
+        // rules, in a smaller font where the full size would reach them.
+        const CCSize box = objectiveBox();
         text->makeWideString();
         KVLabelWithShadow* label = KVLabelWithShadow::createWithStringInBox(
             text, kGameFont, KVLabelFit::sizeToFit(text, kGameFont, kBannerFontSize, box), box.width,
@@ -240,6 +238,12 @@ void KVHudLayer::onMissionObjective(CCNotification*) {
         addChildAtZ(label, z);
     }
     showBanner(m_objectiveLabel);
+}
+
+CCSize KVHudLayer::objectiveBox() const {
+    const CCSize panel = m_bannerPanel != nullptr ? m_bannerPanel->getContentSize() : getContentSize();
+    return CCSize(panel.width * (1.0f - 2 * kBannerRuleInsetX) - 2 * kBannerTextMargin,
+                  panel.height * (1.0f - 2 * kBannerRuleInsetY) - 2 * kBannerTextMargin);
 }
 
 void KVHudLayer::onChatterStart(CCNotification*) {
@@ -304,6 +308,9 @@ void KVHudLayer::onPauseButton(CCObject*) {
     if (!isVisible() || isGamePaused() || isMatchDecided()) return;
     auto* pause = new KVPauseScene(this);
     pause->autorelease();
+    // The pause screen is laid out on the design frame (its dim layer reaches past it): it stands
+    // at the frame's origin, not the HUD's.
+    pause->setPosition(CCPoint(-getPosition().x, -getPosition().y));
     addChildAtZ(pause, kPauseZ);
 }
 

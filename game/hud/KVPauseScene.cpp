@@ -92,9 +92,12 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     const CCSize window = CCDirector::getInstance()->getWinSize();
     const float w = window.width;
     const float h = window.height;
-    if (CCLayerColor* backdrop = CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, w, h)) {
+    // The dim layer covers all the window shows, past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    if (CCLayerColor* backdrop =
+            CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, shown.size.width, shown.size.height)) {
         backdrop->setAnchorPoint(CCPointZero);
-        backdrop->setPosition(CCPointZero);
+        backdrop->setPosition(shown.origin);
         addChildAtZWithTag(backdrop, kBackdropZ, kBackdropTag);
     }
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();

@@ -7,6 +7,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCLayerColor.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextureCache.h"
@@ -79,16 +80,21 @@ KVLoadingScreenView::KVLoadingScreenView(int kind) : m_kind(kind), m_ready(true)
     (void)init();
     blockKeys(true);
     const CCSize win = CCDirector::getInstance()->getWinSize();
+    // Black over all the window shows, past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     if (kind == kLaunchKind) {
         // The way into a mission shows the mission's loading picture from its first frame: the
-        // mission's own loading screen takes over from the same picture.
+        // mission's own loading screen takes over from the same picture, laid out the same way.
         if (KVLoadingGameLayer* picture =
-                KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, win.width, win.height)) {
+                KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, shown.size.width, shown.size.height)) {
+            picture->setPosition(shown.origin);
             // Its pictures stand where its first tick puts them from the first frame on.
             picture->tick(0.0f);
             addChildAtZWithTag(picture, 0, kPictureTag);
         }
     } else {
+        if (CCLayerColor* black = CCLayerColor::createCoveringWindow(ccColor4B{0, 0, 0, 255}))
+            addChildAtZ(black, kLabelZ - 1);
         if (CCLabelTTF* label =
                 CCLabelTTF::createWithString(loadingText(3).c_str(), PRODUCT_FONT_NAME, kLabelFontSize)) {
             label->setPosition(CCPoint(win.width / 2, win.height / 2));

@@ -1,6 +1,7 @@
 #include "game/menu/KVMainMenuScreenView.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/actions/CCAnimate.h"
@@ -31,6 +32,8 @@ using namespace kvengine;
 namespace {
 
 constexpr int kBackgroundFrames = 80;
+// The living picture's scale: its 286 points of height (572 pixels) to the design's 600.
+constexpr float kBackgroundScale = 2.1f;
 constexpr float kBackgroundFrameSeconds = 0.083f;
 constexpr float kPlayLabelSize = 29.0f;
 // Room between the two round buttons stacked in the lower left corner.
@@ -63,8 +66,9 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
     if (CCSprite* background = frameSprite("bgr_main_anim_00.png")) {
         background->setAnchorPoint(CCPoint(0.5f, 0.5f));
         background->setPosition(CCPoint(win.width / 2, win.height / 2));
-        background->setScaleX(1.9f);
-        background->setScaleY(2.1f);
+        // Drawn 600 points high and wider than the wide design (1512 points): the window shows its
+        // middle, a desktop up to 21:9 all of it.
+        background->setScale(kBackgroundScale);
         background->setOpacity(0);
         addChildAtZWithTag(background, 0, kBackgroundTag);
         auto* frames = new CCMutableArray<CCSpriteFrame*>();
@@ -76,9 +80,15 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
         }
         CCAnimation* animation = CCAnimation::createWithFramesDelay(frames, kBackgroundFrameSeconds);
         frames->release();
-        background->runAction(
-            CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(animation, false)));
-        background->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
+        // On a desktop wider than the picture, mirrored copies carry the sea on to its edges, living
+        // and fading in as the picture does.
+        std::vector<CCSprite*> pictures = KVScreenGrid::coverVisibleRect(background);
+        pictures.push_back(background);
+        for (CCSprite* picture : pictures) {
+            picture->runAction(
+                CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(animation, false)));
+            picture->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
+        }
     }
 
     // The round buttons keep the screens' margin from the window's edges: Credits in the lower left

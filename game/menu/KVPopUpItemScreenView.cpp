@@ -152,9 +152,11 @@ void KVPopUpItemScreenView::initWithKind(int kind) {
     const CCSize win = CCDirector::getInstance()->getWinSize();
     const CCPoint centre(win.width / 2, win.height / 2);
 
-    if (CCLayerColor* shade = CCLayerColor::createWithColor(kShade, win.width, win.height)) {
+    // The shade covers all the window shows, past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    if (CCLayerColor* shade = CCLayerColor::createWithColor(kShade, shown.size.width, shown.size.height)) {
         shade->setAnchorPoint(CCPoint(0, 0));
-        shade->setPosition(CCPoint(0, 0));
+        shade->setPosition(shown.origin);
         addChildAtZWithTag(shade, 1, kShadeTag);
     }
 

@@ -1,7 +1,11 @@
 #include "game/menu/KVScreenGrid.h"
 
+#include <cmath>
+
 #include "engine/base/CCLocalizationManager.h"
+#include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
+#include "engine/sprites/CCSprite.h"
 #include "game/data/KVDataAccess.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVPearlCountItem.h"
@@ -61,4 +65,53 @@ CCRect KVScreenGrid::boxOf(const CCNode* node) {
     const CCPoint anchor = node->getAnchorPoint();
     const CCPoint at = node->getPosition();
     return CCRect(at.x - anchor.x * wide, at.y - anchor.y * high, wide, high);
+}
+
+std::vector<CCSprite*> KVScreenGrid::coverVisibleRect(CCSprite* backdrop) {
+    std::vector<CCSprite*> copies;
+    if (backdrop == nullptr) return copies;
+    CCNode* parent = backdrop->getParent();
+    if (parent == nullptr) {
+        logDebugMessage("screens: a backdrop must be on its view before it can cover the window");
+        return copies;
+    }
+    // The screens stand at the window's origin: their points are the window's.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    CCRect box = boxOf(backdrop);
+    if (box.size.width <= 0 || box.size.height <= 0) return copies;
+    constexpr float kSlack = 0.01f;
+    if (box.size.height < shown.size.height - kSlack) {
+        const float grow = shown.size.height / box.size.height;
+        const CCPoint middle(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+        backdrop->setScaleX(backdrop->getScaleX() * grow);
+        backdrop->setScaleY(backdrop->getScaleY() * grow);
+        const CCPoint anchor = backdrop->getAnchorPoint();
+        backdrop->setPosition(CCPoint(middle.x + (anchor.x - 0.5f) * box.size.width * grow,
+                                      middle.y + (anchor.y - 0.5f) * box.size.height * grow));
+        box = boxOf(backdrop);
+    }
+    // Mirrored copies on each side, each the mirror of its neighbour, as many as the width asks.
+    // (A rounding's worth short of the window's edge needs none.)
+    const float uncoveredLeft = box.origin.x - rectGetMinX(shown) - kSlack;
+    const float uncoveredRight = rectGetMaxX(shown) - (box.origin.x + box.size.width) - kSlack;
+    const int before = static_cast<int>(std::ceil(uncoveredLeft / box.size.width));
+    const int after = static_cast<int>(std::ceil(uncoveredRight / box.size.width));
+    CCSpriteFrame* frame = backdrop->createDisplayedFrame();
+    for (int side = -std::max(0, before); side <= std::max(0, after); ++side) {
+        if (side == 0) continue;
+        CCSprite* copy = CCSprite::createWithSpriteFrame(frame);
+        if (copy == nullptr) break;
+        copy->setAnchorPoint(backdrop->getAnchorPoint());
+        copy->setScaleX(backdrop->getScaleX());
+        copy->setScaleY(backdrop->getScaleY());
+        copy->setFlipX(backdrop->isFlipX() != (side % 2 != 0));
+        copy->setFlipY(backdrop->isFlipY());
+        copy->setPosition(CCPoint(backdrop->getPosition().x + static_cast<float>(side) * box.size.width,
+                                  backdrop->getPosition().y));
+        copy->setBlendFunc(backdrop->getBlendFunc());
+        copy->setOpacity(backdrop->getOpacity());
+        parent->addChildAtZWithTag(copy, backdrop->getZOrder(), kBackdropSideTag);
+        copies.push_back(copy);
+    }
+    return copies;
 }

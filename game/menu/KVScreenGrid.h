@@ -3,9 +3,12 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/nodes/CCMenuItem.h"
 
+#include <vector>
+
 namespace kvengine {
 class CCNode;
 class CCObject;
+class CCSprite;
 } // namespace kvengine
 class KVButton;
 class KVPearlCountItem;
@@ -52,6 +55,19 @@ public:
     /// Anchored on its right middle, kMargin from the window's right, on the top row: a count that
     /// grows keeps its pearl where it was.
     static void placePearlCounter(KVPearlCountItem* counter);
+
+    /// Tag of the mirrored copies coverVisibleRect lays beside a backdrop.
+    static constexpr int kBackdropSideTag = 9630;
+    /// Makes a screen's full-window backdrop (already added to its view, placed and scaled to cover
+    /// the design frame) cover all the window shows (CCDirector::getVisibleRect) on a desktop wider
+    /// or taller than the picture may stretch to. Taller: the picture grows about its middle until
+    /// it reaches the window's top and bottom (a sea is the same across, so its sides may go).
+    /// Wider: copies of it, mirrored, stand beside it at its scale and z (tag kBackdropSideTag),
+    /// so the water, the light and the sand run on without a seam instead of being stretched or
+    /// cut. Nothing to do where the window shows the frame alone. Every screen's backdrop goes
+    /// through here (KVScreenView::addBackgroundPicture does it for those it adds). Returns the
+    /// copies, for a backdrop that moves (an animation, a fade) to give them its actions.
+    static std::vector<kvengine::CCSprite*> coverVisibleRect(kvengine::CCSprite* backdrop);
 
     /// The box a node covers in its parent's points (its content size scaled, from its anchor).
     static kvengine::CCRect boxOf(const kvengine::CCNode* node);

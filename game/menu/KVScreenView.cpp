@@ -12,6 +12,7 @@
 #include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVEnvLayerCaustics.h"
 #include "game/environment/KVEnvLayerParticles.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
@@ -140,6 +141,7 @@ void KVScreenView::addBackgroundPicture(CCSprite* picture, int tag) {
     if (picture == nullptr) return;
     addChildAtZWithTag(picture, 0, tag);
     m_background = picture;
+    KVScreenGrid::coverVisibleRect(picture);
 }
 
 CCMenu* KVScreenView::addArrow(const char* normalFrame, const char* pressedFrame, SEL_MenuHandler handler,

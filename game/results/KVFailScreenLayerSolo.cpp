@@ -78,7 +78,8 @@ KVFailScreenLayerSolo* KVFailScreenLayerSolo::create(KVGameModel* model) {
 KVFailScreenLayerSolo::KVFailScreenLayerSolo(KVGameModel* model) {
     (void)init();
     m_gameModel = model;
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // All the window shows: its owner places the screen at that rectangle's origin.
+    const CCSize window = CCDirector::getInstance()->getVisibleRect().size;
     m_width = window.width;
     m_height = window.height;
 

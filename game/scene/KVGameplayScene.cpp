@@ -83,15 +83,17 @@ bool KVGameplayScene::init() {
     objective->release();
     m_loaded = false;
     m_captionStep = 0;
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // The loading screen covers all the window shows, past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     KVLoadingGameLayer* loading =
-        KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, window.width, window.height);
+        KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, shown.size.width, shown.size.height);
     if (loading == nullptr) {
         logDebugMessage("mission: the loading screen cannot be made");
         return false;
     }
     // Shown at once after the launch screen's picture: its pictures stand where its first tick
     // puts them from the first frame on.
+    loading->setPosition(shown.origin);
     loading->tick(0.0f);
     m_loadingLayer = loading;
     addChildAtZ(m_loadingLayer, kLoadingLayerZ);
@@ -269,16 +271,19 @@ void KVGameplayScene::onGameEnd(CCNotification*) {
     // The loader logs a missing sheet; the result screen then shows without its pictures.
     for (const char* sheet : m_outcome == kOutcomeDefeat ? kFailSheets : kVictorySheets)
         (void)m_gameplayLayer->loadSpriteSheet(sheet, kResultSheetZ);
-    const CCSize window = CCDirector::getInstance()->getWinSize();
+    // The result screens cover all the window shows and keep their corners in the desktop's, as
+    // the HUD does: past the design frame on a wider desktop.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     const ccColor4B shade{0, 0, 0, 150};
     CCLayer* screen = nullptr;
     if (m_outcome == kOutcomeVictory)
-        screen = KVWinnerScreenLayerSolo::create(shade, window.width, window.height, m_gameModel);
+        screen = KVWinnerScreenLayerSolo::create(shade, shown.size.width, shown.size.height, m_gameModel);
     else if (m_outcome == kOutcomeDefeat)
         screen = KVFailScreenLayerSolo::create(m_gameModel);
     else
-        screen = KVWinnerScreenLayer::create(shade, window.width, window.height, m_gameModel);
+        screen = KVWinnerScreenLayer::create(shade, shown.size.width, shown.size.height, m_gameModel);
     if (screen == nullptr) return;
+    screen->setPosition(shown.origin);
     m_resultScreen = screen;
     addChildAtZ(screen, kResultScreenZ);
 }

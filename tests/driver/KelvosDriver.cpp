@@ -1126,6 +1126,15 @@ private:
         std::printf("push %d: no way that does not cross a hole\n", frame);
     }
 
+    // The out-of-sight bubble's centre in the scene: the HUD stands at the corner of all the
+    // window shows, past the design frame's on a wider desktop.
+    static CCPoint bubbleCentre() {
+        const CCPoint local(KVHudLayer::kBubbleCentreX, KVHudLayer::kBubbleCentreY);
+        auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
+        KVHudLayer* hud = scene != nullptr ? scene->getHud() : nullptr;
+        return hud != nullptr ? hud->convertToWorldSpace(local) : local;
+    }
+
     static bool currentPawnActive() {
         auto* scene = dynamic_cast<KVGameplayScene*>(CCDirector::getInstance()->getRunningScene());
         KVGameModel* model = scene != nullptr ? scene->getGameModel() : nullptr;
@@ -1141,7 +1150,7 @@ private:
         switch (m_strikes.update(frame, kvdriver::isMatchReadyForStrike(), inSight)) {
         case kvdriver::StrikeHand::Action::Focus:
             std::printf("strikes %d: the bubble of the kelvo out of sight\n", frame);
-            clickAt(frame, CCPoint(KVHudLayer::kBubbleCentreX, KVHudLayer::kBubbleCentreY));
+            clickAt(frame, bubbleCentre());
             break;
         case kvdriver::StrikeHand::Action::Strike: {
             CCPoint aim;

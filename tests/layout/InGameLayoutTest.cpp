@@ -142,7 +142,8 @@ TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
     checkScreen(hud, "hud consumables closed");
 
     KVActionEvent* combo = KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, nullptr, nullptr);
-    combo->setText(kvdata::newString("combo_sticker.png"));
+    // One of the combos' own pictures (the sticker's band is no picture a combo shows).
+    combo->setText(kvdata::newString("double_bounce.png"));
     post(EVENT_ACTION, combo);
     settle(0.5f);
     checkScreen(hud, "hud combo sticker");

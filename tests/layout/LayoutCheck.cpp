@@ -420,7 +420,7 @@ void LayoutCheck::checkCentring(const Drawn& label, const Box& ink, const Drawn*
               (ink.top <= b.bottom + 1 ? "below " : "above ") + describe(bar, m_root) + " " + format(b) +
               ", the empty bar it is centred on");
     }
-    Box reference{0, 0, m_window.width, m_window.height};
+    Box reference{m_origin.x, m_origin.y, m_origin.x + m_window.width, m_origin.y + m_window.height};
     std::string what = "the window";
     if (under != nullptr) {
         reference = worldBox(under->node);
@@ -596,10 +596,11 @@ void LayoutCheck::checkSiblingSizes() {
 bool LayoutCheck::checkSeenText(const Drawn& text, const Box& box, float leading, const std::string& name) {
     CCNode* node = text.node;
     // Wholly outside, a text waits off stage for its entrance: only one cut by an edge is seen.
-    const bool inside = box.left >= -kSlack && box.bottom >= -kSlack &&
-                        box.right <= m_window.width + kSlack && box.top <= m_window.height + kSlack;
-    const bool outside =
-        box.right <= 0 || box.left >= m_window.width || box.top <= 0 || box.bottom >= m_window.height;
+    const float left = m_origin.x, bottom = m_origin.y;
+    const float right = m_origin.x + m_window.width, top = m_origin.y + m_window.height;
+    const bool inside = box.left >= left - kSlack && box.bottom >= bottom - kSlack &&
+                        box.right <= right + kSlack && box.top <= top + kSlack;
+    const bool outside = box.right <= left || box.left >= right || box.top <= bottom || box.bottom >= top;
     if (outside) return false;
     if (!inside) fault(name + " " + format(box) + " leaves the window");
 

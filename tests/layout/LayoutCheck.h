@@ -78,6 +78,9 @@ public:
     static constexpr float kGapSpread = 4.0f;
 
     explicit LayoutCheck(const kvengine::CCSize& window) : m_window(window) {}
+    /// The window as all it shows of the plane (CCDirector::getVisibleRect): past the design frame
+    /// on a desktop wider or taller than the picture may stretch to.
+    explicit LayoutCheck(const kvengine::CCRect& shown) : m_window(shown.size), m_origin(shown.origin) {}
 
     /// Leaves out the subtrees of nodes with this tag (a backdrop that lies under everything).
     void ignoreTagged(int tag) { m_ignoredTags.push_back(tag); }
@@ -115,6 +118,7 @@ private:
     float opaqueShare(kvengine::CCNode* picture, const Box& over);
 
     kvengine::CCSize m_window;
+    kvengine::CCPoint m_origin; ///< the window's lower-left corner on the plane
     /// The alpha of each texture read in this check, by texture name.
     std::map<unsigned, std::vector<unsigned char>> m_alpha;
     kvengine::CCNode* m_root = nullptr;

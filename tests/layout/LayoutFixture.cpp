@@ -130,7 +130,7 @@ CCNode* LayoutFixture::front() const {
 void LayoutFixture::checkScreen(CCNode* root, const std::string& screen) {
     const std::string where =
         screen + " at " + sizeName() + " in " + (language != nullptr ? language->code : "?");
-    LayoutCheck check(director->getWinSize());
+    LayoutCheck check(director->getVisibleRect());
     // The moving light on the water, under every menu screen.
     check.ignoreTagged(KVScreenView::kCausticsTag);
     if (language != nullptr) check.useTexts(tablesOf(*language));

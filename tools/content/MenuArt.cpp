@@ -115,9 +115,13 @@ bool buildCausticSheet(const BuildPaths& paths) {
     return sheet.pack(std::move(frames), false) && sheet.write(paths.target + "/sheets", "caustic_ss");
 }
 
-// One picture of the main menu's background loop at time t in [0, 1).
+// One picture of the main menu's background loop at time t in [0, 1). Wider than the wide design
+// (1440 pixels, 1512 points drawn 600 high): the window shows its middle, and a desktop as wide as
+// 21:9 all of it, so the sea runs on to the desktop's edges. The scene is laid out for the middle
+// 1012 pixels (m: the margin each side of it), with rays, weeds and a rock of its own in the margins.
 Image backgroundPicture(double t) {
-    const int w = 1012, h = 572;
+    const int w = 1440, h = 572;
+    const double m = (w - 1012) / 2.0;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     const double turn = 2 * kPi * t;
@@ -130,7 +134,8 @@ Image backgroundPicture(double t) {
     cairo_paint(cr);
     cairo_pattern_destroy(sea);
     // Light rays swaying slowly from the surface.
-    const double rays[][3] = {{150, 90, 0.0}, {430, 60, 1.7}, {690, 100, 3.1}, {900, 70, 4.4}};
+    const double rays[][3] = {{m - 120, 70, 2.3},  {m + 150, 90, 0.0}, {m + 430, 60, 1.7},
+                              {m + 690, 100, 3.1}, {m + 900, 70, 4.4}, {w - 90, 80, 5.2}};
     for (const auto& r : rays) {
         const double sway = 25 * std::sin(turn + r[2]);
         const double alpha = 0.16 + 0.08 * std::sin(turn * 2 + r[2]);
@@ -159,8 +164,9 @@ Image backgroundPicture(double t) {
     cairo_set_source_rgba(cr, 0.06, 0.3, 0.48, 0.85);
     cairo_fill(cr);
     // Seaweed, swaying.
-    const double weeds[][4] = {
-        {60, 250, 12, 0.0}, {95, 190, 9, 0.8}, {930, 260, 12, 2.0}, {965, 200, 9, 2.9}, {520, 120, 8, 1.4}};
+    const double weeds[][4] = {{m - 150, 230, 11, 3.6}, {m - 110, 170, 8, 1.1},  {m + 60, 250, 12, 0.0},
+                               {m + 95, 190, 9, 0.8},   {m + 930, 260, 12, 2.0}, {m + 965, 200, 9, 2.9},
+                               {m + 520, 120, 8, 1.4},  {w - 100, 240, 12, 4.7}, {w - 60, 180, 9, 0.4}};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const auto& s : weeds) {
         const double x = s[0], height = s[1], sway = 14 * std::sin(turn + s[3]);
@@ -176,8 +182,8 @@ Image backgroundPicture(double t) {
     }
     // Sand and rocks.
     cairo_move_to(cr, 0, 500);
-    cairo_curve_to(cr, 250, 470, 420, 530, 620, 495);
-    cairo_curve_to(cr, 780, 470, 900, 505, w, 490);
+    cairo_curve_to(cr, m + 250, 470, m + 420, 530, m + 620, 495);
+    cairo_curve_to(cr, m + 780, 470, m + 900, 505, w, 490);
     cairo_line_to(cr, w, h);
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
@@ -187,15 +193,17 @@ Image backgroundPicture(double t) {
     cairo_set_source(cr, sand);
     cairo_fill(cr);
     cairo_pattern_destroy(sand);
-    ellipsePath(cr, 260, 505, 80, 30);
+    ellipsePath(cr, m + 260, 505, 80, 30);
     setColour(cr, hex(0x5d6f86));
     cairo_fill(cr);
-    ellipsePath(cr, 245, 492, 45, 15);
+    ellipsePath(cr, m + 245, 492, 45, 15);
     setColour(cr, hex(0x7b8ea6));
     cairo_fill(cr);
-    ellipsePath(cr, 760, 515, 60, 22);
-    setColour(cr, hex(0x5d6f86));
-    cairo_fill(cr);
+    for (const double x : {m + 760, w - 130.0}) {
+        ellipsePath(cr, x, 515, 60, 22);
+        setColour(cr, hex(0x5d6f86));
+        cairo_fill(cr);
+    }
     // Small fish crossing, one whole crossing per loop.
     const double fish[][4] = {{0.0, 180, 1, 0xffb35c}, {0.45, 260, -1, 0xff7fbf}, {0.7, 130, 1, 0x8fd63c}};
     for (const auto& f : fish) {

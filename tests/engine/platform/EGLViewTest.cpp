@@ -92,8 +92,8 @@ using Codes = std::vector<unsigned>;
 } // namespace
 
 // The picture fills the desktop with its points stretched apart by no more than a 16:10 design on
-// a 16:9 desktop is (10/9); a wider or taller desktop gets the picture centred at the largest size
-// that keeps that shape, with bands beside it.
+// a 16:9 desktop is (10/9); a wider or taller desktop gets the design frame centred at the largest
+// size that keeps that shape, and the window shows the design plane around it at the same scale.
 TEST_F(EGLViewTest, ThePictureKeepsItsShapeOnEveryDesktop) {
     struct Case {
         int desktopW, desktopH, frameW, frameH;
@@ -134,7 +134,41 @@ TEST_F(EGLViewTest, ThePictureKeepsItsShapeOnEveryDesktop) {
         const bool whole =
             c.rect.left == 0 && c.rect.top == 0 && c.rect.right == c.desktopW && c.rect.bottom == c.desktopH;
         EXPECT_EQ(view->pictureCoversClientArea(), whole);
+        // The plane the desktop shows, in points: the frame where the picture covers it, else as
+        // much more on each side as the bands are wide, at the picture's scale (GL rows upwards).
+        const CCSize frame = view->getSize();
+        const CCRect shown = view->visibleRectOf(frame);
+        const float perPixelX = frame.width / static_cast<float>(r.width());
+        const float perPixelY = frame.height / static_cast<float>(r.height());
+        EXPECT_NEAR(shown.origin.x, -static_cast<float>(r.left) * perPixelX, 1e-3f);
+        EXPECT_NEAR(shown.origin.y, -static_cast<float>(c.desktopH - r.bottom) * perPixelY, 1e-3f);
+        EXPECT_NEAR(shown.size.width, static_cast<float>(c.desktopW) * perPixelX, 1e-3f);
+        EXPECT_NEAR(shown.size.height, static_cast<float>(c.desktopH) * perPixelY, 1e-3f);
+        if (whole) {
+            EXPECT_EQ(shown.origin.x, 0.0f);
+            EXPECT_EQ(shown.origin.y, 0.0f);
+            EXPECT_EQ(shown.size.width, frame.width);
+            EXPECT_EQ(shown.size.height, frame.height);
+        } else {
+            // Past the frame on both sides of the long axis, by as much either way within a pixel.
+            const bool across = r.left > 0;
+            const float before = across ? -shown.origin.x : -shown.origin.y;
+            const float after = across ? shown.origin.x + shown.size.width - frame.width
+                                       : shown.origin.y + shown.size.height - frame.height;
+            EXPECT_GT(before, 0.0f);
+            EXPECT_NEAR(before, after, 1.01f * (across ? perPixelX : perPixelY));
+        }
     }
+    // 21:9: the wide design shows 1270 points across, 155 of them left of the frame.
+    open(2560, 1080, 600, 960);
+    const CCRect wide = view->visibleRectOf(view->getSize());
+    EXPECT_NEAR(wide.origin.x, -154.8f, 0.1f);
+    EXPECT_NEAR(wide.size.width, 1270.1f, 0.1f);
+    EXPECT_FLOAT_EQ(wide.origin.y, 0.0f);
+    EXPECT_FLOAT_EQ(wide.size.height, 600.0f);
+    // In the director's pixels (twice the points) the same share of the plane.
+    const CCRect widePixels = view->visibleRectOf(CCSize(1920, 1200));
+    EXPECT_NEAR(widePixels.origin.x, 2 * wide.origin.x, 0.01f);
     // A window's client area larger than the picture it was laid out for leaves bars beside it.
     open(1920, 1080, 600, 800, false);
     EXPECT_TRUE(view->pictureCoversClientArea());
@@ -142,19 +176,37 @@ TEST_F(EGLViewTest, ThePictureKeepsItsShapeOnEveryDesktop) {
     EXPECT_FALSE(view->pictureCoversClientArea());
 }
 
-// On a 21:9 desktop a click lands on the point under it, the band beside the picture taking none.
-TEST_F(EGLViewTest, AClickBesideANarrowerPictureIsNoTouch) {
+// On a 21:9 desktop a click lands on the point of the plane under it: beside the design frame that
+// is a point outside it (where the HUD's corner controls stand), at the picture's scale.
+TEST_F(EGLViewTest, AClickBesideANarrowerPictureIsATouchOutsideTheFrame) {
     open(2560, 1080, 600, 960);
-    press(100, 540); // in the left band
-    lift(100, 540);
+    const float scale = view->getScaleX();
+    struct Case {
+        int x, y;
+        float designX, designY;
+    };
+    const Case cases[] = {
+        {1280, 540, 480.0f, 300.0f},                 // the middle of the desktop: the design's
+        {100, 540, (100 - 312) / scale, 300.0f},     // in the left band: left of the frame
+        {2550, 10, (2550 - 312) / scale, 10 / 1.8f}, // the top-right corner: right of it
+        {0, 1079, -312 / scale, 1079 / 1.8f},        // the bottom-left pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        touches.delivered.clear();
+        press(c.x, c.y);
+        lift(c.x, c.y);
+        view->dispatchQueuedTouches();
+        ASSERT_EQ(touches.delivered.size(), 2u);
+        EXPECT_NEAR(touches.delivered[0].x, c.designX, 0.5f);
+        EXPECT_NEAR(touches.delivered[0].y, c.designY, 0.5f);
+    }
+    // Beyond the window there is nothing to touch.
+    touches.delivered.clear();
+    press(2560, 540);
+    lift(2560, 540);
     view->dispatchQueuedTouches();
     EXPECT_TRUE(touches.delivered.empty());
-    press(1280, 540); // the middle of the desktop is the middle of the design
-    lift(1280, 540);
-    view->dispatchQueuedTouches();
-    ASSERT_EQ(touches.delivered.size(), 2u);
-    EXPECT_NEAR(touches.delivered[0].x, 480.0f, 0.5f);
-    EXPECT_NEAR(touches.delivered[0].y, 300.0f, 0.5f);
 }
 
 TEST_F(EGLViewTest, AClickBecomesATouchInPoints) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -180,42 +181,91 @@ TEST_F(WholeProgramTest, WithoutAScreenDensityTheDesktopsShapeChoosesTheDesignSi
     }
 }
 
-// On a 21:9 desktop the wide design keeps its shape in the middle, and the bands beside it carry
-// the tones of the screen's edge, never black: a menu screen and a mission's view.
-TEST_F(WholeProgramTest, OnA21To9DesktopTheBandsBesideThePictureAreNotBlack) {
+// On a 21:9 desktop the wide design keeps its shape in the middle (1935 pixels of the 2560, 312
+// either side) and the window shows the plane around it. What no scene covers there is the game's
+// water, a steady gradient: never black, the same on both sides, the same from one frame to the
+// next however the picture changes (the splash fading in). Where a scene's own art reaches further
+// (a mission's level and scenery, the menus' sea), that art shows instead.
+TEST_F(WholeProgramTest, OnA21To9DesktopWhatLiesBesideThePictureIsSteadyWaterOrTheScenesOwnArt) {
+    const std::string wide = "--size 2560x1080 --draw-every 1000 ";
+    // Far into both bands, at heights from the top to the bottom of the desktop.
+    const unsigned columns[] = {20, 150, 290, 2270, 2400, 2540};
+    const unsigned rows[] = {5, 300, 540, 800, 1075};
+
+    ASSERT_EQ(run(KELVOS_DRIVER, wide + "--frames 150 --shot 20:early.png --shot 150:hold.png"), 0) << log();
+    EXPECT_NE(log().find("design size: 960 x 600"), std::string::npos) << log();
+    kvengine::CCDecodedImage early, hold;
+    ASSERT_TRUE(loadShot("early.png", early));
+    ASSERT_TRUE(loadShot("hold.png", hold));
+    ASSERT_EQ(hold.width, 2560u);
+    ASSERT_EQ(hold.height, 1080u);
+    auto distance = [](const Pixel& a, const Pixel& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    // The splash fades in: the picture itself changes between the two frames.
+    EXPECT_GT(distance(at(early, 1280, 540), at(hold, 1280, 540)) +
+                  distance(at(early, 400, 100), at(hold, 400, 100)),
+              60);
+    for (unsigned y : rows) {
+        for (unsigned x : columns) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const Pixel band = at(hold, x, y);
+            EXPECT_GT(band.r + band.g + band.b, 60) << "not black";
+            EXPECT_GT(band.b, band.r + 40) << "water blue";
+            EXPECT_LE(distance(band, at(early, x, y)), 3) << "the same while the picture fades in";
+            // Left and right alike: nothing of the picture's edge beside it.
+            EXPECT_LE(distance(band, at(hold, 2559 - x, y)), 3);
+        }
+    }
+    const Pixel top = at(hold, 150, 5);
+    const Pixel bottom = at(hold, 150, 1075);
+    EXPECT_GT(top.b, bottom.b + 40) << "lighter water above, the deep below";
+    const Pixel steadyLeft = at(hold, 150, 540);
+
+    // A menu screen and a mission: their own art covers the desktop to its edges, not the bands'.
     struct Case {
         const char* name;
         const char* arguments;
     };
     const Case cases[] = {
-        {"options", "--frames 30 --menu-state 2:4 --shot 30:wide.png"},
-        {"mission", "--frames 120 --mission M01a --seed 1 --shot 120:wide.png"},
+        {"options", "--frames 30 --menu-state 2:4 --shot 30:scene.png"},
+        {"mission", "--frames 120 --mission M01a --seed 1 --shot 120:scene.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(run(KELVOS_DRIVER, std::string("--size 2560x1080 ") + c.arguments), 0) << log();
-        EXPECT_NE(log().find("design size: 960 x 600"), std::string::npos) << log();
+        ASSERT_EQ(run(KELVOS_DRIVER, wide + c.arguments), 0) << log();
         kvengine::CCDecodedImage image;
-        ASSERT_TRUE(loadShot("wide.png", image));
+        ASSERT_TRUE(loadShot("scene.png", image));
         ASSERT_EQ(image.width, 2560u);
-        ASSERT_EQ(image.height, 1080u);
-        // The picture is 1935 pixels wide (1.12 times its height's scale): bands of 312 beside it.
-        for (const auto& [x0, x1] : {std::pair<unsigned, unsigned>{0, 300}, {2260, 2560}}) {
-            unsigned black = 0;
-            for (unsigned y = 0; y < image.height; y += 4)
-                for (unsigned x = x0; x < x1; x += 4) {
+        unsigned looked = 0, water = 0, black = 0;
+        for (unsigned y = 2; y < image.height; y += 8)
+            for (unsigned x : columns) {
+                const Pixel p = at(image, x, y);
+                const Pixel band = at(hold, x, y);
+                ++looked;
+                if (distance(p, band) <= 6) ++water;
+                if (p.r + p.g + p.b < 12) ++black;
+            }
+        EXPECT_LT(water, looked / 10)
+            << water << " of " << looked << " pixels beside the frame are the bands' water " << steadyLeft.r
+            << "," << steadyLeft.g << "," << steadyLeft.b;
+        EXPECT_LT(black, looked / 100) << black << " of " << looked << " pixels beside the frame are black";
+        // Art, not a band of tones: along a row beside the frame the picture changes (a band taken
+        // from the picture's edge had one colour a row).
+        for (unsigned x0 : {20u, 2270u}) {
+            unsigned lines = 0, varied = 0;
+            for (unsigned y = 0; y < image.height; y += 4) {
+                int low = 1000, high = -1;
+                for (unsigned x = x0; x <= x0 + 270; x += 10) {
                     const Pixel p = at(image, x, y);
-                    if (p.r + p.g + p.b < 12) ++black;
+                    low = std::min(low, p.r + p.g + p.b);
+                    high = std::max(high, p.r + p.g + p.b);
                 }
-            const unsigned looked = (image.height / 4) * ((x1 - x0) / 4);
-            EXPECT_LT(black, looked / 100)
-                << "band " << x0 << ".." << x1 << ": " << black << " of " << looked << " pixels black";
-            // The band continues the picture's edge beside it: the same tone at mid height.
-            const Pixel band = at(image, x0 == 0 ? 150 : 2400, 540);
-            const Pixel edge = at(image, x0 == 0 ? 314 : 2244, 540);
-            EXPECT_LT(std::abs(band.r - edge.r) + std::abs(band.g - edge.g) + std::abs(band.b - edge.b), 120)
-                << "band " << band.r << "," << band.g << "," << band.b << " edge " << edge.r << "," << edge.g
-                << "," << edge.b;
+                ++lines;
+                if (high - low > 8) ++varied;
+            }
+            EXPECT_GT(varied, lines / 4) << "beside the frame from " << x0 << ": " << varied << " of "
+                                         << lines << " rows show the scene's art";
         }
     }
 }

@@ -126,8 +126,8 @@ TEST_F(ComboStickerTest, OneComboStartsAtOnceAndEndsAbout2Point2SecondsLater) {
     EXPECT_TRUE(sticker->isShowing());
 
     run(1.0f);
-    // The band has slid in to the right edge, the picture sits on the badge's row.
-    EXPECT_NEAR(sticker->getBand()->getPosition().x, 480.0f, 0.01f);
+    // The band has slid in to a margin short of the right edge, the picture sits on the badge's row.
+    EXPECT_NEAR(sticker->getBand()->getPosition().x, 480.0f - 10.0f, 0.01f);
     EXPECT_NEAR(sticker->getPicture()->getPosition().y, sticker->getBadge()->getPosition().y, 0.01f);
     EXPECT_EQ(sticker->getBadge()->getOpacity(), 255);
 
