@@ -250,8 +250,10 @@ void KVChatterManager::showCurrentStep() {
         if (m_dialogueScene != nullptr) m_dialogueScene->setVisible(true);
     }
     if (m_step > m_stepCount || m_endRequested) {
+        m_endingReadThrough = true;
         if (!isMissionRunning() && s_frontEndExit != nullptr) s_frontEndExit();
         if (m_running) endChatter();
+        m_endingReadThrough = false;
         return;
     }
     if (!m_ready) return;
@@ -326,6 +328,7 @@ void KVChatterManager::endChatter() {
     m_aside = false;
     m_comingBack = false;
     if (!wasShown) return;
+    m_readThrough = m_endingReadThrough;
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
     if (m_dialogueScene != nullptr) {

@@ -106,6 +106,10 @@ public:
     void comeBack();
     /// True while the running dialogue is put aside (until it shows again).
     bool isAside() const { return m_aside; }
+    /// Whether the dialogue whose end was announced last was read to its end (its last page
+    /// turned, or its skip button pressed) rather than cut short by something else: its screen
+    /// left, another dialogue loaded over it, the mission's verdict.
+    bool wasReadThrough() const override { return m_readThrough; }
     /// The dialogue scene `scene` left the stage with its host (the screen was left, possibly while
     /// the dialogue was put aside): a dialogue shown there can no longer be read, so it ends.
     void onDialogueSceneLeft(kvengine::CCScene* scene);
@@ -156,6 +160,9 @@ private:
     bool m_endRequested = false;
     bool m_aside = false;
     bool m_comingBack = false;
+    /// Set while the dialogue ends because it was read to its end; kept for the announcement.
+    bool m_endingReadThrough = false;
+    bool m_readThrough = false;
     std::string m_loadedChatter;
     bool m_fromShop = false;
 };

@@ -163,11 +163,13 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
 }
 
 // The squad tutorial after the first win of M01b (the profile as that win leaves it, with pearls
-// for Clint), by the mouse alone: the map's Squad button, the squad's hint read, Shop, Clint's icon
-// and his price, Recruit; over the "Clint joins your team!" pop-up the hint is turned by a click on
-// its arrow and OK is pressed; Back, Clint's card dragged onto the free place, Vahine dragged onto
-// the last one. Every dialogue of the tutorial is read to its end, its pages kept as pictures
-// (build/screenshots/program_squad-*).
+// for Clint), by the mouse alone. A player in a hurry first opens the squad and leaves it at once:
+// the lesson shown there is left unread, so the next mission stays closed. Then the tutorial: the
+// map's Squad button, the squad's lesson shown again (a click beside it first puts it aside for a
+// moment), read; Shop, Clint's icon and his price, Recruit; over the "Clint joins your team!" pop-up
+// the hint is turned by a click on its arrow and OK is pressed; Back, Clint's card dragged onto the
+// free place, Vahine dragged onto the last one. Every dialogue of the tutorial is read to its end,
+// its pages kept as pictures (build/screenshots/program_squad-*).
 TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     installProfile("squadtutorial");
     // Window pixels (960 x 600, y from the top).
@@ -189,9 +191,27 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
                       ":move:" + at(fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20) + "'";
         return events + " --event '" + cue + std::to_string(frames + 21) + ":up:" + at(toX, toY) + "'";
     };
+    // Squad, and Back half a second later, while the lesson shows.
+    const std::string toTheSquad = clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) +
+                                   clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
+                                   clickAfter("Menu - Map Selection", 1, 40, kTopRightX, kTopY);
+    ASSERT_EQ(run("--seed 1 --frames 500 --draw-every 100000 --trace hurry.txt" + toTheSquad +
+                  clickAfter("Menu - Squad", 1, 30, kBackX, kTopY)),
+              0)
+        << log();
+    const std::vector<std::string> hurry = traceLines("hurry.txt");
+    const int shown = find(hurry, " EVENT_CHATTER_START ", find(hurry, " Menu - Squad "));
+    const int left = find(hurry, " Menu - Map Selection ", shown);
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(left, shown) << "Back did not lead to the map";
+    EXPECT_NE(log().find("\"Tutos_chatsq\" ends unread"), std::string::npos) << log();
+    EXPECT_NE(savedValue("MissionSolo", "M01c", "status_locked"), "0")
+        << "the next mission opened on a lesson left unread";
+
     const std::string script =
-        clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
-        clickAfter("Menu - Map Selection", 1, 40, kTopRightX, kTopY) +
+        toTheSquad +
+        // A click on the water beside the lesson's first page, then the lesson read to its end.
+        clickAfter("EVENT_CHATTER_START", 1, 20, 480, 100) +
         // The squad's hint read: to the shop, Clint, his price, Recruit.
         clickAfter("EVENT_END_SPEECH", 1, 55, kTopRightX, kTopY) +
         clickAfter("EVENT_END_SPEECH", 1, 155, kClintIconX, kClintIconY) +
@@ -227,6 +247,13 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     EXPECT_EQ(frameOf(trace[static_cast<size_t>(welcomed)]),
               frameOf(trace[static_cast<size_t>(bought)]) + 10);
     EXPECT_GT(find(trace, " EVENT_POP_UP_CLOSED ", welcomed), welcomed);
+    // The click beside the lesson did not end it: it was read after the click, and its reading
+    // opened the next mission.
+    const int lesson = find(trace, " EVENT_CHATTER_START ");
+    const int lessonRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatsq");
+    ASSERT_GT(lesson, 0);
+    EXPECT_GT(frameOf(trace[static_cast<size_t>(lessonRead)]), frameOf(trace[static_cast<size_t>(lesson)]) + 21);
+    EXPECT_EQ(savedValue("MissionSolo", "M01c", "status_locked"), "0");
     // The squad the player made is the one saved: Clint recruited and in, Vahine last.
     EXPECT_EQ(savedCreatureValue("clint", "status_locked"), "0");
     EXPECT_EQ(savedCreatureValue("clint", "status_selected"), "1");
