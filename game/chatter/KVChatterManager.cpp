@@ -226,6 +226,7 @@ void KVChatterManager::startChatter() {
     // gestures anyway, and its own end starts a new cooldown.
     m_inputCooldown = false;
     m_cooldownTime = 0.0f;
+    ++m_dialoguesStarted;
     m_step = 1;
     m_running = true;
     m_ready = true;
@@ -250,9 +251,12 @@ void KVChatterManager::showCurrentStep() {
         if (m_dialogueScene != nullptr) m_dialogueScene->setVisible(true);
     }
     if (m_step > m_stepCount || m_endRequested) {
+        // Those told of the end may start another dialogue at once (a tutorial's next lesson):
+        // only the one that was read is ended here.
+        const unsigned shown = m_dialoguesStarted;
         m_endingReadThrough = true;
         if (!isMissionRunning() && s_frontEndExit != nullptr) s_frontEndExit();
-        if (m_running) endChatter();
+        if (m_running && m_dialoguesStarted == shown) endChatter();
         m_endingReadThrough = false;
         return;
     }
@@ -329,6 +333,7 @@ void KVChatterManager::endChatter() {
     m_comingBack = false;
     if (!wasShown) return;
     m_readThrough = m_endingReadThrough;
+    m_endingReadThrough = false;
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
     if (m_dialogueScene != nullptr) {

@@ -163,6 +163,8 @@ private:
     /// Set while the dialogue ends because it was read to its end; kept for the announcement.
     bool m_endingReadThrough = false;
     bool m_readThrough = false;
+    /// Counts the dialogues started, to tell the one being ended from one started meanwhile.
+    unsigned m_dialoguesStarted = 0;
     std::string m_loadedChatter;
     bool m_fromShop = false;
 };
