@@ -16,6 +16,7 @@
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouchDispatcher.h"
+#include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
 #include "engine/sprites/CCAnimation.h"
@@ -43,6 +44,38 @@ constexpr ccColor3B kHighlight{255, 0, 0};
 CCPoint portraitPlace() {
     return kvchatter::isWide() ? CCPoint(252, 175.5f) : CCPoint(188, 207.5f);
 }
+
+// Follows the touches made beside the box without taking them from anyone: registered before every
+// other handler and not swallowing, it sees each touch begin and, for those it claims, end.
+class BesideWatch : public CCLayer {
+public:
+    void registerWithTouchDispatcher() override {
+        m_registered = true;
+        CCTouchDispatcher::getInstance()->addTargetedDelegate(this, KVChatterLightTextView::kBesideWatchPriority,
+                                                              false);
+    }
+    bool touchBegan(CCTouch* touch, CCEvent* event) override {
+        (void)event;
+        KVChatterLightTextView* owner = box();
+        return owner != nullptr && owner->beginsTouchBeside(touch);
+    }
+    void touchEnded(CCTouch* touch, CCEvent* event) override {
+        (void)touch;
+        (void)event;
+        lifted();
+    }
+    void touchCancelled(CCTouch* touch, CCEvent* event) override {
+        (void)touch;
+        (void)event;
+        lifted();
+    }
+
+private:
+    KVChatterLightTextView* box() const { return dynamic_cast<KVChatterLightTextView*>(getParent()); }
+    void lifted() {
+        if (KVChatterLightTextView* owner = box()) owner->endsTouchBeside();
+    }
+};
 
 } // namespace
 
@@ -100,6 +133,11 @@ KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
         arrow->runAction(CCRepeatForever::createWithAction(CCBlink::createWithDurationBlinks(1.0f, 2)));
         addChildAtZWithTag(arrow, 3001, kArrowTag);
     }
+
+    auto* watch = new BesideWatch();
+    if (!watch->init()) logDebugMessage("dialogue light text view: the watch of touches could not be set up");
+    watch->autorelease();
+    addChildAtZWithTag(watch, 0, kBesideWatchTag);
 
     m_touchDelay = kTouchDelay;
     scheduleUpdate();
@@ -254,6 +292,7 @@ void KVChatterLightTextView::update(float dt) {
         if (m_touchDelay <= 0) {
             m_touchDelay = 0;
             setTouchEnabled(true);
+            if (auto* watch = dynamic_cast<CCLayer*>(getChildByTag(kBesideWatchTag))) watch->setTouchEnabled(true);
         }
     }
     if (m_textItem != nullptr) m_textItem->update(dt);
@@ -292,18 +331,26 @@ bool KVChatterLightTextView::isOnBox(const CCPoint& at) {
            (m_animatedShown && kvchatter::holds(getChildByTag(kAnimatedTag), at));
 }
 
+bool KVChatterLightTextView::beginsTouchBeside(CCTouch* touch) {
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    if (!chatter->isAside() && isOnBox(kvchatter::glLocation(touch))) return false;
+    // Beside the box the player acts on what lies below: the kelvo the hint asks to pull, the
+    // button or card it names. The hint steps aside for as long as the gesture lasts; ending it
+    // would lose the pages the player has not read.
+    if (m_touchesBeside++ == 0) chatter->stepAside();
+    return true;
+}
+
+void KVChatterLightTextView::endsTouchBeside() {
+    if (m_touchesBeside > 0 && --m_touchesBeside == 0) KVChatterManager::getInstance()->comeBack();
+}
+
 bool KVChatterLightTextView::touchBegan(CCTouch* touch, CCEvent* event) {
     (void)event;
-    if (isOnBox(kvchatter::glLocation(touch))) {
-        // Posted before the advance: the last page's advance removes this box.
-        CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_NEXT, this);
-        if (m_textItem != nullptr) m_textItem->advance();
-        return true;
-    }
-    // Beside the box the player acts on what lies below: the kelvo the hint asks to pull, the
-    // button or card it names. The hint steps aside and the touch goes on to them.
-    retain(); // the end of the dialogue removes this box
-    KVChatterManager::getInstance()->dismiss();
-    autorelease();
-    return false;
+    // The touches of a gesture beside the box go on to the game; the watch follows them.
+    if (KVChatterManager::getInstance()->isAside() || !isOnBox(kvchatter::glLocation(touch))) return false;
+    // Posted before the advance: the last page's advance removes this box.
+    CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_NEXT, this);
+    if (m_textItem != nullptr) m_textItem->advance();
+    return true;
 }

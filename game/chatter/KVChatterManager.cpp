@@ -68,6 +68,13 @@ public:
         KVChatterManager::getInstance()->showCurrentStep();
         autorelease();
     }
+    void onExit() override {
+        CCScene::onExit();
+        // Left with the screen under it (its update stops here): the manager is told.
+        retain();
+        if (KVChatterManager* manager = KVChatterManager::existingInstance()) manager->onDialogueSceneLeft(this);
+        autorelease();
+    }
 };
 
 // A step flag: "YES" or a non-zero number is true; a missing flag is false.
@@ -219,10 +226,13 @@ void KVChatterManager::startChatter() {
     // gestures anyway, and its own end starts a new cooldown.
     m_inputCooldown = false;
     m_cooldownTime = 0.0f;
+    ++m_dialoguesStarted;
     m_step = 1;
     m_running = true;
     m_ready = true;
     m_endRequested = false;
+    m_aside = false;
+    m_comingBack = false;
     m_imageCount = 0;
     m_dialogueScene.adopt(new KVChatterScene());
     if (!m_dialogueScene->init())
@@ -234,9 +244,20 @@ void KVChatterManager::startChatter() {
 
 void KVChatterManager::showCurrentStep() {
     if (!m_running) return;
+    if (m_aside) {
+        if (!m_comingBack) return;
+        m_aside = false;
+        m_comingBack = false;
+        if (m_dialogueScene != nullptr) m_dialogueScene->setVisible(true);
+    }
     if (m_step > m_stepCount || m_endRequested) {
-        if (!isRunningInGameplay() && s_frontEndExit != nullptr) s_frontEndExit();
-        if (m_running) endChatter();
+        // Those told of the end may start another dialogue at once (a tutorial's next lesson):
+        // only the one that was read is ended here.
+        const unsigned shown = m_dialoguesStarted;
+        m_endingReadThrough = true;
+        if (!isMissionRunning() && s_frontEndExit != nullptr) s_frontEndExit();
+        if (m_running && m_dialoguesStarted == shown) endChatter();
+        m_endingReadThrough = false;
         return;
     }
     if (!m_ready) return;
@@ -308,7 +329,11 @@ void KVChatterManager::endChatter() {
     m_ready = false;
     m_running = false;
     m_endRequested = false;
+    m_aside = false;
+    m_comingBack = false;
     if (!wasShown) return;
+    m_readThrough = m_endingReadThrough;
+    m_endingReadThrough = false;
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
     if (m_dialogueScene != nullptr) {
@@ -324,12 +349,26 @@ void KVChatterManager::endChatter() {
     name->release();
 }
 
-void KVChatterManager::dismiss() {
-    if (!m_running) return;
-    m_endRequested = true;
-    showCurrentStep();
+void KVChatterManager::stepAside() {
+    if (!m_running || m_lightMode == 0 || m_dialogueScene == nullptr) return;
+    m_aside = true;
+    m_comingBack = false;
+    m_dialogueScene->setVisible(false);
+    // The gesture is meant for the game: no cooldown refuses it.
     m_inputCooldown = false;
     m_cooldownTime = 0.0f;
+}
+
+void KVChatterManager::comeBack() {
+    // Shown at the next update, once the touch that ended the gesture has reached the game.
+    if (m_aside) m_comingBack = true;
+}
+
+void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {
+    if (!m_running || scene == nullptr || scene != m_dialogueScene) return;
+    logDebugMessage("chatter: \"%s\" ends unread at step %d: the screen under it was left",
+                    m_loadedChatter.c_str(), m_step);
+    endChatter();
 }
 
 void KVChatterManager::update(float dt) {
@@ -344,8 +383,12 @@ void KVChatterManager::update(float dt) {
 }
 
 bool KVChatterManager::isRunningInGameplay() const {
+    return m_running && !m_aside && isMissionRunning();
+}
+
+bool KVChatterManager::isMissionRunning() {
     CCScene* scene = runningScene();
-    return m_running && scene != nullptr && scene->isKindOf("KVGameplayScene");
+    return scene != nullptr && scene->isKindOf("KVGameplayScene");
 }
 
 void KVChatterManager::unloadPortraitSheets() {

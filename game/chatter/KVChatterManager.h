@@ -22,7 +22,10 @@ class CCScene;
 ///
 /// While a dialogue is shown the running flag is set. Starting posts EVENT_CHATTER_START; the end
 /// posts EVENT_END_SPEECH with the identifier and turns on a 0.3 s input cooldown during which the
-/// mission refuses gestures, so the touch that closed a dialogue does not reach the game.
+/// mission refuses gestures, so the touch that closed a dialogue does not reach the game. A light
+/// dialogue may be put aside for a gesture made beside its box: it keeps running, hidden, and shows
+/// again at the same page once the gesture is over; only reading it (or its screen going away)
+/// ends it.
 ///
 /// Ownership: the manager retains the file, the current entry, the dialogue scene (while running)
 /// and the host node. Step views are children of the dialogue scene: image views at z 1000 tagged
@@ -76,7 +79,7 @@ public:
     void endChatter() override;
     /// Per-frame update: counts the input cooldown down, then shows the current step.
     void update(float dt) override;
-    /// A dialogue runs and the running scene is a mission scene.
+    /// A dialogue is shown (running, not put aside) and the running scene is a mission scene.
     bool isRunningInGameplay() const override;
     /// Drops the portrait sprite sheets of the dialogues from the caches.
     void unloadPortraitSheets() override;
@@ -93,10 +96,23 @@ public:
     bool isEndRequested() const { return m_endRequested; }
     /// Asks for the end of the whole dialogue at the next showing (the skip buttons).
     void requestEnd() { m_endRequested = true; }
-    /// Ends the running dialogue now because the player acted beside its light box: outside a
-    /// mission through the front end's dialogue state, as a skip does. The touch that dismissed it
-    /// is meant for the game, so no input cooldown follows.
-    void dismiss();
+    /// Puts the shown light dialogue aside while the player makes a gesture beside its box: the
+    /// dialogue scene is hidden and the mission takes gestures again, with no input cooldown, but
+    /// the dialogue still runs at the page it was on, so that no page is lost to a touch meant for
+    /// the game. Nothing happens for a full dialogue or when none runs.
+    void stepAside();
+    /// The gesture beside the light box is over: the dialogue shows again at the next update, at
+    /// the page it was put aside on.
+    void comeBack();
+    /// True while the running dialogue is put aside (until it shows again).
+    bool isAside() const { return m_aside; }
+    /// Whether the dialogue whose end was announced last was read to its end (its last page
+    /// turned, or its skip button pressed) rather than cut short by something else: its screen
+    /// left, another dialogue loaded over it, the mission's verdict.
+    bool wasReadThrough() const override { return m_readThrough; }
+    /// The dialogue scene `scene` left the stage with its host (the screen was left, possibly while
+    /// the dialogue was put aside): a dialogue shown there can no longer be read, so it ends.
+    void onDialogueSceneLeft(kvengine::CCScene* scene);
     /// The scene holding the step views while a dialogue runs, else null.
     kvengine::CCScene* getDialogueScene() const { return m_dialogueScene; }
     /// The step dictionary of number `step` of the current dialogue (stores its "item_type"), or null.
@@ -124,6 +140,8 @@ private:
     void setCurrentDialogue(Dict* dialogue);
     void removeImageViews();
     void showStep(Dict* step);
+    /// The running scene is a mission scene.
+    static bool isMissionRunning();
 
     inline static FrontEndExit s_frontEndExit = nullptr;
 
@@ -140,6 +158,13 @@ private:
     int m_imageCount = 0;
     int m_lightMode = 0;
     bool m_endRequested = false;
+    bool m_aside = false;
+    bool m_comingBack = false;
+    /// Set while the dialogue ends because it was read to its end; kept for the announcement.
+    bool m_endingReadThrough = false;
+    bool m_readThrough = false;
+    /// Counts the dialogues started, to tell the one being ended from one started meanwhile.
+    unsigned m_dialoguesStarted = 0;
     std::string m_loadedChatter;
     bool m_fromShop = false;
 };

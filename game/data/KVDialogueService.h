@@ -35,6 +35,9 @@ public:
     virtual void startChatter() = 0;
     /// Ends the running dialogue (its EVENT_END_SPEECH is posted).
     virtual void endChatter() = 0;
+    /// Whether the dialogue whose EVENT_END_SPEECH was posted last was read to its end, rather than
+    /// cut short (its screen left, another dialogue over it); asked by the observers of the post.
+    virtual bool wasReadThrough() const = 0;
     /// Marks the dialogue as started from the shop screen.
     virtual void setShopFlag(bool fromShop) = 0;
     /// Drops the portrait sprite sheets of the dialogues.

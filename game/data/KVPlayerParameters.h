@@ -161,7 +161,11 @@ public:
     /// Starts a copy of the sequence "step01", "step02", ... unless one is running; saves in every case.
     bool startForcedSteps(kvdata::Dict* steps);
     /// Validates the fulfilled leading steps (running their effects). Returns true when the
-    /// player stands on the screen where the pending step is to be done, or a dialogue started.
+    /// player stands on the screen where the pending step is to be done, or the step waits for
+    /// another dialogue to end. A step whose dialogue it shows stays the first step until that
+    /// dialogue has been read to its end (then its other effects run and the sequence goes on);
+    /// cut short, the dialogue is shown again the next time the step is met. Meanwhile nothing is
+    /// processed (false).
     bool processForcedSteps(const std::string& currentScreen, bool allowChatter);
     bool resumeForcedSteps(const std::string& currentScreen);
     bool areStepConditionsMet(kvdata::Dict* conditions, const std::string& currentScreen);
@@ -196,7 +200,10 @@ private:
     std::string classOfItem(const std::string& item, const std::string& category);
     kvdata::Dict* firstForcedStep();
     void observeEndSpeech();
+    /// Shows a step's dialogue over the running screen, dimmed; false when it did not start.
     bool startStepChatter(const std::string& chatter, const std::string& currentScreen);
+    /// Runs the first step's effects other than its dialogue, drops it and announces it.
+    void completeFirstForcedStep();
 
     kvengine::CCRetained<kvdata::Dict> m_profile;
     kvengine::CCRetained<kvdata::Dict> m_chapters;
@@ -209,4 +216,7 @@ private:
     kvengine::CCRetained<kvdata::Dict> m_unseenItems;
     kvengine::CCRetained<kvdata::Dict> m_helpCases;
     bool m_observingEndSpeech = false;
+    /// The dialogue of the first step while it is shown ("" otherwise), and the screen it is shown on.
+    std::string m_shownStepChatter;
+    std::string m_shownStepScreen;
 };

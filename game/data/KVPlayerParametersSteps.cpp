@@ -5,6 +5,11 @@
 // leading steps run their effects, are dropped and announced with EVENT_STEP_VALIDATED. A step whose
 // dialogue cannot start because another one runs waits with an "endChatter" condition entry, which
 // the end of the dialogue removes.
+//
+// A step whose dialogue is shown is dropped only once the player has read that dialogue to its end:
+// the lesson is what the step is for. A dialogue cut short (the player left the screen under it) is
+// shown again the next time the step is met, and the step's other effects (the next mission opened)
+// wait for it too. The sequence's order is otherwise unchanged.
 
 #include <cstdio>
 
@@ -50,6 +55,8 @@ bool KVPlayerParameters::resumeForcedSteps(const std::string& currentScreen) {
 }
 
 bool KVPlayerParameters::processForcedSteps(const std::string& currentScreen, bool allowChatter) {
+    // The first step's dialogue is shown: the step is done once it has been read.
+    if (!m_shownStepChatter.empty()) return false;
     while (true) {
         Dict* forcedSteps = kvdata::dictAt(m_profile, "forcedSteps");
         Dict* step = kvdata::dictAt(forcedSteps, "step01");
@@ -96,31 +103,38 @@ bool KVPlayerParameters::processForcedSteps(const std::string& currentScreen, bo
         Dict* nextCondition = kvdata::dictAt(kvdata::dictAt(forcedSteps, "step02"), "condition");
         const bool nextMet = nextCondition != nullptr && areStepConditionsMet(nextCondition, currentScreen);
 
-        Dict* effect = kvdata::dictAt(step, "effect");
-        for (const std::string& key : kvdata::keysOf(effect)) {
-            if (key == "chatter" && allowChatter && !nextMet) {
-                KVDialogueService* dialogues = KVDialogueService::shared();
-                if (dialogues != nullptr && dialogues->isChatterRunning()) {
-                    // Wait for the running dialogue; its end resumes the sequence.
-                    if (condition == nullptr) {
-                        condition = kvdata::newDict();
-                        step->setObject(condition, "condition");
-                    }
-                    kvdata::setText(condition, "endChatter", "");
-                    // Whoever started the running dialogue, its end must resume the sequence.
-                    observeEndSpeech();
-                    return true;
+        const std::string chatter = kvdata::textAt(kvdata::dictAt(step, "effect"), "chatter");
+        if (!chatter.empty() && allowChatter && !nextMet) {
+            KVDialogueService* dialogues = KVDialogueService::shared();
+            if (dialogues != nullptr && dialogues->isChatterRunning()) {
+                // Wait for the running dialogue; its end resumes the sequence.
+                if (condition == nullptr) {
+                    condition = kvdata::newDict();
+                    step->setObject(condition, "condition");
                 }
-                startStepChatter(kvdata::textAt(effect, key), currentScreen);
-            } else if (key == "unlockMission") {
-                setMissionLockStatus(kvdata::textAt(effect, key), kvdata::textAt(effect, "inChapiter"),
-                                     kLockStatusUnlocked);
+                kvdata::setText(condition, "endChatter", "");
+                // Whoever started the running dialogue, its end must resume the sequence.
+                observeEndSpeech();
+                return true;
+            }
+            if (startStepChatter(chatter, currentScreen)) {
+                m_shownStepChatter = chatter;
+                m_shownStepScreen = currentScreen;
+                return false;
             }
         }
-        dropFirstForcedStep();
-        post(EVENT_STEP_VALIDATED);
+        completeFirstForcedStep();
         allowChatter = true;
     }
+}
+
+void KVPlayerParameters::completeFirstForcedStep() {
+    Dict* effect = kvdata::dictAt(firstForcedStep(), "effect");
+    if (kvdata::hasKey(effect, "unlockMission"))
+        setMissionLockStatus(kvdata::textAt(effect, "unlockMission"), kvdata::textAt(effect, "inChapiter"),
+                             kLockStatusUnlocked);
+    dropFirstForcedStep();
+    post(EVENT_STEP_VALIDATED);
 }
 
 bool KVPlayerParameters::startStepChatter(const std::string& chatter, const std::string& currentScreen) {
@@ -129,9 +143,16 @@ bool KVPlayerParameters::startStepChatter(const std::string& chatter, const std:
     manager->showDimmer();
     manager->setHostSceneToRunningScene();
     manager->loadChatter(chatter);
-    observeEndSpeech();
     manager->startChatter();
     if (currentScreen == "shop") manager->setShopFlag(true);
+    if (!manager->isChatterRunning()) {
+        // Nothing to read (the dialogue did not load, or had no step to show): the step is done.
+        kvengine::logDebugMessage("profile: the tutorial's dialogue \"%s\" could not be shown", chatter.c_str());
+        manager->hideDimmer();
+        return false;
+    }
+    // Observed once it runs: starting may end an earlier dialogue, whose end is not this one's.
+    observeEndSpeech();
     return true;
 }
 
@@ -218,9 +239,25 @@ void KVPlayerParameters::onEndSpeech(kvengine::CCNotification*) {
     if (waited) condition->removeObjectForKey("endChatter");
     kvengine::CCNotificationCenter::getInstance()->removeObserver(this, EVENT_END_SPEECH);
     m_observingEndSpeech = false;
-    if (KVDialogueService* manager = KVDialogueService::shared()) {
+    KVDialogueService* manager = KVDialogueService::shared();
+    if (manager != nullptr) {
         manager->hideDimmer();
         manager->unloadPortraitSheets();
+    }
+    const std::string shown = m_shownStepChatter;
+    const std::string screen = m_shownStepScreen;
+    m_shownStepChatter.clear();
+    m_shownStepScreen.clear();
+    if (!shown.empty()) {
+        if (manager == nullptr || !manager->wasReadThrough()) {
+            kvengine::logDebugMessage(
+                "profile: the tutorial's dialogue \"%s\" ended unread; its step waits to show it again",
+                shown.c_str());
+            return;
+        }
+        completeFirstForcedStep();
+        processForcedSteps(screen, true);
+        return;
     }
     if (waited) processForcedSteps("", true);
 }

@@ -355,10 +355,16 @@ void KVPortraitItem::refreshNewMarkers() {
     Dict* stats = KVGameParameters::getInstance()->getKelvoStats(item->c_str());
     if (stats == nullptr) return;
     const std::string itemClass = kvdata::textAt(stats, "Class");
-    if (m_currentClass != nullptr && itemClass != m_currentClass->c_str()) return;
-    CCPoint point = CCPointZero;
+    // The hand points at the creature's class only while another class is shown: on its own class
+    // the creature's icon, or once chosen its recruit button, carries the one hand.
+    const std::string shownClass = textOf(m_currentClass).empty() ? kDefaultClass : textOf(m_currentClass);
+    if (itemClass == shownClass) return;
+    const Tab* classTab = nullptr;
     for (const Tab& tab : kTabs)
-        if (itemClass == tab.className) point = shifted(tab.hintX, kHintY);
+        if (itemClass == tab.className) classTab = &tab;
+    // A class without a tab has nowhere to be pointed at.
+    if (classTab == nullptr) return;
+    const CCPoint point = shifted(classTab->hintX, kHintY);
     if (CCSprite* hint = createDoubleTapHint()) {
         hint->setPosition(point);
         addChildAtZWithTag(hint, kHintZ, kHintTag);

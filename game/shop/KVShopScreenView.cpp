@@ -88,6 +88,15 @@ bool kelvoOffered(const std::string& name) {
            kOfferedInShop;
 }
 
+// The creature on sale that the tutorial's step sends the player to recruit; "" when there is none.
+std::string stepTargetCreature() {
+    CCString* screen = nullptr;
+    CCString* item = nullptr;
+    if (!KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) || textOf(screen) != "shop")
+        return "";
+    return kelvoOffered(textOf(item)) ? textOf(item) : "";
+}
+
 bool helmetOffered(const std::string& name) {
     return KVPlayerParameters::getInstance()->getHelmetLockStatus(name) == kOfferedInShop;
 }
@@ -220,6 +229,11 @@ void KVShopScreenView::openFirstTab() {
         showHelmetsTab(kvdata::newString(kvdata::textAt(data->getHelmetDefinition(textOf(helmet)), "Class")));
     } else if (m_enteredFrom == KVMenuManager::kItemPopUpState && manager->popUpKind == 1) {
         showStuffTab();
+    } else if (const std::string target = stepTargetCreature(); !target.empty()) {
+        // The tutorial sent the player here for this creature: the shop opens on it, not on the
+        // best class's last one.
+        manager->setSelectedKelvoName(kvdata::newString(target));
+        showKelvosTab(kvdata::newString(kelvoClass(target)));
     } else if (!textOf(firstShopKelvoClass()).empty()) {
         showKelvosTab(firstShopKelvoClass());
     } else if (!textOf(firstShopHelmetClass()).empty()) {

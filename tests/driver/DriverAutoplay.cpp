@@ -297,7 +297,10 @@ void stopAutoplay() {
 
 bool isDialogueWaitingForTap() {
     KVDialogueService* dialogues = KVDialogueService::existing();
-    return dialogues != nullptr && dialogues->isChatterRunning() && !dialogues->isInputCooldown();
+    auto* chatter = dynamic_cast<KVChatterManager*>(dialogues);
+    // A dialogue put aside for a gesture beside it shows again once the gesture is over.
+    return dialogues != nullptr && dialogues->isChatterRunning() && !dialogues->isInputCooldown() &&
+           (chatter == nullptr || !chatter->isAside());
 }
 
 bool dialogueTapPoint(CCPoint& world) {

@@ -15,10 +15,11 @@ namespace kvdriver {
 
 namespace {
 
-// The text of the shown dialogue step, or null (no dialogue, a picture step, refused touches).
+// The text of the shown dialogue step, or null (no dialogue, a picture step, refused touches, a
+// dialogue put aside for a gesture beside it).
 KVChatterTextItemBase* shownText(KVChatterManager*& chatter) {
     chatter = dynamic_cast<KVChatterManager*>(KVDialogueService::existing());
-    if (chatter == nullptr || !chatter->isChatterRunning()) return nullptr;
+    if (chatter == nullptr || !chatter->isChatterRunning() || chatter->isAside()) return nullptr;
     kvengine::CCScene* scene = chatter->getDialogueScene();
     kvengine::CCNode* view =
         scene != nullptr ? scene->getChildByTag(KVChatterManager::kTextViewTag) : nullptr;
@@ -48,7 +49,7 @@ DialogueReader::Action DialogueReader::update(int frame) {
         m_whole = whole;
         m_seenFrame = frame;
         // The picture of a whole page, on the next frame: a page the player puts aside by acting
-        // beside a light box is gone long before the reader would turn it.
+        // beside a light box is hidden long before the reader would turn it.
         if (whole && !m_shotPrefix.empty()) {
             action.shotFrame = frame + 1;
             action.shotName = m_shotPrefix + "-" + page + ".png";

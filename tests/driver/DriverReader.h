@@ -4,7 +4,8 @@
 // a click after N frames, to show it whole; a whole page is read for N frames and then clicked on
 // its box, which turns it. Picture steps are watched to their end. With --dialogue-shots PREFIX,
 // the first frame that shows a page whole is saved as PREFIX-<dialogue>-<step>-<page>.png: every
-// page the player read, including one put aside by a click beside its box.
+// page the player read. A page put aside for a gesture beside its box is read again, from the
+// start, once it shows again (and its picture taken again).
 
 #include <string>
 

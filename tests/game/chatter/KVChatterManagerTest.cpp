@@ -10,6 +10,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -214,6 +215,62 @@ TEST_F(ChatterManagerTest, AStartOverARunningDialogueEndsItFirst) {
     EXPECT_EQ(chatter->getStep(), 1);
     EXPECT_EQ(ends->identifiers.size(), 2u);
     EXPECT_EQ(recorder->count("EVENT_CHATTER_START"), 3);
+}
+
+// What a tutorial does when a lesson has been read: at its end it shows the next one. The end says
+// the first was read through, and the next is shown, in and out of a mission, where the front end's
+// dialogue state takes part in the end.
+TEST_F(ChatterManagerTest, ADialogueStartedAtTheEndOfAReadOneIsShown) {
+    // Starts the second dialogue when the first one's end is announced.
+    class FollowUp : public CCObject {
+    public:
+        explicit FollowUp(CCNode* host) : m_host(host) {
+            CCNotificationCenter::getInstance()->addObserver(this, notification_selector(FollowUp::onEnd),
+                                                             EVENT_END_SPEECH);
+        }
+        ~FollowUp() override { CCNotificationCenter::getInstance()->removeObserver(this); }
+        void onEnd(CCNotification* notification) {
+            auto* name = dynamic_cast<CCString*>(notification->getObject());
+            if (name == nullptr || name->text != "Tutos_chatot") return;
+            KVChatterManager* manager = KVChatterManager::getInstance();
+            readThrough = manager->wasReadThrough();
+            manager->setHostScene(m_host);
+            manager->loadChatter("Tutos_chatrn");
+            manager->startChatter();
+        }
+        bool readThrough = false;
+
+    private:
+        CCNode* m_host;
+    };
+    for (bool inMission : {false, true}) {
+        SCOPED_TRACE(inMission ? "in a mission" : "on the front end");
+        CCScene* host = base;
+        if (inMission) {
+            auto* mission = new MissionScene();
+            EXPECT_TRUE(mission->init());
+            mission->autorelease();
+            director->replaceScene(mission);
+            frame();
+            host = mission;
+        }
+        ends->identifiers.clear();
+        CCRetained<FollowUp> followUp;
+        followUp.adopt(new FollowUp(host));
+        chatter->setHostScene(host);
+        chatter->loadChatter("Tutos_chatot");
+        chatter->startChatter();
+        for (int steps = 0; chatter->getLoadedChatterName() == "Tutos_chatot" && steps < 10; ++steps)
+            chatter->nextStep();
+        EXPECT_TRUE(followUp->readThrough);
+        EXPECT_TRUE(chatter->isChatterRunning()) << "the next dialogue ended as it started";
+        EXPECT_EQ(chatter->getLoadedChatterName(), "Tutos_chatrn");
+        EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Tutos_chatot"});
+        ASSERT_NE(chatter->getDialogueScene(), nullptr);
+        EXPECT_EQ(chatter->getDialogueScene()->getParent(), host);
+        chatter->endChatter();
+        EXPECT_FALSE(chatter->wasReadThrough()) << "an end from outside reads as a dialogue cut short";
+    }
 }
 
 TEST_F(ChatterManagerTest, TheShutdownTakesAShownDialogueOffWithoutAnnouncingItsEnd) {

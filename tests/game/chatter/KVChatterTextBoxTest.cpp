@@ -11,6 +11,7 @@
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelBMFont.h"
 #include "engine/nodes/CCLayer.h"
@@ -251,7 +252,7 @@ TEST_F(ChatterTextBoxTest, TheFullBoxTurnsPagesAndItsSkipButtonEndsTheDialogue) 
     EXPECT_EQ(ends->identifiers, std::vector<std::string>{"M01a_chatin"});
 }
 
-TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouchBeside) {
+TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndTakesNoTouchFromBelow) {
     // What lies under the box: a handler of the touches that reach the screen below the dialogue.
     CCRetained<Below> below;
     below.adopt(new Below());
@@ -286,17 +287,79 @@ TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouc
     EXPECT_EQ(chatter->getStep(), 2);
     EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps);
     EXPECT_EQ(below->began, 0);
-
-    // Beside the box: the hint steps aside at once, and the same touch reaches what lies below
-    // (the kelvo the hint asks to pull) with no cooldown to refuse it.
-    frame();
-    tap(20, 580);
-    EXPECT_FALSE(chatter->isChatterRunning());
-    EXPECT_FALSE(chatter->isInputCooldown());
-    EXPECT_EQ(below->began, 1);
-    EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Tutos_chatsq"});
-    EXPECT_EQ(recorder->count("EVENT_CHATTER_NEXT"), taps) << "no page was turned";
     below->unregister();
+}
+
+// A gesture beside the light box (the kelvo the hint asks to pull, a card, a button) reaches what
+// lies below at once, with no cooldown to refuse it. The hint steps aside while the finger is down
+// and comes back, at the page it was on, once it is lifted: wherever the gesture comes, no page is
+// lost, and only reading ends the dialogue.
+TEST_F(ChatterTextBoxTest, AGestureBesideTheLightBoxReachesTheGameAndLosesNoPage) {
+    auto shownPage = [this]() -> std::string {
+        auto* light = dynamic_cast<KVChatterLightTextView*>(stepView(KVChatterManager::kTextViewTag));
+        if (light == nullptr || !chatter->isChatterRunning()) return "none";
+        return std::to_string(chatter->getStep()) + "-" + std::to_string(light->getTextItem()->getPage());
+    };
+    // Reads the shown page and turns it with a click on its box.
+    auto readPage = [&](std::vector<std::string>& read) {
+        read.push_back(shownPage());
+        CCNode* view = stepView(KVChatterManager::kTextViewTag);
+        CCNode* frameNode = view != nullptr ? view->getChildByTag(KVChatterLightTextView::kBoxTag) : nullptr;
+        ASSERT_NE(frameNode, nullptr);
+        const CCPoint at = frameNode->convertToWorldSpace(CCPoint(30, 20));
+        tap(at.x, at.y);
+        frame();
+    };
+    // Every page of the dialogue, read with no gesture beside it.
+    std::vector<std::string> pages;
+    play("Tutos_chatsq");
+    frame();
+    while (chatter->isChatterRunning() && pages.size() < 20)
+        readPage(pages);
+    ASSERT_GE(pages.size(), 3u);
+    ends->identifiers.clear();
+
+    struct Case {
+        const char* where;
+        size_t pagesReadBefore;
+    };
+    const Case cases[] = {
+        {"on the first page", 0}, {"on the second page", 1}, {"on the last page", pages.size() - 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        CCRetained<Below> below;
+        below.adopt(new Below());
+        below->registerBelow();
+        play("Tutos_chatsq");
+        frame();
+        std::vector<std::string> read;
+        while (read.size() < c.pagesReadBefore)
+            readPage(read);
+        const std::string putAside = shownPage();
+        ASSERT_EQ(putAside, pages[c.pagesReadBefore]);
+        // The press reaches what lies below; the hint is hidden but not over.
+        press(20, 580);
+        EXPECT_EQ(below->began, 1);
+        EXPECT_FALSE(chatter->isInputCooldown());
+        frames(30); // the gesture goes on: a pull, a drag
+        move(200, 500);
+        EXPECT_TRUE(chatter->isChatterRunning()) << "the touch beside ended the dialogue";
+        ASSERT_NE(chatter->getDialogueScene(), nullptr);
+        EXPECT_FALSE(chatter->getDialogueScene()->isVisible()) << "the hint stayed over the gesture";
+        EXPECT_TRUE(ends->identifiers.empty());
+        // Lifted: the hint is back at the next frame, at the page it was on, and reads to its end.
+        lift(200, 500);
+        frame();
+        EXPECT_TRUE(chatter->getDialogueScene() != nullptr && chatter->getDialogueScene()->isVisible());
+        EXPECT_EQ(shownPage(), putAside);
+        while (chatter->isChatterRunning() && read.size() < 20)
+            readPage(read);
+        EXPECT_EQ(read, pages) << "a page was lost to the gesture";
+        EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Tutos_chatsq"});
+        EXPECT_EQ(below->began, 1) << "the reading reached the screen below";
+        below->unregister();
+        ends->identifiers.clear();
+    }
 }
 
 // The full box at the shapes of desktop windows (5:4 and 4:3 on the narrow design, 16:9 and 21:9 on

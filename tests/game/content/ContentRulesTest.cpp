@@ -141,4 +141,54 @@ TEST_F(ContentRules, EveryRuleFileLoadsWholeAndFindsWhatItNames) {
         table->release();
 }
 
+// Every mission of the solo chapters says what wins it: a rule set off by the mission's start sets
+// an objective, whose text every language has. At the start the goal may lie off screen (M01c's
+// gate on a narrow window): the objective banner and the pause screen are how the player learns it.
+TEST_F(ContentRules, EverySoloMissionSetsItsObjectiveFromItsStart) {
+    PoolScope pool;
+    const std::vector<kvengine::CCLocalizationManager*> tables = loadTextTables();
+    Dict* chapters = KVGameParameters::getInstance()->getChapters();
+    ASSERT_NE(chapters, nullptr);
+    int missions = 0;
+    for (const std::string& chapter : kvdata::keysOf(chapters)) {
+        for (const std::string& mission : textsOf(arrayAt(dictAt(chapters, chapter), "mission_list"))) {
+            SCOPED_TRACE(chapter + " " + mission);
+            ++missions;
+            Array* rules = kvengine::arrayWithContentsOfFile(resourcePath(mission + "_RULE.plist").c_str());
+            if (rules == nullptr) {
+                ADD_FAILURE() << mission << " has no rule file";
+                continue;
+            }
+            std::vector<std::string> objectives;
+            for (unsigned r = 0; r < rules->count(); ++r) {
+                auto* rule = static_cast<Dict*>(rules->objectAtIndex(r));
+                bool atStart = false;
+                Array* conditions = arrayAt(rule, "ConditionList");
+                for (unsigned c = 0; conditions != nullptr && c < conditions->count(); ++c)
+                    atStart = atStart ||
+                              textAt(static_cast<Dict*>(conditions->objectAtIndex(c)), "ConditionType") ==
+                                  "mission_started";
+                Array* effects = arrayAt(rule, "EffectList");
+                for (unsigned e = 0; atStart && effects != nullptr && e < effects->count(); ++e) {
+                    auto* effect = static_cast<Dict*>(effects->objectAtIndex(e));
+                    if (textAt(effect, "EffectType") == "mission_objective")
+                        objectives.push_back(textsOf(arrayAt(effect, "EffectParameter")).at(0));
+                }
+            }
+            if (objectives.size() != 1) {
+                ADD_FAILURE() << mission << " sets " << objectives.size()
+                              << " objectives at its start: it must say once what wins it";
+                continue;
+            }
+            for (kvengine::CCLocalizationManager* table : tables) {
+                kvengine::CCString* text = table->stringForKey(objectives[0]);
+                EXPECT_TRUE(text != nullptr && !text->text.empty()) << objectives[0];
+            }
+        }
+    }
+    EXPECT_GT(missions, 30);
+    for (kvengine::CCLocalizationManager* table : tables)
+        table->release();
+}
+
 } // namespace

@@ -428,22 +428,23 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     helmets->refreshNewMarkers();
     EXPECT_EQ(helmets->getChildByTag(514), nullptr);
 
-    // The tutorial points the shop at a Frigate creature still to buy: the hint sits on its tab
-    // while no other class is shown.
+    // The tutorial points the shop at a Frigate creature still to buy: while another class is
+    // shown the hint sits on the Frigate tab; on the Frigates the creature's own icon (or its
+    // recruit button) carries the one hand, and the tab none.
     portraittest::pointTutorialAt("clint");
     KVPortraitItem* creatures = makeList(entries(3), 3);
+    EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr) << "a second hand on the Frigates";
+    creatures->onDestroyerTab(nullptr);
     CCNode* hint = creatures->getChildByTag(KVPortraitItem::kHintTag);
     ASSERT_NE(hint, nullptr);
     EXPECT_FLOAT_EQ(hint->getPosition().x, 275.5f);
     EXPECT_FLOAT_EQ(hint->getPosition().y, 443.5f);
     EXPECT_EQ(hint->getZOrder(), 1010);
-    creatures->onDestroyerTab(nullptr);
-    EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr);
     creatures->onFrigateTab(nullptr);
-    EXPECT_NE(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr);
+    EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr);
     // A creature the game does not know gives no hint.
     portraittest::pointTutorialAt("nobody");
-    creatures->refreshNewMarkers();
+    creatures->onDestroyerTab(nullptr);
     EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr);
 }
 

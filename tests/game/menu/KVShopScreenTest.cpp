@@ -4,7 +4,9 @@
 #include "game/shop/KVShopScreenView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -35,6 +37,7 @@
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVPortraitRadioShopIcon.h"
 #include "game/menu/KVScreenStates.h"
+#include "game/screens/KVTroopsScreenView.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/shop/KVShopInfoItem.h"
 #include "game/shop/KVStorePacks.h"
@@ -813,6 +816,80 @@ TEST_F(ShopTest, TheTutorialHandLiesOnTheIconItPointsAt) {
         menu->changeState(KVMenuManager::kWorldMapState);
         frame();
     }
+}
+
+// The tutorial's hands on the screen under `node`: sprites showing a frame of the pointing hand.
+int handsUnder(CCNode* node) {
+    if (node == nullptr || !node->isVisible()) return 0;
+    int hands = 0;
+    if (auto* sprite = dynamic_cast<CCSprite*>(node)) {
+        for (int i = 1; i <= 9; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "doubletap%02d.png", i);
+            CCSpriteFrame* hand = CCSpriteFrameCache::getInstance()->findSpriteFrameByName(name);
+            if (hand != nullptr && sprite->isFrameDisplayed(hand)) {
+                ++hands;
+                break;
+            }
+        }
+    }
+    for (unsigned i = 0; i < childCount(node); ++i)
+        hands += handsUnder(static_cast<CCNode*>(node->getChildren()->objectAtIndex(i)));
+    return hands;
+}
+
+// The squad tutorial sends the player to recruit Clint: the Shop button of the squad screen opens
+// the shop on him, among the other Frigates on sale, with one hand on the screen, on his recruit
+// button. Looking at another Frigate moves the hand to Clint's icon; another class, to the
+// Frigate tab; another tab, to the Kelvos tab: always one.
+TEST_F(ShopTest, TheTutorialsCreatureIsShownFirstUnderOneHand) {
+    offer({"clint", "vesper", "sammo"}, {"snorkel"});
+    portraittest::pointTutorialAt("clint");
+    menu->changeState(KVMenuManager::kTroopsState);
+    frame();
+    CCNode* troops = runningChild("KVTroopsScreenView");
+    CCNode* shopButtonNode = troops != nullptr ? troops->getChildByTag(KVTroopsScreenView::kShopTag) : nullptr;
+    ASSERT_NE(shopButtonNode, nullptr) << "no Shop button on the squad screen";
+    const CCPoint shopButton = centreOf(shopButtonNode);
+    tap(shopButton.x, shopButton.y);
+    frame();
+    KVShopScreenView* view = shopView();
+    ASSERT_NE(view, nullptr);
+    run(0.3f);
+    ASSERT_EQ(openTab(view), KVShopScreenView::kKelvosTabTag);
+    EXPECT_EQ(panelItem(view), "clint") << "the shop opened on another creature";
+    EXPECT_EQ(handsUnder(view), 1);
+    KVButtonItem* recruit = buttonOf(panelOf(view));
+    ASSERT_NE(recruit, nullptr);
+    EXPECT_EQ(handsUnder(recruit), 1) << "the hand is not on the recruit button";
+
+    struct Look {
+        const char* what;
+        std::function<void()> act;
+        std::function<CCNode*()> handOn;
+    };
+    auto tapNode = [this](CCNode* node) {
+        ASSERT_NE(node, nullptr);
+        const CCPoint at = centreOf(node);
+        tap(at.x, at.y);
+        run(0.3f);
+    };
+    const Look looks[] = {
+        {"another Frigate chosen", [&] { tapNode(shopIconOf(view, "vesper")); },
+         [&]() -> CCNode* { return shopIconOf(view, "clint"); }},
+        {"the Destroyers shown", [&] { view->getList()->onDestroyerTab(nullptr); run(0.3f); },
+         [&]() -> CCNode* { return view->getList(); }},
+        {"the Helmets tab open", [&] { view->onHelmetsTabPressed(nullptr); run(0.3f); },
+         [&]() -> CCNode* { return view->getChildByTag(KVShopScreenView::kTabHintTag); }},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.what);
+        look.act();
+        EXPECT_EQ(handsUnder(view), 1);
+        EXPECT_EQ(handsUnder(look.handOn()), 1);
+    }
+    menu->changeState(KVMenuManager::kWorldMapState);
+    frame();
 }
 
 // Creatures and their packs as the shipped data sells them.

@@ -19,6 +19,8 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterLightTextView.h"
+#include "game/chatter/KVChatterManager.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVButton.h"
@@ -574,6 +576,54 @@ TEST_F(TroopsTest, TheShopHintComesWithTheScreenAndOnceMoreAfterAValidatedStep) 
         const bool overCaption = left < button.width * 0.5f + 20 && top > button.height * 0.5f;
         EXPECT_FALSE(overCaption) << "the hand hides the caption";
     }
+}
+
+// The squad lesson that the first win of M01b starts, shown when the squad screen opens: the lesson
+// is the step's whole point. Left unread (Back pressed beside the hint straight away), the step is
+// not done: the next mission stays closed and the lesson comes again with the screen. Read to its
+// end, it is: the next mission opens and a hand points at the shop.
+TEST_F(TroopsTest, TheSquadLessonLeftUnreadComesBackWithTheScreenAndOpensTheNextMissionOnceRead) {
+    setTeam({{"steev", 1}, {"vahine", 2}, {"kiwa", 3}});
+    profile->getProfile()->removeObjectForKey("forcedSteps");
+    profile->setMissionLockStatus("M01c", "Prologue", kLockStatusLocked);
+    profile->startForcedSteps(kvdata::dictAt(KVGameParameters::getInstance()->findMissionDefinition("M01b"),
+                                             "stepsToDoBeforeNextMission"));
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    auto lessonShown = [&] { return chatter->isChatterRunning() && chatter->getLoadedChatterName() == "Tutos_chatsq"; };
+
+    KVTroopsScreenView* view = openTroops();
+    ASSERT_NE(view, nullptr);
+    frame();
+    ASSERT_TRUE(lessonShown());
+    const CCPoint back = centreOf(view->getChildByTag(KVTroopsScreenView::kBackTag));
+    tap(back.x, back.y);
+    frames(3);
+    ASSERT_EQ(menu->getCurrentState(), KVMenuManager::kWorldMapState) << "Back did not leave the screen";
+    EXPECT_FALSE(chatter->isChatterRunning());
+    EXPECT_NE(profile->getMissionLockStatus("M01c", "Prologue"), kLockStatusUnlocked)
+        << "the next mission opened on a lesson left unread";
+    EXPECT_EQ(profile->getForcedStepConditionType(), "screen");
+
+    view = openTroops();
+    ASSERT_NE(view, nullptr);
+    frame();
+    ASSERT_TRUE(lessonShown()) << "the lesson did not come again";
+    EXPECT_EQ(chatter->getStep(), 1);
+    for (int taps = 0; chatter->isChatterRunning() && taps < 20; ++taps) {
+        CCNode* hint = chatter->getDialogueScene()->getChildByTag(KVChatterManager::kTextViewTag);
+        CCNode* box = hint != nullptr ? hint->getChildByTag(KVChatterLightTextView::kBoxTag) : nullptr;
+        ASSERT_NE(box, nullptr);
+        const CCPoint at = box->convertToWorldSpace(CCPoint(30, 20));
+        tap(at.x, at.y);
+        frame();
+    }
+    EXPECT_FALSE(chatter->isChatterRunning());
+    EXPECT_EQ(profile->getMissionLockStatus("M01c", "Prologue"), kLockStatusUnlocked);
+    EXPECT_EQ(profile->getForcedStepConditionType(), "buyKelvo");
+    KVButtonItem* shop = static_cast<KVButton*>(view->getChildByTag(KVTroopsScreenView::kShopTag))->getItem();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_NE(shop->getChildByTag(KVTroopsScreenView::kShopStepHintTag), nullptr) << "no hand to the shop";
+    profile->getProfile()->removeObjectForKey("forcedSteps");
 }
 
 TEST_F(TroopsTest, CardsLookByLockedSelectedAndActive) {

@@ -44,6 +44,8 @@ public:
         calls.push_back("end");
         running = false;
     }
+    /// An end from endChatter is a dialogue cut short.
+    bool wasReadThrough() const override { return false; }
     void setShopFlag(bool) override {}
     void unloadPortraitSheets() override {}
 

@@ -1,11 +1,12 @@
 // A new player's first minutes, by the mouse only, from a fresh profile (kelvos_driver): the splash,
 // the main menu revealed and its Play, the first mission's bubble on the world map, then M01a as a
 // person plays it, each action waiting for what the window shows (the driver's cues, "@NAME#K+N"):
-// every dialogue read page by page and clicked on but the hint that asks for the pull, during
-// which Steev is pressed, pulled far back and released, the turn ended with the HUD's skip button, Vahine
-// pulled, the game paused with the HUD's pause button and resumed with Continue, a second skip. The first
-// crab is knocked out by the driver (a test's shortcut: a whole mouse play of M01a takes many turns) so that
-// its pearls reach the player.
+// every dialogue read page by page and clicked on; a player in a hurry presses Steev as soon as the
+// hint's first page shows, pulls him far back and releases him, and presses Vahine while the help
+// on her heal shows: each hint steps aside for the pull and comes back, every page read after it.
+// Then the turn ended with the HUD's skip button, the game paused with the HUD's pause button and
+// resumed with Continue, a second skip. The first crab is knocked out by the driver (a test's
+// shortcut: a whole mouse play of M01a takes many turns) so that its pearls reach the player.
 //
 // Every page read is kept as a picture (build/screenshots/program_firsthour-*): the teaching
 // moments of the long pull, the holes, the stamina of a turn, the heal of the kelvo that has it and
@@ -55,13 +56,13 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         // The splash gives way to the menu: a click shows it whole, a second presses Play.
         clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
         clickAfter("Menu - Map Selection", 1, 45, kBubbleX, kBubbleY) +
-        // The opening read, then the hint's pages on the holes and stamina; while its last page
-        // asks for the pull, Steev is pressed, pulled far back (down and left) and let go.
-        after("--event", "EVENT_CHATTER_NEXT", 2, 20, "drag-pawn:-200:80") +
+        // The opening read; as soon as the hint's first page (the holes) shows, Steev is pressed,
+        // pulled far back (down and left) and let go. The hint's pages are read as he swims.
+        after("--event", "EVENT_CHATTER_START", 2, 20, "drag-pawn:-200:80") +
         // His move over, the skip button ends his turn.
         clickAfter("EVENT_MOVE_OVER", 1, 60, kSkipX, kSkipY) +
-        // Vahine's turn opens with the help on her heal; she is pulled too.
-        after("--event", "EVENT_END_SPEECH", 3, 30, "drag-pawn:-200:0") +
+        // Vahine's turn opens with the help on her heal; she is pressed and pulled while it shows.
+        after("--event", "EVENT_CHATTER_START", 3, 20, "drag-pawn:-200:0") +
         // After her move, the pause button; the pause screen the frame after; Continue; skip.
         clickAfter("EVENT_MOVE_OVER", 3, 30, kPauseX, kPauseY) +
         after("--shot", "EVENT_MOVE_OVER", 3, 32, "firsthour-pause.png") +
@@ -86,23 +87,37 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     ASSERT_GE(menu, 0);
     ASSERT_GT(map, menu);
     ASSERT_GT(mission, map);
-    // The pull: grabbed while the hint that asks for it was shown, then launched with some power.
-    // The press put the hint aside and reached the kelvo in the same frame.
-    const int hint = find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView",
-                          find(trace, " EVENT_CHATTER_NEXT KVChatterLightTextView", mission) + 1);
+    // The pull: grabbed while the hint's first page was shown, in the frame of the press, then
+    // launched with some power. The hint stepped aside for it and came back: its pages were all
+    // turned after the launch, the last one ending it.
+    const int hint = find(trace, " EVENT_CHATTER_START ", find(trace, " EVENT_CHATTER_START ", mission) + 1);
     const int pull = find(trace, " EVENT_PULL_START KVKelvoPlayer", mission);
-    const int aside = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", mission);
     ASSERT_GT(hint, mission);
     ASSERT_GT(pull, hint);
-    ASSERT_GT(aside, hint);
-    EXPECT_EQ(frameOf(trace[static_cast<size_t>(pull)]), frameOf(trace[static_cast<size_t>(aside)]))
+    EXPECT_EQ(frameOf(trace[static_cast<size_t>(pull)]), frameOf(trace[static_cast<size_t>(hint)]) + 20)
         << "the press on the kelvo was not taken while the hint was shown";
-    const int turned = find(trace, " EVENT_CHATTER_NEXT ", hint + 1);
-    EXPECT_TRUE(turned < 0 || turned > aside) << "a page was turned before the press";
+    const int turned = find(trace, " EVENT_CHATTER_NEXT ", hint);
+    EXPECT_TRUE(turned < 0 || turned > pull) << "a page was turned before the press";
     const int launch = find(trace, " EVENT_KELVO_LAUNCHED CCObject ", pull);
     ASSERT_GT(launch, pull);
     const std::string& launched = trace[static_cast<size_t>(launch)];
     EXPECT_GT(std::atof(launched.substr(launched.rfind(' ') + 1).c_str()), 0.0) << launched;
+    // Each hint pressed beside came back after the launch and was read to its end: M01a's three
+    // pages (the holes, the stamina, the pull), then Vahine's help on her heal.
+    const int read = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", mission);
+    ASSERT_GT(read, launch) << "the press ended the hint";
+    int pagesAfter = 0;
+    for (int at = find(trace, " EVENT_CHATTER_NEXT ", launch); at >= 0 && at <= read;
+         at = find(trace, " EVENT_CHATTER_NEXT ", at + 1))
+        ++pagesAfter;
+    EXPECT_EQ(pagesAfter, 3) << "the hint's pages were not all read after the pull";
+    const int healHelp = find(trace, " EVENT_CHATTER_START ", read + 1);
+    const int vahine = find(trace, " EVENT_KELVO_LAUNCHED CCObject ", healHelp);
+    const int healRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatfh", healHelp);
+    ASSERT_GT(healHelp, read);
+    ASSERT_GT(vahine, healHelp);
+    EXPECT_GT(healRead, vahine) << "the press on Vahine ended the help on her heal";
+    EXPECT_GT(find(trace, " EVENT_CHATTER_NEXT ", vahine), vahine);
     // The skip button ended a turn: the next kelvo's turn starts.
     const int skip = find(trace, " EVENT_SKIP_TURN ", launch);
     ASSERT_GT(skip, launch);
@@ -128,7 +143,7 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
         {"M01a_chatlt-1-1", "the holes"},
         {"M01a_chatlt-2-1", "the stamina of a launch; the first launch of a turn is the strongest"},
-        {"M01a_chatlt-3-1", "press, drag far backwards, let go: the page the press put aside"},
+        {"M01a_chatlt-3-1", "press, drag far backwards, let go"},
         {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
         {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
     };
@@ -148,11 +163,13 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
 }
 
 // The squad tutorial after the first win of M01b (the profile as that win leaves it, with pearls
-// for Clint), by the mouse alone: the map's Squad button, the squad's hint read, Shop, Clint's icon
-// and his price, Recruit; over the "Clint joins your team!" pop-up the hint is turned by a click on
-// its arrow and OK is pressed; Back, Clint's card dragged onto the free place, Vahine dragged onto
-// the last one. Every dialogue of the tutorial is read to its end, its pages kept as pictures
-// (build/screenshots/program_squad-*).
+// for Clint), by the mouse alone. A player in a hurry first opens the squad and leaves it at once:
+// the lesson shown there is left unread, so the next mission stays closed. Then the tutorial: the
+// map's Squad button, the squad's lesson shown again (a click beside it first puts it aside for a
+// moment), read; Shop, Clint's icon and his price, Recruit; over the "Clint joins your team!" pop-up
+// the hint is turned by a click on its arrow and OK is pressed; Back, Clint's card dragged onto the
+// free place, Vahine dragged onto the last one. Every dialogue of the tutorial is read to its end,
+// its pages kept as pictures (build/screenshots/program_squad-*).
 TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     installProfile("squadtutorial");
     // Window pixels (960 x 600, y from the top).
@@ -174,9 +191,27 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
                       ":move:" + at(fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20) + "'";
         return events + " --event '" + cue + std::to_string(frames + 21) + ":up:" + at(toX, toY) + "'";
     };
+    // Squad, and Back half a second later, while the lesson shows.
+    const std::string toTheSquad = clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) +
+                                   clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
+                                   clickAfter("Menu - Map Selection", 1, 40, kTopRightX, kTopY);
+    ASSERT_EQ(run("--seed 1 --frames 500 --draw-every 100000 --trace hurry.txt" + toTheSquad +
+                  clickAfter("Menu - Squad", 1, 30, kBackX, kTopY)),
+              0)
+        << log();
+    const std::vector<std::string> hurry = traceLines("hurry.txt");
+    const int shown = find(hurry, " EVENT_CHATTER_START ", find(hurry, " Menu - Squad "));
+    const int left = find(hurry, " Menu - Map Selection ", shown);
+    ASSERT_GT(shown, 0);
+    ASSERT_GT(left, shown) << "Back did not lead to the map";
+    EXPECT_NE(log().find("\"Tutos_chatsq\" ends unread"), std::string::npos) << log();
+    EXPECT_NE(savedValue("MissionSolo", "M01c", "status_locked"), "0")
+        << "the next mission opened on a lesson left unread";
+
     const std::string script =
-        clickAfter("Menu - Main", 1, 1, kPlayX, kPlayY) + clickAfter("Menu - Main", 1, 46, kPlayX, kPlayY) +
-        clickAfter("Menu - Map Selection", 1, 40, kTopRightX, kTopY) +
+        toTheSquad +
+        // A click on the water beside the lesson's first page, then the lesson read to its end.
+        clickAfter("EVENT_CHATTER_START", 1, 20, 480, 100) +
         // The squad's hint read: to the shop, Clint, his price, Recruit.
         clickAfter("EVENT_END_SPEECH", 1, 55, kTopRightX, kTopY) +
         clickAfter("EVENT_END_SPEECH", 1, 155, kClintIconX, kClintIconY) +
@@ -212,6 +247,13 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     EXPECT_EQ(frameOf(trace[static_cast<size_t>(welcomed)]),
               frameOf(trace[static_cast<size_t>(bought)]) + 10);
     EXPECT_GT(find(trace, " EVENT_POP_UP_CLOSED ", welcomed), welcomed);
+    // The click beside the lesson did not end it: it was read after the click, and its reading
+    // opened the next mission.
+    const int lesson = find(trace, " EVENT_CHATTER_START ");
+    const int lessonRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatsq");
+    ASSERT_GT(lesson, 0);
+    EXPECT_GT(frameOf(trace[static_cast<size_t>(lessonRead)]), frameOf(trace[static_cast<size_t>(lesson)]) + 21);
+    EXPECT_EQ(savedValue("MissionSolo", "M01c", "status_locked"), "0");
     // The squad the player made is the one saved: Clint recruited and in, Vahine last.
     EXPECT_EQ(savedCreatureValue("clint", "status_locked"), "0");
     EXPECT_EQ(savedCreatureValue("clint", "status_selected"), "1");
