@@ -1,5 +1,6 @@
 #include "game/menu/KVScrollScalableItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,6 +40,8 @@ constexpr float kSnapMaxSpeed = 250.0f;
 constexpr float kSnapCloseRate = 10.0f;
 constexpr float kSnapDone = 2.0f;
 constexpr float kSnapTargetShift = 45.0f;
+// Rounding room when counting the cards that fit between the margins.
+constexpr float kFitTolerance = 0.001f;
 
 CCSize windowSize() {
     return CCDirector::getInstance()->getWinSize();
@@ -204,7 +207,34 @@ void KVScrollScalableItem::centerOnSelectedItem() {
 
 float KVScrollScalableItem::restingX(const CCNode* entry) const {
     if (m_mode != kCreatureCards || entry == nullptr) return windowSize().width / 2;
-    return KVScreenGrid::kMargin + entry->getContentSize().width * entry->getScaleX() / 2;
+    return cardRowStart() + entry->getContentSize().width * entry->getScaleX() / 2;
+}
+
+float KVScrollScalableItem::cardWidth() const {
+    const CCNode* first = entryAt(0);
+    return first != nullptr ? first->getContentSize().width * first->getScaleX() : 0.0f;
+}
+
+int KVScrollScalableItem::cardsInView() const {
+    const float width = cardWidth();
+    if (m_mode != kCreatureCards || m_count <= 0 || width <= 0.0f || m_pitch <= 0.0f) return 0;
+    // The first card at the left margin, then one more card for each pitch up to the right margin.
+    const float room = windowSize().width - 2 * KVScreenGrid::kMargin - width;
+    if (room < 0.0f) return 1;
+    const int fits = 1 + static_cast<int>(std::floor(room / m_pitch + kFitTolerance));
+    return std::min(fits, m_count);
+}
+
+int KVScrollScalableItem::lastRestingIndex() const {
+    return std::max(0, m_count - cardsInView());
+}
+
+float KVScrollScalableItem::cardRowStart() const {
+    const int shown = cardsInView();
+    if (shown <= 0 || shown < m_count) return KVScreenGrid::kMargin;
+    // The whole row fits: it stands centred, with no card waiting beyond either end.
+    const float rowWidth = (m_count - 1) * m_pitch + cardWidth();
+    return (windowSize().width - rowWidth) / 2;
 }
 
 void KVScrollScalableItem::onEnter() {
@@ -242,7 +272,7 @@ void KVScrollScalableItem::onEnter() {
     menu->setPosition(CCPoint(menu->getPosition().x + total / 2 - m_pitch / 2, menu->getPosition().y));
     // The current card stands first in its row, at the window's left margin, and the cards after it
     // fill the width: a row opening on its first card would otherwise leave the window's left half
-    // empty and run off its right edge.
+    // empty and run off its right edge. A row that fits whole stands centred.
     if (CCNode* first = m_mode == kCreatureCards ? menu->getChildByTag(0) : nullptr) {
         const float drawnAt = first->getPosition().x + menu->getPosition().x + getPosition().x;
         menu->setPosition(CCPoint(menu->getPosition().x + restingX(first) - drawnAt, menu->getPosition().y));

@@ -83,6 +83,12 @@ public:
     void centerOnSelectedItem();
     /// Mode 2: the card of a creature, or null.
     kvengine::CCNode* cardForKelvo(const std::string& name) const;
+    /// Mode 2: how many cards stand whole between the window's margins at once (the row's count
+    /// at most; 0 before the first build).
+    int cardsInView() const;
+    /// Mode 2: the furthest card that may stand first in the row: from there on the last card is
+    /// in view, so a step further would only empty the row's end. 0 when every card fits.
+    int lastRestingIndex() const;
 
     int getMode() const { return m_mode; }
     int getScanCount() const { return m_scanCount; }
@@ -112,8 +118,13 @@ private:
     bool hasEntryOwner() const;
     void layOutCreatureCards(KVScrollViewMenu* menu, int& selected, float& firstWidth);
     /// Where the current entry's centre stands on the window: its middle, or in mode 2 half the
-    /// card in from the left margin, so that the row of cards starts at the margin.
+    /// card in from the row's start (cardRowStart).
     float restingX(const kvengine::CCNode* entry) const;
+    /// Mode 2: the left edge of the current card, the first of the row: the window's left margin,
+    /// or, when every card fits, the left edge of the whole row centred in the window.
+    float cardRowStart() const;
+    /// Mode 2: a card's width as drawn (0 before the first build).
+    float cardWidth() const;
     /// Runs the offset handler through an instant action, as the scroll view does.
     void reportOffset(float offset);
     /// Calls an owner's handler with a boxed index through an instant action on this item.

@@ -192,6 +192,21 @@ void KVTroopsScreenView::cleanupBeforeDelete() {
     cardCarousel = nullptr;
 }
 
+void KVTroopsScreenView::onEnter() {
+    KVScreenView::onEnter();
+    resetPageRange();
+}
+
+void KVTroopsScreenView::resetPageRange() {
+    // The carousel builds its row in its own onEnter, at the row's start: only now is it known how
+    // many cards the window holds.
+    if (cardCarousel == nullptr || cardCarousel->getCount() == 0) return;
+    pageIndex = 0;
+    lastPageIndex = cardCarousel->lastRestingIndex();
+    if (previousArrowMenu != nullptr) previousArrowMenu->setVisible(false);
+    if (nextArrowMenu != nullptr) nextArrowMenu->setVisible(lastPageIndex > 0);
+}
+
 void KVTroopsScreenView::onEnterTransitionDidFinish() {
     KVScreenView::onEnterTransitionDidFinish();
     showPlacementHintIfNeeded(nullptr);

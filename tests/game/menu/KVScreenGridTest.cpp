@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/nodes/CCProtocols.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/data/KVDataAccess.h"
@@ -63,6 +65,9 @@ protected:
     void open(int state) {
         KVMenuManager::getInstance()->changeState(state);
         run(0.6f);
+    }
+    static void pressKey(const char* name) {
+        CCNotificationCenter::getInstance()->postNotification(ccEventKeyPress(), kvdata::newString(name));
     }
     void openSoloMap() {
         KVGameSetup::getInstance()->solo = true;
@@ -298,8 +303,10 @@ TEST_F(ScreenGridTest, TheCreatureCardsShownStandInsideTheWindowsMargins) {
 
 // The row of creature cards starts at the left margin and fills the width: the card a player is on
 // stands first, the cards after it follow up to the right margin, on opening and after each arrow
-// step.
-TEST_F(ScreenGridTest, TheCreatureCardRowStartsAtTheLeftMarginAndFillsTheWidth) {
+// step. The right arrow is offered only while a card lies beyond the window, and the row steps no
+// further than to show its last card: a press then changes nothing. A row that fits whole stands
+// centred, without arrows.
+TEST_F(ScreenGridTest, TheCardRowStepsOnlyWhileACardLiesBeyondTheWindow) {
     for (float width : {800.0f, 960.0f}) {
         useWidth(width);
         open(KVMenuManager::kTroopsState);
@@ -307,32 +314,85 @@ TEST_F(ScreenGridTest, TheCreatureCardRowStartsAtTheLeftMarginAndFillsTheWidth) 
         ASSERT_NE(view, nullptr);
         KVScrollScalableItem* cards = view->getCardCarousel();
         ASSERT_NE(cards, nullptr);
-        ASSERT_GT(cards->getCount(), 10) << "more cards than the narrow window holds";
-        for (int step = 0; step < 2; ++step) {
-            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(static_cast<int>(width)));
-            EXPECT_EQ(cards->getCurrentIndex(), step);
+        const int count = cards->getCount();
+        ASSERT_GT(count, 10) << "more cards than the narrow window holds";
+        auto shownBoxes = [&] {
+            std::vector<CCRect> boxes;
+            for (int p = 0; p < count; ++p) {
+                CCNode* card = cards->getMenu()->getChildByTag(p);
+                if (card != nullptr && card->isVisible()) boxes.push_back(windowBox(card));
+            }
+            return boxes;
+        };
+        const int shownAtStart = static_cast<int>(shownBoxes().size());
+        const bool allFit = shownAtStart == count;
+        EXPECT_FALSE(view->getPreviousArrowMenu()->isVisible());
+        EXPECT_EQ(view->getNextArrowMenu()->isVisible(), !allFit)
+            << shownAtStart << " of " << count << " cards shown at " << width;
+        int steps = 0;
+        for (;; ++steps) {
+            SCOPED_TRACE("step " + std::to_string(steps) + " at " + std::to_string(static_cast<int>(width)));
+            EXPECT_EQ(cards->getCurrentIndex(), steps);
+            const std::vector<CCRect> shown = shownBoxes();
+            ASSERT_FALSE(shown.empty());
             float leftmost = width;
             float rightmost = 0.0f;
-            for (int p = 0; p < cards->getCount(); ++p) {
-                CCNode* card = cards->getMenu()->getChildByTag(p);
-                if (card == nullptr || !card->isVisible()) continue;
-                const CCRect box = windowBox(card);
+            for (const CCRect& box : shown) {
                 leftmost = std::min(leftmost, rectGetMinX(box));
                 rightmost = std::max(rightmost, rectGetMaxX(box));
-                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f);
             }
-            const CCRect current = windowBox(cards->getMenu()->getChildByTag(step));
-            EXPECT_NEAR(rectGetMinX(current), 20.0f, 0.01f) << "the current card first, at the margin";
-            EXPECT_NEAR(leftmost, 20.0f, 0.01f) << "no card before it";
-            // Up to the last card, or as far as there is room for one more.
-            CCNode* last = cards->getMenu()->getChildByTag(cards->getCount() - 1);
-            if (last == nullptr || !last->isVisible())
+            const CCRect current = windowBox(cards->getMenu()->getChildByTag(steps));
+            EXPECT_NEAR(rectGetMinX(current), leftmost, 0.01f) << "no card before the current one";
+            if (allFit) {
+                EXPECT_NEAR(leftmost, width - rightmost, 0.5f) << "the whole row centred";
+            } else {
+                EXPECT_NEAR(leftmost, 20.0f, 0.01f) << "the current card first, at the margin";
+                // Up to the last card, or as far as there is room for one more.
                 EXPECT_GT(rightmost, width - 20.0f - cards->getPitch()) << "room left for another card";
-            else
-                EXPECT_NEAR(rightmost, rectGetMaxX(windowBox(last)), 0.01f);
-            view->nextPage(nullptr);
+            }
+            // The name under the row names the current card's creature.
+            CCString* key = cards->keyAtPosition(steps);
+            ASSERT_NE(key, nullptr);
+            CCNode* label = view->getChildByTag(KVTroopsScreenView::kNameTag);
+            CCLabelProtocol* name = label != nullptr ? label->asLabelProtocol() : nullptr;
+            ASSERT_NE(name, nullptr);
+            if (key->text != "...") {
+                EXPECT_EQ(std::string(name->getString()), KVTroopsScreenView::kelvoTitle(key->text));
+            }
+            if (!view->getNextArrowMenu()->isVisible()) break;
+            ASSERT_LT(steps, count) << "the arrow never goes";
+            if (steps == 0) {
+                // By the key; a second press while the row still glides is not taken.
+                pressKey("TOUCH_RIGHT");
+                pressKey("TOUCH_RIGHT");
+                EXPECT_EQ(view->getPageIndex(), 1);
+            } else {
+                view->nextPage(nullptr);
+            }
+            run(0.5f);
+            EXPECT_TRUE(view->getPreviousArrowMenu()->isVisible());
+        }
+        EXPECT_EQ(steps, count - shownAtStart) << "a step for each card beyond the window";
+        CCNode* last = cards->getMenu()->getChildByTag(count - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(last->isVisible()) << "the last card in view";
+        // A press past the end, by the arrow or the key, leaves the row where it is.
+        const CCRect lastBox = windowBox(last);
+        view->nextPage(nullptr);
+        pressKey("TOUCH_RIGHT");
+        run(0.5f);
+        EXPECT_EQ(cards->getCurrentIndex(), steps);
+        EXPECT_EQ(view->getPageIndex(), steps);
+        EXPECT_FLOAT_EQ(rectGetMinX(windowBox(last)), rectGetMinX(lastBox));
+        // And back to the start by the left key.
+        for (int back = steps; back > 0; --back) {
+            pressKey("TOUCH_LEFT");
             run(0.5f);
         }
+        EXPECT_EQ(cards->getCurrentIndex(), 0);
+        EXPECT_FALSE(view->getPreviousArrowMenu()->isVisible());
+        EXPECT_EQ(view->getNextArrowMenu()->isVisible(), !allFit);
     }
 }
 
