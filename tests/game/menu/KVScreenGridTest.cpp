@@ -396,6 +396,39 @@ TEST_F(ScreenGridTest, TheCardRowStepsOnlyWhileACardLiesBeyondTheWindow) {
     }
 }
 
+// The play-mode and multiplayer set-up screens at both window widths: the tiki backdrop centred on
+// the window and covering it (on the narrow window it showed its left part, the right post and the
+// sun cut off), and the story card and the multiplayer picture apart, a gap between them.
+TEST_F(ScreenGridTest, TheTikiBackdropCoversTheWindowCentredAndThePlayCardsStandApart) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int state : {KVMenuManager::kPlayModeState, KVMenuManager::kHuddleState}) {
+            SCOPED_TRACE("state " + std::to_string(state) + " at " + std::to_string(static_cast<int>(width)));
+            open(state);
+            CCNode* view = state == KVMenuManager::kPlayModeState ? runningChild("KVPlayScreenView")
+                                                                  : runningChild("KVHuddleScreenView");
+            ASSERT_NE(view, nullptr);
+            CCNode* backdrop = view->getChildByTag(KVPlayScreenView::kBackgroundTag);
+            ASSERT_NE(backdrop, nullptr);
+            const CCRect box = windowBox(backdrop);
+            EXPECT_LE(rectGetMinX(box), 0.01f);
+            EXPECT_GE(rectGetMaxX(box), width - 0.01f);
+            EXPECT_LE(rectGetMinY(box), 0.01f);
+            EXPECT_GE(rectGetMaxY(box), 600.0f - 0.01f);
+            EXPECT_NEAR(box.origin.x + box.size.width / 2, width / 2, 0.5f) << "centred on the window";
+            if (state != KVMenuManager::kPlayModeState) continue;
+            // The story card is the only item of its menu.
+            CCNode* storyMenu = view->getChildByTag(KVPlayScreenView::kStoryCardTag);
+            ASSERT_NE(storyMenu, nullptr);
+            ASSERT_EQ(storyMenu->getChildren()->count(), 1u);
+            const CCRect story = windowBox(static_cast<CCNode*>(storyMenu->getChildren()->objectAtIndex(0)));
+            const CCRect huddle = windowBox(view->getChildByTag(KVPlayScreenView::kMultiplayerTag));
+            EXPECT_GE(rectGetMinX(huddle) - rectGetMaxX(story), 16.0f) << "the cards apart";
+            EXPECT_NEAR(rectGetMinX(story), width - rectGetMaxX(huddle), 0.5f) << "the pair centred";
+        }
+    }
+}
+
 // The player-count captions: one size for the row, each inside its bar with a margin.
 TEST_F(ScreenGridTest, ThePlayerCountCaptionsShareOneSizeInsideTheirBars) {
     for (int language = 0; language < kLanguageCount; ++language) {
