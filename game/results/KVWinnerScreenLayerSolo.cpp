@@ -23,6 +23,7 @@
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameModel.h"
 #include "game/results/KVMissionProgress.h"
 #include "game/results/KVResultScreens.h"
@@ -156,9 +157,10 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     totemSprite->setPosition(CCPoint(m_width / 2 - 2 * totemWidth, m_height / 2.1f));
     addChildAtZWithTag(totemSprite, kTotemZ, kTotemTag);
 
-    m_pearlCounter = KVPearlCountItem::createSmall();
+    // The menus' counter at the menus' place: the pearls look the same before and after a mission.
+    m_pearlCounter = KVPearlCountItem::createLarge();
     m_pearlCounter->setOpacity(0);
-    kvresults::placePearlCounter(m_pearlCounter, m_width, m_height);
+    KVScreenGrid::placePearlCounter(m_pearlCounter);
     addChildAtZWithTag(m_pearlCounter, kCounterZ, kPearlCounterTag);
     m_pearlCounter->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
 

@@ -48,7 +48,7 @@ KVPlayScreenView::KVPlayScreenView() {
     const float W = win.width;
     const float H = win.height;
 
-    addTikiBackdrop(this, true);
+    addTikiBackdrop(this);
     // Back in the top-left corner as on every screen; the top-right corner is the pearl counter's,
     // so Replay stands under the cards, on the sand between the totems.
     KVScreenGrid::addBackButton(this, "Play_Screen_Back", this, menu_selector(KVPlayScreenView::backChosen),
@@ -84,7 +84,7 @@ void KVPlayScreenView::addGreyCardCaption(CCSprite* card) {
     card->addChildAtZWithTag(caption, 1, kGreyCaptionTag);
 }
 
-void KVPlayScreenView::addTikiBackdrop(CCNode* view, bool largePearls) {
+void KVPlayScreenView::addTikiBackdrop(CCNode* view) {
     if (CCSprite* background = CCSprite::createWithSpriteFrameName("Bg_Tiki.png")) {
         // Centred on what the window shows and just covering it: the picture keeps its totems,
         // sun and sand within the middle that every window shape shows.
@@ -97,8 +97,7 @@ void KVPlayScreenView::addTikiBackdrop(CCNode* view, bool largePearls) {
             CCPoint(shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2));
         view->addChildAtZWithTag(background, 0, kBackgroundTag);
     }
-    KVPearlCountItem* pearls =
-        largePearls ? KVPearlCountItem::createLarge() : KVPearlCountItem::createSmall();
+    KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     KVScreenGrid::placePearlCounter(pearls);
     view->addChildAtZWithTag(pearls, 1, kPearlsTag);
 }

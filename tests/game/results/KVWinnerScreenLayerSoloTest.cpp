@@ -112,6 +112,7 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
     EXPECT_EQ(stars.count("EVENT_VICTORY_STAR_NOT_OBTAINED"), 0);
     EXPECT_EQ(screen->getLoot(), 0);
     EXPECT_EQ(KVPlayerParameters::getInstance()->getPearlAmount(), pearlsBefore + 1580);
+    expectTheMenusPearlCounter(screen->getChildByTag(Screen::kPearlCounterTag));
 
     // The pop-ups: the coral crown now in the shop, then the mission's message; the overlay is
     // away meanwhile, so a tap reaches the pop-up only.
