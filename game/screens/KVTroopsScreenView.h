@@ -109,6 +109,8 @@ public:
     /// The title a creature goes by: its catalogue title, else its localised name, else the name,
     /// every word capitalised.
     static std::string kelvoTitle(const std::string& name);
+    /// Centre of the team panel ("KV_ZoneSquad.png"), for the current window width.
+    static kvengine::CCPoint panelPosition();
     /// Centre of a slot's figure and of its class icon, for the current window width.
     static kvengine::CCPoint slotPosition(int slot);
     static kvengine::CCPoint iconPosition(int slot);

@@ -7,20 +7,35 @@
 
 #include "MenuFixture.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCString.h"
 #include "engine/base/CCUserDefaults.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
+#include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/screens/KVTroopsScreenView.h"
 
 using namespace kvengine;
 
 namespace {
+
+bool holds(const CCRect& outer, const CCRect& inner) {
+    return rectGetMinX(inner) >= rectGetMinX(outer) - 0.01f && rectGetMaxX(inner) <= rectGetMaxX(outer) + 0.01f &&
+           rectGetMinY(inner) >= rectGetMinY(outer) - 0.01f && rectGetMaxY(inner) <= rectGetMaxY(outer) + 0.01f;
+}
+float midX(const CCRect& box) {
+    return box.origin.x + box.size.width / 2;
+}
+float midY(const CCRect& box) {
+    return box.origin.y + box.size.height / 2;
+}
 
 class SquadPopUpTest : public menutest::WideMenuFixture {
 protected:
@@ -35,7 +50,13 @@ protected:
     void tearDownWithGL() override {
         if (recorder != nullptr) recorder->release();
         recorder = nullptr;
+        useWidth(kWidth);
         WideMenuFixture::tearDownWithGL();
+    }
+    /// The window `width` points wide (800: the narrow design, 960: the wide one).
+    void useWidth(float width) {
+        director->setWinSizeInPoints(CCSize(width, kHeight));
+        CCDirector::wideScreen = width > 900 ? 1 : 0;
     }
     /// A team of three (steev 1 with the straw hat, vahine 2, kiwa 3) on the troops screen, with
     /// `selected` as the menu manager's selected creature, and the squad pop-up over it.
@@ -127,6 +148,59 @@ TEST_F(SquadPopUpTest, TheTeamStandsOnTheFrameInNameOrderWithTheirHelmets) {
     EXPECT_TRUE(view->hasSheetBatch("straw_hat_ss"));
     run(0.5f);
     screenshot("squad_popup_over_troops.png");
+}
+
+// The pop-up covers the troops screen's team panel whole, its title tab included, at both window
+// widths, and is a designed panel of its own: its question in its upper part, fitted to the frame
+// in every language, and each member's name under the member, the names apart.
+TEST_F(SquadPopUpTest, ThePopUpCoversTheTeamPanelAndAsksItsQuestionAboveTheNamedMembers) {
+    resetLanguageAtEnd = true;
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int language = 0; language < 5; ++language) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(static_cast<int>(width)));
+            KVGameSetup::getInstance()->setLanguage(language);
+            KVPopUpSquadScreenView* view = openOverTroops("clint");
+            ASSERT_NE(view, nullptr);
+            auto* troops = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+            ASSERT_NE(troops, nullptr);
+            CCNode* frameSprite = view->getChildByTag(KVPopUpItem::kFrameTag);
+            ASSERT_NE(frameSprite, nullptr);
+            const CCRect frameBox = menutest::windowBox(frameSprite);
+            for (int tag : {KVTroopsScreenView::kPanelTag, KVTroopsScreenView::kTitleTag}) {
+                CCNode* part = troops->getChildByTag(tag);
+                ASSERT_NE(part, nullptr) << tag;
+                const CCRect box = menutest::windowBox(part);
+                EXPECT_TRUE(holds(frameBox, box)) << "the panel's part " << tag << " stands out";
+            }
+            auto* title = dynamic_cast<CCLabelTTF*>(frameSprite->getChildByTag(KVPopUpSquadScreenView::kTitleTag));
+            ASSERT_NE(title, nullptr) << "the pop-up has its title";
+            CCString* question = getLocalizedString("Pop Up Squad Title");
+            ASSERT_NE(question, nullptr);
+            ASSERT_NE(title->getWideString(), nullptr);
+            EXPECT_EQ(std::u16string(title->getWideString()), std::u16string(question->makeWideString()));
+            const CCRect titleBox = menutest::windowBox(title);
+            EXPECT_TRUE(holds(frameBox, titleBox));
+            EXPECT_GT(rectGetMinY(titleBox), midY(frameBox)) << "in the frame's upper half";
+            float previousRight = rectGetMinX(frameBox);
+            for (int k = 0; k < 3; ++k) {
+                CCNode* figure = frameSprite->getChildByTag(KVPopUpSquadScreenView::kFigureTag + k);
+                CCNode* name = frameSprite->getChildByTag(KVPopUpSquadScreenView::kNameTag + k);
+                ASSERT_NE(figure, nullptr) << k;
+                ASSERT_NE(name, nullptr) << k;
+                const CCRect nameBox = menutest::windowBox(name);
+                EXPECT_TRUE(holds(frameBox, nameBox)) << k;
+                EXPECT_LT(rectGetMaxY(nameBox), rectGetMaxY(titleBox) - titleBox.size.height) << k;
+                EXPECT_NEAR(midX(nameBox), midX(menutest::windowBox(figure)), 0.5f) << k;
+                EXPECT_LT(rectGetMaxY(nameBox), figure->convertToWorldSpace(CCPointZero).y + 26.0f + 0.5f)
+                    << "under the member's feet " << k;
+                EXPECT_GT(rectGetMinX(nameBox), previousRight) << "apart from the name before " << k;
+                previousRight = rectGetMaxX(nameBox);
+            }
+            menu->changeState(KVMenuManager::kCloseOverlayState);
+            frame();
+        }
+    }
 }
 
 TEST_F(SquadPopUpTest, ATapOnAMemberPutsTheSelectedCreatureInItsPlace) {
