@@ -4,6 +4,7 @@
 #include "MenuFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
+#include "game/screens/KVAboutInteractivePictureItem.h"
+#include "game/screens/KVAboutScreenView.h"
 #include "game/screens/KVHuddleScreenView.h"
 #include "game/screens/KVInteractivePictureItem.h"
 #include "game/screens/KVOptionsScreenView.h"
@@ -51,6 +54,34 @@ void collect(CCNode* root, const char* className, std::vector<CCNode*>& found) {
 }
 
 const int kLanguageCount = 5;
+
+// The box on the window a node's drawing covers: its visible descendants that have a size.
+bool addDrawn(CCNode* node, CCRect& box, bool found) {
+    CCArray* children = node->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (!child->isVisible()) continue;
+        if (child->getContentSize().width > 0 && child->getContentSize().height > 0) {
+            const CCRect own = windowBox(child);
+            if (!found) {
+                box = own;
+            } else {
+                const float left = std::min(rectGetMinX(box), rectGetMinX(own));
+                const float bottom = std::min(rectGetMinY(box), rectGetMinY(own));
+                box = CCRect(left, bottom, std::max(rectGetMaxX(box), rectGetMaxX(own)) - left,
+                             std::max(rectGetMaxY(box), rectGetMaxY(own)) - bottom);
+            }
+            found = true;
+        }
+        found = addDrawn(child, box, found);
+    }
+    return found;
+}
+CCRect drawnBox(CCNode* node) {
+    CCRect box;
+    addDrawn(node, box, false);
+    return box;
+}
 
 // One counter look for every screen that shows the pearls: the label's font, size and colour of
 // the counter the screens are given.
@@ -441,6 +472,53 @@ TEST_F(ScreenGridTest, TheTikiBackdropCoversTheWindowCentredAndThePlayCardsStand
             const CCRect huddle = windowBox(view->getChildByTag(KVPlayScreenView::kMultiplayerTag));
             EXPECT_GE(rectGetMinX(huddle) - rectGetMaxX(story), 16.0f) << "the cards apart";
             EXPECT_NEAR(rectGetMinX(story), width - rectGetMaxX(huddle), 0.5f) << "the pair centred";
+        }
+    }
+}
+
+// The about screen's and the world map's rows of bubbles, at both window widths: on opening and
+// after each step the current bubble's picture stands on the window's middle, and no bubble shown
+// is cut by the window's edge (the about row opened from the middle and ran off the right edge).
+TEST_F(ScreenGridTest, TheBubbleRowsCentreTheirCurrentBubbleAndShowNoneCut) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int state : {KVMenuManager::kAboutState, KVMenuManager::kWorldMapState}) {
+            if (state == KVMenuManager::kWorldMapState)
+                openSoloMap();
+            else
+                open(state);
+            KVScrollScalableItem* bubbles = nullptr;
+            std::function<void()> next;
+            if (auto* about = runningView<KVAboutScreenView>("KVAboutScreenView")) {
+                ASSERT_NE(about->getStaffDisplay(), nullptr);
+                bubbles = about->getStaffDisplay()->getCarousel();
+                next = [about] { about->showNextMember(nullptr); };
+            } else if (auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView")) {
+                ASSERT_NE(map->getStarPanel(), nullptr);
+                bubbles = map->getStarPanel()->getCarousel();
+                next = [map] { map->nextMission(nullptr); };
+            }
+            ASSERT_NE(bubbles, nullptr) << state;
+            for (int step = 0; step < 3; ++step) {
+                SCOPED_TRACE("state " + std::to_string(state) + ", step " + std::to_string(step) + " at " +
+                             std::to_string(static_cast<int>(width)));
+                CCNode* current = bubbles->entryAt(bubbles->getCurrentIndex());
+                ASSERT_NE(current, nullptr);
+                const CCRect middle = drawnBox(current);
+                EXPECT_NEAR(middle.origin.x + middle.size.width / 2, width / 2, 0.5f) << "on the middle";
+                int shown = 0;
+                for (int p = 0; p < bubbles->getCount(); ++p) {
+                    CCNode* bubble = bubbles->entryAt(p);
+                    if (bubble == nullptr || !bubble->isVisible()) continue;
+                    ++shown;
+                    const CCRect box = drawnBox(bubble);
+                    EXPECT_GE(rectGetMinX(box), 0.0f) << "bubble " << p << " cut";
+                    EXPECT_LE(rectGetMaxX(box), width) << "bubble " << p << " cut";
+                }
+                EXPECT_GE(shown, 2) << "the current bubble and a neighbour";
+                next();
+                run(0.6f);
+            }
         }
     }
 }
