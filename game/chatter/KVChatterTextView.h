@@ -25,6 +25,11 @@ public:
     using Dict = kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>;
     enum Tag { kGreyTag = 1, kBoxTag = 2, kPortraitTag = 3, kNameTag = 4, kTextTag = 6, kSkipTag = 7 };
     static constexpr int kTouchPriority = -999;
+    /// The box and its portrait stand this far above the window's bottom edge.
+    static constexpr float kBottomMargin = 12.0f;
+    /// The width of the text's lines, in points: the column is centred in the part of the box the
+    /// portrait leaves free.
+    static constexpr float kTextWidth = 290.0f;
 
     /// Builds the box for a step; a null step gives an empty layer.
     explicit KVChatterTextView(Dict* step);
