@@ -268,6 +268,7 @@ TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
                 EXPECT_LE(rectGetMaxX(box), width - 20.0f) << panelTag;
             }
             const CCRect panel = windowBox(view->getChildByTag(KVOptionsScreenView::kUpperPanelTag));
+            const CCRect counter = windowBox(view->getChildByTag(KVOptionsScreenView::kLowerPanelTag));
             std::vector<float> tabScales;
             for (int tab : {KVOptionsScreenView::kHelpTabTag, KVOptionsScreenView::kLanguageTabTag,
                             KVOptionsScreenView::kSoundTabTag}) {
@@ -302,8 +303,15 @@ TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
                     EXPECT_GE(rectGetMinX(box), 0.0f);
                     EXPECT_LE(rectGetMaxX(box), width) << "whole in the window";
                     // What is not the community panel (and its buttons, right of the panel) stands
-                    // in the panel.
-                    if (rectGetMinX(box) >= rectGetMaxX(panel)) continue;
+                    // in the panel. The community panel keeps the screens' margin from the panel's
+                    // rim and from the window's edge (it stood 9 points from each on the narrow one).
+                    if (rectGetMinX(box) >= rectGetMaxX(panel)) {
+                        if (!piece->isKindOf("CCMenu")) {
+                            EXPECT_GE(rectGetMinX(box) - rectGetMaxX(counter), 20.0f - 0.5f) << "off the rim";
+                            EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.5f) << "off the window's edge";
+                        }
+                        continue;
+                    }
                     EXPECT_GE(rectGetMinY(box), rectGetMinY(panel));
                     EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel));
                     EXPECT_GE(rectGetMinX(box), rectGetMinX(panel));
