@@ -208,6 +208,7 @@ TEST_F(ScreenGridTest, TheWorldMapsStarCaptionsShareOneSizeThatFitsInEveryLangua
             ASSERT_NE(zone, nullptr);
             const float room = zone->getContentSize().width / 4;
             std::vector<float> scales;
+            float previousRight = -1.0f;
             for (int tag :
                  {KVInteractivePictureItem::kSecretCaptionTag, KVInteractivePictureItem::kSurvivalCaptionTag,
                   KVInteractivePictureItem::kSpeedCaptionTag}) {
@@ -215,6 +216,13 @@ TEST_F(ScreenGridTest, TheWorldMapsStarCaptionsShareOneSizeThatFitsInEveryLangua
                 ASSERT_NE(caption, nullptr);
                 EXPECT_LE(caption->getContentSize().width * caption->getScaleX(), room) << tag;
                 scales.push_back(caption->getScaleX());
+                // Two neighbours apart by more than a word's space ("Supervivencia" and
+                // "Velocidad (6)" nearly touched).
+                const CCRect box = windowBox(caption);
+                if (previousRight >= 0.0f) {
+                    EXPECT_GE(rectGetMinX(box) - previousRight, 12.0f) << tag;
+                }
+                previousRight = rectGetMaxX(box);
             }
             EXPECT_FLOAT_EQ(scales[0], scales[1]) << "secret and survival";
             EXPECT_FLOAT_EQ(scales[1], scales[2]) << "survival and speed";
