@@ -324,11 +324,12 @@ void KVScrollScalableItem::onEnter() {
     content->addChildAtZWithTag(menu, 1, kMenuTag);
     addChildAtZWithTag(content, 1, kContentTag);
     menu->setPosition(CCPoint(menu->getPosition().x + total / 2 - m_pitch / 2, menu->getPosition().y));
-    // The current card stands first in its row, at the window's left margin, and the cards after it
-    // fill the width: a row opening on its first card would otherwise leave the window's left half
-    // empty and run off its right edge. A row that fits whole stands centred.
-    // A bubble, the current one at full size, stands with its picture's middle on the window's
-    // middle: its position (its right end) lies m_entryCentreOffset to the right of it.
+    // The first entry at its resting place. The current card stands first in its row, at the
+    // window's left margin, and the cards after it fill the width: a row opening on its first card
+    // would otherwise leave the window's left half empty and run off its right edge; a row that
+    // fits whole stands centred. A bubble, the current one at full size, stands with its picture's
+    // middle on the window's middle: its position (its right end) lies m_entryCentreOffset right
+    // of that middle.
     CCNode* first = m_mode == kCreatureCards ? menu->getChildByTag(0) : firstEntry(menu);
     if (first != nullptr && m_mode != kCreatureCards) {
         const CCRect drawn = drawnBox(first);
@@ -430,7 +431,8 @@ void KVScrollScalableItem::onScrollOffsetChanged(CCNode* node, void* data) {
             if (d < 0) d = 0;
             entry->setScale(1 + m_scaleFactor * d * d);
             const CCRect drawn = drawnBox(entry);
-            entry->setVisible(drawn.origin.x >= KVScreenGrid::kMargin && drawn.origin.x + drawn.size.width <= right);
+            entry->setVisible(drawn.origin.x >= KVScreenGrid::kMargin &&
+                              drawn.origin.x + drawn.size.width <= right);
         }
     } else {
         // The row of cards ends at the window's margins: a card the edge would cut is not shown.

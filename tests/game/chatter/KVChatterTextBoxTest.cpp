@@ -392,13 +392,15 @@ TEST_F(ChatterTextBoxTest, TheLightBoxCentresItsLinesOnTheBox) {
             auto* light = new KVChatterLightTextView(step);
             light->autorelease();
             CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
-            auto* item = dynamic_cast<KVChatterTextItemBase*>(light->getChildByTag(KVChatterLightTextView::kTextTag));
+            auto* item =
+                dynamic_cast<KVChatterTextItemBase*>(light->getChildByTag(KVChatterLightTextView::kTextTag));
             ASSERT_NE(frameNode, nullptr);
             ASSERT_NE(item, nullptr);
             ASSERT_NE(item->getLabel(), nullptr);
             const CCRect boxArea = menutest::windowBox(frameNode);
             const CCRect lines = menutest::windowBox(item->getLabel());
-            EXPECT_NEAR(lines.origin.y + lines.size.height / 2, boxArea.origin.y + boxArea.size.height / 2, 1.0f);
+            EXPECT_NEAR(lines.origin.y + lines.size.height / 2, boxArea.origin.y + boxArea.size.height / 2,
+                        1.0f);
         }
     }
     shown->setWinSizeInPoints(window);

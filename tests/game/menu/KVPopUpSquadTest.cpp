@@ -27,8 +27,11 @@ using namespace kvengine;
 namespace {
 
 bool holds(const CCRect& outer, const CCRect& inner) {
-    return rectGetMinX(inner) >= rectGetMinX(outer) - 0.01f && rectGetMaxX(inner) <= rectGetMaxX(outer) + 0.01f &&
-           rectGetMinY(inner) >= rectGetMinY(outer) - 0.01f && rectGetMaxY(inner) <= rectGetMaxY(outer) + 0.01f;
+    const float slack = 0.01f;
+    return rectGetMinX(inner) >= rectGetMinX(outer) - slack &&
+           rectGetMaxX(inner) <= rectGetMaxX(outer) + slack &&
+           rectGetMinY(inner) >= rectGetMinY(outer) - slack &&
+           rectGetMaxY(inner) <= rectGetMaxY(outer) + slack;
 }
 float midX(const CCRect& box) {
     return box.origin.x + box.size.width / 2;
@@ -173,7 +176,8 @@ TEST_F(SquadPopUpTest, ThePopUpCoversTheTeamPanelAndAsksItsQuestionAboveTheNamed
                 const CCRect box = menutest::windowBox(part);
                 EXPECT_TRUE(holds(frameBox, box)) << "the panel's part " << tag << " stands out";
             }
-            auto* title = dynamic_cast<CCLabelTTF*>(frameSprite->getChildByTag(KVPopUpSquadScreenView::kTitleTag));
+            auto* title =
+                dynamic_cast<CCLabelTTF*>(frameSprite->getChildByTag(KVPopUpSquadScreenView::kTitleTag));
             ASSERT_NE(title, nullptr) << "the pop-up has its title";
             CCString* question = getLocalizedString("Pop Up Squad Title");
             ASSERT_NE(question, nullptr);
@@ -226,10 +230,17 @@ TEST_F(SquadPopUpTest, TapsOffTheMembersChangeNothingAndKeepThePopUp) {
     KVPopUpSquadScreenView* view = openOverTroops("clint");
     ASSERT_NE(view, nullptr);
     const std::map<std::string, int> before = team();
+    // Just above the second member's picture: the members are taken where they are drawn (the tap
+    // area once stood a third of a figure above them).
+    CCNode* figure =
+        view->getChildByTag(KVPopUpItem::kFrameTag)->getChildByTag(KVPopUpSquadScreenView::kFigureTag + 1);
+    ASSERT_NE(figure, nullptr);
+    const CCSize drawn = figure->getContentSize();
     const CCPoint points[] = {
         onFrame(view, 0.8f, 0.5f),  // where a fourth member would stand
         onFrame(view, 0.3f, 0.95f), // on the frame, between and above the members
         CCPoint(5, 5),              // outside the frame, over the troops screen
+        figure->convertToWorldSpace(CCPoint(drawn.width / 2, drawn.height + 10)),
     };
     for (const CCPoint& point : points) {
         tap(point.x, point.y);
