@@ -65,8 +65,8 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
         addChildAtZWithTag(frame, 1, kBoxTag);
     }
     // What of the box the text may use: all of it but the end the portrait reaches over.
-    float freeLeft = win.width * 0.5f - boxWidth * 0.5f;
-    float freeRight = win.width * 0.5f + boxWidth * 0.5f;
+    m_freeLeft = win.width * 0.5f - boxWidth * 0.5f;
+    m_freeRight = win.width * 0.5f + boxWidth * 0.5f;
     if (CCSprite* portrait = kvchatter::frameSprite(lowerCase(kelvo) + "_chatter.png")) {
         const CCSize size = portrait->getContentSize();
         if (!left) portrait->setFlipX(true);
@@ -78,9 +78,9 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
         portrait->setPosition(CCPoint(centre, kBottomMargin + size.height * 0.5f));
         addChildAtZWithTag(portrait, 2, kPortraitTag);
         if (left)
-            freeLeft = std::max(freeLeft, centre + size.width * 0.5f);
+            m_freeLeft = std::max(m_freeLeft, centre + size.width * 0.5f);
         else
-            freeRight = std::min(freeRight, centre - size.width * 0.5f);
+            m_freeRight = std::min(m_freeRight, centre - size.width * 0.5f);
     }
     if (KVTitleItem* banner = KVTitleItem::createWithTitle(name, PRODUCT_FONT_NAME, kNameFontSize)) {
         // On the box's name tab, which lies at the same share of the box's height at any width.
@@ -96,11 +96,8 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
     const CCSize item = m_textItem->getContentSize();
-    const float y = kBottomMargin - item.height / (wide ? 1.25f : 1.2f);
-    // The lines' column (kTextWidth wide, from the label's left end) centred in the free part.
-    CCNode* label = m_textItem->getLabel();
-    const float labelLeft = label != nullptr ? label->getPosition().x : 0.0f;
-    m_textItem->setPosition(CCPoint((freeLeft + freeRight) * 0.5f - kTextWidth * 0.5f - labelLeft, y));
+    m_textItem->setPosition(CCPoint(0, kBottomMargin - item.height / (wide ? 1.25f : 1.2f)));
+    centreText();
     addChildAtZWithTag(m_textItem, 2, kTextTag);
 
     if (CCMenu* skip = makeSkipButton("Kv_Bt_SkipBigChatterUp.png", "Kv_Bt_SkipBigChatterDown.png", 0.81f,
@@ -112,6 +109,20 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
 
     m_touchDelay = kTouchDelay;
     scheduleUpdate();
+}
+
+void KVChatterTextView::centreText() {
+    CCNode* label = m_textItem != nullptr ? m_textItem->getLabel() : nullptr;
+    if (label == nullptr) return;
+    // The label stands on its left end (anchor 0) and is as wide as the page's widest line.
+    const float width = label->getContentSize().width * label->getScaleX();
+    const float x = (m_freeLeft + m_freeRight) * 0.5f - width * 0.5f - label->getPosition().x;
+    m_textItem->setPosition(CCPoint(x, m_textItem->getPosition().y));
+}
+
+void KVChatterTextView::onTextProgress(CCObject* sender, int page) {
+    KVLayer::onTextProgress(sender, page);
+    centreText();
 }
 
 bool KVChatterTextView::acceptsStep(Dict* step, const std::string& where) {

@@ -302,8 +302,8 @@ TEST_F(ChatterTextBoxTest, TheLightBoxTurnsOnItsBoxAndArrowAndStepsAsideForATouc
 // The full box at the shapes of desktop windows (5:4 and 4:3 on the narrow design, 16:9 and 21:9 on
 // the wide one): the speaker's name sits on the box's name tab, and the portrait stands beside the
 // box, inside the window, reaching over the box's end without covering the text. Box and portrait
-// stand clear of the window's bottom edge, and the text's column is centred in what the portrait
-// leaves of the box (it stood pushed toward the end away from the portrait).
+// stand clear of the window's bottom edge, and the text's lines are centred in what the portrait
+// leaves of the box (they stood pushed toward the end away from the portrait).
 TEST_F(ChatterTextBoxTest, TheFullBoxPlacesNameAndPortraitByTheWindowAtEveryShape) {
     struct Span {
         float left, bottom, right, top;
@@ -364,10 +364,34 @@ TEST_F(ChatterTextBoxTest, TheFullBoxPlacesNameAndPortraitByTheWindowAtEveryShap
             const bool onLeft = std::string(left) == "YES";
             const float freeLeft = onLeft ? std::max(panel.left, face.right) : panel.left;
             const float freeRight = onLeft ? panel.right : std::min(panel.right, face.left);
-            EXPECT_NEAR(text.left + KVChatterTextView::kTextWidth / 2, (freeLeft + freeRight) / 2, 1.0f)
-                << "the text's column off the middle of the free part " << freeLeft << ".." << freeRight;
+            EXPECT_NEAR((text.left + text.right) / 2, (freeLeft + freeRight) / 2, 1.0f)
+                << "the text off the middle of the free part " << freeLeft << ".." << freeRight;
             EXPECT_LE(text.right, freeRight) << "the text runs into the portrait or off the box";
         }
+    }
+    // A later page, of other lines, stands centred too.
+    shown->setWinSizeInPoints(CCSize(960, window.height));
+    CCDirector::wideScreen = 1;
+    kvdata::Dict* step = kvdata::newDict();
+    kvdata::setText(step, "kelvo_name", "Steev");
+    kvdata::setText(step, "text_name",
+                    "A first page of three long lines that fill the box from one end to the other one. "
+                    "It goes on for a while, as the openings of missions do. Then a short one. Tiny.");
+    kvdata::setText(step, "left_flag", "YES");
+    auto* view = new KVChatterTextView(step);
+    view->autorelease();
+    KVChatterTextItem* item = view->getTextItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_GE(item->getPageCount(), 2);
+    const Span face = span(view->getChildByTag(KVChatterTextView::kPortraitTag));
+    const Span panel = span(view->getChildByTag(KVChatterTextView::kBoxTag));
+    const float middle = (std::max(panel.left, face.right) + panel.right) / 2;
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const Span text = span(item->getLabel());
+        EXPECT_NEAR((text.left + text.right) / 2, middle, 1.0f);
+        item->advance(); // the page typed out whole
+        item->advance(); // the next page
     }
     shown->setWinSizeInPoints(window);
     CCDirector::wideScreen = 0;
