@@ -16,6 +16,7 @@
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouchDispatcher.h"
+#include "engine/labels/CCLabelBMFont.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
@@ -116,9 +117,10 @@ KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
                                                 kHighlight, "junction12.fnt", 1.0f));
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
-    const float itemHeight = m_textItem->getContentSize().height;
-    m_textItem->setPosition(wide ? CCPoint(325.5f, 44.5f - itemHeight / 2.5f + 140)
-                                 : CCPoint(261.5f, 44.5f - itemHeight / 2.5f + 172));
+    // The lines' middle (the label's, anchored on its left middle) on the box's middle.
+    CCNode* label = m_textItem->getLabel();
+    const float labelMiddle = label != nullptr ? label->getPosition().y : 0.0f;
+    m_textItem->setPosition(CCPoint(wide ? 325.5f : 261.5f, boxOrigin.y + box.height * 0.5f - labelMiddle));
     addChildAtZWithTag(m_textItem, 2, kTextTag);
 
     // The button sits on the box's right edge, two fifths of its height up.

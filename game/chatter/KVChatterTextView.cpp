@@ -1,10 +1,13 @@
 #include "game/chatter/KVChatterTextView.h"
 
+#include <algorithm>
+
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/input/CCTouchDispatcher.h"
+#include "engine/labels/CCLabelBMFont.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
@@ -56,45 +59,45 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
     if (CCSprite* frame = kvchatter::frameSprite("TextBox_chatter.png")) {
         frame->setScaleX(win.width * 0.5f / frame->getContentSize().width);
         frame->setAnchorPoint(CCPoint(0.5f, 0));
-        frame->setPosition(CCPoint(win.width * 0.5f, 0));
+        frame->setPosition(CCPoint(win.width * 0.5f, kBottomMargin));
         box = frame->getContentSize();
         boxWidth = box.width * frame->getScaleX();
         addChildAtZWithTag(frame, 1, kBoxTag);
     }
+    // What of the box the text may use: all of it but the end the portrait reaches over.
+    m_freeLeft = win.width * 0.5f - boxWidth * 0.5f;
+    m_freeRight = win.width * 0.5f + boxWidth * 0.5f;
     if (CCSprite* portrait = kvchatter::frameSprite(lowerCase(kelvo) + "_chatter.png")) {
         const CCSize size = portrait->getContentSize();
         if (!left) portrait->setFlipX(true);
-        // Beside the box on the speaker's side, standing on the window's bottom edge and reaching
-        // over the box's end by a quarter of its width, at any window width: the text, kept
-        // inside the box's middle, stays clear of it.
+        // Beside the box on the speaker's side, standing on the box's bottom line and reaching
+        // over the box's end by a quarter of its width, at any window width.
         const float reach = size.width * 0.25f;
         const float centre =
             left ? win.width * 0.5f - boxWidth * 0.5f - reach : win.width * 0.5f + boxWidth * 0.5f + reach;
-        portrait->setPosition(CCPoint(centre, size.height * 0.5f));
+        portrait->setPosition(CCPoint(centre, kBottomMargin + size.height * 0.5f));
         addChildAtZWithTag(portrait, 2, kPortraitTag);
+        if (left)
+            m_freeLeft = std::max(m_freeLeft, centre + size.width * 0.5f);
+        else
+            m_freeRight = std::min(m_freeRight, centre - size.width * 0.5f);
     }
     if (KVTitleItem* banner = KVTitleItem::createWithTitle(name, PRODUCT_FONT_NAME, kNameFontSize)) {
         // On the box's name tab, which lies at the same share of the box's height at any width.
         banner->setAnchorPoint(CCPoint(0, 0));
-        banner->setPosition(CCPoint(win.width * 0.5f, box.height / 1.45f));
+        banner->setPosition(CCPoint(win.width * 0.5f, kBottomMargin + box.height / 1.45f));
         addChildAtZWithTag(banner, 2, kNameTag);
     }
 
     const int k = wide ? 1 : 2;
-    m_textItem.adopt(new KVChatterTextItem(text, static_cast<int>(290 * s), static_cast<int>(73 * s),
+    m_textItem.adopt(new KVChatterTextItem(text, static_cast<int>(kTextWidth * s), static_cast<int>(73 * s),
                                            static_cast<int>(10 * s * static_cast<float>(k)), kHighlight,
                                            "junction16.fnt", 1.0f, voice));
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
     const CCSize item = m_textItem->getContentSize();
-    if (wide) {
-        m_textItem->setPosition(left
-                                    ? CCPoint(win.width * 0.5f - item.width * 0.5f - 40, -item.height / 1.25f)
-                                    : CCPoint(win.width * 0.5f - item.width / 1.5f, -item.height / 1.25f));
-    } else {
-        m_textItem->setPosition(left ? CCPoint(win.width * 0.5f - item.width * 0.5f + 22, -item.height / 1.2f)
-                                     : CCPoint(win.width * 0.5f - item.width / 1.8f, -item.height / 1.2f));
-    }
+    m_textItem->setPosition(CCPoint(0, kBottomMargin - item.height / (wide ? 1.25f : 1.2f)));
+    centreText();
     addChildAtZWithTag(m_textItem, 2, kTextTag);
 
     if (CCMenu* skip = makeSkipButton("Kv_Bt_SkipBigChatterUp.png", "Kv_Bt_SkipBigChatterDown.png", 0.81f,
@@ -106,6 +109,20 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
 
     m_touchDelay = kTouchDelay;
     scheduleUpdate();
+}
+
+void KVChatterTextView::centreText() {
+    CCNode* label = m_textItem != nullptr ? m_textItem->getLabel() : nullptr;
+    if (label == nullptr) return;
+    // The label stands on its left end (anchor 0) and is as wide as the page's widest line.
+    const float width = label->getContentSize().width * label->getScaleX();
+    const float x = (m_freeLeft + m_freeRight) * 0.5f - width * 0.5f - label->getPosition().x;
+    m_textItem->setPosition(CCPoint(x, m_textItem->getPosition().y));
+}
+
+void KVChatterTextView::onTextProgress(CCObject* sender, int page) {
+    KVLayer::onTextProgress(sender, page);
+    centreText();
 }
 
 bool KVChatterTextView::acceptsStep(Dict* step, const std::string& where) {

@@ -25,6 +25,11 @@ public:
     using Dict = kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>;
     enum Tag { kGreyTag = 1, kBoxTag = 2, kPortraitTag = 3, kNameTag = 4, kTextTag = 6, kSkipTag = 7 };
     static constexpr int kTouchPriority = -999;
+    /// The box and its portrait stand this far above the window's bottom edge.
+    static constexpr float kBottomMargin = 12.0f;
+    /// The width the text's lines may take, in points. Each page's lines stand centred as a block
+    /// in the part of the box the portrait leaves free.
+    static constexpr float kTextWidth = 290.0f;
 
     /// Builds the box for a step; a null step gives an empty layer.
     explicit KVChatterTextView(Dict* step);
@@ -40,13 +45,22 @@ public:
     void registerWithTouchDispatcher() override;
     /// Asks the dialogue manager for the next step, the first time only.
     void proceed(kvengine::CCObject* sender, int count) override;
+    /// A new page: its lines centred in the box's free part.
+    void onTextProgress(kvengine::CCObject* sender, int page) override;
     bool touchBegan(kvengine::CCTouch* touch, kvengine::CCEvent* event) override;
 
     KVChatterTextItem* getTextItem() const { return m_textItem; }
     bool hasProceeded() const { return m_proceeded; }
 
 private:
+    /// Places the text item so that its page's widest line is centred between m_freeLeft and
+    /// m_freeRight.
+    void centreText();
+
     float m_touchDelay = 0.0f;
+    /// The part of the box, across, that the portrait leaves free for the text.
+    float m_freeLeft = 0.0f;
+    float m_freeRight = 0.0f;
     bool m_proceeded = false;
     kvengine::CCRetained<KVChatterTextItem> m_textItem;
 };

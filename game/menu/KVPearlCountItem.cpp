@@ -12,10 +12,8 @@
 using namespace kvengine;
 
 namespace {
-constexpr float kLargeFontSize = 20.0f;
-constexpr float kSmallFontSize = 18.0f;
-constexpr ccColor3B kLargeColour{255, 162, 0};
-constexpr ccColor3B kSmallColour{255, 255, 0};
+constexpr float kFontSize = 20.0f;
+constexpr ccColor3B kColour{255, 162, 0};
 constexpr float kStepSeconds = 0.012f;
 constexpr float kTickSeconds = 0.09f;
 // A gain of this many pearls is counted in one second; fewer take less (logarithmically).
@@ -29,23 +27,12 @@ KVPearlCountItem* KVPearlCountItem::createLarge() {
     return item;
 }
 
-KVPearlCountItem* KVPearlCountItem::createSmall() {
-    auto* item = new KVPearlCountItem();
-    item->autorelease();
-    item->initSmall();
-    return item;
-}
-
 KVPearlCountItem::KVPearlCountItem() {
     if (!init()) logDebugMessage("pearl count: the sprite could not be set up");
 }
 
 void KVPearlCountItem::initLarge() {
-    build(kLargeFontSize, kLargeColour);
-}
-
-void KVPearlCountItem::initSmall() {
-    build(kSmallFontSize, kSmallColour);
+    build(kFontSize, kColour);
 }
 
 void KVPearlCountItem::build(float fontSize, const ccColor3B& colour) {

@@ -3,10 +3,12 @@
 #include "engine/sprites/CCSprite.h"
 
 /// The pearl counter: the player's pearl amount in a shadowed label (tag 10, z 2) beside the pearl
-/// icon ("KV_Perl2.png", z 1), counting up with a ticking sound when the amount grows.
+/// icon ("KV_Perl2.png", z 1), counting up with a ticking sound when the amount grows. Every screen
+/// that shows the player's pearls (play mode, chapters, multiplayer set-up, shop, equipment,
+/// victory, failure) shows this one counter, at the place KVScreenGrid gives it.
 ///
-///     KVPearlCountItem* pearls = KVPearlCountItem::createSmall();
-///     pearls->setPosition(...);                    // screens place it themselves
+///     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
+///     KVScreenGrid::placePearlCounter(pearls);     // the top-right corner, on the Back row
 ///     ...                                          // the profile's amount changes
 ///     pearls->startCountUp();                      // counts towards the new amount
 ///
@@ -20,14 +22,13 @@ public:
     /// Child tag of the amount label.
     static constexpr int kLabelTag = 10;
 
+    /// The counter of every screen (autoreleased). A second, smaller and yellow form made two
+    /// looks of one counter within the front end: it is gone.
     static KVPearlCountItem* createLarge();
-    static KVPearlCountItem* createSmall();
 
     KVPearlCountItem();
     /// Builds the counter showing the profile's amount: 20-point orange text.
     void initLarge();
-    /// The same with 18-point yellow text.
-    void initSmall();
 
     /// Starts counting towards the profile's current amount, or retargets a running count.
     void startCountUp();

@@ -1,9 +1,11 @@
 #include "game/menu/KVScrollScalableItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/actions/CCCallFunc.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
@@ -31,17 +33,49 @@ namespace {
 constexpr float kMargin = 15.0f;
 // Half the gap between two creature cards.
 constexpr float kCardMargin = 4.0f;
-// An entry's centre lies this far left of its right-anchored position.
+// The current entry counts as current from this far before its resting offset.
 constexpr float kEntryCentreOffset = 60.0f;
 constexpr float kSmallestScaleDrop = 0.8f;
 constexpr float kSnapSpeedLimit = 300.0f;
 constexpr float kSnapMaxSpeed = 250.0f;
 constexpr float kSnapCloseRate = 10.0f;
 constexpr float kSnapDone = 2.0f;
-constexpr float kSnapTargetShift = 45.0f;
+// Rounding room when counting the cards that fit between the margins.
+constexpr float kFitTolerance = 0.001f;
 
 CCSize windowSize() {
     return CCDirector::getInstance()->getWinSize();
+}
+
+// The box on the window that a node's drawing covers: its visible descendants with a size, each
+// as scaled and placed (a bubble's picture may reach past the entry's own box).
+bool addDrawnBox(CCNode* node, float& left, float& right, float& bottom, float& top) {
+    bool found = false;
+    CCArray* children = node->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (!child->isVisible()) continue;
+        const CCSize size = child->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            for (const CCPoint& corner : {CCPoint(0, 0), CCPoint(size.width, size.height)}) {
+                const CCPoint at = child->convertToWorldSpace(corner);
+                left = found ? std::min(left, at.x) : at.x;
+                right = found ? std::max(right, at.x) : at.x;
+                bottom = found ? std::min(bottom, at.y) : at.y;
+                top = found ? std::max(top, at.y) : at.y;
+                found = true;
+            }
+        }
+        float l = 0, r = 0, b = 0, t = 0;
+        if (addDrawnBox(child, l, r, b, t)) {
+            left = found ? std::min(left, l) : l;
+            right = found ? std::max(right, r) : r;
+            bottom = found ? std::min(bottom, b) : b;
+            top = found ? std::max(top, t) : t;
+            found = true;
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -166,6 +200,17 @@ void KVScrollScalableItem::layOutCreatureCards(KVScrollViewMenu* menu, int& sele
     }
 }
 
+CCNode* KVScrollScalableItem::firstEntry(CCNode* menu) {
+    // Modes 1 and 3 number their entries from 0, mode 3 possibly with gaps.
+    CCArray* children = menu != nullptr ? menu->getChildren() : nullptr;
+    CCNode* first = nullptr;
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (first == nullptr || child->getTag() < first->getTag()) first = child;
+    }
+    return first;
+}
+
 KVCardCarouselOwner* KVScrollScalableItem::cardOwner() const {
     CCNode* owner = getParent();
     if (m_mode != kCreatureCards || owner == nullptr || !owner->isKindOf("KVTroopsScreenView"))
@@ -203,8 +248,47 @@ void KVScrollScalableItem::centerOnSelectedItem() {
 }
 
 float KVScrollScalableItem::restingX(const CCNode* entry) const {
-    if (m_mode != kCreatureCards || entry == nullptr) return windowSize().width / 2;
-    return KVScreenGrid::kMargin + entry->getContentSize().width * entry->getScaleX() / 2;
+    if (entry == nullptr) return windowSize().width / 2;
+    if (m_mode != kCreatureCards) return windowSize().width / 2 + m_entryCentreOffset;
+    return cardRowStart() + entry->getContentSize().width * entry->getScaleX() / 2;
+}
+
+CCRect KVScrollScalableItem::drawnBox(CCNode* entry) {
+    float left = 0, right = 0, bottom = 0, top = 0;
+    if (entry == nullptr || !addDrawnBox(entry, left, right, bottom, top)) {
+        const CCPoint at = entry != nullptr && entry->getParent() != nullptr
+                               ? entry->getParent()->convertToWorldSpace(entry->getPosition())
+                               : CCPointZero;
+        return CCRect(at.x, at.y, 0, 0);
+    }
+    return CCRect(left, bottom, right - left, top - bottom);
+}
+
+float KVScrollScalableItem::cardWidth() const {
+    const CCNode* first = entryAt(0);
+    return first != nullptr ? first->getContentSize().width * first->getScaleX() : 0.0f;
+}
+
+int KVScrollScalableItem::cardsInView() const {
+    const float width = cardWidth();
+    if (m_mode != kCreatureCards || m_count <= 0 || width <= 0.0f || m_pitch <= 0.0f) return 0;
+    // The first card at the left margin, then one more card for each pitch up to the right margin.
+    const float room = windowSize().width - 2 * KVScreenGrid::kMargin - width;
+    if (room < 0.0f) return 1;
+    const int fits = 1 + static_cast<int>(std::floor(room / m_pitch + kFitTolerance));
+    return std::min(fits, m_count);
+}
+
+int KVScrollScalableItem::lastRestingIndex() const {
+    return std::max(0, m_count - cardsInView());
+}
+
+float KVScrollScalableItem::cardRowStart() const {
+    const int shown = cardsInView();
+    if (shown <= 0 || shown < m_count) return KVScreenGrid::kMargin;
+    // The whole row fits: it stands centred, with no card waiting beyond either end.
+    const float rowWidth = (m_count - 1) * m_pitch + cardWidth();
+    return (windowSize().width - rowWidth) / 2;
 }
 
 void KVScrollScalableItem::onEnter() {
@@ -240,10 +324,19 @@ void KVScrollScalableItem::onEnter() {
     content->addChildAtZWithTag(menu, 1, kMenuTag);
     addChildAtZWithTag(content, 1, kContentTag);
     menu->setPosition(CCPoint(menu->getPosition().x + total / 2 - m_pitch / 2, menu->getPosition().y));
-    // The current card stands first in its row, at the window's left margin, and the cards after it
-    // fill the width: a row opening on its first card would otherwise leave the window's left half
-    // empty and run off its right edge.
-    if (CCNode* first = m_mode == kCreatureCards ? menu->getChildByTag(0) : nullptr) {
+    // The first entry at its resting place. The current card stands first in its row, at the
+    // window's left margin, and the cards after it fill the width: a row opening on its first card
+    // would otherwise leave the window's left half empty and run off its right edge; a row that
+    // fits whole stands centred. A bubble, the current one at full size, stands with its picture's
+    // middle on the window's middle: its position (its right end) lies m_entryCentreOffset right
+    // of that middle.
+    CCNode* first = m_mode == kCreatureCards ? menu->getChildByTag(0) : firstEntry(menu);
+    if (first != nullptr && m_mode != kCreatureCards) {
+        const CCRect drawn = drawnBox(first);
+        const CCPoint anchor = menu->convertToWorldSpace(first->getPosition());
+        m_entryCentreOffset = anchor.x - (drawn.origin.x + drawn.size.width / 2);
+    }
+    if (first != nullptr) {
         const float drawnAt = first->getPosition().x + menu->getPosition().x + getPosition().x;
         menu->setPosition(CCPoint(menu->getPosition().x + restingX(first) - drawnAt, menu->getPosition().y));
     }
@@ -326,14 +419,20 @@ void KVScrollScalableItem::onScrollOffsetChanged(CCNode* node, void* data) {
     if (menu == nullptr || content == nullptr) return;
     const float base = menu->getPosition().x + content->getPosition().x + getPosition().x;
     if (m_mode != kCreatureCards) {
+        // Full size with the picture's middle on the window's middle, smaller with the distance;
+        // a bubble the window's edge would cut is not shown.
+        const float right = windowSize().width - KVScreenGrid::kMargin;
         for (int p = 0; p < m_count; ++p) {
             CCNode* entry = menu->getChildByTag(p);
             if (entry == nullptr) continue;
-            float d = 2 * std::fabs(entry->getPosition().x + base - halfW - kEntryCentreOffset);
+            float d = 2 * std::fabs(entry->getPosition().x + base - halfW - m_entryCentreOffset);
             const float limit = halfW - getPosition().x;
             if (d > limit) d = limit;
             if (d < 0) d = 0;
             entry->setScale(1 + m_scaleFactor * d * d);
+            const CCRect drawn = drawnBox(entry);
+            entry->setVisible(drawn.origin.x >= KVScreenGrid::kMargin &&
+                              drawn.origin.x + drawn.size.width <= right);
         }
     } else {
         // The row of cards ends at the window's margins: a card the edge would cut is not shown.
@@ -399,7 +498,7 @@ void KVScrollScalableItem::update(float dt) {
         const float halfW = windowSize().width / 2;
         const float o = current;
         float target = o + entry->getPosition().x - halfW + content->getPosition().x + menu->getPosition().x +
-                       getPosition().x - kSnapTargetShift;
+                       getPosition().x - m_entryCentreOffset;
         CCNode* next = entryAt(m_currentIndex + 1);
         if (speed < 0 && o > target && m_currentIndex < m_count - 1 && next != nullptr) {
             target += next->getPosition().x - entry->getPosition().x;

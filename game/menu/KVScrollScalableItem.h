@@ -83,6 +83,15 @@ public:
     void centerOnSelectedItem();
     /// Mode 2: the card of a creature, or null.
     kvengine::CCNode* cardForKelvo(const std::string& name) const;
+    /// The box on the window an entry's drawing covers (its pictures and texts as scaled and
+    /// placed, which may reach past the entry's own box).
+    static kvengine::CCRect drawnBox(kvengine::CCNode* entry);
+    /// Mode 2: how many cards stand whole between the window's margins at once (the row's count
+    /// at most; 0 before the first build).
+    int cardsInView() const;
+    /// Mode 2: the furthest card that may stand first in the row: from there on the last card is
+    /// in view, so a step further would only empty the row's end. 0 when every card fits.
+    int lastRestingIndex() const;
 
     int getMode() const { return m_mode; }
     int getScanCount() const { return m_scanCount; }
@@ -111,9 +120,17 @@ private:
     /// Whether the parent is told of a new current entry (the star panel or the staff display).
     bool hasEntryOwner() const;
     void layOutCreatureCards(KVScrollViewMenu* menu, int& selected, float& firstWidth);
-    /// Where the current entry's centre stands on the window: its middle, or in mode 2 half the
-    /// card in from the left margin, so that the row of cards starts at the margin.
+    /// Where the current entry's position stands on the window at rest: in modes 1 and 3 where its
+    /// drawing's middle is on the window's middle, in mode 2 half the card in from the row's start
+    /// (cardRowStart).
     float restingX(const kvengine::CCNode* entry) const;
+    /// Mode 2: the left edge of the current card, the first of the row: the window's left margin,
+    /// or, when every card fits, the left edge of the whole row centred in the window.
+    float cardRowStart() const;
+    /// Mode 2: a card's width as drawn (0 before the first build).
+    float cardWidth() const;
+    /// The entry of the lowest display position in the menu, or null.
+    static kvengine::CCNode* firstEntry(kvengine::CCNode* menu);
     /// Runs the offset handler through an instant action, as the scroll view does.
     void reportOffset(float offset);
     /// Calls an owner's handler with a boxed index through an instant action on this item.
@@ -135,5 +152,8 @@ private:
     int m_currentIndex = -1;
     float m_lastReportedOffset = 0.0f;
     float m_scaleFactor = 0.0f; // -0.8 / halfW², computed on the first report
+    /// Modes 1 and 3: how far right of its drawing's middle an entry's position lies (measured
+    /// on the first entry at full size when the row is built).
+    float m_entryCentreOffset = 0.0f;
     bool m_observing = false;
 };

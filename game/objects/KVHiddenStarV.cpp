@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/sprites/CCSprite.h"
+#include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
 #include "game/objects/KVHiddenStar.h"
 #include "game/pawns/KVPawn.h"
@@ -39,7 +41,17 @@ bool KVHiddenStarV::initWithActor(KVActor* model, KVActorViewHost* host) {
         kvengine::logDebugMessage("KVHiddenStarV: no sheet \"global_ss\" to draw in");
     setSprite(sprite);
     m_soundTimer = 0.0f;
+    m_decided = false;
+    // Taken off with every other registration of the view when it is cleaned up.
+    kvengine::CCNotificationCenter::getInstance()->addObserver(
+        this, notification_selector(KVHiddenStarV::onMissionDecided), EVENT_GAME_WINNER);
     return true;
+}
+
+void KVHiddenStarV::onMissionDecided(kvengine::CCNotification* notification) {
+    (void)notification;
+    m_decided = true;
+    if (auto* sprite = dynamic_cast<kvengine::CCSprite*>(m_sprite.get())) sprite->setOpacity(0);
 }
 
 unsigned char KVHiddenStarV::opacityForDistance(float distance) {
@@ -57,7 +69,7 @@ float KVHiddenStarV::proximityFor(bool hasPawn, bool inTurn, float distance) {
 
 void KVHiddenStarV::update(float dt) {
     KVActorV::update(dt);
-    if (m_model == nullptr || !m_attached) return;
+    if (m_model == nullptr || !m_attached || m_decided) return;
     const float x = m_model->positionX, y = m_model->positionY;
     float nearest = kSeenFrom;
     if (KVPawnManager* pawns = KVPawnManager::existingInstance()) {

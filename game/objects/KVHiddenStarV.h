@@ -9,6 +9,9 @@
 ///
 /// While the current pawn plays its own turn within 6 m of the star, the detection sound plays
 /// every 3 s, louder as it comes nearer (volume 0.5 within 2 m).
+///
+/// Once the mission is decided ("EVENT_GAME_WINNER", for a win or a loss) the star no longer
+/// shows: nobody can find it any more, and its faint shape would stand under the result screens.
 class KVHiddenStarV : public KVActorV {
 public:
     CC_DECLARE_CLASS_NAME(KVHiddenStarV, KVActorV)
@@ -32,7 +35,10 @@ public:
     virtual void playDetectSound(float proximity);
 
     float getSoundTimer() const { return m_soundTimer; }
+    /// "EVENT_GAME_WINNER": the mission is decided.
+    void onMissionDecided(kvengine::CCNotification* notification);
 
 private:
     float m_soundTimer = 0.0f;
+    bool m_decided = false;
 };

@@ -20,6 +20,7 @@
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameModel.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/results/KVMissionProgress.h"
@@ -424,8 +425,8 @@ void KVFailScreenLayerSolo::showButtons() {
     kvresults::markNewItems(shop);
     // The player's pearls, where every other screen shows them: not under a button, where the
     // amount would read as its price.
-    KVPearlCountItem* pearls = KVPearlCountItem::createSmall();
-    kvresults::placePearlCounter(pearls, m_width, m_height);
+    KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
+    KVScreenGrid::placePearlCounter(pearls);
     addChildAtZWithTag(pearls, kButtonZ, kPearlCounterTag);
     setTouchEnabled(true);
 }

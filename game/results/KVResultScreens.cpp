@@ -33,10 +33,6 @@ namespace {
 constexpr int kButtonKind = 23;
 constexpr uint8_t kDisabledOpacity = 80;
 constexpr int kNewMarkZ = 10;
-// The pearl counter's corner, as on the menu screens: its right edge this far in from the window's
-// right edge, centred on the line of the corner controls this far under the top.
-constexpr float kCounterMargin = 20.0f;
-constexpr float kCounterRowDrop = 48.0f;
 
 CCString* keyAsText(const std::string& key) {
     logDebugMessage("results: no text for \"%s\"; the key is shown", key.c_str());
@@ -93,12 +89,6 @@ void markNewItems(KVButton* button) {
 
 float buttonHeight(KVButton* button) {
     return button != nullptr ? button->getContentSize().height : 0.0f;
-}
-
-void placePearlCounter(CCNode* counter, float width, float height) {
-    if (counter == nullptr) return;
-    counter->setAnchorPoint(CCPoint(1.0f, 0.5f));
-    counter->setPosition(CCPoint(width - kCounterMargin, height - kCounterRowDrop));
 }
 
 CCView* makeTapOverlay(kvengine::CCObject* target, kvengine::SEL_GestureHandler handler) {

@@ -34,9 +34,6 @@ void disableButton(KVButton* button);
 void markNewItems(KVButton* button);
 /// The height of a button, or 0 for none.
 float buttonHeight(KVButton* button);
-/// Places the player's pearl counter where the menu screens show it too: in the top-right corner of
-/// a `width` x `height` layer, 20 points in from the right edge, centred 48 points under the top.
-void placePearlCounter(kvengine::CCNode* counter, float width, float height);
 
 /// A full-window view for the director's overlay views whose one-tap recognizer calls `handler`
 /// of `target` (new, owned by the caller). k = 2 on normal screens and 1 on wide ones.

@@ -23,6 +23,7 @@
 #include "game/menu/KVButton.h"
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameModel.h"
 #include "game/results/KVMissionProgress.h"
 #include "game/results/KVResultScreens.h"
@@ -33,7 +34,6 @@ using namespace kvengine;
 namespace {
 
 constexpr float kLabelSize = 16.0f;
-constexpr const char* kAmountFont = "fonts/Junction 02.ttf";
 constexpr int kRowZ = 10;
 constexpr int kBubbleZ = 5;
 constexpr int kTotemZ = 2;
@@ -57,6 +57,11 @@ constexpr float kRecoilBackSeconds = 0.125f;
 constexpr float kStampSeconds = 0.5f;
 constexpr float kRewardDelay = 1.0f;
 constexpr float kFadeSeconds = 0.5f;
+
+// The rewards in the weight of the descriptions beside them, in the same bubble.
+const char* amountFont() {
+    return PRODUCT_FONT_NAME;
+}
 
 const char* statusWord(int result) {
     switch (result) {
@@ -135,7 +140,6 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     kvresults::reloadMenuFrames();
 
     layOutColumns();
-    m_descriptionSize = fitDescriptions();
     buildPearlRow();
     for (int row = 0; row < kPearlRow; ++row)
         buildStarRow(row);
@@ -156,9 +160,10 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     totemSprite->setPosition(CCPoint(m_width / 2 - 2 * totemWidth, m_height / 2.1f));
     addChildAtZWithTag(totemSprite, kTotemZ, kTotemTag);
 
-    m_pearlCounter = KVPearlCountItem::createSmall();
+    // The menus' counter at the menus' place: the pearls look the same before and after a mission.
+    m_pearlCounter = KVPearlCountItem::createLarge();
     m_pearlCounter->setOpacity(0);
-    kvresults::placePearlCounter(m_pearlCounter, m_width, m_height);
+    KVScreenGrid::placePearlCounter(m_pearlCounter);
     addChildAtZWithTag(m_pearlCounter, kCounterZ, kPearlCounterTag);
     m_pearlCounter->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
 
@@ -195,16 +200,9 @@ void KVWinnerScreenLayerSolo::layOutColumns() {
     // reward any row can show; the descriptions end a gap before it.
     KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
     const int pearls = KVMissionProgress::pearlLoot(score != nullptr ? score->getScore() : 0);
-    float widest = 0.0f;
-    for (CCString* reward :
-         {kvresults::localised("STAR NOT OBTAINED REWARD"), kvdata::newString(std::to_string(kStarReward)),
-          kvdata::newString(std::to_string(pearls))})
-        widest = std::max(widest, KVLabelFit::lineWidth(reward, kAmountFont, kLabelSize));
-    m_rewardStart = bubbleWidth - kDescriptionPadding - widest;
-    m_descriptionEnd = m_rewardStart - kColumnGap;
-}
-
-float KVWinnerScreenLayerSolo::fitDescriptions() const {
+    const std::vector<CCString*> rewards = {kvresults::localised("STAR NOT OBTAINED REWARD"),
+                                            kvdata::newString(std::to_string(kStarReward)),
+                                            kvdata::newString(std::to_string(pearls))};
     // The rows are one list: a description drawn smaller than the others reads as another kind of
     // line. Every status word counts, so the size does not change with what this win found.
     std::vector<CCString*> texts = {pearlTitle(false), pearlTitle(true), speedDescription()};
@@ -212,8 +210,26 @@ float KVWinnerScreenLayerSolo::fitDescriptions() const {
         for (int result : {KVScoreManagerSolo::kStarNotEarned, KVScoreManagerSolo::kStarEarned,
                            KVScoreManagerSolo::kStarEarnedBefore})
             texts.push_back(kvresults::localised(star + std::string(statusWord(result))));
-    return KVLabelFit::sizeToFitLines(texts, PRODUCT_FONT_NAME, kLabelSize,
-                                      m_descriptionEnd - kDescriptionPadding);
+    // One size and one weight for a row's two texts: the largest at which every description fits
+    // beside the reward column drawn at that size.
+    for (float size = kLabelSize;; size -= 1.0f) {
+        float widest = 0.0f;
+        for (CCString* reward : rewards)
+            widest = std::max(widest, KVLabelFit::lineWidth(reward, amountFont(), size));
+        m_rewardStart = bubbleWidth - kDescriptionPadding - widest;
+        m_descriptionEnd = m_rewardStart - kColumnGap;
+        const float room = m_descriptionEnd - kDescriptionPadding;
+        const bool fits = std::all_of(texts.begin(), texts.end(), [&](CCString* text) {
+            return KVLabelFit::lineWidth(text, PRODUCT_FONT_NAME, size) <= room;
+        });
+        if (fits || size - 1.0f < KVLabelFit::kSmallestLegibleSize) {
+            if (!fits)
+                logDebugMessage("victory screen: the rows do not fit %.0f points even at %.0f points", room,
+                                size);
+            m_descriptionSize = size;
+            return;
+        }
+    }
 }
 
 void KVWinnerScreenLayerSolo::buildPearlRow() {
@@ -226,7 +242,8 @@ void KVWinnerScreenLayerSolo::buildPearlRow() {
                         m_descriptionSize),
               kRowZ, kDescriptionTag + kPearlRow);
     addHidden(this,
-              makeLabel(kvdata::newString(std::to_string(m_pearlAmount)), kAmountFont, CCPoint(0.0f, 0.5f)),
+              makeLabel(kvdata::newString(std::to_string(m_pearlAmount)), amountFont(), CCPoint(0.0f, 0.5f),
+                        m_descriptionSize),
               kRowZ, kRewardTag + kPearlRow);
     addHidden(this, CCSprite::createWithSpriteFrameName(pearls == 0 ? "KV_Bulle_boo.png" : "KV_Bulle.png"),
               kBubbleZ, kBubbleTag + kPearlRow);
@@ -245,13 +262,15 @@ void KVWinnerScreenLayerSolo::buildStarRow(int row) {
     KVLabelWithShadow* reward = nullptr;
     if (result == KVScoreManagerSolo::kStarNotEarned) {
         reward =
-            makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), kAmountFont, CCPoint(0.0f, 0.5f));
+            makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), amountFont(), CCPoint(0.0f, 0.5f),
+                      m_descriptionSize);
         suffix = "_boo";
     } else if (result == KVScoreManagerSolo::kStarEarned) {
-        reward = makeLabel(kvdata::newString(std::to_string(kStarReward)), kAmountFont, CCPoint(0.0f, 0.5f));
+        reward = makeLabel(kvdata::newString(std::to_string(kStarReward)), amountFont(), CCPoint(0.0f, 0.5f),
+                           m_descriptionSize);
         m_loot += kStarReward;
     } else {
-        reward = makeLabel(kvdata::newString("0"), kAmountFont, CCPoint(0.0f, 0.5f));
+        reward = makeLabel(kvdata::newString("0"), amountFont(), CCPoint(0.0f, 0.5f), m_descriptionSize);
     }
     addHidden(this, reward, kRowZ, kRewardTag + row);
     addHidden(this, CCSprite::createWithSpriteFrameName(("KV_Bulle" + suffix + ".png").c_str()), kBubbleZ,

@@ -108,11 +108,11 @@ private:
     /// The pearl row's title (with "x2" when a pearlfish doubled the loot) and the speed row's text.
     kvengine::CCString* pearlTitle(bool doubled) const;
     kvengine::CCString* speedDescription() const;
-    /// Where, from a bubble's left edge, the descriptions end and the rewards start.
+    /// The rows' text size, the largest at which every description the rows could show in the
+    /// player's language (any star found or not) fits between the bubble's left edge and the reward
+    /// column drawn at that size; and where, from a bubble's left edge, the descriptions end and
+    /// the rewards start.
     void layOutColumns();
-    /// The largest size at which every description the rows could show in the player's language
-    /// (any star found or not) fits between the bubble's left edge and the reward.
-    float fitDescriptions() const;
     void placeStar(int row);
     void stampStar(int row);
     void startPopUps();

@@ -59,7 +59,8 @@ KVAboutScreenView::KVAboutScreenView(kvdata::Dict* staff) {
         if (m_staffDisplay != nullptr) {
             const CCSize size = m_staffDisplay->getContentSize();
             m_staffDisplay->setAnchorPoint(CCPoint(0, 0));
-            m_staffDisplay->setPosition(CCPoint((W - size.width) / 2.2f, H / 2 - size.height / 2));
+            // Centred on the window; the carousel centres its current bubble in it.
+            m_staffDisplay->setPosition(CCPoint((W - size.width) / 2, H / 2 - size.height / 2));
             addChildAtZWithTag(m_staffDisplay, kDisplayZ, m_staffDisplay->getTag());
         }
     }
@@ -74,10 +75,10 @@ KVAboutScreenView::KVAboutScreenView(kvdata::Dict* staff) {
         m_lastMemberIndex = -1;
         if (m_leftArrow != nullptr) m_leftArrow->setVisible(false);
         if (m_rightArrow != nullptr) m_rightArrow->setVisible(false);
-    } else if (m_currentMember == 0) {
-        if (m_leftArrow != nullptr) m_leftArrow->setVisible(false);
-    } else if (m_currentMember == m_lastMemberIndex) {
-        if (m_rightArrow != nullptr) m_rightArrow->setVisible(false);
+    } else {
+        // Each arrow only while there is somebody its way: one member leaves both hidden.
+        if (m_leftArrow != nullptr && m_currentMember == 0) m_leftArrow->setVisible(false);
+        if (m_rightArrow != nullptr && m_currentMember >= m_lastMemberIndex) m_rightArrow->setVisible(false);
     }
     CCNotificationCenter::getInstance()->addObserver(
         this, notification_selector(KVAboutScreenView::onKeyPress), ccEventKeyPress());

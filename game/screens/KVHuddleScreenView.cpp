@@ -59,7 +59,7 @@ KVHuddleScreenView::KVHuddleScreenView() {
     const float W = win.width;
     const float H = win.height;
 
-    KVPlayScreenView::addTikiBackdrop(this, false);
+    KVPlayScreenView::addTikiBackdrop(this);
     // The title on the top row between Back and the pearl counter, in the screens' title style.
     if (KVTitleItem* title =
             KVTitleItem::createWithTitle(localised("Huddle_Screen_Huddle"), PRODUCT_FONT_NAME, kTitleSize)) {

@@ -22,8 +22,10 @@ using namespace kvengine;
 namespace {
 
 constexpr float kTitleSize = 20.0f;
-// The star captions stand a quarter of the zone apart: this much room is left between two.
+// The star captions stand a quarter of the zone apart: each keeps this much of its quarter free,
+// and two neighbours keep kNeighbourGap between them (with less they read as one caption).
 constexpr float kCaptionGap = 6.0f;
+constexpr float kNeighbourGap = 14.0f;
 constexpr float kCaptionSize = 16.0f;
 constexpr float kCarouselTop = 335.0f;
 
@@ -99,13 +101,20 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
 void KVInteractivePictureItem::fitStarCaptions() {
     CCNode* zone = getChildByTag(kZoneTag);
     if (zone == nullptr) return;
-    // One size for the row: the one at which the widest caption keeps its room under its star.
-    const float room = zone->getContentSize().width / 4 - kCaptionGap;
+    // One size for the row: the one at which the widest caption keeps its room under its star and
+    // every two neighbours keep their gap.
+    const float quarter = zone->getContentSize().width / 4;
+    const float room = quarter - kCaptionGap;
     float scale = 1.0f;
+    float previous = -1.0f;
     for (int tag : {kSecretCaptionTag, kSurvivalCaptionTag, kSpeedCaptionTag})
         if (CCNode* label = getChildByTag(tag)) {
             const float wide = label->getContentSize().width;
             if (wide > room) scale = std::min(scale, room / wide);
+            // Centres a quarter apart: the halves of two neighbours and the gap fill that quarter.
+            if (previous > 0.0f && (previous + wide) / 2 > quarter - kNeighbourGap)
+                scale = std::min(scale, (quarter - kNeighbourGap) * 2 / (previous + wide));
+            previous = wide;
         }
     for (int tag : {kSecretCaptionTag, kSurvivalCaptionTag, kSpeedCaptionTag})
         if (CCNode* label = getChildByTag(tag)) label->setScale(scale);

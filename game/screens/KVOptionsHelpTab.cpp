@@ -26,8 +26,6 @@ namespace {
 
 constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kWriteToUsFontSize = 16;
-// The social panel's distance from the window's right edge.
-constexpr float kSocialPanelMargin = 8.0f;
 // The small caption button: the small "view" button's eye leaves no room for a caption.
 constexpr int kViewButtonKind = 1;
 constexpr float kSocialSpacing = 10;
@@ -105,10 +103,8 @@ void KVOptionsScreenView::showHelpTab(int selectedIndex) {
     }
 
     if (CCSprite* panel = CCSprite::createWithSpriteFrameName("KV_ZoneSocial_Fond.png")) {
-        const CCSize win = CCDirector::getInstance()->getWinSize();
-        // Whole, its right border a little inside the window's edge.
-        panel->setPosition(
-            CCPoint(win.width - panel->getContentSize().width / 2 - kSocialPanelMargin, win.height / 2));
+        // Beside the tab's panel, the screens' margin from it and at least that from the window's edge.
+        panel->setPosition(communityPanelCentre());
         layer->addChildAtZ(panel, 0);
         CCMenuItemSprite* facebook = spriteItem("KV_BT_FaceBook_Normal.png", "KV_BT_FaceBook_Down.png", this,
                                                 menu_selector(KVOptionsScreenView::openFacebookPage));

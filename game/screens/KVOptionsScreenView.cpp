@@ -20,6 +20,7 @@
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/platform/CCDesktop.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrame.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
@@ -203,10 +204,41 @@ bool KVOptionsScreenView::isWideWindow() {
     return CCDirector::wideScreen != 0;
 }
 
+namespace {
+
+// The width in points of a picture as a sprite shows it (its untrimmed size); 0 when not loaded.
+float frameWidth(const char* name) {
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+    if (!frames->hasSpriteFrame(name)) return 0.0f;
+    return frames->findSpriteFrameByName(name)->getOriginalSizeInPixels().width /
+           CCDirector::getInstance()->getContentScaleFactor();
+}
+// Half the width of the panel as drawn, its counter's rim included.
+float panelHalfWidth() {
+    return frameWidth("KV_OptionsPanel.png") / 2 + kCounterRim;
+}
+
+} // namespace
+
 CCPoint KVOptionsScreenView::placeFor(float wideX, float wideY) {
-    // The screen is laid out for the wide window and kept centred on a narrower one.
+    // The screen is laid out for the wide window and kept centred on a narrower one, unless the
+    // help tab's community panel would then not keep a margin from the panel and from the window's
+    // edge: the panel then stands left of the middle, the two centred together. Every tab keeps
+    // the same place, so the panel does not move between tabs.
     const float width = isWideWindow() ? kWideWidth : kNarrowWidth;
-    return CCPoint(wideX + (width - kWideWidth) / 2, wideY);
+    const float half = panelHalfWidth();
+    const float community = frameWidth("KV_ZoneSocial_Fond.png");
+    float centre = width / 2;
+    if (centre + half + KVScreenGrid::kMargin + community + KVScreenGrid::kMargin > width)
+        centre = (width - (2 * half + KVScreenGrid::kMargin + community)) / 2 + half;
+    return CCPoint(wideX + centre - kWideWidth / 2, wideY);
+}
+
+CCPoint KVOptionsScreenView::communityPanelCentre() {
+    const float community = frameWidth("KV_ZoneSocial_Fond.png");
+    const CCPoint panel = panelCentre();
+    return CCPoint(panel.x + panelHalfWidth() + KVScreenGrid::kMargin + community / 2,
+                   CCDirector::getInstance()->getWinSize().height / 2);
 }
 
 CCPoint KVOptionsScreenView::panelCentre() {

@@ -150,10 +150,13 @@ public:
 
     // Geometry of the window in use (wide 960 x 600, else 800 x 600).
     static bool isWideWindow();
-    /// A point given for the wide window; on a narrower one the layout is kept centred.
+    /// A point given for the wide window; on a narrower one the layout is kept centred, or, where
+    /// the help tab's community panel would not fit beside the panel, the two are centred together.
     static kvengine::CCPoint placeFor(float wideX, float wideY);
     /// The middle of the panel that holds the tabs' contents.
     static kvengine::CCPoint panelCentre();
+    /// The middle of the help tab's community panel: beside the panel's rim, a screen margin from it.
+    static kvengine::CCPoint communityPanelCentre();
     static kvengine::CCPoint rowCentre(int row);
     static kvengine::CCPoint upArrowPosition();
     static kvengine::CCPoint downArrowPosition();

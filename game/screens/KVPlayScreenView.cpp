@@ -1,5 +1,7 @@
 #include "game/screens/KVPlayScreenView.h"
 
+#include <algorithm>
+
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/director/CCDirector.h"
@@ -23,6 +25,8 @@ constexpr int kReplayButtonKind = 4;
 // The greyed multiplayer picture's caption bar: its middle from the picture's top, and its width.
 constexpr float kGreyBarMiddleFromTop = 100.0f;
 constexpr float kGreyBarWidth = 196.0f;
+// Between the story card and the multiplayer picture.
+constexpr float kCardGap = 24.0f;
 
 CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
@@ -44,7 +48,7 @@ KVPlayScreenView::KVPlayScreenView() {
     const float W = win.width;
     const float H = win.height;
 
-    addTikiBackdrop(this, true);
+    addTikiBackdrop(this);
     // Back in the top-left corner as on every screen; the top-right corner is the pearl counter's,
     // so Replay stands under the cards, on the sand between the totems.
     KVScreenGrid::addBackButton(this, "Play_Screen_Back", this, menu_selector(KVPlayScreenView::backChosen),
@@ -54,15 +58,15 @@ KVPlayScreenView::KVPlayScreenView() {
         KVScreenGrid::placeBottomCentre(replay);
         addChildAtZWithTag(replay, 1, kReplayTag);
     }
-    // The story card left of the centre, the multiplayer picture right of it.
+    // The story card left of the centre, the multiplayer picture right of it, a gap between them.
     if (KVPlayScreen* story =
             KVPlayScreen::createStoryCard(localised("Play_Screen_Story"), "KV_ImageChapitre1.png",
                                           kvdata::newString("Chapter 1.2"), this)) {
-        story->setPosition(CCPoint(W / 2 - story->getContentSize().width / 2, H / 2));
+        story->setPosition(CCPoint(W / 2 - kCardGap / 2 - story->getContentSize().width / 2, H / 2));
         addChildAtZWithTag(story, 2, kStoryCardTag);
     }
     if (CCSprite* huddle = CCSprite::createWithSpriteFrameName("Bt_HuddleGrey.png")) {
-        huddle->setPosition(CCPoint(W / 2 + huddle->getContentSize().width / 2, H / 2));
+        huddle->setPosition(CCPoint(W / 2 + kCardGap / 2 + huddle->getContentSize().width / 2, H / 2));
         addChildAtZWithTag(huddle, 2, kMultiplayerTag);
         addGreyCardCaption(huddle);
     }
@@ -80,14 +84,20 @@ void KVPlayScreenView::addGreyCardCaption(CCSprite* card) {
     card->addChildAtZWithTag(caption, 1, kGreyCaptionTag);
 }
 
-void KVPlayScreenView::addTikiBackdrop(CCNode* view, bool largePearls) {
+void KVPlayScreenView::addTikiBackdrop(CCNode* view) {
     if (CCSprite* background = CCSprite::createWithSpriteFrameName("Bg_Tiki.png")) {
-        background->setAnchorPoint(CCPoint(0, 0));
-        background->setPosition(CCPoint(0, 0));
+        // Centred on what the window shows and just covering it: the picture keeps its totems,
+        // sun and sand within the middle that every window shape shows.
+        const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+        const CCSize own = background->getContentSize();
+        if (own.width > 0 && own.height > 0)
+            background->setScale(std::max(shown.size.width / own.width, shown.size.height / own.height));
+        background->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        background->setPosition(
+            CCPoint(shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2));
         view->addChildAtZWithTag(background, 0, kBackgroundTag);
     }
-    KVPearlCountItem* pearls =
-        largePearls ? KVPearlCountItem::createLarge() : KVPearlCountItem::createSmall();
+    KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     KVScreenGrid::placePearlCounter(pearls);
     view->addChildAtZWithTag(pearls, 1, kPearlsTag);
 }

@@ -36,10 +36,10 @@ public:
 
     KVPlayScreenView();
 
-    /// The backdrop of the play-mode and multiplayer set-up screens: "Bg_Tiki" from the bottom-left
-    /// corner (z 0, kBackgroundTag) and the pearl counter, large or small, at the place every screen
-    /// gives it (KVScreenGrid::placePearlCounter; z 1, kPearlsTag).
-    static void addTikiBackdrop(kvengine::CCNode* view, bool largePearls);
+    /// The backdrop of the play-mode and multiplayer set-up screens: "Bg_Tiki" centred on the part of
+    /// the design the window shows and scaled to cover it (z 0, kBackgroundTag), and the pearl
+    /// counter at the place every screen gives it (KVScreenGrid::placePearlCounter; z 1, kPearlsTag).
+    static void addTikiBackdrop(kvengine::CCNode* view);
 
     /// The story card's selector: clicks, then the chapter screen (state 7).
     void storyChosen(kvengine::CCObject* sender);

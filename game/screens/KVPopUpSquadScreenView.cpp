@@ -5,6 +5,7 @@
 
 #include "engine/actions/CCAnimate.h"
 #include "engine/actions/CCRepeat.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -23,7 +24,10 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelFit.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/screens/KVTroopsScreenView.h"
 
 using namespace kvengine;
 
@@ -38,6 +42,15 @@ constexpr float kPitch = 0.2f;
 // far into its shadow (the idle pictures leave room under the feet).
 constexpr float kShadowLine = 70.0f / 240.0f;
 constexpr float kFeetSink = 26.0f;
+// The title's middle this far under the frame's top, in the band above the members, kTextInset
+// from the frame's sides at most; the names' middle this far over its bottom, under the spots,
+// kNameGap apart at least.
+constexpr float kTitleDrop = 52.0f;
+constexpr float kTitleSize = 24.0f;
+constexpr float kNameRise = 38.0f;
+constexpr float kNameSize = 16.0f;
+constexpr float kTextInset = 40.0f;
+constexpr float kNameGap = 12.0f;
 
 std::string removeAll(std::string text, const std::string& part) {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
@@ -83,8 +96,12 @@ KVPopUpSquadScreenView::KVPopUpSquadScreenView() {
     m_ownSheets = kvdata::newDict();
     CCNode* frame = getChildByTag(kFrameTag);
     if (frame == nullptr) return; // logged by the frame
+    // Over the troops screen's team panel, which it is larger than: the panel's title tab and top
+    // would otherwise stand out above a frame in the window's middle.
+    frame->setPosition(KVTroopsScreenView::panelPosition());
     const CCSize size = frame->getContentSize();
     kvdata::Dict* team = collectTeamDisplayData();
+    addTitle(frame);
     const float scale = KVGameParameters::getInstance()->getAnimScaleFactor(kKelvoSet);
     int k = 0;
     for (const std::string& name : kvdata::keysOf(team)) {
@@ -111,7 +128,39 @@ KVPopUpSquadScreenView::KVPopUpSquadScreenView() {
         }
         ++k;
     }
+    std::vector<std::string> shown = kvdata::keysOf(team);
+    if (shown.size() > static_cast<size_t>(kMaxShown)) shown.resize(kMaxShown);
+    addNames(frame, shown);
     setTouchEnabled(true);
+}
+
+void KVPopUpSquadScreenView::addTitle(CCNode* frame) {
+    const CCSize size = frame->getContentSize();
+    CCString* text = getLocalizedString("Pop Up Squad Title");
+    if (text == nullptr) {
+        logDebugMessage("squad pop-up: no text for \"Pop Up Squad Title\"");
+        return;
+    }
+    KVLabelWithShadow* title = KVLabelWithShadow::createWithString(text, PRODUCT_FONT_NAME, kTitleSize);
+    title->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    title->setPosition(CCPoint(size.width / 2, size.height - kTitleDrop));
+    KVLabelFit::shrinkToWidth(title, size.width - 2 * kTextInset);
+    frame->addChildAtZWithTag(title, 2, kTitleTag);
+}
+
+void KVPopUpSquadScreenView::addNames(CCNode* frame, const std::vector<std::string>& members) {
+    const CCSize size = frame->getContentSize();
+    std::vector<CCString*> names;
+    for (const std::string& member : members)
+        names.push_back(kvdata::newString(KVTroopsScreenView::kelvoTitle(member)));
+    const float room = kPitch * size.width - kNameGap;
+    const float fontSize = KVLabelFit::sizeToFitLines(names, PRODUCT_FONT_NAME, kNameSize, room);
+    for (size_t k = 0; k < names.size(); ++k) {
+        KVLabelWithShadow* name = KVLabelWithShadow::createWithString(names[k], PRODUCT_FONT_NAME, fontSize);
+        name->setAnchorPoint(CCPoint(0.5f, 0.5f));
+        name->setPosition(CCPoint((static_cast<float>(k) + 1) * kPitch * size.width, kNameRise));
+        frame->addChildAtZWithTag(name, 2, kNameTag + static_cast<int>(k));
+    }
 }
 
 void KVPopUpSquadScreenView::cleanupBeforeDelete() {
@@ -213,8 +262,9 @@ int KVPopUpSquadScreenView::memberAt(const CCPoint& point) const {
         // The figure as drawn: its frame's size at its scale.
         const float w = figure->getContentSize().width * figure->getScaleX();
         const float h = figure->getContentSize().height * figure->getScaleY();
-        const CCRect box(left + (k + 1) * kPitch * size.width - w / 2, bottom + size.height / 2 - h / 2, w,
-                         h);
+        // Where it is drawn: standing on its spot.
+        const CCPoint at = figure->getPosition();
+        const CCRect box(left + at.x - w / 2, bottom + at.y - h / 2, w, h);
         if (rectContainsPoint(box, point)) hit = k; // a later member wins over an earlier one
     }
     return hit;

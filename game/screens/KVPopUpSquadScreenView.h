@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/CCRetained.h"
 #include "game/data/KVDataAccess.h"
@@ -20,16 +21,23 @@ class CCString;
 /// -999) and has no cancel button. Nothing changes, and the pop-up closes, when there is no
 /// selected creature, when it has no profile record or when it is in the team already.
 ///
+/// The frame stands over the troops screen's team panel and covers it whole, its title tab
+/// included: the pop-up asks its question ("Pop Up Squad Title", on the frame's upper part) where
+/// the team is shown, each member standing on its spot with its name under it.
+///
 /// Children: the dimmer (tag 1) and frame (tag 2) of pop-up kind 3, one empty sprite batch per
-/// sheet used (z 100); on the frame, member k's figure (z 1, tag 20 + k) and helmet (tag 30 + k).
+/// sheet used (z 100); on the frame, the title (z 2, tag 10), member k's figure (z 1, tag 20 + k),
+/// helmet (tag 30 + k) and name (z 2, tag 40 + k).
 /// The view loads the creature and helmet sheets it needs and, on clean-up, unloads those that
 /// were not loaded before it came.
 class KVPopUpSquadScreenView : public KVPopUpItem {
 public:
     CC_DECLARE_CLASS_NAME(KVPopUpSquadScreenView, KVPopUpItem)
 
+    static constexpr int kTitleTag = 10;
     static constexpr int kFigureTag = 20;
     static constexpr int kHelmetTag = 30;
+    static constexpr int kNameTag = 40;
     static constexpr int kBatchZ = 100;
 
     /// A new autoreleased scene holding a new view at z 0.
@@ -57,6 +65,10 @@ public:
     bool touchBegan(kvengine::CCTouch* touch, kvengine::CCEvent* event) override;
 
 private:
+    /// The question on the frame's upper part, fitted to the frame's width.
+    void addTitle(kvengine::CCNode* frame);
+    /// Each member's name under its spot, the row at one size that fits the members' pitch.
+    void addNames(kvengine::CCNode* frame, const std::vector<std::string>& members);
     /// The member index whose figure holds the scene point, or -1.
     int memberAt(const kvengine::CCPoint& point) const;
     void replaceMember(const std::string& member);

@@ -158,7 +158,7 @@ KVTroopsScreenView::KVTroopsScreenView() {
 
     if (CCSprite* panel = CCSprite::createWithSpriteFrameName("KV_ZoneSquad.png")) {
         panel->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        panel->setPosition(wide ? CCPoint(480, 337.5f) : CCPoint(416, 369.5f));
+        panel->setPosition(panelPosition());
         addChildAtZWithTag(panel, 1, kPanelTag);
     }
     if (KVTitleItem* title = KVTitleItem::createWithTitle(localised("Troops_Screen_Troops"), kFontName, 26)) {
@@ -190,6 +190,21 @@ void KVTroopsScreenView::cleanupBeforeDelete() {
     previousArrowMenu = nullptr;
     nextArrowMenu = nullptr;
     cardCarousel = nullptr;
+}
+
+void KVTroopsScreenView::onEnter() {
+    KVScreenView::onEnter();
+    resetPageRange();
+}
+
+void KVTroopsScreenView::resetPageRange() {
+    // The carousel builds its row in its own onEnter, at the row's start: only now is it known how
+    // many cards the window holds.
+    if (cardCarousel == nullptr || cardCarousel->getCount() == 0) return;
+    pageIndex = 0;
+    lastPageIndex = cardCarousel->lastRestingIndex();
+    if (previousArrowMenu != nullptr) previousArrowMenu->setVisible(false);
+    if (nextArrowMenu != nullptr) nextArrowMenu->setVisible(lastPageIndex > 0);
 }
 
 void KVTroopsScreenView::onEnterTransitionDidFinish() {
@@ -277,6 +292,10 @@ std::string KVTroopsScreenView::titleCaseWords(const std::string& text) {
         if (result[i - 1] == ' ' && result[i] >= 'a' && result[i] <= 'z')
             result[i] = static_cast<char>(result[i] - 32);
     return result;
+}
+
+CCPoint KVTroopsScreenView::panelPosition() {
+    return isWide() ? CCPoint(480, 337.5f) : CCPoint(416, 369.5f);
 }
 
 CCPoint KVTroopsScreenView::slotPosition(int slot) {

@@ -90,6 +90,8 @@ public:
     /// Builds the whole screen (background, buttons, cards, name, arrows, panel, title, team row).
     KVTroopsScreenView();
     void cleanupBeforeDelete() override;
+    /// The card row is laid out anew on entering: the arrows then offer what lies beyond it.
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
     /// Writes the slot order to the profile and saves it.
     void onExit() override;
@@ -107,6 +109,8 @@ public:
     /// The title a creature goes by: its catalogue title, else its localised name, else the name,
     /// every word capitalised.
     static std::string kelvoTitle(const std::string& name);
+    /// Centre of the team panel ("KV_ZoneSquad.png"), for the current window width.
+    static kvengine::CCPoint panelPosition();
     /// Centre of a slot's figure and of its class icon, for the current window width.
     static kvengine::CCPoint slotPosition(int slot);
     static kvengine::CCPoint iconPosition(int slot);
@@ -206,6 +210,9 @@ private:
     void stopGlidingOnFirstStep();
     /// How far an arrow moves the row of cards.
     float pageStep() const;
+    /// The arrows' range from the row as laid out: the row at its start, the left arrow hidden,
+    /// the right one shown only when a card lies beyond the window.
+    void resetPageRange();
     /// Leaves for another state: input blocked, team figures released, profile saved by onExit.
     void leaveFor(int stateId);
     /// The placement hint again in half a second, when the tutorial's step is on this screen.

@@ -128,7 +128,8 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
     if (m_starPanel != nullptr) {
         const CCSize panel = m_starPanel->getContentSize();
         m_starPanel->setAnchorPoint(CCPoint(0, 0));
-        m_starPanel->setPosition(CCPoint((W - panel.width) / 2.2f, H / 2 - panel.height / 2));
+        // Centred on the window; the carousel centres its current bubble in it.
+        m_starPanel->setPosition(CCPoint((W - panel.width) / 2, H / 2 - panel.height / 2));
         // The multiplayer maps have no stars to earn: their picker shows no star zone.
         m_starPanel->setStarsShown(setup->solo);
         addChildAtZWithTag(m_starPanel, 2, kPanelTag);

@@ -364,7 +364,9 @@ TEST_F(ChatterTextBoxTest, AGestureBesideTheLightBoxReachesTheGameAndLosesNoPage
 
 // The full box at the shapes of desktop windows (5:4 and 4:3 on the narrow design, 16:9 and 21:9 on
 // the wide one): the speaker's name sits on the box's name tab, and the portrait stands beside the
-// box, inside the window, reaching over the box's end without covering the text.
+// box, inside the window, reaching over the box's end without covering the text. Box and portrait
+// stand clear of the window's bottom edge, and the text's lines are centred in what the portrait
+// leaves of the box (they stood pushed toward the end away from the portrait).
 TEST_F(ChatterTextBoxTest, TheFullBoxPlacesNameAndPortraitByTheWindowAtEveryShape) {
     struct Span {
         float left, bottom, right, top;
@@ -420,6 +422,72 @@ TEST_F(ChatterTextBoxTest, TheFullBoxPlacesNameAndPortraitByTheWindowAtEveryShap
             EXPECT_LE(over, faceWidth * 0.3f) << "the portrait covers the box";
             const Span text = span(view->getTextItem()->getLabel());
             EXPECT_TRUE(face.right <= text.left || face.left >= text.right) << "the portrait covers the text";
+            EXPECT_GE(panel.bottom, 8.0f) << "the box on the window's bottom edge";
+            EXPECT_GE(face.bottom, 8.0f) << "the portrait on the window's bottom edge";
+            const bool onLeft = std::string(left) == "YES";
+            const float freeLeft = onLeft ? std::max(panel.left, face.right) : panel.left;
+            const float freeRight = onLeft ? panel.right : std::min(panel.right, face.left);
+            EXPECT_NEAR((text.left + text.right) / 2, (freeLeft + freeRight) / 2, 1.0f)
+                << "the text off the middle of the free part " << freeLeft << ".." << freeRight;
+            EXPECT_LE(text.right, freeRight) << "the text runs into the portrait or off the box";
+        }
+    }
+    // A later page, of other lines, stands centred too.
+    shown->setWinSizeInPoints(CCSize(960, window.height));
+    CCDirector::wideScreen = 1;
+    kvdata::Dict* step = kvdata::newDict();
+    kvdata::setText(step, "kelvo_name", "Steev");
+    kvdata::setText(step, "text_name",
+                    "A first page of three long lines that fill the box from one end to the other one. "
+                    "It goes on for a while, as the openings of missions do. Then a short one. Tiny.");
+    kvdata::setText(step, "left_flag", "YES");
+    auto* view = new KVChatterTextView(step);
+    view->autorelease();
+    KVChatterTextItem* item = view->getTextItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_GE(item->getPageCount(), 2);
+    const Span face = span(view->getChildByTag(KVChatterTextView::kPortraitTag));
+    const Span panel = span(view->getChildByTag(KVChatterTextView::kBoxTag));
+    const float middle = (std::max(panel.left, face.right) + panel.right) / 2;
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const Span text = span(item->getLabel());
+        EXPECT_NEAR((text.left + text.right) / 2, middle, 1.0f);
+        item->advance(); // the page typed out whole
+        item->advance(); // the next page
+    }
+    shown->setWinSizeInPoints(window);
+    CCDirector::wideScreen = 0;
+}
+
+// The light box's lines stand on the box's middle, one line or two, on both designs (they sat
+// below it).
+TEST_F(ChatterTextBoxTest, TheLightBoxCentresItsLinesOnTheBox) {
+    chatter->loadChatter("Tutos_chatsq"); // the light box's sheets
+    CCDirector* shown = CCDirector::getInstance();
+    const CCSize window = shown->getWinSize();
+    for (float width : {800.0f, 960.0f}) {
+        shown->setWinSizeInPoints(CCSize(width, window.height));
+        CCDirector::wideScreen = width > 900 ? 1 : 0;
+        for (const char* words : {"A short line.",
+                                  "A longer text that runs over two lines of the light box, as hints do."}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(width)) + ": " + words);
+            kvdata::Dict* step = kvdata::newDict();
+            kvdata::setText(step, "kelvo_name", "Steev");
+            kvdata::setText(step, "text_name", words);
+            kvdata::setText(step, "opacity_value", "255");
+            auto* light = new KVChatterLightTextView(step);
+            light->autorelease();
+            CCNode* frameNode = light->getChildByTag(KVChatterLightTextView::kBoxTag);
+            auto* item =
+                dynamic_cast<KVChatterTextItemBase*>(light->getChildByTag(KVChatterLightTextView::kTextTag));
+            ASSERT_NE(frameNode, nullptr);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->getLabel(), nullptr);
+            const CCRect boxArea = menutest::windowBox(frameNode);
+            const CCRect lines = menutest::windowBox(item->getLabel());
+            EXPECT_NEAR(lines.origin.y + lines.size.height / 2, boxArea.origin.y + boxArea.size.height / 2,
+                        1.0f);
         }
     }
     shown->setWinSizeInPoints(window);

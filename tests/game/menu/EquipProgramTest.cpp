@@ -19,7 +19,7 @@ namespace {
 
 // Window pixels from the top left, wide window: kiwa's card in the troops carousel, the straw hat
 // (the third icon of kiwa's helmet list), the train and back buttons.
-constexpr int kKiwaCardX = 201;
+constexpr int kKiwaCardX = 258;
 constexpr int kCardY = 462;
 constexpr int kStrawHatX = 667;
 constexpr int kHelmetY = 332;

@@ -303,7 +303,7 @@ TEST_F(AboutScreenTest, ArrowsAndKeysStepOneMemberAtATime) {
     EXPECT_EQ(nameShown(view), "Dan");
     EXPECT_TRUE(right->isVisible());
 
-    // One member: neither press moves anything; the right arrow stays.
+    // One member: neither press moves anything, and no arrow is offered.
     view = openAbout(staffTable({{"Solo", 0, "Solo", nullptr}}));
     carousel = view->getStaffDisplay()->getCarousel();
     const float offset = carousel->getScrollView()->getContentOffset().x;
@@ -312,7 +312,7 @@ TEST_F(AboutScreenTest, ArrowsAndKeysStepOneMemberAtATime) {
     run(0.4f);
     EXPECT_EQ(view->getCurrentMember(), 0);
     EXPECT_FLOAT_EQ(carousel->getScrollView()->getContentOffset().x, offset);
-    EXPECT_TRUE(view->getRightArrow()->isVisible());
+    EXPECT_FALSE(view->getRightArrow()->isVisible());
     EXPECT_FALSE(view->getLeftArrow()->isVisible());
 
     // Nobody: the background and Back only, said in the log; the keys do nothing.

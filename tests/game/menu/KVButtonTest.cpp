@@ -156,23 +156,20 @@ protected:
 
 TEST_F(PearlCounterTest, TheCounterIsBuiltFromTheProfileAndTheIcon) {
     setPearls(1234);
-    KVPearlCountItem* small = KVPearlCountItem::createSmall();
-    EXPECT_EQ(shown(small), "1234");
-    auto* label = static_cast<KVLabelWithShadow*>(small->getChildByTag(KVPearlCountItem::kLabelTag));
-    EXPECT_EQ(label->getColor(), (ccColor3B{255, 255, 0}));
+    KVPearlCountItem* counter = KVPearlCountItem::createLarge();
+    EXPECT_EQ(shown(counter), "1234");
+    auto* label = static_cast<KVLabelWithShadow*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
+    EXPECT_EQ(label->getColor(), (ccColor3B{255, 162, 0}));
     EXPECT_EQ(label->getZOrder(), 2);
-    EXPECT_FLOAT_EQ(label->getPosition().x, small->getContentSize().width - 20);
+    EXPECT_FLOAT_EQ(label->getPosition().x, counter->getContentSize().width - 20);
     const CCSize icon(18, 18);
-    EXPECT_FLOAT_EQ(small->getContentSize().width, label->getContentSize().width + 10 + icon.width / 2);
-    EXPECT_FLOAT_EQ(small->getContentSize().height, icon.height);
-    KVPearlCountItem* large = KVPearlCountItem::createLarge();
-    EXPECT_EQ(static_cast<KVLabelWithShadow*>(large->getChildByTag(KVPearlCountItem::kLabelTag))->getColor(),
-              (ccColor3B{255, 162, 0}));
+    EXPECT_FLOAT_EQ(counter->getContentSize().width, label->getContentSize().width + 10 + icon.width / 2);
+    EXPECT_FLOAT_EQ(counter->getContentSize().height, icon.height);
 }
 
 TEST_F(PearlCounterTest, AGainIsCountedUpInAboutASecondAndALossShowsAtOnce) {
     setPearls(100);
-    KVPearlCountItem* counter = KVPearlCountItem::createSmall();
+    KVPearlCountItem* counter = KVPearlCountItem::createLarge();
     base->addChild(counter);
     // 300 more pearls: log(300) / log(300) = one second, steps in proportion to the frame time.
     setPearls(400);

@@ -7,20 +7,38 @@
 
 #include "MenuFixture.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCString.h"
 #include "engine/base/CCUserDefaults.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVDataAccess.h"
+#include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/screens/KVTroopsScreenView.h"
 
 using namespace kvengine;
 
 namespace {
+
+bool holds(const CCRect& outer, const CCRect& inner) {
+    const float slack = 0.01f;
+    return rectGetMinX(inner) >= rectGetMinX(outer) - slack &&
+           rectGetMaxX(inner) <= rectGetMaxX(outer) + slack &&
+           rectGetMinY(inner) >= rectGetMinY(outer) - slack &&
+           rectGetMaxY(inner) <= rectGetMaxY(outer) + slack;
+}
+float midX(const CCRect& box) {
+    return box.origin.x + box.size.width / 2;
+}
+float midY(const CCRect& box) {
+    return box.origin.y + box.size.height / 2;
+}
 
 class SquadPopUpTest : public menutest::WideMenuFixture {
 protected:
@@ -35,7 +53,13 @@ protected:
     void tearDownWithGL() override {
         if (recorder != nullptr) recorder->release();
         recorder = nullptr;
+        useWidth(kWidth);
         WideMenuFixture::tearDownWithGL();
+    }
+    /// The window `width` points wide (800: the narrow design, 960: the wide one).
+    void useWidth(float width) {
+        director->setWinSizeInPoints(CCSize(width, kHeight));
+        CCDirector::wideScreen = width > 900 ? 1 : 0;
     }
     /// A team of three (steev 1 with the straw hat, vahine 2, kiwa 3) on the troops screen, with
     /// `selected` as the menu manager's selected creature, and the squad pop-up over it.
@@ -129,6 +153,60 @@ TEST_F(SquadPopUpTest, TheTeamStandsOnTheFrameInNameOrderWithTheirHelmets) {
     screenshot("squad_popup_over_troops.png");
 }
 
+// The pop-up covers the troops screen's team panel whole, its title tab included, at both window
+// widths, and is a designed panel of its own: its question in its upper part, fitted to the frame
+// in every language, and each member's name under the member, the names apart.
+TEST_F(SquadPopUpTest, ThePopUpCoversTheTeamPanelAndAsksItsQuestionAboveTheNamedMembers) {
+    resetLanguageAtEnd = true;
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int language = 0; language < 5; ++language) {
+            SCOPED_TRACE(std::to_string(language) + " at " + std::to_string(static_cast<int>(width)));
+            KVGameSetup::getInstance()->setLanguage(language);
+            KVPopUpSquadScreenView* view = openOverTroops("clint");
+            ASSERT_NE(view, nullptr);
+            auto* troops = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+            ASSERT_NE(troops, nullptr);
+            CCNode* frameSprite = view->getChildByTag(KVPopUpItem::kFrameTag);
+            ASSERT_NE(frameSprite, nullptr);
+            const CCRect frameBox = menutest::windowBox(frameSprite);
+            for (int tag : {KVTroopsScreenView::kPanelTag, KVTroopsScreenView::kTitleTag}) {
+                CCNode* part = troops->getChildByTag(tag);
+                ASSERT_NE(part, nullptr) << tag;
+                const CCRect box = menutest::windowBox(part);
+                EXPECT_TRUE(holds(frameBox, box)) << "the panel's part " << tag << " stands out";
+            }
+            auto* title =
+                dynamic_cast<CCLabelTTF*>(frameSprite->getChildByTag(KVPopUpSquadScreenView::kTitleTag));
+            ASSERT_NE(title, nullptr) << "the pop-up has its title";
+            CCString* question = getLocalizedString("Pop Up Squad Title");
+            ASSERT_NE(question, nullptr);
+            ASSERT_NE(title->getWideString(), nullptr);
+            EXPECT_EQ(std::u16string(title->getWideString()), std::u16string(question->makeWideString()));
+            const CCRect titleBox = menutest::windowBox(title);
+            EXPECT_TRUE(holds(frameBox, titleBox));
+            EXPECT_GT(rectGetMinY(titleBox), midY(frameBox)) << "in the frame's upper half";
+            float previousRight = rectGetMinX(frameBox);
+            for (int k = 0; k < 3; ++k) {
+                CCNode* figure = frameSprite->getChildByTag(KVPopUpSquadScreenView::kFigureTag + k);
+                CCNode* name = frameSprite->getChildByTag(KVPopUpSquadScreenView::kNameTag + k);
+                ASSERT_NE(figure, nullptr) << k;
+                ASSERT_NE(name, nullptr) << k;
+                const CCRect nameBox = menutest::windowBox(name);
+                EXPECT_TRUE(holds(frameBox, nameBox)) << k;
+                EXPECT_LT(rectGetMaxY(nameBox), rectGetMaxY(titleBox) - titleBox.size.height) << k;
+                EXPECT_NEAR(midX(nameBox), midX(menutest::windowBox(figure)), 0.5f) << k;
+                EXPECT_LT(rectGetMaxY(nameBox), figure->convertToWorldSpace(CCPointZero).y + 26.0f + 0.5f)
+                    << "under the member's feet " << k;
+                EXPECT_GT(rectGetMinX(nameBox), previousRight) << "apart from the name before " << k;
+                previousRight = rectGetMaxX(nameBox);
+            }
+            menu->changeState(KVMenuManager::kCloseOverlayState);
+            frame();
+        }
+    }
+}
+
 TEST_F(SquadPopUpTest, ATapOnAMemberPutsTheSelectedCreatureInItsPlace) {
     KVPopUpSquadScreenView* view = openOverTroops("clint");
     ASSERT_NE(view, nullptr);
@@ -152,10 +230,17 @@ TEST_F(SquadPopUpTest, TapsOffTheMembersChangeNothingAndKeepThePopUp) {
     KVPopUpSquadScreenView* view = openOverTroops("clint");
     ASSERT_NE(view, nullptr);
     const std::map<std::string, int> before = team();
+    // Just above the second member's picture: the members are taken where they are drawn (the tap
+    // area once stood a third of a figure above them).
+    CCNode* figure =
+        view->getChildByTag(KVPopUpItem::kFrameTag)->getChildByTag(KVPopUpSquadScreenView::kFigureTag + 1);
+    ASSERT_NE(figure, nullptr);
+    const CCSize drawn = figure->getContentSize();
     const CCPoint points[] = {
         onFrame(view, 0.8f, 0.5f),  // where a fourth member would stand
         onFrame(view, 0.3f, 0.95f), // on the frame, between and above the members
         CCPoint(5, 5),              // outside the frame, over the troops screen
+        figure->convertToWorldSpace(CCPoint(drawn.width / 2, drawn.height + 10)),
     };
     for (const CCPoint& point : points) {
         tap(point.x, point.y);

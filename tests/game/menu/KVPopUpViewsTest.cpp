@@ -238,7 +238,7 @@ TEST_F(PopUpViewsTest, TrainingRaisesTheLevelOnlyWhenThePearlsPayForIt) {
         menu->setSelectedKelvoName(kvdata::newString(c.creature));
         // The screen under the pop-up with its pearl counter.
         CCLayer* screen = CCLayer::create();
-        KVPearlCountItem* counter = KVPearlCountItem::createSmall();
+        KVPearlCountItem* counter = KVPearlCountItem::createLarge();
         ASSERT_NE(counter, nullptr);
         screen->addChildAtZWithTag(counter, 1, KVPopUpLevelUpScreenView::kPearlCounterTag);
         base->addChildAtZWithTag(screen, 0, KVPopUpLevelUpScreenView::kScreenTag);

@@ -4,13 +4,17 @@
 #include "MenuFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCProtocols.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/data/KVDataAccess.h"
@@ -23,6 +27,8 @@
 #include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
+#include "game/screens/KVAboutInteractivePictureItem.h"
+#include "game/screens/KVAboutScreenView.h"
 #include "game/screens/KVHuddleScreenView.h"
 #include "game/screens/KVInteractivePictureItem.h"
 #include "game/screens/KVOptionsScreenView.h"
@@ -49,6 +55,48 @@ void collect(CCNode* root, const char* className, std::vector<CCNode*>& found) {
 
 const int kLanguageCount = 5;
 
+// The box on the window a node's drawing covers: its visible descendants that have a size.
+bool addDrawn(CCNode* node, CCRect& box, bool found) {
+    CCArray* children = node->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (!child->isVisible()) continue;
+        if (child->getContentSize().width > 0 && child->getContentSize().height > 0) {
+            const CCRect own = windowBox(child);
+            if (!found) {
+                box = own;
+            } else {
+                const float left = std::min(rectGetMinX(box), rectGetMinX(own));
+                const float bottom = std::min(rectGetMinY(box), rectGetMinY(own));
+                box = CCRect(left, bottom, std::max(rectGetMaxX(box), rectGetMaxX(own)) - left,
+                             std::max(rectGetMaxY(box), rectGetMaxY(own)) - bottom);
+            }
+            found = true;
+        }
+        found = addDrawn(child, box, found);
+    }
+    return found;
+}
+CCRect drawnBox(CCNode* node) {
+    CCRect box;
+    addDrawn(node, box, false);
+    return box;
+}
+
+// One counter look for every screen that shows the pearls: the label's font, size and colour of
+// the counter the screens are given.
+void expectTheFamilysCounterLook(CCNode* counter) {
+    KVPearlCountItem* family = KVPearlCountItem::createLarge();
+    auto* expected = dynamic_cast<CCLabelTTF*>(family->getChildByTag(KVPearlCountItem::kLabelTag));
+    auto* label = dynamic_cast<CCLabelTTF*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontName(), expected->getFontName());
+    EXPECT_FLOAT_EQ(label->getFontSize(), expected->getFontSize());
+    EXPECT_EQ(label->getColor(), expected->getColor());
+    EXPECT_FLOAT_EQ(counter->getScaleX(), 1.0f);
+}
+
 class ScreenGridTest : public menutest::MenuFixture {
 protected:
     void useWidth(float width) {
@@ -63,6 +111,9 @@ protected:
     void open(int state) {
         KVMenuManager::getInstance()->changeState(state);
         run(0.6f);
+    }
+    static void pressKey(const char* name) {
+        CCNotificationCenter::getInstance()->postNotification(ccEventKeyPress(), kvdata::newString(name));
     }
     void openSoloMap() {
         KVGameSetup::getInstance()->solo = true;
@@ -109,6 +160,7 @@ TEST_F(ScreenGridTest, TheBackButtonAndThePearlCounterStandInTheirCornersOnEvery
             std::vector<CCNode*> counters;
             collect(director->getRunningScene(), "KVPearlCountItem", counters);
             for (CCNode* counter : counters) {
+                expectTheFamilysCounterLook(counter);
                 const CCRect box = windowBox(counter);
                 EXPECT_NEAR(rectGetMaxX(box), width - 20.0f, 0.01f) << "the counter's right edge";
                 EXPECT_NEAR(box.origin.y + box.size.height / 2, back.origin.y + back.size.height / 2, 0.01f)
@@ -156,6 +208,7 @@ TEST_F(ScreenGridTest, TheWorldMapsStarCaptionsShareOneSizeThatFitsInEveryLangua
             ASSERT_NE(zone, nullptr);
             const float room = zone->getContentSize().width / 4;
             std::vector<float> scales;
+            float previousRight = -1.0f;
             for (int tag :
                  {KVInteractivePictureItem::kSecretCaptionTag, KVInteractivePictureItem::kSurvivalCaptionTag,
                   KVInteractivePictureItem::kSpeedCaptionTag}) {
@@ -163,6 +216,13 @@ TEST_F(ScreenGridTest, TheWorldMapsStarCaptionsShareOneSizeThatFitsInEveryLangua
                 ASSERT_NE(caption, nullptr);
                 EXPECT_LE(caption->getContentSize().width * caption->getScaleX(), room) << tag;
                 scales.push_back(caption->getScaleX());
+                // Two neighbours apart by more than a word's space ("Supervivencia" and
+                // "Velocidad (6)" nearly touched).
+                const CCRect box = windowBox(caption);
+                if (previousRight >= 0.0f) {
+                    EXPECT_GE(rectGetMinX(box) - previousRight, 12.0f) << tag;
+                }
+                previousRight = rectGetMaxX(box);
             }
             EXPECT_FLOAT_EQ(scales[0], scales[1]) << "secret and survival";
             EXPECT_FLOAT_EQ(scales[1], scales[2]) << "survival and speed";
@@ -216,6 +276,7 @@ TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
                 EXPECT_LE(rectGetMaxX(box), width - 20.0f) << panelTag;
             }
             const CCRect panel = windowBox(view->getChildByTag(KVOptionsScreenView::kUpperPanelTag));
+            const CCRect counter = windowBox(view->getChildByTag(KVOptionsScreenView::kLowerPanelTag));
             std::vector<float> tabScales;
             for (int tab : {KVOptionsScreenView::kHelpTabTag, KVOptionsScreenView::kLanguageTabTag,
                             KVOptionsScreenView::kSoundTabTag}) {
@@ -250,8 +311,15 @@ TEST_F(ScreenGridTest, TheOptionsPanelHoldsEachTabInsideTheWindow) {
                     EXPECT_GE(rectGetMinX(box), 0.0f);
                     EXPECT_LE(rectGetMaxX(box), width) << "whole in the window";
                     // What is not the community panel (and its buttons, right of the panel) stands
-                    // in the panel.
-                    if (rectGetMinX(box) >= rectGetMaxX(panel)) continue;
+                    // in the panel. The community panel keeps the screens' margin from the panel's
+                    // rim and from the window's edge (it stood 9 points from each on the narrow one).
+                    if (rectGetMinX(box) >= rectGetMaxX(panel)) {
+                        if (!piece->isKindOf("CCMenu")) {
+                            EXPECT_GE(rectGetMinX(box) - rectGetMaxX(counter), 20.0f - 0.5f) << "off the rim";
+                            EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.5f) << "off the window's edge";
+                        }
+                        continue;
+                    }
                     EXPECT_GE(rectGetMinY(box), rectGetMinY(panel));
                     EXPECT_LE(rectGetMaxY(box), rectGetMaxY(panel));
                     EXPECT_GE(rectGetMinX(box), rectGetMinX(panel));
@@ -298,8 +366,10 @@ TEST_F(ScreenGridTest, TheCreatureCardsShownStandInsideTheWindowsMargins) {
 
 // The row of creature cards starts at the left margin and fills the width: the card a player is on
 // stands first, the cards after it follow up to the right margin, on opening and after each arrow
-// step.
-TEST_F(ScreenGridTest, TheCreatureCardRowStartsAtTheLeftMarginAndFillsTheWidth) {
+// step. The right arrow is offered only while a card lies beyond the window, and the row steps no
+// further than to show its last card: a press then changes nothing. A row that fits whole stands
+// centred, without arrows.
+TEST_F(ScreenGridTest, TheCardRowStepsOnlyWhileACardLiesBeyondTheWindow) {
     for (float width : {800.0f, 960.0f}) {
         useWidth(width);
         open(KVMenuManager::kTroopsState);
@@ -307,31 +377,164 @@ TEST_F(ScreenGridTest, TheCreatureCardRowStartsAtTheLeftMarginAndFillsTheWidth) 
         ASSERT_NE(view, nullptr);
         KVScrollScalableItem* cards = view->getCardCarousel();
         ASSERT_NE(cards, nullptr);
-        ASSERT_GT(cards->getCount(), 10) << "more cards than the narrow window holds";
-        for (int step = 0; step < 2; ++step) {
-            SCOPED_TRACE("step " + std::to_string(step) + " at " + std::to_string(static_cast<int>(width)));
-            EXPECT_EQ(cards->getCurrentIndex(), step);
+        const int count = cards->getCount();
+        ASSERT_GT(count, 10) << "more cards than the narrow window holds";
+        auto shownBoxes = [&] {
+            std::vector<CCRect> boxes;
+            for (int p = 0; p < count; ++p) {
+                CCNode* card = cards->getMenu()->getChildByTag(p);
+                if (card != nullptr && card->isVisible()) boxes.push_back(windowBox(card));
+            }
+            return boxes;
+        };
+        const int shownAtStart = static_cast<int>(shownBoxes().size());
+        const bool allFit = shownAtStart == count;
+        EXPECT_FALSE(view->getPreviousArrowMenu()->isVisible());
+        EXPECT_EQ(view->getNextArrowMenu()->isVisible(), !allFit)
+            << shownAtStart << " of " << count << " cards shown at " << width;
+        int steps = 0;
+        for (;; ++steps) {
+            SCOPED_TRACE("step " + std::to_string(steps) + " at " + std::to_string(static_cast<int>(width)));
+            EXPECT_EQ(cards->getCurrentIndex(), steps);
+            const std::vector<CCRect> shown = shownBoxes();
+            ASSERT_FALSE(shown.empty());
             float leftmost = width;
             float rightmost = 0.0f;
-            for (int p = 0; p < cards->getCount(); ++p) {
-                CCNode* card = cards->getMenu()->getChildByTag(p);
-                if (card == nullptr || !card->isVisible()) continue;
-                const CCRect box = windowBox(card);
+            for (const CCRect& box : shown) {
                 leftmost = std::min(leftmost, rectGetMinX(box));
                 rightmost = std::max(rightmost, rectGetMaxX(box));
-                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f) << p;
+                EXPECT_LE(rectGetMaxX(box), width - 20.0f + 0.01f);
             }
-            const CCRect current = windowBox(cards->getMenu()->getChildByTag(step));
-            EXPECT_NEAR(rectGetMinX(current), 20.0f, 0.01f) << "the current card first, at the margin";
-            EXPECT_NEAR(leftmost, 20.0f, 0.01f) << "no card before it";
-            // Up to the last card, or as far as there is room for one more.
-            CCNode* last = cards->getMenu()->getChildByTag(cards->getCount() - 1);
-            if (last == nullptr || !last->isVisible())
+            const CCRect current = windowBox(cards->getMenu()->getChildByTag(steps));
+            EXPECT_NEAR(rectGetMinX(current), leftmost, 0.01f) << "no card before the current one";
+            if (allFit) {
+                EXPECT_NEAR(leftmost, width - rightmost, 0.5f) << "the whole row centred";
+            } else {
+                EXPECT_NEAR(leftmost, 20.0f, 0.01f) << "the current card first, at the margin";
+                // Up to the last card, or as far as there is room for one more.
                 EXPECT_GT(rightmost, width - 20.0f - cards->getPitch()) << "room left for another card";
-            else
-                EXPECT_NEAR(rightmost, rectGetMaxX(windowBox(last)), 0.01f);
-            view->nextPage(nullptr);
+            }
+            // The name under the row names the current card's creature.
+            CCString* key = cards->keyAtPosition(steps);
+            ASSERT_NE(key, nullptr);
+            CCNode* label = view->getChildByTag(KVTroopsScreenView::kNameTag);
+            CCLabelProtocol* name = label != nullptr ? label->asLabelProtocol() : nullptr;
+            ASSERT_NE(name, nullptr);
+            if (key->text != "...") {
+                EXPECT_EQ(std::string(name->getString()), KVTroopsScreenView::kelvoTitle(key->text));
+            }
+            if (!view->getNextArrowMenu()->isVisible()) break;
+            ASSERT_LT(steps, count) << "the arrow never goes";
+            if (steps == 0) {
+                // By the key; a second press while the row still glides is not taken.
+                pressKey("TOUCH_RIGHT");
+                pressKey("TOUCH_RIGHT");
+                EXPECT_EQ(view->getPageIndex(), 1);
+            } else {
+                view->nextPage(nullptr);
+            }
             run(0.5f);
+            EXPECT_TRUE(view->getPreviousArrowMenu()->isVisible());
+        }
+        EXPECT_EQ(steps, count - shownAtStart) << "a step for each card beyond the window";
+        CCNode* last = cards->getMenu()->getChildByTag(count - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_TRUE(last->isVisible()) << "the last card in view";
+        // A press past the end, by the arrow or the key, leaves the row where it is.
+        const CCRect lastBox = windowBox(last);
+        view->nextPage(nullptr);
+        pressKey("TOUCH_RIGHT");
+        run(0.5f);
+        EXPECT_EQ(cards->getCurrentIndex(), steps);
+        EXPECT_EQ(view->getPageIndex(), steps);
+        EXPECT_FLOAT_EQ(rectGetMinX(windowBox(last)), rectGetMinX(lastBox));
+        // And back to the start by the left key.
+        for (int back = steps; back > 0; --back) {
+            pressKey("TOUCH_LEFT");
+            run(0.5f);
+        }
+        EXPECT_EQ(cards->getCurrentIndex(), 0);
+        EXPECT_FALSE(view->getPreviousArrowMenu()->isVisible());
+        EXPECT_EQ(view->getNextArrowMenu()->isVisible(), !allFit);
+    }
+}
+
+// The play-mode and multiplayer set-up screens at both window widths: the tiki backdrop centred on
+// the window and covering it (on the narrow window it showed its left part, the right post and the
+// sun cut off), and the story card and the multiplayer picture apart, a gap between them.
+TEST_F(ScreenGridTest, TheTikiBackdropCoversTheWindowCentredAndThePlayCardsStandApart) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int state : {KVMenuManager::kPlayModeState, KVMenuManager::kHuddleState}) {
+            SCOPED_TRACE("state " + std::to_string(state) + " at " + std::to_string(static_cast<int>(width)));
+            open(state);
+            CCNode* view = state == KVMenuManager::kPlayModeState ? runningChild("KVPlayScreenView")
+                                                                  : runningChild("KVHuddleScreenView");
+            ASSERT_NE(view, nullptr);
+            CCNode* backdrop = view->getChildByTag(KVPlayScreenView::kBackgroundTag);
+            ASSERT_NE(backdrop, nullptr);
+            const CCRect box = windowBox(backdrop);
+            EXPECT_LE(rectGetMinX(box), 0.01f);
+            EXPECT_GE(rectGetMaxX(box), width - 0.01f);
+            EXPECT_LE(rectGetMinY(box), 0.01f);
+            EXPECT_GE(rectGetMaxY(box), 600.0f - 0.01f);
+            EXPECT_NEAR(box.origin.x + box.size.width / 2, width / 2, 0.5f) << "centred on the window";
+            if (state != KVMenuManager::kPlayModeState) continue;
+            // The story card is the only item of its menu.
+            CCNode* storyMenu = view->getChildByTag(KVPlayScreenView::kStoryCardTag);
+            ASSERT_NE(storyMenu, nullptr);
+            ASSERT_EQ(storyMenu->getChildren()->count(), 1u);
+            const CCRect story = windowBox(static_cast<CCNode*>(storyMenu->getChildren()->objectAtIndex(0)));
+            const CCRect huddle = windowBox(view->getChildByTag(KVPlayScreenView::kMultiplayerTag));
+            EXPECT_GE(rectGetMinX(huddle) - rectGetMaxX(story), 16.0f) << "the cards apart";
+            EXPECT_NEAR(rectGetMinX(story), width - rectGetMaxX(huddle), 0.5f) << "the pair centred";
+        }
+    }
+}
+
+// The about screen's and the world map's rows of bubbles, at both window widths: on opening and
+// after each step the current bubble's picture stands on the window's middle, and no bubble shown
+// is cut by the window's edge (the about row opened from the middle and ran off the right edge).
+TEST_F(ScreenGridTest, TheBubbleRowsCentreTheirCurrentBubbleAndShowNoneCut) {
+    for (float width : {800.0f, 960.0f}) {
+        useWidth(width);
+        for (int state : {KVMenuManager::kAboutState, KVMenuManager::kWorldMapState}) {
+            if (state == KVMenuManager::kWorldMapState)
+                openSoloMap();
+            else
+                open(state);
+            KVScrollScalableItem* bubbles = nullptr;
+            std::function<void()> next;
+            if (auto* about = runningView<KVAboutScreenView>("KVAboutScreenView")) {
+                ASSERT_NE(about->getStaffDisplay(), nullptr);
+                bubbles = about->getStaffDisplay()->getCarousel();
+                next = [about] { about->showNextMember(nullptr); };
+            } else if (auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView")) {
+                ASSERT_NE(map->getStarPanel(), nullptr);
+                bubbles = map->getStarPanel()->getCarousel();
+                next = [map] { map->nextMission(nullptr); };
+            }
+            ASSERT_NE(bubbles, nullptr) << state;
+            for (int step = 0; step < 3; ++step) {
+                SCOPED_TRACE("state " + std::to_string(state) + ", step " + std::to_string(step) + " at " +
+                             std::to_string(static_cast<int>(width)));
+                CCNode* current = bubbles->entryAt(bubbles->getCurrentIndex());
+                ASSERT_NE(current, nullptr);
+                const CCRect middle = drawnBox(current);
+                EXPECT_NEAR(middle.origin.x + middle.size.width / 2, width / 2, 0.5f) << "on the middle";
+                int shown = 0;
+                for (int p = 0; p < bubbles->getCount(); ++p) {
+                    CCNode* bubble = bubbles->entryAt(p);
+                    if (bubble == nullptr || !bubble->isVisible()) continue;
+                    ++shown;
+                    const CCRect box = drawnBox(bubble);
+                    EXPECT_GE(rectGetMinX(box), 0.0f) << "bubble " << p << " cut";
+                    EXPECT_LE(rectGetMaxX(box), width) << "bubble " << p << " cut";
+                }
+                EXPECT_GE(shown, 2) << "the current bubble and a neighbour";
+                next();
+                run(0.6f);
+            }
         }
     }
 }

@@ -718,39 +718,23 @@ TEST_F(TroopsTest, TheScreenShowsItsPartsNamesTheCurrentCardAndPagesWithArrowsAn
     EXPECT_EQ(cards->getCount(), creatures) << "every creature of the game data has a card";
     auto name = [view] { return std::string(static_cast<CCLabelTTF*>(view->getChildByTag(7))->getString()); };
     EXPECT_EQ(name(), "Steev");
-    EXPECT_EQ(view->getLastPageIndex(), creatures - 1);
+    // The wide window holds every card: no arrow is offered, and the keys leave the row alone (the
+    // arrows' steps on the narrow window: ScreenGridTest).
+    EXPECT_EQ(view->getLastPageIndex(), 0);
     EXPECT_FALSE(view->getPreviousArrowMenu()->isVisible());
-    EXPECT_TRUE(view->getNextArrowMenu()->isVisible());
+    EXPECT_FALSE(view->getNextArrowMenu()->isVisible());
     auto key = [](const char* which) {
         CCNotificationCenter::getInstance()->postNotification(ccEventKeyPress(), kvdata::newString(which));
     };
     key("TOUCH_RIGHT");
-    EXPECT_EQ(view->getPageIndex(), 1);
-    key("TOUCH_RIGHT"); // the row is still moving: ignored
-    EXPECT_EQ(view->getPageIndex(), 1);
     run(0.5f);
-    EXPECT_EQ(cards->getCurrentIndex(), 1);
-    EXPECT_EQ(name(), "Vahine");
-    EXPECT_TRUE(view->getPreviousArrowMenu()->isVisible());
-    for (int i = 0; i < 5; ++i) {
-        view->nextPage(nullptr);
-        run(0.5f);
-    }
-    EXPECT_EQ(view->getPageIndex(), 6);
-    EXPECT_EQ(name(), "...") << "a locked creature's card";
-    key("TOUCH_LEFT");
-    run(0.5f);
-    EXPECT_EQ(name(), "...");
-    key("TOUCH_LEFT");
-    run(0.5f);
-    EXPECT_EQ(name(), "Sammo");
-    while (view->getPageIndex() < creatures - 1) {
-        const int page = view->getPageIndex();
-        view->nextPage(nullptr);
-        run(0.5f);
-        ASSERT_EQ(view->getPageIndex(), page + 1);
-    }
-    EXPECT_FALSE(view->getNextArrowMenu()->isVisible());
+    EXPECT_EQ(view->getPageIndex(), 0);
+    EXPECT_EQ(cards->getCurrentIndex(), 0);
+    EXPECT_EQ(name(), "Steev");
+    // A locked creature's card names nobody.
+    CCString* locked = cards->keyAtPosition(6);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->text, "...");
     EXPECT_EQ(KVTroopsScreenView::titleCaseWords("kiwa the bold"), "kiwa The Bold");
     EXPECT_EQ(KVTroopsScreenView::titleCaseWords("Kiwa the  Bold "), "Kiwa The  Bold ");
 }

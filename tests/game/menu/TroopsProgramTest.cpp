@@ -25,8 +25,8 @@ constexpr int kTroopsFrame = 381;
 // The team row in window pixels from the top left: slot k's figure at (348 + 90 k, 290) on the
 // wide window and (284 + 90 k, 258) on the narrow one; the class icons 57 pixels above.
 constexpr int kSlotPitch = 90;
-// Clint's card, the fourth of the carousel at 960 x 600.
-constexpr int kClintCardX = 275;
+// Clint's card, the fourth of the carousel at 960 x 600, where the whole row stands centred.
+constexpr int kClintCardX = 332;
 constexpr int kCardY = 462;
 
 struct Size {

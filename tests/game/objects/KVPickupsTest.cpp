@@ -6,8 +6,10 @@
 #include "tests/game/data/GameDataFixture.h"
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/app/KVGlobalNames.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/objects/KVHiddenStar.h"
@@ -502,6 +504,11 @@ TEST_F(PickupsTest, TheStarShowsItselfToHumanPlayersPawnsNearby) {
     makePawn("kelvo", 11.5f, 5.0f);
     view->update(pawntest::kFrame);
     EXPECT_EQ(sprite->getOpacity(), 255);
+    // The mission decided: the star shows no more, the pawn beside it or not (its shape stood under
+    // the victory screen's pearl counter).
+    kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_GAME_WINNER);
+    view->update(pawntest::kFrame);
+    EXPECT_EQ(sprite->getOpacity(), 0);
 }
 
 TEST_F(PickupsTest, TheDetectionSoundPlaysEveryThreeSecondsInTheCurrentPawnsTurnWithinSixMetres) {

@@ -234,6 +234,7 @@ TEST_F(FailScreenTest, PlayedThroughItPaysOnceRevealsInTimeShowsTheMessageAndRes
     auto* counter = dynamic_cast<KVPearlCountItem*>(screen->getChildByTag(Screen::kPearlCounterTag));
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->getShownAmount(), pearlsBefore + 60);
+    expectTheMenusPearlCounter(counter);
     // In the window's top-right corner as on the other screens, clear of every button: under Shop
     // it read as the Shop's price.
     const CCRect pearls = windowRect(counter);

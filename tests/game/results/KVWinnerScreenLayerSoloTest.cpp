@@ -112,6 +112,15 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
     EXPECT_EQ(stars.count("EVENT_VICTORY_STAR_NOT_OBTAINED"), 0);
     EXPECT_EQ(screen->getLoot(), 0);
     EXPECT_EQ(KVPlayerParameters::getInstance()->getPearlAmount(), pearlsBefore + 1580);
+    expectTheMenusPearlCounter(screen->getChildByTag(Screen::kPearlCounterTag));
+    // Each row's reward in its description's font: one weight in the bubble.
+    for (int row = 0; row < Screen::kRows; ++row) {
+        auto* description = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kDescriptionTag + row));
+        auto* reward = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kRewardTag + row));
+        ASSERT_NE(description, nullptr) << row;
+        ASSERT_NE(reward, nullptr) << row;
+        EXPECT_EQ(reward->getFontName(), description->getFontName()) << row;
+    }
 
     // The pop-ups: the coral crown now in the shop, then the mission's message; the overlay is
     // away meanwhile, so a tap reaches the pop-up only.

@@ -11,13 +11,16 @@
 #include "engine/base/CCRandom.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/camera/KVCamera.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/environment/KVEnvLayerManager.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPopUpItemScreenView.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawnManager.h"
 #include "game/powerups/KVConsumableManager.h"
@@ -127,6 +130,27 @@ int ResultsFixture::confirmPopUp() {
     view->onValidate(nullptr);
     frame();
     return kind;
+}
+
+void ResultsFixture::expectTheMenusPearlCounter(CCNode* counter) {
+    ASSERT_NE(counter, nullptr);
+    KVPearlCountItem* menus = KVPearlCountItem::createLarge();
+    KVScreenGrid::placePearlCounter(menus);
+    auto* expected = dynamic_cast<CCLabelTTF*>(menus->getChildByTag(KVPearlCountItem::kLabelTag));
+    auto* label = dynamic_cast<CCLabelTTF*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontName(), expected->getFontName());
+    EXPECT_FLOAT_EQ(label->getFontSize(), expected->getFontSize());
+    EXPECT_EQ(label->getColor(), expected->getColor());
+    EXPECT_FLOAT_EQ(counter->getScale(), menus->getScale());
+    EXPECT_FLOAT_EQ(counter->getAnchorPoint().x, menus->getAnchorPoint().x);
+    EXPECT_FLOAT_EQ(counter->getAnchorPoint().y, menus->getAnchorPoint().y);
+    const CCPoint at = counter->getParent() != nullptr
+                           ? counter->getParent()->convertToWorldSpace(counter->getPosition())
+                           : counter->getPosition();
+    EXPECT_NEAR(at.x, menus->getPosition().x, 0.01f);
+    EXPECT_NEAR(at.y, menus->getPosition().y, 0.01f);
 }
 
 bool ResultsFixture::logged(const std::string& part) const {

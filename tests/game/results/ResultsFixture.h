@@ -31,6 +31,9 @@ protected:
     static void forgetSavedProfile();
     /// Lines logged since the test began that hold `part`.
     bool logged(const std::string& part) const;
+    /// A result screen's pearl counter is the menu screens' one: their counter's look (font, size,
+    /// colour), at the place the screens' grid gives it.
+    static void expectTheMenusPearlCounter(kvengine::CCNode* counter);
 
     std::vector<std::string> logLines;
 };

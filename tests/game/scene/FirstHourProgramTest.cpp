@@ -179,7 +179,7 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     constexpr int kBuyX = 361, kBuyY = 480;
     constexpr int kHintArrowX = 652, kHintArrowY = 521; // the hint moved below the pop-up's OK
     constexpr int kOkX = 480, kOkY = 395;
-    constexpr int kClintCardX = 275, kCardY = 462;
+    constexpr int kClintCardX = 332, kCardY = 462;
     constexpr int kSlotY = 290, kVahineSlotX = 438, kLastSlotX = 618;
     auto drag = [](const std::string& notification, int count, int frames, int fromX, int fromY, int toX,
                    int toY) {
