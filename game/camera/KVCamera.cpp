@@ -363,6 +363,27 @@ CCPoint KVCamera::outsideArea(const CCPoint& delta) {
                    beyond(q.y, window.height / (2.0f * scale), level.height - window.height / scale));
 }
 
+CCPoint KVCamera::shiftWithinMap(const CCPoint& shift) {
+    if (m_layer == nullptr) return CCPoint(0.0f, 0.0f);
+    const float scale = m_layer->getScale();
+    if (scale <= 0.0f) return CCPoint(0.0f, 0.0f);
+    // The view centre moving by `shift` (layer points) is the layer moving by -shift x scale
+    // (window points).
+    const CCPoint before = outsideArea(CCPoint(0.0f, 0.0f));
+    const CCPoint after = outsideArea(CCPoint(-shift.x * scale, -shift.y * scale));
+    // On each axis, the part of the step that takes the view further out than it is is dropped:
+    // from inside, it stops on the edge; from outside, it stays as far out as it was (or, having
+    // crossed to the other side, stops on that edge).
+    auto within = [](float step, float was, float will) {
+        if (std::fabs(will) <= std::fabs(was)) return step;
+        const float kept = (was > 0.0f) == (will > 0.0f) ? was : 0.0f;
+        const float limited = step - (will - kept);
+        // Never backwards: a step that can only go the other way is no step.
+        return (limited > 0.0f) == (step > 0.0f) ? limited : 0.0f;
+    };
+    return CCPoint(within(shift.x, before.x, after.x), within(shift.y, before.y, after.y));
+}
+
 void KVCamera::moveLayerBy(const CCPoint& delta) {
     const CCPoint position = m_layer->getPosition();
     m_layer->setPosition(CCPoint(position.x + delta.x, position.y + delta.y));
@@ -451,11 +472,24 @@ bool KVCamera::isPlayable() {
     const CCPoint p = actorPoint(pawn);
     const CCPoint c = viewCentre();
     // A pawn closer than the margin to the map's own edge can never be brought that far inside
-    // the screen (the view stops at the map), so on that axis being on screen is enough.
+    // the screen (the view stops at the map), so on that axis being on screen is enough. So it is
+    // for a pawn beyond the view's reach: the view stands as near it as the map lets it go.
     const bool nearEdgeX = p.x < m_mapLimits.xMin || p.x > m_mapLimits.xMax;
     const bool nearEdgeY = p.y < m_mapLimits.yMin || p.y > m_mapLimits.yMax;
-    return std::fabs(p.x - c.x) <= (nearEdgeX ? hw : hw - kEdgeMargin) + 0.01f &&
-           std::fabs(p.y - c.y) <= (nearEdgeY ? hh : hh - kEdgeMargin) + 0.01f;
+    const float scale = m_layer->getScale();
+    auto atReach = [this, scale](const CCPoint& towards) {
+        // Less than a hundredth of a window point left: what the map's rounding allows.
+        const CCPoint room = shiftWithinMap(towards);
+        return std::fabs(room.x) * scale < 0.01f && std::fabs(room.y) * scale < 0.01f;
+    };
+    auto playableOn = [](float offset, float half, bool onlyOnScreen) {
+        return std::fabs(offset) <= (onlyOnScreen ? half : half - kEdgeMargin) + 0.01f;
+    };
+    const bool inX = playableOn(p.x - c.x, hw, nearEdgeX) ||
+                     (playableOn(p.x - c.x, hw, true) && atReach(CCPoint(p.x > c.x ? 1.0f : -1.0f, 0.0f)));
+    const bool inY = playableOn(p.y - c.y, hh, nearEdgeY) ||
+                     (playableOn(p.y - c.y, hh, true) && atReach(CCPoint(0.0f, p.y > c.y ? 1.0f : -1.0f)));
+    return inX && inY;
 }
 
 // ---- what the camera follows ----------------------------------------------------------------
@@ -591,14 +625,13 @@ void KVCamera::followStep(float dt) {
             const float part = std::min(1.0f, rate);
             shift = CCPoint(shift.x * part, shift.y * part);
         }
-        // Where the view cannot go one way (a map no wider than the window, say), it still goes
-        // the other.
-        if (canScroll(CCPoint(-shift.x, -shift.y))) {
-            centreOn(CCPoint(c.x + shift.x, c.y + shift.y));
-        } else if (shift.y != 0.0f && canScroll(CCPoint(0.0f, -shift.y))) {
-            centreOn(CCPoint(c.x, c.y + shift.y));
-        } else if (shift.x != 0.0f && canScroll(CCPoint(-shift.x, 0.0f))) {
-            centreOn(CCPoint(c.x + shift.x, c.y));
+        // A step that would pass the map's edge goes to the edge; where the view cannot go one
+        // way (a map no wider than the window, say), it still goes the other. Refusing the whole
+        // step left the view a few points short of the edge, the pawn in the corner beyond its
+        // margin, and the turn never started.
+        const CCPoint step = shiftWithinMap(shift);
+        if (step.x != 0.0f || step.y != 0.0f) {
+            centreOn(CCPoint(c.x + step.x, c.y + step.y));
         } else if (scale == m_maximumZoom) {
             moved = false;
         }

@@ -89,6 +89,10 @@ public:
     /// it is smaller than the window).
     kvengine::CCPoint outsideArea(const kvengine::CCPoint& delta);
     bool isViewInside() { return canScroll(kvengine::CCPoint(0.0f, 0.0f)); }
+    /// The part of a move of the view centre by `shift` (layer points) that keeps it on the map:
+    /// on an axis where the whole move would pass the edge, the move up to the edge; where the
+    /// view is already off the map, none that takes it further out.
+    kvengine::CCPoint shiftWithinMap(const kvengine::CCPoint& shift);
     /// Moves the layer by `delta`, limited to the map while the view lies inside it; outside it,
     /// never further out.
     void scrollBy(const kvengine::CCPoint& delta);

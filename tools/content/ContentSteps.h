@@ -41,11 +41,13 @@ int reefColumnHeight(int column);
 /// The missions' levels: tile maps and drawings under levels/, the level objects' sheet global_ss.
 bool buildLevels(const BuildPaths& paths);
 /// The rock tiles of a mission's own drawing (`svg`, read from `source`) over a map of `columns`
-/// x `rows` tiles of 32 points, row by row from the top: true where a reef polygon of the drawing
-/// covers the whole tile. False (and a log line) when the drawing has no closed reef polygon of
-/// absolute points, or a reef path of another form.
+/// x `rows` tiles of 32 points, row by row from the top: 1 where a reef polygon of the drawing
+/// covers the whole tile; 4 to 7 where it covers the half of the tile on one side of a diagonal,
+/// its right angle in the lower left, lower right, upper left or upper right corner; 0 elsewhere.
+/// False (and a log line) when the drawing has no closed reef polygon of absolute points, or a
+/// reef path of another form.
 bool drawnReefTiles(const std::string& svg, const std::string& source, int columns, int rows,
-                    std::vector<bool>& tiles);
+                    std::vector<int>& tiles);
 /// The wall tiles of a map's text over `columns` x `rows` tiles of 32 points, row by row from the
 /// top: 2 (spikes) where a "SpikyWall" object holds the tile's centre, 3 (kelp) where an object
 /// whose property "isStickyWall" reads non-zero does, 0 elsewhere.

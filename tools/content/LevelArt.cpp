@@ -5,7 +5,9 @@
 // A mission with its own drawing, content/levels/<mission>.svg, ships that drawing as written; its
 // reef is every closed polygon ("M x,y L x,y ... Z", absolute points) of the group labelled
 // "physics:reef" whose id starts with "reef", and the tile layer puts rock wherever such a polygon
-// covers a whole tile. The drawing must be as large as the map (tiles of 32 points). Spiky walls
+// covers a whole tile, and half a rock tile where it covers the half of a tile on one side of the
+// tile's diagonal (a slope at 45 degrees through the tile's corners). The drawing must be as large
+// as the map (tiles of 32 points). Spiky walls
 // and sticky walls have no view of their own: the map's "SpikyWall" objects put spike tiles, and
 // its collision boxes marked "isStickyWall" kelp tiles, on every tile whose centre they hold. A
 // mission without a drawing gets the default level: the reef along the bottom as static walls that follow
@@ -43,8 +45,12 @@ constexpr int kTilePoints = 32;
 constexpr int kLevelWidth = kColumns * kTilePoints;
 constexpr int kLevelHeight = kRows * kTilePoints;
 constexpr int kReefColumnPoints = 16;
-// The tile set: rock, spikes, kelp (gids 1, 2, 3).
-constexpr int kTileKinds = 3;
+// The tile set: rock, spikes, kelp (gids 1, 2, 3), then the rock's halves along a diagonal, named
+// by the corner that holds the right angle: lower left, lower right, upper left, upper right
+// (gids 4 to 7).
+constexpr int kTileKinds = 7;
+constexpr int kRockGid = 1;
+constexpr int kFirstHalfGid = 4;
 
 // Reef height in points at a point column of the level.
 int reefPoints(int reefColumn) {
@@ -64,15 +70,15 @@ bool insidePolygon(const Polygon& polygon, double x, double y) {
     return inside;
 }
 
-// The tile layer "reef" of a map of `columns` x `rows` tiles: rock where `covered(column, row)`,
-// the spike and kelp tiles of `walls` (row by row, 0 for none) over it.
-template <typename Covered>
-std::string reefLayer(int columns, int rows, const std::vector<int>& walls, Covered covered) {
+// The tile layer "reef" of a map of `columns` x `rows` tiles: the rock gid `rock(column, row)`
+// gives (0 for water), the spike and kelp tiles of `walls` (row by row, 0 for none) over it.
+template <typename Rock>
+std::string reefLayer(int columns, int rows, const std::vector<int>& walls, Rock rock) {
     Bytes gids;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int wall = walls[static_cast<size_t>(row) * columns + column];
-            const unsigned gid = wall != 0 ? static_cast<unsigned>(wall) : covered(column, row) ? 1 : 0;
+            const unsigned gid = static_cast<unsigned>(wall != 0 ? wall : rock(column, row));
             for (int shift = 0; shift < 32; shift += 8)
                 gids.push_back(static_cast<uint8_t>(gid >> shift));
         }
@@ -97,7 +103,7 @@ std::string defaultReefLayer(const std::vector<int>& walls) {
     return reefLayer(kColumns, kRows, walls, [](int column, int row) {
         const int top = (kRows - row) * kTilePoints; // of the tile, from the bottom
         const int covered = std::min(reefPoints(2 * column), reefPoints(2 * column + 1));
-        return top <= covered;
+        return top <= covered ? kRockGid : 0;
     });
 }
 
@@ -111,19 +117,55 @@ std::string attributeIn(const std::string& text, size_t from, const std::string&
     return close == std::string::npos ? "" : text.substr(start, close - start);
 }
 
-// Rock where a reef polygon holds the tile's corners and centre.
-bool coversTile(const std::vector<Polygon>& reef, int column, int row) {
-    const double x0 = column * kTilePoints, y0 = row * kTilePoints, x1 = x0 + kTilePoints,
-                 y1 = y0 + kTilePoints, inset = 0.01;
-    const std::pair<double, double> probes[] = {{x0 + inset, y0 + inset},
-                                                {x1 - inset, y0 + inset},
-                                                {x0 + inset, y1 - inset},
-                                                {x1 - inset, y1 - inset},
-                                                {(x0 + x1) / 2, (y0 + y1) / 2}};
+// Whether one reef polygon holds every probe.
+template <size_t N>
+bool holdsAll(const std::vector<Polygon>& reef, const std::pair<double, double> (&probes)[N]) {
     return std::any_of(reef.begin(), reef.end(), [&probes](const Polygon& polygon) {
         return std::all_of(std::begin(probes), std::end(probes),
                            [&polygon](const auto& p) { return insidePolygon(polygon, p.first, p.second); });
     });
+}
+
+// Whether any reef polygon holds the point.
+bool anyHolds(const std::vector<Polygon>& reef, double x, double y) {
+    return std::any_of(reef.begin(), reef.end(),
+                       [x, y](const Polygon& polygon) { return insidePolygon(polygon, x, y); });
+}
+
+// The rock gid of a tile: rock where a reef polygon holds the tile's corners and centre; a half
+// where a polygon holds the three corners of one half of the tile cut along a diagonal and the
+// middle of that half, and no polygon holds the other half's right-angled corner, the middles of
+// its two short sides or its middle (each probed a little inside); 0 otherwise.
+int rockGid(const std::vector<Polygon>& reef, int column, int row) {
+    const double x0 = column * kTilePoints, y0 = row * kTilePoints, x1 = x0 + kTilePoints,
+                 y1 = y0 + kTilePoints, inset = 0.01, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const std::pair<double, double> whole[] = {
+        {x0 + inset, y0 + inset}, {x1 - inset, y0 + inset}, {x0 + inset, y1 - inset}, {x1 - inset, y1 - inset}, {cx, cy}};
+    if (holdsAll(reef, whole)) return kRockGid;
+    // The corner holding the right angle (y counts down), in the tile set's order: lower left,
+    // lower right, upper left, upper right.
+    const std::pair<double, double> corners[] = {{x0, y1}, {x1, y1}, {x0, y0}, {x1, y0}};
+    for (int half = 0; half < 4; ++half) {
+        const double ax = corners[half].first, ay = corners[half].second;
+        // The two corners beside it; the far corner is the one opposite.
+        const double bx = x0 + x1 - ax, by = ay, dx = ax, dy = y0 + y1 - ay;
+        const double mx = (ax + bx + dx) / 3, my = (ay + by + dy) / 3;
+        auto towards = [mx, my](double x, double y) {
+            return std::pair<double, double>(x + (mx - x) * 0.01, y + (my - y) * 0.01);
+        };
+        const std::pair<double, double> probes[] = {towards(ax, ay), towards(bx, by), towards(dx, dy), {mx, my}};
+        if (!holdsAll(reef, probes)) continue;
+        const double fx = x0 + x1 - ax, fy = y0 + y1 - ay, ox = x0 + x1 - mx, oy = y0 + y1 - my;
+        auto inOther = [ox, oy](double x, double y) {
+            return std::pair<double, double>(x + (ox - x) * 0.01, y + (oy - y) * 0.01);
+        };
+        const std::pair<double, double> other[] = {
+            inOther(fx, fy), inOther((fx + bx) / 2, (fy + by) / 2), inOther((fx + dx) / 2, (fy + dy) / 2), {ox, oy}};
+        if (std::none_of(std::begin(other), std::end(other),
+                         [&reef](const auto& p) { return anyHolds(reef, p.first, p.second); }))
+            return kFirstHalfGid + half;
+    }
+    return 0;
 }
 
 // The reef polygons of a drawing: paths of the "physics:reef" group whose ids start with "reef",
@@ -184,7 +226,18 @@ Image levelTiles() {
     for (int kind = 0; kind < kTileKinds; ++kind) {
         cairo_save(cr);
         cairo_translate(cr, kind * t, 0);
-        cairo_rectangle(cr, 0, 0, t, t);
+        if (kind + 1 >= kFirstHalfGid) {
+            // A half of the rock: the triangle at its right-angled corner, the rock's colour and
+            // pores inside it, clear water beside.
+            const int half = kind + 1 - kFirstHalfGid;
+            const double ax = half % 2 == 0 ? 0 : t, ay = half < 2 ? t : 0;
+            cairo_move_to(cr, ax, ay);
+            cairo_line_to(cr, t - ax, ay);
+            cairo_line_to(cr, ax, t - ay);
+            cairo_close_path(cr);
+        } else {
+            cairo_rectangle(cr, 0, 0, t, t);
+        }
         cairo_clip(cr);
         setColour(cr, kind == 1 ? hex(0x2A1630) : hex(0x0B2A3A));
         cairo_paint(cr);
@@ -599,13 +652,13 @@ std::vector<int> wallTiles(const std::string& map, int columns, int rows) {
 }
 
 bool drawnReefTiles(const std::string& svg, const std::string& source, int columns, int rows,
-                    std::vector<bool>& tiles) {
+                    std::vector<int>& tiles) {
     std::vector<Polygon> reef;
     if (!reefPolygons(svg, source, reef)) return false;
-    tiles.assign(static_cast<size_t>(columns) * rows, false);
+    tiles.assign(static_cast<size_t>(columns) * rows, 0);
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
-            tiles[static_cast<size_t>(row) * columns + column] = coversTile(reef, column, row);
+            tiles[static_cast<size_t>(row) * columns + column] = rockGid(reef, column, row);
     return true;
 }
 
@@ -651,7 +704,7 @@ bool buildLevels(const BuildPaths& paths) {
                 continue;
             }
             layer = reefLayer(columns, rows, wallTiles(text, columns, rows),
-                              [&reef](int column, int row) { return coversTile(reef, column, row); });
+                              [&reef](int column, int row) { return rockGid(reef, column, row); });
         } else {
             if (columns != kColumns || rows != kRows) {
                 logLine("levels: " + map.string() + " has no drawing of its own and is not the default size");

@@ -399,6 +399,59 @@ TEST_F(CameraTest, ALevelSmallerThanTheWindowIsShownCentredAndTheNextPawnIsHande
     }
 }
 
+// A kelvo in a corner, a little less than the margin from the map's edge across the view's long
+// way: the follow's step towards it passes the edge by a few points. The step goes to the edge, so
+// the kelvo comes within the margin and is handed over; a tap on the "out of sight" bubble (an
+// auto-focus request) always brings it into play. The whole step used to be refused: the view stayed
+// a few points short, the kelvo was beyond the margin, and no tap ever made it playable (The Current
+// Race, 608 points high under a window of 600).
+TEST_F(CameraTest, AFollowStepThatWouldPassTheEdgeGoesToTheEdgeAndTheCornerPawnIsHandedOver) {
+    TestPawn* pawn = makePawn("steev", 0, 0, fighterStats());
+    const struct {
+        const char* what;
+        CCSize level;
+        CCPoint pawnAt;
+        CCPoint look;   // where the view starts, a few points short of the edge the pawn is by
+        CCPoint centre; // where it settles: at that edge
+    } cases[] = {
+        {"a corridor a little higher than the window, upper-left corner", {1536, 608}, {40, 524}, {480, 300},
+         {480, 308}},
+        {"a large map, upper-left corner", {1920, 1200}, {40, 1118}, {480, 895}, {480, 900}},
+        {"a large map, lower-right corner", {1920, 1200}, {1880, 82}, {1440, 305}, {1440, 300}},
+    };
+    camera->pawn = pawn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        layer->setTouchSize(c.level);
+        layer->setPosition(CCPoint(0.0f, 0.0f));
+        post(EVENT_POST_LOAD_GAME);
+        placePawn(pawn, c.pawnAt.x, c.pawnAt.y);
+        lookAt(c.look.x, c.look.y);
+        trace->clear();
+        // The turn starts; the turn manager finds the pawn unplayable and asks for focus.
+        post(EVENT_START_TURN);
+        post(EVENT_AUTO_FOCUS_REQUEST);
+        frames(120);
+        EXPECT_NEAR(camera->viewCentre().x, c.centre.x, 0.01f);
+        EXPECT_NEAR(camera->viewCentre().y, c.centre.y, 0.01f);
+        EXPECT_FALSE(camera->isAutomatic());
+        EXPECT_EQ(lastPlayableState(), "EVENT_CAM_PLAYABLE") << "the kelvo was never handed over";
+        // The player taps the bubble again and again: each tap ends with the kelvo in play.
+        for (int tap = 0; tap < 3; ++tap) {
+            post(EVENT_AUTO_FOCUS_REQUEST);
+            frames(60);
+            EXPECT_FALSE(camera->isAutomatic()) << "tap " << tap;
+            EXPECT_TRUE(camera->isPlayable()) << "tap " << tap;
+        }
+        EXPECT_EQ(trace->count("EVENT_CAM_UNPLAYABLE ?"), 0);
+        // The next case starts from an unplayable pawn, as a new turn does.
+        placePawn(pawn, -1000, -1000);
+        frames(1);
+        post(EVENT_START_TURN);
+        frames(1);
+    }
+}
+
 TEST_F(CameraTest, PlayableOnlyInManualModeAtFullZoomWithThePawnWellInside) {
     TestPawn* pawn = makePawn("steev", 0, 0, fighterStats());
     camera->pawn = pawn;

@@ -137,20 +137,40 @@ TEST(ContentWriters, DataSourcesAreCheckedAsTheGameWillReadThem) {
 }
 
 // A mission's own drawing gives its rock tiles: a tile is rock only where a reef polygon covers it
-// whole; a reef path that is not a closed polygon of absolute points fails the build.
-TEST(ContentWriters, DrawnReefGivesRockTilesOnlyWhereItCoversWholeTiles) {
-    // 4 x 3 tiles (128 x 96 points): a floor one tile high and a step two tiles high on the right,
-    // its top edge halfway through the second column's tile.
-    const std::string svg = "<svg width=\"128\" height=\"96\"><g inkscape:label=\"physics:reef\">"
-                            "<path id=\"edges\" d=\"M 0,0 L 128,0 L 128,96 L 0,96 Z\"/>"
-                            "<path id=\"reef\" d=\"M 0,96 L 0,64 L 48,64 L 48,32 L 128,32 L 128,96 Z\"/>"
-                            "</g></svg>";
-    std::vector<bool> tiles;
-    ASSERT_TRUE(drawnReefTiles(svg, "step.svg", 4, 3, tiles));
-    const std::vector<bool> expected = {false, false, false, false, //
-                                        false, false, true,  true,  //
-                                        true,  true,  true,  true};
-    EXPECT_EQ(tiles, expected);
+// whole, and half rock where a slope at 45 degrees cuts it along its diagonal (gids 4 to 7, by the
+// corner of the right angle: lower left, lower right, upper left, upper right); a reef path that is
+// not a closed polygon of absolute points fails the build.
+TEST(ContentWriters, DrawnReefGivesRockTilesWhereItCoversWholeTilesAndHalvesAlongItsSlopes) {
+    const struct {
+        const char* what;
+        const char* reef;
+        std::vector<int> expected; // 4 x 3 tiles (128 x 96 points), row by row from the top
+    } cases[] = {
+        // A floor one tile high and a step two tiles high on the right, its top edge halfway
+        // through the second column's tile.
+        {"a step", "M 0,96 L 0,64 L 48,64 L 48,32 L 128,32 L 128,96 Z", {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+        // A floor one tile high rising at 45 degrees to a ledge two tiles high on the right: the
+        // slope crosses the second tile of the middle row corner to corner.
+        {"a slope up to the right", "M 0,96 L 0,64 L 32,64 L 64,32 L 128,32 L 128,96 Z",
+         {0, 0, 0, 0, 0, 5, 1, 1, 1, 1, 1, 1}},
+        // A rock hanging from the ceiling, its lower corners cut at 45 degrees.
+        {"a hanging rock with bevelled corners", "M 0,0 L 128,0 L 128,32 L 96,64 L 32,64 L 0,32 Z",
+         {1, 1, 1, 1, 7, 1, 1, 6, 0, 0, 0, 0}},
+        // A slope at another angle cuts no tile in half: those tiles stay water.
+        {"a steeper slope", "M 0,96 L 0,64 L 32,64 L 48,32 L 128,32 L 128,96 Z",
+         {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string svg = "<svg width=\"128\" height=\"96\"><g inkscape:label=\"physics:reef\">"
+                                "<path id=\"edges\" d=\"M 0,0 L 128,0 L 128,96 L 0,96 Z\"/>"
+                                "<path id=\"reef\" d=\"" +
+                                std::string(c.reef) + "\"/></g></svg>";
+        std::vector<int> tiles;
+        ASSERT_TRUE(drawnReefTiles(svg, "step.svg", 4, 3, tiles));
+        EXPECT_EQ(tiles, c.expected);
+    }
+    std::vector<int> tiles;
 
     const char* const broken[] = {
         "<svg><g inkscape:label=\"physics:reef\"><path id=\"reef\" d=\"M 0,96 L 0,64 L 48,64\"/></g></svg>",
