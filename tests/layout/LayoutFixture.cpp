@@ -1,5 +1,6 @@
 #include "LayoutFixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "LayoutWindow.h"
 #include "engine/base/CCArray.h"
@@ -57,6 +60,15 @@ bool namesScreen(const std::string& screen, const char* known) {
     const std::string name = known;
     return screen == name || (screen.rfind(name + " ", 0) == 0 &&
                               std::isdigit(static_cast<unsigned char>(screen[name.size() + 1])) != 0);
+}
+
+// Whether the list of words `list` ("800x600 1280x1024") holds `word`.
+bool namesWord(const char* list, const std::string& word) {
+    std::istringstream words(list);
+    std::string one;
+    while (words >> one)
+        if (one == word) return true;
+    return false;
 }
 
 } // namespace
@@ -127,12 +139,20 @@ CCNode* LayoutFixture::front() const {
     return scene;
 }
 
-void LayoutFixture::checkScreen(CCNode* root, const std::string& screen) {
+void LayoutFixture::checkScreen(CCNode* root, const std::string& screen, CCNode* below) {
     const std::string where =
         screen + " at " + sizeName() + " in " + (language != nullptr ? language->code : "?");
     LayoutCheck check(director->getWinSize());
+    const CCRect shown = director->getVisibleRect();
+    check.setVisible(Box{shown.origin.x, shown.origin.y, shown.origin.x + shown.size.width,
+                         shown.origin.y + shown.size.height});
     // The moving light on the water, under every menu screen.
     check.ignoreTagged(KVScreenView::kCausticsTag);
+    CCScene* scene = director->getRunningScene();
+    if (below == nullptr && root != nullptr && scene != nullptr && root != scene &&
+        root->getParent() == scene && root->getTag() == KVMenuManager::kOverlayTag)
+        below = scene;
+    check.setScreenBelow(below);
     if (language != nullptr) check.useTexts(tablesOf(*language));
     check.check(root, where);
     // A person looking into a fault: KELVOS_LAYOUT_DUMP=<part of a screen's name> prints every
@@ -169,7 +189,7 @@ void LayoutFixture::shot(const std::string& screen) {
 void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
     const std::string size = sizeName();
     auto applies = [&size](const KnownFault& known, const std::string& screen, const std::string& code) {
-        return namesScreen(screen, known.screen) && (*known.size == '\0' || size == known.size) &&
+        return namesScreen(screen, known.screen) && (*known.size == '\0' || namesWord(known.size, size)) &&
                (*known.language == '\0' || code == known.language);
     };
     std::vector<bool> met(kKnown.size(), false);

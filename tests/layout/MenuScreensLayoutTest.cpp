@@ -1,5 +1,6 @@
 // Every screen of the menus, each pop-up kind and the loading screens, in the five languages.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engine/input/CCScrollView.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
+#include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -44,6 +48,27 @@ protected:
                     into.push_back(item);
             }
         }
+    }
+    // The first node under `node` (itself included), every one on the way shown, that `wanted`
+    // takes; null when none.
+    static CCNode* findShown(CCNode* node, const std::function<bool(CCNode*)>& wanted) {
+        if (node == nullptr || !node->isVisible()) return nullptr;
+        if (wanted(node)) return node;
+        CCArray* children = node->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+            if (CCNode* found = findShown(static_cast<CCNode*>(children->objectAtIndex(i)), wanted))
+                return found;
+        return nullptr;
+    }
+    // The forward arrow of the screen in front, when it shows.
+    CCNode* nextArrow() const {
+        CCSpriteFrame* frame =
+            CCSpriteFrameCache::getInstance()->findSpriteFrameByName("KV_Bt_FlecheDroite_Normal.png");
+        return findShown(front(), [frame](CCNode* node) {
+            auto* item = dynamic_cast<CCMenuItemSprite*>(node);
+            auto* picture = item != nullptr ? dynamic_cast<CCSprite*>(item->getNormalImage()) : nullptr;
+            return frame != nullptr && picture != nullptr && picture->isFrameDisplayed(frame);
+        });
     }
     static void markSomethingUnseen() {
         KVGameParameters* data = KVGameParameters::getInstance();
@@ -227,11 +252,19 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
                           {9, nullptr},
                           {15, "3"},
                           {16, nullptr}};
-    menu->changeState(KVMenuManager::kMainMenuState);
-    settle();
+    // The creature whose training the medusa would wipe (kind 2): one the player has trained.
+    KVPlayerParameters::getInstance()->setKelvoLevel("steev", 3);
+    auto* trained = new CCString("steev");
+    menu->setSelectedKelvoName(trained);
+    trained->release();
     for (const Language& chosen : kLanguages) {
         if (!checksLanguage(chosen.code)) continue;
         useLanguage(chosen);
+        // Over the main menu of the language, its buttons shown, as a player meets them there.
+        menu->changeState(KVMenuManager::kMainMenuState);
+        settle();
+        tap(width / 2, 300);
+        settle(KVMainMenuScreenView::kFadeSeconds + 0.1f);
         for (const Kind& kind : kinds) {
             menu->popUpKind = kind.kind;
             if (kind.subject != nullptr) {
@@ -245,6 +278,43 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
                                      (kind.subject != nullptr ? std::string(" ") + kind.subject : ""));
             menu->changeState(KVMenuManager::kCloseOverlayState);
             settle(0.1f);
+        }
+    }
+    report();
+}
+
+// The carousels with arrows, stepped forward by their arrow as a player does, to where it no
+// longer shows: the troops screen's row of creature cards and the credits' row of bubbles. At
+// every rest the arrows shown have somewhere to go and the row has not stepped into emptiness.
+TEST_F(MenuScreensLayout, EachCarouselStepsByItsArrowToItsEnd) {
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    struct Row {
+        int state;
+        const char* name;
+    };
+    for (const Language& chosen : kLanguages) {
+        if (!checksLanguage(chosen.code)) continue;
+        useLanguage(chosen);
+        for (const Row& row : {Row{KVMenuManager::kTroopsState, "troops row"},
+                               Row{KVMenuManager::kAboutState, "credits row"}}) {
+            SCOPED_TRACE(row.name);
+            menu->changeState(row.state);
+            settle();
+            auto* carousel = static_cast<KVScrollScalableItem*>(
+                findShown(front(), [](CCNode* node) { return node->isKindOf("KVScrollScalableItem"); }));
+            ASSERT_NE(carousel, nullptr);
+            ASSERT_NE(carousel->getScrollView(), nullptr);
+            int step = 0;
+            for (CCNode* arrow = nextArrow(); arrow != nullptr; arrow = nextArrow()) {
+                ASSERT_LE(++step, carousel->getCount())
+                    << "the arrow still shows after a step for every entry";
+                const CCPoint at = centreOf(arrow);
+                tap(at.x, at.y);
+                runUntil([carousel]() { return !carousel->getScrollView()->isPaging(); }, 3.0f);
+                ASSERT_FALSE(carousel->getScrollView()->isPaging());
+                settle(0.2f);
+                checkScreen(front(), std::string(row.name) + " step " + std::to_string(step));
+            }
         }
     }
     report();
