@@ -1,6 +1,7 @@
 // A mission's screens, in each language: the HUD at each of its moments, the opening dialogue, the
 // pause screen, the victory and failure screens at each of their steps and the multiplayer result.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -73,7 +74,8 @@ protected:
         LayoutFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!checksLanguage(kLanguages[GetParam()].code))
-            GTEST_SKIP() << "KELVOS_LAYOUT_LANGUAGES leaves " << kLanguages[GetParam()].code << " out";
+            GTEST_SKIP() << "KELVOS_LAYOUT_LANGUAGES=" << std::getenv("KELVOS_LAYOUT_LANGUAGES") << " leaves "
+                         << kLanguages[GetParam()].code << " out of this run";
         useLanguage(kLanguages[GetParam()]);
         // Every consumable in stock, two of each, so that the bar shows all its buttons and counts.
         for (const char* name : KVHudLayer::kConsumableNames)

@@ -2,6 +2,7 @@
 // silent about a layout that is sound.
 #include <gtest/gtest-spi.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -611,6 +612,58 @@ TEST_F(LayoutCheckTest, TheTableOfKnownFaultsIsNeitherExceededNorStale) {
         EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
             << results.GetTestPartResult(0).message();
     }
+}
+
+// A run that checks some languages names those it leaves out on its output; a list naming a
+// code of no language, or nothing, fails the test that reads it.
+TEST_F(LayoutCheckTest, ARunNamesTheLanguagesItLeavesOutAndFailsOnAnUnknownCode) {
+    const char* before = std::getenv("KELVOS_LAYOUT_LANGUAGES");
+    const std::string kept = before != nullptr ? before : "";
+    struct Case {
+        const char* list;
+        const char* chosen;  // the codes checked, in order
+        const char* printed; // part of the line printed; null: none
+        const char* failure; // part of the one failure; null: none
+    };
+    const Case cases[] = {
+        {"", "en fr es de it", nullptr, nullptr},
+        {"de,en", "en de", "leaves out fr, es, it (KELVOS_LAYOUT_LANGUAGES=de,en)", nullptr},
+        {"en,xx", "en", "leaves out fr, es, de, it", "names \"xx\", which is no language of the game"},
+        {",", "", "leaves out en, fr, es, de, it", "leaves no language to check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_EQ(setenv("KELVOS_LAYOUT_LANGUAGES", c.list, 1), 0);
+        ::testing::TestPartResultArray results;
+        std::vector<const Language*> chosen;
+        ::testing::internal::CaptureStdout();
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            chosen = languagesOfThisRun();
+        }
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        std::string codes;
+        for (const Language* one : chosen)
+            codes += std::string(codes.empty() ? "" : " ") + one->code;
+        EXPECT_EQ(codes, c.chosen);
+        if (c.printed == nullptr)
+            EXPECT_EQ(printed, "");
+        else
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        if (c.failure == nullptr) {
+            EXPECT_EQ(results.size(), 0);
+            continue;
+        }
+        std::string messages;
+        for (int i = 0; i < results.size(); ++i)
+            messages += std::string(results.GetTestPartResult(i).message()) + "\n";
+        EXPECT_NE(messages.find(c.failure), std::string::npos) << messages;
+    }
+    if (before != nullptr)
+        setenv("KELVOS_LAYOUT_LANGUAGES", kept.c_str(), 1);
+    else
+        unsetenv("KELVOS_LAYOUT_LANGUAGES");
 }
 
 TEST_F(LayoutCheckTest, AFaultNamesTheScreenTheNodeAndItsText) {

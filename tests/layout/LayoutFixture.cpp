@@ -95,6 +95,36 @@ bool LayoutFixture::checksLanguage(const char* code) {
     return false;
 }
 
+std::vector<const Language*> LayoutFixture::languagesOfThisRun() {
+    std::vector<const Language*> chosen;
+    std::string left;
+    for (const Language& one : kLanguages) {
+        if (checksLanguage(one.code))
+            chosen.push_back(&one);
+        else
+            left += std::string(left.empty() ? "" : ", ") + one.code;
+    }
+    const char* list = std::getenv("KELVOS_LAYOUT_LANGUAGES");
+    if (list != nullptr && *list != '\0') {
+        std::stringstream codes(list);
+        std::string code;
+        while (std::getline(codes, code, ','))
+            EXPECT_TRUE(std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                                    [&code](const Language& one) { return code == one.code; }))
+                << "KELVOS_LAYOUT_LANGUAGES=" << list << " names \"" << code
+                << "\", which is no language of the game";
+    }
+    EXPECT_FALSE(chosen.empty()) << "KELVOS_LAYOUT_LANGUAGES=" << (list != nullptr ? list : "")
+                                 << " leaves no language to check";
+    if (!left.empty()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::printf("layout check: %s.%s at %s leaves out %s (KELVOS_LAYOUT_LANGUAGES=%s)\n",
+                    test != nullptr ? test->test_suite_name() : "?", test != nullptr ? test->name() : "?",
+                    sizeName().c_str(), left.c_str(), list);
+    }
+    return chosen;
+}
+
 void LayoutFixture::setUpWithGL() {
     ResultsFixture::setUpWithGL();
     if (IsSkipped() || HasFatalFailure()) return;

@@ -55,6 +55,10 @@ protected:
     /// Whether `code` is one of the languages this run checks (KELVOS_LAYOUT_LANGUAGES, a list
     /// such as "en,de"; all five when unset).
     static bool checksLanguage(const char* code);
+    /// The languages this run checks, in the game's order. A test that leaves some out says so,
+    /// once, on its output ("layout check: ... leaves out fr, es, it"); a list that names a code
+    /// of no language, or none at all, fails the test.
+    std::vector<const Language*> languagesOfThisRun();
     /// Loads the texts of `language`.
     void useLanguage(const Language& language);
     /// Runs the frames of `seconds` of game time (drawn only when screenshots are asked for).

@@ -91,9 +91,8 @@ TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
     // A creature and a helmet not yet looked at: the buttons and tabs leading to them wear the
     // "new" mark beside their captions.
     markSomethingUnseen();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         for (int id : screens) {
             menu->changeState(id);
             settle();
@@ -132,9 +131,8 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
         {"shop kelvos", &KVShopScreenView::onKelvosTabPressed},
         {"shop helmets", &KVShopScreenView::onHelmetsTabPressed},
         {"shop stuff", &KVShopScreenView::onStuffTabPressed}};
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         menu->changeState(KVMenuManager::kOptionsState);
         settle();
         auto* options = runningView<KVOptionsScreenView>("KVOptionsScreenView");
@@ -198,9 +196,8 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     auto* name = new CCString(chapter);
     menu->setChapterName(name);
     name->release();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         menu->changeState(KVMenuManager::kWorldMapState);
         settle();
         auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView");
@@ -257,9 +254,8 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
     auto* trained = new CCString("steev");
     menu->setSelectedKelvoName(trained);
     trained->release();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         // Over the main menu of the language, its buttons shown, as a player meets them there.
         menu->changeState(KVMenuManager::kMainMenuState);
         settle();
@@ -292,9 +288,8 @@ TEST_F(MenuScreensLayout, EachCarouselStepsByItsArrowToItsEnd) {
         int state;
         const char* name;
     };
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         for (const Row& row : {Row{KVMenuManager::kTroopsState, "troops row"},
                                Row{KVMenuManager::kAboutState, "credits row"}}) {
             SCOPED_TRACE(row.name);
@@ -321,9 +316,8 @@ TEST_F(MenuScreensLayout, EachCarouselStepsByItsArrowToItsEnd) {
 }
 
 TEST_F(MenuScreensLayout, TheLoadingScreensFitTheWindow) {
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         // A kind outside 2..5 keeps its label and never moves on: the screen as it first shows.
         director->replaceScene(KVLoadingScreenView::createWithKind(9));
         frame();
