@@ -27,7 +27,9 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextRenderer.h"
 #include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureCache.h"
 #include "game/menu/KVScrollScalableItem.h"
+#include "support/TextureKeeper.h"
 
 using namespace kvengine;
 
@@ -444,6 +446,22 @@ void LayoutCheck::checkEdgesUnder(const Drawn& label, const Box& ink, const Draw
     }
 }
 
+const std::vector<unsigned char>& LayoutCheck::alphaOf(CCTexture2D* texture) {
+    // A sheet the test keeper holds stays true to its file for the whole process: its alpha is
+    // read once, not by every check (reading a sheet back was most of a check's time). Any other
+    // texture (a render target, drawn anew) is read once per check.
+    auto* keeper = dynamic_cast<kvtest::TextureKeeper*>(CCTextureCache::keeper());
+    if (keeper != nullptr && keeper->holds(texture)) {
+        static std::map<const CCTexture2D*, std::vector<unsigned char>> kept;
+        auto found = kept.find(texture);
+        if (found == kept.end()) found = kept.emplace(texture, texture->readTexels(true)).first;
+        return found->second;
+    }
+    auto found = m_alpha.find(texture->getName());
+    if (found == m_alpha.end()) found = m_alpha.emplace(texture->getName(), texture->readTexels(true)).first;
+    return found->second;
+}
+
 float LayoutCheck::opaqueShare(CCNode* picture, const Box& over, int across, int up) {
     auto* sprite = dynamic_cast<CCSprite*>(picture);
     if (sprite == nullptr || sprite->getTexture() == nullptr || isLabel(picture)) return -1;
@@ -452,9 +470,7 @@ float LayoutCheck::opaqueShare(CCNode* picture, const Box& over, int across, int
     const int wide = static_cast<int>(texture->getPixelsWide());
     const int high = static_cast<int>(texture->getPixelsHigh());
     if (wide <= 0 || high <= 0) return -1;
-    auto found = m_alpha.find(texture->getName());
-    if (found == m_alpha.end()) found = m_alpha.emplace(texture->getName(), texture->readTexels(true)).first;
-    const std::vector<unsigned char>& alpha = found->second;
+    const std::vector<unsigned char>& alpha = alphaOf(texture);
     if (alpha.size() < static_cast<size_t>(wide) * static_cast<size_t>(high)) return -1;
     const float scale = CCDirector::getInstance()->getContentScaleFactor();
     const CCRect rect = sprite->getTextureRectInPixels();

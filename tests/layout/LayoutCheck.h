@@ -26,7 +26,8 @@
 
 namespace kvengine {
 class CCNode;
-}
+class CCTexture2D;
+} // namespace kvengine
 class KVScrollScalableItem;
 
 namespace layouttest {
@@ -144,6 +145,8 @@ private:
     /// The part (0..1) of the rectangle over which `picture` shows an opaque texel; -1 when the
     /// picture is no textured sprite (its rectangle then stands for its drawing).
     float opaqueShare(kvengine::CCNode* picture, const Box& over, int across = 16, int up = 4);
+    /// The alpha of every texel of the texture, rows from the top.
+    const std::vector<unsigned char>& alphaOf(kvengine::CCTexture2D* texture);
     /// The rectangle of the picture's drawn (opaque) texels; its whole box when it is no textured
     /// sprite or draws nothing.
     Box drawnBox(kvengine::CCNode* picture);

@@ -307,7 +307,6 @@ TEST_F(MenuScreensLayout, EachCarouselStepsByItsArrowToItsEnd) {
                 tap(at.x, at.y);
                 runUntil([carousel]() { return !carousel->getScrollView()->isPaging(); }, 3.0f);
                 ASSERT_FALSE(carousel->getScrollView()->isPaging());
-                settle(0.2f);
                 checkScreen(front(), std::string(row.name) + " step " + std::to_string(step));
             }
         }
