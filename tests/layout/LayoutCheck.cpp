@@ -378,7 +378,7 @@ void LayoutCheck::checkCentring(const Drawn& label, const Box& ink, const Drawn*
               (ink.top <= b.bottom + 1 ? "below " : "above ") + describe(bar, m_root) + " " + format(b) +
               ", the empty bar it is centred on");
     }
-    Box reference{0, 0, m_window.width, m_window.height};
+    Box reference = m_visible;
     std::string what = "the window";
     if (under != nullptr) {
         reference = worldBox(under->node);

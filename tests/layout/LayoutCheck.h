@@ -95,10 +95,12 @@ public:
     /// The window of the design's size (the part of the design plane a player sees).
     explicit LayoutCheck(const kvengine::CCSize& window)
         : m_window(window), m_visible{0, 0, window.width, window.height} {}
-
-    /// The part of the design plane the window shows, when it reaches past the design frame (the
-    /// director's visible rectangle): pictures are cut only at its edges.
-    void setVisible(const Box& visible) { m_visible = visible; }
+    /// The window as all it shows of the plane (CCDirector::getVisibleRect): past the design frame
+    /// on a desktop wider or taller than the picture may stretch to. Texts and pictures are cut
+    /// only at its edges.
+    explicit LayoutCheck(const kvengine::CCRect& shown)
+        : m_window(shown.size), m_visible{shown.origin.x, shown.origin.y, shown.origin.x + shown.size.width,
+                                          shown.origin.y + shown.size.height} {}
     /// The screen a pop-up (the root checked) is laid over: its panels must stand wholly under the
     /// pop-up's frame or clear of it. Not owned; the root's own subtree in it is left out.
     void setScreenBelow(kvengine::CCNode* below) { m_below = below; }

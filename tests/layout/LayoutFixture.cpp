@@ -172,10 +172,7 @@ CCNode* LayoutFixture::front() const {
 void LayoutFixture::checkScreen(CCNode* root, const std::string& screen, CCNode* below) {
     const std::string where =
         screen + " at " + sizeName() + " in " + (language != nullptr ? language->code : "?");
-    LayoutCheck check(director->getWinSize());
-    const CCRect shown = director->getVisibleRect();
-    check.setVisible(Box{shown.origin.x, shown.origin.y, shown.origin.x + shown.size.width,
-                         shown.origin.y + shown.size.height});
+    LayoutCheck check(director->getVisibleRect());
     // The moving light on the water, under every menu screen.
     check.ignoreTagged(KVScreenView::kCausticsTag);
     CCScene* scene = director->getRunningScene();
