@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of every screen for a person to look at: the layout check (test_layout) runs on each
 # desktop size in each language asked for, keeping a picture of every screen it checks (the main
-# menu, world map, play mode, huddle, options and shop tabs, equipment, troops and squad, the
-# pop-ups, the loading screen, the HUD at its moments, the pause screen, the victory and failure
-# steps, the multiplayer result and the three dialogue boxes), as the game's full-screen window
-# shows it on that desktop. The pictures of one desktop and language go onto a few contact sheets:
+# menu, world map, play mode, huddle, options and shop tabs, equipment, troops and squad, each
+# step of the troops' and the credits' rows, the pop-ups, the loading screen, the HUD at its
+# moments, the pause screen, the victory and failure steps, the multiplayer result and the three
+# dialogue boxes), as the game's full-screen window shows it on that desktop. The pictures of one
+# desktop and language go onto a few contact sheets:
 #
 #   OUT/sheet-<desktop>-<language>-<n>.png      (and every picture in OUT/shots/<desktop>-<language>/)
 #
@@ -27,7 +28,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
     --languages) languages=$2; shift 2 ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) echo "contact-sheets: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -1,6 +1,7 @@
 // A mission's screens, in each language: the HUD at each of its moments, the opening dialogue, the
 // pause screen, the victory and failure screens at each of their steps and the multiplayer result.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/director/CCScene.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/chatter/KVChatterTextItemBase.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
@@ -72,7 +74,8 @@ protected:
         LayoutFixture::setUpWithGL();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!checksLanguage(kLanguages[GetParam()].code))
-            GTEST_SKIP() << "KELVOS_LAYOUT_LANGUAGES leaves " << kLanguages[GetParam()].code << " out";
+            GTEST_SKIP() << "KELVOS_LAYOUT_LANGUAGES=" << std::getenv("KELVOS_LAYOUT_LANGUAGES") << " leaves "
+                         << kLanguages[GetParam()].code << " out of this run";
         useLanguage(kLanguages[GetParam()]);
         // Every consumable in stock, two of each, so that the bar shows all its buttons and counts.
         for (const char* name : KVHudLayer::kConsumableNames)
@@ -88,7 +91,7 @@ protected:
             dialogues = KVChatterManager::existingInstance();
         }
         if (dialogues != nullptr && dialogues->isChatterRunning()) {
-            settle(1.0f);
+            EXPECT_TRUE(settleUntilTyped()) << mission << "'s opening dialogue types no page whole";
             for (const char* kind : {"KVChatterTextView", "KVChatterLightTextView", "KVChatterImageView"})
                 if (CCNode* box = findKind(director->getRunningScene(), kind))
                     checkScreen(box, std::string("dialogue ") + kind + " in " + mission);
@@ -99,6 +102,19 @@ protected:
                 frame();
         }
         return scene;
+    }
+    /// Runs the frames until the dialogue's page shown is typed whole, as a reader waits for it
+    /// (after a picture step, until the text box that follows it has come and typed its page);
+    /// false when no page was typed whole in `seconds`.
+    bool settleUntilTyped(float seconds = 20.0f) {
+        auto typed = [this]() {
+            auto* item = static_cast<KVChatterTextItemBase*>(
+                findKind(director->getRunningScene(), "KVChatterTextItemBase"));
+            return item != nullptr && item->getCharactersInPage() > 0 &&
+                   item->getRevealed() >= static_cast<float>(item->getCharactersInPage());
+        };
+        runUntil(typed, seconds);
+        return typed();
     }
 };
 
@@ -142,7 +158,7 @@ TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
     checkScreen(hud, "hud consumables closed");
 
     KVActionEvent* combo = KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, nullptr, nullptr);
-    // One of the combos' own pictures (the sticker's band is no picture a combo shows).
+    // The sticker of a two-hit melee combo, as the combo rule names it.
     combo->setText(kvdata::newString("double_bounce.png"));
     post(EVENT_ACTION, combo);
     settle(0.5f);
@@ -181,8 +197,9 @@ TEST_P(InGameLayout, EachDialogueBoxFits) {
             shown = findKind(director->getRunningScene(), box.kind);
         }
         ASSERT_NE(shown, nullptr) << box.dialogue << " opens with no " << box.kind;
-        // Past the box's entrance and the typing of its first page.
-        settle(4.0f);
+        // Past the box's entrance and the typing of its first page (of the picture box, the page
+        // of the text box that follows the picture).
+        ASSERT_TRUE(settleUntilTyped()) << box.dialogue << " types no page whole";
         checkScreen(findKind(director->getRunningScene(), box.kind), std::string("dialogue ") + box.kind);
         dialogues->endChatter();
         for (int i = 0; i < 60 && dialogues->isInputCooldown(); ++i)
@@ -205,7 +222,7 @@ TEST_P(InGameLayout, TheVictoryScreenFitsAtEachStep) {
     // The pop-ups of what the win brought, one by one.
     for (int i = 0; i < 8 && KVMenuManager::getInstance()->getPopUpScene() != nullptr; ++i) {
         settle(0.5f);
-        checkScreen(front(), "victory pop-up " + std::to_string(i + 1));
+        checkScreen(front(), "victory pop-up " + std::to_string(i + 1), screen);
         if (confirmPopUp() == 0) break;
     }
     if (auto* solo = dynamic_cast<KVWinnerScreenLayerSolo*>(screen)) {
@@ -229,7 +246,7 @@ TEST_P(InGameLayout, TheFailureScreenFitsAtEachStep) {
     }
     for (int i = 0; i < 8 && KVMenuManager::getInstance()->getPopUpScene() != nullptr; ++i) {
         settle(0.5f);
-        checkScreen(front(), "failure pop-up " + std::to_string(i + 1));
+        checkScreen(front(), "failure pop-up " + std::to_string(i + 1), screen);
         if (confirmPopUp() == 0) break;
     }
     fail->close();

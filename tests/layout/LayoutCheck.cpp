@@ -11,6 +11,7 @@
 #include <map>
 #include <typeinfo>
 
+#include "LayoutNodes.h"
 #include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/labels/CCLabelTTF.h"
@@ -26,6 +27,9 @@
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextRenderer.h"
 #include "engine/textures/CCTexture2D.h"
+#include "engine/textures/CCTextureCache.h"
+#include "game/menu/KVScrollScalableItem.h"
+#include "support/TextureKeeper.h"
 
 using namespace kvengine;
 
@@ -54,21 +58,6 @@ bool showsPictureWithText(CCNode* node) {
 
 namespace {
 
-CCNode* childAt(CCArray* children, unsigned i) {
-    return static_cast<CCNode*>(children->objectAtIndex(i));
-}
-
-bool isLabel(CCNode* node) {
-    return node->asLabelProtocol() != nullptr;
-}
-
-// What puts colour on the screen by itself: a sprite (a label is one too) or a colour layer.
-bool isPicture(CCNode* node) {
-    // A sprite without a texture only holds its children.
-    if (auto* sprite = dynamic_cast<CCSprite*>(node)) return sprite->getTexture() != nullptr;
-    return dynamic_cast<CCLayerColor*>(node) != nullptr;
-}
-
 // The class's own name: not every engine class declares one for className().
 std::string classOf(CCNode* node) {
     int status = 0;
@@ -78,43 +67,6 @@ std::string classOf(CCNode* node) {
     const std::string engine = "kvengine::";
     if (result.rfind(engine, 0) == 0) result.erase(0, engine.size());
     return result;
-}
-
-bool isTransparent(CCNode* node) {
-    CCRGBAProtocol* rgba = node->asRGBAProtocol();
-    return rgba != nullptr && rgba->getOpacity() == 0;
-}
-
-// A turning or glowing picture (drawn with additive light) is decoration, not a surface that a
-// text stands on.
-bool isDecoration(CCNode* node) {
-    for (CCNode* at = node; at != nullptr; at = at->getParent())
-        if (at->getRotation() != 0.0f) return true;
-    auto* sprite = dynamic_cast<CCSprite*>(node);
-    return sprite != nullptr && sprite->getBlendFunc().dst == GL_ONE;
-}
-
-std::string format(const Box& box) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%.1f, %.1f)-(%.1f, %.1f)", box.left, box.bottom, box.right, box.top);
-    return text;
-}
-
-float overlap(float a0, float a1, float b0, float b1) {
-    return std::min(a1, b1) - std::max(a0, b0);
-}
-
-bool isAncestor(CCNode* ancestor, CCNode* node) {
-    for (CCNode* up = node->getParent(); up != nullptr; up = up->getParent())
-        if (up == ancestor) return true;
-    return false;
-}
-
-// A picture a caption may stand on or run across: a drawn, visible picture that is neither text,
-// nor a speck of decoration, nor one of the caption's own children.
-bool mayBackCaption(CCNode* caption, CCNode* candidate) {
-    return isPicture(candidate) && !isLabel(candidate) && !isTransparent(candidate) &&
-           !isDecoration(candidate) && !isAncestor(caption, candidate);
 }
 
 // The caption of a button that carries nothing else: the label is a child of a menu item whose
@@ -227,6 +179,7 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     m_drawn.clear();
     m_targets.clear();
     m_rowItems.clear();
+    m_carousels.clear();
     m_roles.clear();
     m_alpha.clear();
     if (root == nullptr) {
@@ -247,6 +200,10 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkTouchTargets();
     checkRows();
     checkSiblingSizes();
+    checkCutPictures();
+    checkCarousels();
+    checkTilesOnBands();
+    checkScreenBelow();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {
@@ -261,6 +218,7 @@ void LayoutCheck::collect(CCNode* node, bool parentShown) {
     for (; i < count && childAt(children, i)->getZOrder() < 0; ++i)
         collect(childAt(children, i), true);
     m_drawn.push_back(Drawn{node, static_cast<int>(m_drawn.size())});
+    if (auto* carousel = dynamic_cast<KVScrollScalableItem*>(node)) m_carousels.push_back(carousel);
     for (; i < count; ++i)
         collect(childAt(children, i), true);
 
@@ -420,7 +378,7 @@ void LayoutCheck::checkCentring(const Drawn& label, const Box& ink, const Drawn*
               (ink.top <= b.bottom + 1 ? "below " : "above ") + describe(bar, m_root) + " " + format(b) +
               ", the empty bar it is centred on");
     }
-    Box reference{m_origin.x, m_origin.y, m_origin.x + m_window.width, m_origin.y + m_window.height};
+    Box reference = m_visible;
     std::string what = "the window";
     if (under != nullptr) {
         reference = worldBox(under->node);
@@ -488,28 +446,41 @@ void LayoutCheck::checkEdgesUnder(const Drawn& label, const Box& ink, const Draw
     }
 }
 
-float LayoutCheck::opaqueShare(CCNode* picture, const Box& over) {
+const std::vector<unsigned char>& LayoutCheck::alphaOf(CCTexture2D* texture) {
+    // A sheet the test keeper holds stays true to its file for the whole process: its alpha is
+    // read once, not by every check (reading a sheet back was most of a check's time). Any other
+    // texture (a render target, drawn anew) is read once per check.
+    auto* keeper = dynamic_cast<kvtest::TextureKeeper*>(CCTextureCache::keeper());
+    if (keeper != nullptr && keeper->holds(texture)) {
+        static std::map<const CCTexture2D*, std::vector<unsigned char>> kept;
+        auto found = kept.find(texture);
+        if (found == kept.end()) found = kept.emplace(texture, texture->readTexels(true)).first;
+        return found->second;
+    }
+    auto found = m_alpha.find(texture->getName());
+    if (found == m_alpha.end()) found = m_alpha.emplace(texture->getName(), texture->readTexels(true)).first;
+    return found->second;
+}
+
+float LayoutCheck::opaqueShare(CCNode* picture, const Box& over, int across, int up) {
     auto* sprite = dynamic_cast<CCSprite*>(picture);
     if (sprite == nullptr || sprite->getTexture() == nullptr || isLabel(picture)) return -1;
-    if (over.width() <= 0 || over.height() <= 0) return -1;
+    if (over.width() <= 0 || over.height() <= 0 || across <= 0 || up <= 0) return -1;
     CCTexture2D* texture = sprite->getTexture();
     const int wide = static_cast<int>(texture->getPixelsWide());
     const int high = static_cast<int>(texture->getPixelsHigh());
     if (wide <= 0 || high <= 0) return -1;
-    auto found = m_alpha.find(texture->getName());
-    if (found == m_alpha.end()) found = m_alpha.emplace(texture->getName(), texture->readTexels(true)).first;
-    const std::vector<unsigned char>& alpha = found->second;
+    const std::vector<unsigned char>& alpha = alphaOf(texture);
     if (alpha.size() < static_cast<size_t>(wide) * static_cast<size_t>(high)) return -1;
     const float scale = CCDirector::getInstance()->getContentScaleFactor();
     const CCRect rect = sprite->getTextureRectInPixels();
     const CCPoint offset = sprite->getOffsetPositionInPixels();
-    constexpr int kAcross = 16;
-    constexpr int kUp = 4;
     int opaque = 0;
-    for (int i = 0; i < kAcross; ++i)
-        for (int j = 0; j < kUp; ++j) {
-            const CCPoint world(over.left + (static_cast<float>(i) + 0.5f) / kAcross * over.width(),
-                                over.bottom + (static_cast<float>(j) + 0.5f) / kUp * over.height());
+    for (int i = 0; i < across; ++i)
+        for (int j = 0; j < up; ++j) {
+            const CCPoint world(
+                over.left + (static_cast<float>(i) + 0.5f) / static_cast<float>(across) * over.width(),
+                over.bottom + (static_cast<float>(j) + 0.5f) / static_cast<float>(up) * over.height());
             const CCPoint local = sprite->convertToNodeSpace(world);
             float x = local.x * scale - offset.x;
             float y = local.y * scale - offset.y;
@@ -529,7 +500,7 @@ float LayoutCheck::opaqueShare(CCNode* picture, const Box& over) {
             if (alpha[static_cast<size_t>(ty) * static_cast<size_t>(wide) + static_cast<size_t>(tx)] > 127)
                 ++opaque;
         }
-    return static_cast<float>(opaque) / (kAcross * kUp);
+    return static_cast<float>(opaque) / static_cast<float>(across * up);
 }
 
 // A box that holds text (the picture a label is drawn on) is not covered in part by a picture
@@ -596,11 +567,11 @@ void LayoutCheck::checkSiblingSizes() {
 bool LayoutCheck::checkSeenText(const Drawn& text, const Box& box, float leading, const std::string& name) {
     CCNode* node = text.node;
     // Wholly outside, a text waits off stage for its entrance: only one cut by an edge is seen.
-    const float left = m_origin.x, bottom = m_origin.y;
-    const float right = m_origin.x + m_window.width, top = m_origin.y + m_window.height;
-    const bool inside = box.left >= left - kSlack && box.bottom >= bottom - kSlack &&
-                        box.right <= right + kSlack && box.top <= top + kSlack;
-    const bool outside = box.right <= left || box.left >= right || box.top <= bottom || box.bottom >= top;
+    const Box& v = m_visible;
+    const bool inside = box.left >= v.left - kSlack && box.bottom >= v.bottom - kSlack &&
+                        box.right <= v.right + kSlack && box.top <= v.top + kSlack;
+    const bool outside =
+        box.right <= v.left || box.left >= v.right || box.top <= v.bottom || box.bottom >= v.top;
     if (outside) return false;
     if (!inside) fault(name + " " + format(box) + " leaves the window");
 
@@ -611,10 +582,20 @@ bool LayoutCheck::checkSeenText(const Drawn& text, const Box& box, float leading
         if (!isPicture(above) || isTransparent(above) || isAncestor(node, above) || isAncestor(above, node))
             continue;
         const Box b = worldBox(above);
-        if (overlap(box.left, box.right, b.left, b.right) > kSlack * 2 &&
-            overlap(box.bottom, box.top, b.bottom, b.top) > std::max(kSlack * 2, leading))
-            fault(name + " " + format(box) + " is partly hidden by " + describe(above, m_root) + " " +
-                  format(b));
+        if (overlap(box.left, box.right, b.left, b.right) <= kSlack * 2 ||
+            overlap(box.bottom, box.top, b.bottom, b.top) <= std::max(kSlack * 2, leading))
+            continue;
+        // A picture's words stand in its middle: a ring drawn around it (a bubble's frame) leaves
+        // them in view where its drawing is clear.
+        if (!isLabel(node)) {
+            const Box over{std::max(box.left, b.left), std::max(box.bottom, b.bottom),
+                           std::min(box.right, b.right), std::min(box.top, b.top)};
+            const Box middle{over.left + over.width() / 4, over.bottom + over.height() / 4,
+                             over.right - over.width() / 4, over.top - over.height() / 4};
+            const float share = opaqueShare(above, middle, 8, 8);
+            if (share >= 0 && share < 0.1f) continue;
+        }
+        fault(name + " " + format(box) + " is partly hidden by " + describe(above, m_root) + " " + format(b));
     }
     return true;
 }

@@ -8,9 +8,15 @@
 // sibling items set in different sizes, a text of the English table on a screen in another
 // language, a picture laid over the box a text stands on, and buttons whose touch areas overlap,
 // touch or stand unevenly in a row.
+// Pictures too: a framed picture (a badge, a bubble, a card) cut by the window's edge, a backdrop
+// larger than the window that it cuts on one side only, a carousel that offers an arrow with
+// nothing beyond it or has stepped past its last entry into emptiness, a tile of a row or grid
+// across the edge of a band drawn under it, and a panel of the screen under a pop-up that stands
+// out past the pop-up's frame.
 // Each of those faults starts with its kind in brackets ("[off-centre]", "[across-edge]",
 // "[sibling-size]", "[language]", "[overlap]", "[spacing]", "[covers-box]": a picture laid over a
-// part of the box that holds a text).
+// part of the box that holds a text, "[cut-picture]", "[backdrop]", "[carousel]", "[across-band]",
+// "[stands-out]").
 #include <map>
 #include <set>
 #include <string>
@@ -20,7 +26,9 @@
 
 namespace kvengine {
 class CCNode;
-}
+class CCTexture2D;
+} // namespace kvengine
+class KVScrollScalableItem;
 
 namespace layouttest {
 
@@ -77,10 +85,25 @@ public:
     /// How far apart the gaps of one row of buttons may be, in points.
     static constexpr float kGapSpread = 4.0f;
 
-    explicit LayoutCheck(const kvengine::CCSize& window) : m_window(window) {}
+    /// How much of a framed picture's drawing the window may cut away before a player sees it cut.
+    static constexpr float kCutShare = 0.04f;
+    /// How much more a backdrop may reach past one edge of the window than past the opposite one.
+    static constexpr float kBleedSpread = 8.0f;
+    /// The least size of a panel of the screen under a pop-up, as a share of the pop-up's frame.
+    static constexpr float kPanelShare = 0.02f;
+
+    /// The window of the design's size (the part of the design plane a player sees).
+    explicit LayoutCheck(const kvengine::CCSize& window)
+        : m_window(window), m_visible{0, 0, window.width, window.height} {}
     /// The window as all it shows of the plane (CCDirector::getVisibleRect): past the design frame
-    /// on a desktop wider or taller than the picture may stretch to.
-    explicit LayoutCheck(const kvengine::CCRect& shown) : m_window(shown.size), m_origin(shown.origin) {}
+    /// on a desktop wider or taller than the picture may stretch to. Texts and pictures are cut
+    /// only at its edges.
+    explicit LayoutCheck(const kvengine::CCRect& shown)
+        : m_window(shown.size), m_visible{shown.origin.x, shown.origin.y, shown.origin.x + shown.size.width,
+                                          shown.origin.y + shown.size.height} {}
+    /// The screen a pop-up (the root checked) is laid over: its panels must stand wholly under the
+    /// pop-up's frame or clear of it. Not owned; the root's own subtree in it is left out.
+    void setScreenBelow(kvengine::CCNode* below) { m_below = below; }
 
     /// Leaves out the subtrees of nodes with this tag (a backdrop that lies under everything).
     void ignoreTagged(int tag) { m_ignoredTags.push_back(tag); }
@@ -107,6 +130,14 @@ private:
     void checkRows();
     void checkCoveredFrames();
     void checkSiblingSizes();
+    /// Framed pictures cut by the window's edge, and backdrops it cuts on one side only.
+    void checkCutPictures();
+    /// The screen's carousels of entries against the arrows it offers.
+    void checkCarousels();
+    /// Tiles of a row or grid across the edge of a band drawn under them.
+    void checkTilesOnBands();
+    /// The panels of the screen below a pop-up that stand out past its frame.
+    void checkScreenBelow();
     /// The picture under the label's centre that it is drawn on, or null.
     const Drawn* pictureUnder(const Drawn& label, const Box& box) const;
     void checkCentring(const Drawn& label, const Box& ink, const Drawn* under, const std::string& name);
@@ -115,17 +146,24 @@ private:
     void fault(const std::string& text);
     /// The part (0..1) of the rectangle over which `picture` shows an opaque texel; -1 when the
     /// picture is no textured sprite (its rectangle then stands for its drawing).
-    float opaqueShare(kvengine::CCNode* picture, const Box& over);
+    float opaqueShare(kvengine::CCNode* picture, const Box& over, int across = 16, int up = 4);
+    /// The alpha of every texel of the texture, rows from the top.
+    const std::vector<unsigned char>& alphaOf(kvengine::CCTexture2D* texture);
+    /// The rectangle of the picture's drawn (opaque) texels; its whole box when it is no textured
+    /// sprite or draws nothing.
+    Box drawnBox(kvengine::CCNode* picture);
 
     kvengine::CCSize m_window;
-    kvengine::CCPoint m_origin; ///< the window's lower-left corner on the plane
+    Box m_visible;
+    kvengine::CCNode* m_below = nullptr;
     /// The alpha of each texture read in this check, by texture name.
     std::map<unsigned, std::vector<unsigned char>> m_alpha;
     kvengine::CCNode* m_root = nullptr;
     std::string m_where;
-    std::vector<Drawn> m_drawn;                ///< every visible node, in drawing order
-    std::vector<kvengine::CCNode*> m_targets;  ///< the menu items a touch can reach
-    std::vector<kvengine::CCNode*> m_rowItems; ///< those and the chosen tabs (a lone item each)
+    std::vector<Drawn> m_drawn;                     ///< every visible node, in drawing order
+    std::vector<kvengine::CCNode*> m_targets;       ///< the menu items a touch can reach
+    std::vector<kvengine::CCNode*> m_rowItems;      ///< those and the chosen tabs (a lone item each)
+    std::vector<KVScrollScalableItem*> m_carousels; ///< the carousels shown
     std::vector<std::string> m_faults;
     std::vector<int> m_ignoredTags;
     const TextTables* m_texts = nullptr;

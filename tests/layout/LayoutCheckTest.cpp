@@ -2,6 +2,7 @@
 // silent about a layout that is sound.
 #include <gtest/gtest-spi.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,8 @@
 #include "engine/nodes/CCNode.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/menu/KVScrollOverlayView.h"
+#include "game/menu/KVScrollScalableItem.h"
 
 using namespace kvengine;
 
@@ -93,6 +96,66 @@ protected:
             row->addChild(menu);
         }
         return row;
+    }
+    // A sprite of the frame `frame`, centred on (x, y).
+    static CCSprite* picture(const char* frame, float x, float y) {
+        CCSprite* sprite = CCSprite::createWithSpriteFrameName(frame);
+        EXPECT_NE(sprite, nullptr) << frame;
+        if (sprite == nullptr) {
+            sprite = new CCSprite();
+            (void)sprite->init();
+            sprite->autorelease();
+        }
+        sprite->setPosition(CCPoint(x, y));
+        return sprite;
+    }
+    // An arrow button showing `frame`, centred on (x, y).
+    static CCMenu* arrow(const char* frame, float x, float y) {
+        CCMenuItemSprite* item =
+            CCMenuItemSprite::createWithSprites(picture(frame, 0, 0), picture(frame, 0, 0));
+        item->setPosition(CCPoint(x, y));
+        CCMenu* menu = CCMenu::createWithItems(item, nullptr);
+        menu->setPosition(CCPointZero);
+        return menu;
+    }
+    // A carousel of `count` entries, 60 x 70 points at a pitch of 74 (bubbles: 150 x 150 at
+    // 170) from `left`: a row of cards (kCreatureCards), which hides the first `hidden` cards it
+    // has stepped past and those that would reach past the window's right margin (the window
+    // `window` points wide), or a row of bubbles (kAboutEntries).
+    static KVScrollScalableItem* cardRow(float left, int count, int hidden, bool bubbles,
+                                         float window = 960) {
+        KVScrollScalableItem* row = KVScrollScalableItem::createWithItems(
+            nullptr, 0, bubbles ? KVScrollScalableItem::kAboutEntries : KVScrollScalableItem::kCreatureCards);
+        CCLayer* content = CCLayer::create();
+        row->addChildAtZWithTag(content, 0, KVScrollScalableItem::kContentTag);
+        KVScrollViewMenu* menu = KVScrollViewMenu::createWithItems(nullptr);
+        menu->setPosition(CCPointZero);
+        content->addChildAtZWithTag(menu, 0, KVScrollScalableItem::kMenuTag);
+        const float w = bubbles ? 150 : 60;
+        const float pitch = bubbles ? 170 : 74;
+        for (int i = 0; i < count; ++i) {
+            CCMenuItem* card =
+                target(left + pitch * static_cast<float>(i) + w / 2, 100, w, bubbles ? 150 : 70);
+            card->addChild(panel(0, 0, w, bubbles ? 150 : 70));
+            card->setVisible(bubbles ||
+                             (i >= hidden && left + pitch * static_cast<float>(i) + w <= window - 20));
+            menu->addChildAtZWithTag(card, 0, i);
+        }
+        return row;
+    }
+    // A menu of `count` tiles of 66 x 71 points side by side, their lower edges at y.
+    static CCMenu* tiles(float y, int count) {
+        CCMenu* menu = CCMenu::createWithItems(nullptr);
+        menu->setPosition(CCPointZero);
+        for (int i = 0; i < count; ++i)
+            menu->addChild(target(500 + 71 * static_cast<float>(i), y + 35.5f, 66, 71));
+        return menu;
+    }
+    // A pop-up: a shade over the whole window and a frame of 600 x 240 points in its middle.
+    static void popUp(CCNode* root) {
+        CCLayerColor* shade = CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 128}, 960, 600);
+        root->addChild(shade);
+        root->addChild(panel(180, 180, 600, 240));
     }
     static CCMenu* menuOf(CCMenuItem* a, CCMenuItem* b) {
         CCMenu* menu = CCMenu::createWithItems(a, b, nullptr);
@@ -314,6 +377,155 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
     }
 }
 
+// Pictures of the game's own sheets, each rule about pictures on a small tree: it names the fault
+// a player would see, and is silent about the designed layout beside it.
+TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
+    struct Case {
+        const char* name;
+        float window; // the design's width
+        void (*build)(CCNode* root, CCNode* below);
+        const char* expected; // part of every fault named; null: none
+    };
+    const Case cases[] = {
+        {"a badge whole inside the window", 960,
+         [](CCNode* root, CCNode*) { root->addChild(picture("combo_pearls.png", 480, 300)); }, nullptr},
+        {"a badge cut by the top edge", 960,
+         [](CCNode* root, CCNode*) { root->addChild(picture("combo_pearls.png", 900, 596)); },
+         "[cut-picture]"},
+        {"a bubble's ring cut by the right edge", 800,
+         [](CCNode* root, CCNode*) { root->addChild(picture("KV_CadreBulle.png", 790, 300)); },
+         "[cut-picture]"},
+        {"a bubble waiting off stage for its entrance", 800,
+         [](CCNode* root, CCNode*) { root->addChild(picture("KV_CadreBulle.png", 900, 300)); }, nullptr},
+        {"a band laid across the whole window, off both its ends", 960,
+         [](CCNode* root, CCNode*) {
+             CCSprite* band = picture("combo_pearls.png", 480, 300);
+             band->setScaleX(1100 / band->getContentSize().width);
+             root->addChild(band);
+         },
+         nullptr},
+        {"the wide backdrop centred on the narrow window", 800,
+         [](CCNode* root, CCNode*) { root->addChild(picture("Bg_Tiki.png", 400, 300)); }, nullptr},
+        {"the wide backdrop at the narrow window's left", 800,
+         [](CCNode* root, CCNode*) {
+             CCSprite* backdrop = picture("Bg_Tiki.png", 0, 0);
+             backdrop->setAnchorPoint(CCPoint(0, 0));
+             root->addChild(backdrop);
+         },
+         "[backdrop]"},
+        {"a shade stretched past the window", 800,
+         [](CCNode* root, CCNode*) {
+             CCSprite* shade = picture("Bg_Tiki.png", 0, 0);
+             shade->setScale(2);
+             root->addChild(shade);
+         },
+         nullptr},
+        {"a row of cards that fits, its forward arrow hidden", 960,
+         [](CCNode* root, CCNode*) { root->addChild(cardRow(20, 11, 0, false)); }, nullptr},
+        {"a row of cards that fits, its forward arrow offered", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(20, 11, 0, false));
+             root->addChild(arrow("KV_Bt_FlecheDroite_Normal.png", 800, 30));
+         },
+         "[carousel]"},
+        {"a row of cards whose last ones wait beyond the right edge, its forward arrow offered", 800,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(20, 11, 0, false, 800));
+             root->addChild(arrow("KV_Bt_FlecheDroite_Normal.png", 700, 30));
+         },
+         nullptr},
+        {"a row of cards at its end, the last card at the right margin", 800,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(20 - 74, 11, 1, false, 800));
+             root->addChild(arrow("KV_Bt_FlecheGauche_Normal.png", 100, 30));
+         },
+         nullptr},
+        {"a row of cards stepped past its end", 800,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(20 - 4 * 74, 11, 4, false, 800));
+             root->addChild(arrow("KV_Bt_FlecheGauche_Normal.png", 100, 30));
+         },
+         "[carousel]"},
+        {"a row of bubbles at its last, its forward arrow offered", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(480 - 30 - 3 * 170, 4, 0, true));
+             root->addChild(arrow("KV_Bt_FlecheDroite_Normal.png", 800, 200));
+         },
+         "[carousel]"},
+        {"a row of bubbles at its first, its forward arrow offered", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(cardRow(480 - 30, 4, 0, true));
+             root->addChild(arrow("KV_Bt_FlecheDroite_Normal.png", 800, 200));
+         },
+         nullptr},
+        {"a grid of tiles on a band", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(panel(0, 180, 960, 120));
+             root->addChild(tiles(200, 3));
+         },
+         nullptr},
+        {"a row of tiles across the band's upper edge", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(panel(0, 180, 960, 120));
+             root->addChild(tiles(260, 3));
+         },
+         "[across-band]"},
+        {"a lone button hanging from the band's lower edge", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(panel(0, 180, 960, 120));
+             root->addChild(tiles(160, 1));
+         },
+         nullptr},
+        {"a caption across the band's upper edge", 960,
+         [](CCNode* root, CCNode*) {
+             root->addChild(panel(0, 180, 960, 120));
+             root->addChild(caption("Frigate", 480, 298));
+         },
+         "runs past"},
+        {"a panel wholly under a pop-up's frame", 960,
+         [](CCNode* root, CCNode* below) {
+             popUp(root);
+             below->addChild(panel(300, 260, 360, 140));
+         },
+         nullptr},
+        {"a panel beside a pop-up's frame", 960,
+         [](CCNode* root, CCNode* below) {
+             popUp(root);
+             below->addChild(panel(20, 460, 120, 60));
+         },
+         nullptr},
+        {"a panel's title tab standing out above a pop-up's frame", 960,
+         [](CCNode* root, CCNode* below) {
+             popUp(root);
+             below->addChild(panel(300, 260, 360, 140));
+             below->addChild(panel(400, 390, 160, 40));
+         },
+         "[stands-out]"},
+    };
+    for (const char* sheet : {"top_sfx_88_ss.plist", "frontEnd_88_ss.plist", "background_HD_ss.plist"}) {
+        const std::string path = CCResourceIndex::getInstance()->pathForFileName(sheet);
+        ASSERT_FALSE(path.empty()) << sheet << " is built";
+        CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(path.c_str());
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLayer* root = CCLayer::create();
+        CCLayer* below = CCLayer::create();
+        c.build(root, below);
+        LayoutCheck check(CCSize(c.window, 600));
+        check.setScreenBelow(below);
+        check.check(root, "case");
+        const std::vector<std::string>& found = check.faults();
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(found.empty()) << found.front();
+            continue;
+        }
+        EXPECT_FALSE(found.empty()) << "no fault named";
+        for (const std::string& fault : found)
+            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+    }
+}
+
 // A caption of the English table on a screen in another language is named; the chosen
 // language's own word, and a word both tables share, are not.
 TEST_F(LayoutCheckTest, AnEnglishCaptionOnAGermanScreenIsNamed) {
@@ -400,6 +612,58 @@ TEST_F(LayoutCheckTest, TheTableOfKnownFaultsIsNeitherExceededNorStale) {
         EXPECT_NE(std::string(results.GetTestPartResult(0).message()).find(c.failure), std::string::npos)
             << results.GetTestPartResult(0).message();
     }
+}
+
+// A run that checks some languages names those it leaves out on its output; a list naming a
+// code of no language, or nothing, fails the test that reads it.
+TEST_F(LayoutCheckTest, ARunNamesTheLanguagesItLeavesOutAndFailsOnAnUnknownCode) {
+    const char* before = std::getenv("KELVOS_LAYOUT_LANGUAGES");
+    const std::string kept = before != nullptr ? before : "";
+    struct Case {
+        const char* list;
+        const char* chosen;  // the codes checked, in order
+        const char* printed; // part of the line printed; null: none
+        const char* failure; // part of the one failure; null: none
+    };
+    const Case cases[] = {
+        {"", "en fr es de it", nullptr, nullptr},
+        {"de,en", "en de", "leaves out fr, es, it (KELVOS_LAYOUT_LANGUAGES=de,en)", nullptr},
+        {"en,xx", "en", "leaves out fr, es, de, it", "names \"xx\", which is no language of the game"},
+        {",", "", "leaves out en, fr, es, de, it", "leaves no language to check"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ASSERT_EQ(setenv("KELVOS_LAYOUT_LANGUAGES", c.list, 1), 0);
+        ::testing::TestPartResultArray results;
+        std::vector<const Language*> chosen;
+        ::testing::internal::CaptureStdout();
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+            chosen = languagesOfThisRun();
+        }
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        std::string codes;
+        for (const Language* one : chosen)
+            codes += std::string(codes.empty() ? "" : " ") + one->code;
+        EXPECT_EQ(codes, c.chosen);
+        if (c.printed == nullptr)
+            EXPECT_EQ(printed, "");
+        else
+            EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+        if (c.failure == nullptr) {
+            EXPECT_EQ(results.size(), 0);
+            continue;
+        }
+        std::string messages;
+        for (int i = 0; i < results.size(); ++i)
+            messages += std::string(results.GetTestPartResult(i).message()) + "\n";
+        EXPECT_NE(messages.find(c.failure), std::string::npos) << messages;
+    }
+    if (before != nullptr)
+        setenv("KELVOS_LAYOUT_LANGUAGES", kept.c_str(), 1);
+    else
+        unsetenv("KELVOS_LAYOUT_LANGUAGES");
 }
 
 TEST_F(LayoutCheckTest, AFaultNamesTheScreenTheNodeAndItsText) {

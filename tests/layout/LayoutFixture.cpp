@@ -1,5 +1,6 @@
 #include "LayoutFixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "LayoutWindow.h"
 #include "engine/base/CCArray.h"
@@ -59,6 +62,15 @@ bool namesScreen(const std::string& screen, const char* known) {
                               std::isdigit(static_cast<unsigned char>(screen[name.size() + 1])) != 0);
 }
 
+// Whether the list of words `list` ("800x600 1280x1024") holds `word`.
+bool namesWord(const char* list, const std::string& word) {
+    std::istringstream words(list);
+    std::string one;
+    while (words >> one)
+        if (one == word) return true;
+    return false;
+}
+
 } // namespace
 
 Desktop desktopOfThisRun() {
@@ -81,6 +93,36 @@ bool LayoutFixture::checksLanguage(const char* code) {
     while (std::getline(codes, one, ','))
         if (one == code) return true;
     return false;
+}
+
+std::vector<const Language*> LayoutFixture::languagesOfThisRun() {
+    std::vector<const Language*> chosen;
+    std::string left;
+    for (const Language& one : kLanguages) {
+        if (checksLanguage(one.code))
+            chosen.push_back(&one);
+        else
+            left += std::string(left.empty() ? "" : ", ") + one.code;
+    }
+    const char* list = std::getenv("KELVOS_LAYOUT_LANGUAGES");
+    if (list != nullptr && *list != '\0') {
+        std::stringstream codes(list);
+        std::string code;
+        while (std::getline(codes, code, ','))
+            EXPECT_TRUE(std::any_of(std::begin(kLanguages), std::end(kLanguages),
+                                    [&code](const Language& one) { return code == one.code; }))
+                << "KELVOS_LAYOUT_LANGUAGES=" << list << " names \"" << code
+                << "\", which is no language of the game";
+    }
+    EXPECT_FALSE(chosen.empty()) << "KELVOS_LAYOUT_LANGUAGES=" << (list != nullptr ? list : "")
+                                 << " leaves no language to check";
+    if (!left.empty()) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::printf("layout check: %s.%s at %s leaves out %s (KELVOS_LAYOUT_LANGUAGES=%s)\n",
+                    test != nullptr ? test->test_suite_name() : "?", test != nullptr ? test->name() : "?",
+                    sizeName().c_str(), left.c_str(), list);
+    }
+    return chosen;
 }
 
 void LayoutFixture::setUpWithGL() {
@@ -127,12 +169,17 @@ CCNode* LayoutFixture::front() const {
     return scene;
 }
 
-void LayoutFixture::checkScreen(CCNode* root, const std::string& screen) {
+void LayoutFixture::checkScreen(CCNode* root, const std::string& screen, CCNode* below) {
     const std::string where =
         screen + " at " + sizeName() + " in " + (language != nullptr ? language->code : "?");
     LayoutCheck check(director->getVisibleRect());
     // The moving light on the water, under every menu screen.
     check.ignoreTagged(KVScreenView::kCausticsTag);
+    CCScene* scene = director->getRunningScene();
+    if (below == nullptr && root != nullptr && scene != nullptr && root != scene &&
+        root->getParent() == scene && root->getTag() == KVMenuManager::kOverlayTag)
+        below = scene;
+    check.setScreenBelow(below);
     if (language != nullptr) check.useTexts(tablesOf(*language));
     check.check(root, where);
     // A person looking into a fault: KELVOS_LAYOUT_DUMP=<part of a screen's name> prints every
@@ -169,7 +216,7 @@ void LayoutFixture::shot(const std::string& screen) {
 void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
     const std::string size = sizeName();
     auto applies = [&size](const KnownFault& known, const std::string& screen, const std::string& code) {
-        return namesScreen(screen, known.screen) && (*known.size == '\0' || size == known.size) &&
+        return namesScreen(screen, known.screen) && (*known.size == '\0' || namesWord(known.size, size)) &&
                (*known.language == '\0' || code == known.language);
     };
     std::vector<bool> met(kKnown.size(), false);

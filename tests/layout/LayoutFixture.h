@@ -30,7 +30,7 @@ extern const Language kLanguages[5];
 /// reported, and named when it no longer occurs so that the table cannot go stale.
 struct KnownFault {
     const char* screen;   ///< part of the screen's name ("pause screen")
-    const char* size;     ///< the desktop ("800x600"), or "" for every one
+    const char* size;     ///< the desktops, one or several ("800x600 1280x1024"), or "" for every one
     const char* language; ///< the language's code, or "" for every one
     const char* what;     ///< part of the fault ("[off-centre]", "runs past")
     const char* label;    ///< part of the fault naming the node or text
@@ -55,14 +55,20 @@ protected:
     /// Whether `code` is one of the languages this run checks (KELVOS_LAYOUT_LANGUAGES, a list
     /// such as "en,de"; all five when unset).
     static bool checksLanguage(const char* code);
+    /// The languages this run checks, in the game's order. A test that leaves some out says so,
+    /// once, on its output ("layout check: ... leaves out fr, es, it"); a list that names a code
+    /// of no language, or none at all, fails the test.
+    std::vector<const Language*> languagesOfThisRun();
     /// Loads the texts of `language`.
     void useLanguage(const Language& language);
     /// Runs the frames of `seconds` of game time (drawn only when screenshots are asked for).
     void settle(float seconds = 0.6f);
     /// The node in front: the overlay (pop-up) of the running scene, else the running scene.
     kvengine::CCNode* front() const;
-    /// Checks `root` as the screen `screen` in the current language; the faults are collected.
-    void checkScreen(kvengine::CCNode* root, const std::string& screen);
+    /// Checks `root` as the screen `screen` in the current language; the faults are collected. A
+    /// pop-up is checked with the screen it is laid over: `below`, or, for the overlay of the
+    /// running scene, that scene.
+    void checkScreen(kvengine::CCNode* root, const std::string& screen, kvengine::CCNode* below = nullptr);
     /// Saves a picture of the screen when KELVOS_LAYOUT_SHOTS is set (the screen's name, the
     /// size and the language make the file name).
     void shot(const std::string& screen);

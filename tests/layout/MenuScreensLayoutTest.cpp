@@ -1,5 +1,6 @@
 // Every screen of the menus, each pop-up kind and the loading screens, in the five languages.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "engine/input/CCScrollView.h"
 #include "engine/nodes/CCMenu.h"
 #include "engine/nodes/CCMenuItem.h"
+#include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -45,6 +49,27 @@ protected:
             }
         }
     }
+    // The first node under `node` (itself included), every one on the way shown, that `wanted`
+    // takes; null when none.
+    static CCNode* findShown(CCNode* node, const std::function<bool(CCNode*)>& wanted) {
+        if (node == nullptr || !node->isVisible()) return nullptr;
+        if (wanted(node)) return node;
+        CCArray* children = node->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+            if (CCNode* found = findShown(static_cast<CCNode*>(children->objectAtIndex(i)), wanted))
+                return found;
+        return nullptr;
+    }
+    // The forward arrow of the screen in front, when it shows.
+    CCNode* nextArrow() const {
+        CCSpriteFrame* frame =
+            CCSpriteFrameCache::getInstance()->findSpriteFrameByName("KV_Bt_FlecheDroite_Normal.png");
+        return findShown(front(), [frame](CCNode* node) {
+            auto* item = dynamic_cast<CCMenuItemSprite*>(node);
+            auto* picture = item != nullptr ? dynamic_cast<CCSprite*>(item->getNormalImage()) : nullptr;
+            return frame != nullptr && picture != nullptr && picture->isFrameDisplayed(frame);
+        });
+    }
     static void markSomethingUnseen() {
         KVGameParameters* data = KVGameParameters::getInstance();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
@@ -66,9 +91,8 @@ TEST_F(MenuScreensLayout, EveryStateThatBuildsAScreenFitsTheWindow) {
     // A creature and a helmet not yet looked at: the buttons and tabs leading to them wear the
     // "new" mark beside their captions.
     markSomethingUnseen();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         for (int id : screens) {
             menu->changeState(id);
             settle();
@@ -107,9 +131,8 @@ TEST_F(MenuScreensLayout, EveryTabOfTheOptionsAndTheShopFits) {
         {"shop kelvos", &KVShopScreenView::onKelvosTabPressed},
         {"shop helmets", &KVShopScreenView::onHelmetsTabPressed},
         {"shop stuff", &KVShopScreenView::onStuffTabPressed}};
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         menu->changeState(KVMenuManager::kOptionsState);
         settle();
         auto* options = runningView<KVOptionsScreenView>("KVOptionsScreenView");
@@ -173,9 +196,8 @@ TEST_F(MenuScreensLayout, TheCampaignsWorldMapFitsOnEveryBubble) {
     auto* name = new CCString(chapter);
     menu->setChapterName(name);
     name->release();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         menu->changeState(KVMenuManager::kWorldMapState);
         settle();
         auto* map = runningView<KVWorldMapScreenView>("KVWorldMapScreenView");
@@ -227,11 +249,18 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
                           {9, nullptr},
                           {15, "3"},
                           {16, nullptr}};
-    menu->changeState(KVMenuManager::kMainMenuState);
-    settle();
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    // The creature whose training the medusa would wipe (kind 2): one the player has trained.
+    KVPlayerParameters::getInstance()->setKelvoLevel("steev", 3);
+    auto* trained = new CCString("steev");
+    menu->setSelectedKelvoName(trained);
+    trained->release();
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
+        // Over the main menu of the language, its buttons shown, as a player meets them there.
+        menu->changeState(KVMenuManager::kMainMenuState);
+        settle();
+        tap(width / 2, 300);
+        settle(KVMainMenuScreenView::kFadeSeconds + 0.1f);
         for (const Kind& kind : kinds) {
             menu->popUpKind = kind.kind;
             if (kind.subject != nullptr) {
@@ -250,10 +279,44 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
     report();
 }
 
+// The carousels with arrows, stepped forward by their arrow as a player does, to where it no
+// longer shows: the troops screen's row of creature cards and the credits' row of bubbles. At
+// every rest the arrows shown have somewhere to go and the row has not stepped into emptiness.
+TEST_F(MenuScreensLayout, EachCarouselStepsByItsArrowToItsEnd) {
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    struct Row {
+        int state;
+        const char* name;
+    };
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
+        for (const Row& row : {Row{KVMenuManager::kTroopsState, "troops row"},
+                               Row{KVMenuManager::kAboutState, "credits row"}}) {
+            SCOPED_TRACE(row.name);
+            menu->changeState(row.state);
+            settle();
+            auto* carousel = static_cast<KVScrollScalableItem*>(
+                findShown(front(), [](CCNode* node) { return node->isKindOf("KVScrollScalableItem"); }));
+            ASSERT_NE(carousel, nullptr);
+            ASSERT_NE(carousel->getScrollView(), nullptr);
+            int step = 0;
+            for (CCNode* arrow = nextArrow(); arrow != nullptr; arrow = nextArrow()) {
+                ASSERT_LE(++step, carousel->getCount())
+                    << "the arrow still shows after a step for every entry";
+                const CCPoint at = centreOf(arrow);
+                tap(at.x, at.y);
+                runUntil([carousel]() { return !carousel->getScrollView()->isPaging(); }, 3.0f);
+                ASSERT_FALSE(carousel->getScrollView()->isPaging());
+                checkScreen(front(), std::string(row.name) + " step " + std::to_string(step));
+            }
+        }
+    }
+    report();
+}
+
 TEST_F(MenuScreensLayout, TheLoadingScreensFitTheWindow) {
-    for (const Language& chosen : kLanguages) {
-        if (!checksLanguage(chosen.code)) continue;
-        useLanguage(chosen);
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
         // A kind outside 2..5 keeps its label and never moves on: the screen as it first shows.
         director->replaceScene(KVLoadingScreenView::createWithKind(9));
         frame();

@@ -64,4 +64,10 @@ void TextureKeeper::keep(const std::string& fullPath, CCTexture2D* texture) {
     kept = Kept{stamp, texture};
 }
 
+bool TextureKeeper::holds(const CCTexture2D* texture) const {
+    for (const auto& entry : m_kept)
+        if (entry.second.texture == texture) return texture != nullptr;
+    return false;
+}
+
 } // namespace kvtest

@@ -36,6 +36,9 @@ public:
 
     /// Number of kept textures.
     size_t count() const { return m_kept.size(); }
+    /// Whether `texture` is one of the kept ones: read from a file of the folder, unchanged since,
+    /// and alive until the process ends (what is read from it may be kept as long).
+    bool holds(const kvengine::CCTexture2D* texture) const;
 
 private:
     struct Kept {
