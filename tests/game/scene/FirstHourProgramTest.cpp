@@ -177,7 +177,7 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     constexpr int kBackX = 160;
     constexpr int kClintIconX = 596, kClintIconY = 354;
     constexpr int kBuyX = 361, kBuyY = 480;
-    constexpr int kHintArrowX = 652, kHintArrowY = 521; // the hint moved below the pop-up's OK
+    constexpr int kHintArrowX = 652, kHintArrowY = 71; // the hint moved above the pop-up, clear of the price under it
     constexpr int kOkX = 480, kOkY = 395;
     constexpr int kClintCardX = 332, kCardY = 462;
     constexpr int kSlotY = 290, kVahineSlotX = 438, kLastSlotX = 618;
