@@ -91,11 +91,16 @@ std::vector<CCSprite*> KVScreenGrid::coverVisibleRect(CCSprite* backdrop) {
         box = boxOf(backdrop);
     }
     // Mirrored copies on each side, each the mirror of its neighbour, as many as the width asks.
-    // (A rounding's worth short of the window's edge needs none.)
+    // (A rounding's worth short of the window's edge needs none.) Each copy reaches a point over its
+    // neighbour: the outermost column of a picture's texels is partly see-through once filtered, and
+    // where two pictures only met, the band's colour under them showed as a dark line down the join.
+    constexpr float kOverlap = 1.0f;
+    const float step = box.size.width - kOverlap;
+    if (step <= 0) return copies;
     const float uncoveredLeft = box.origin.x - rectGetMinX(shown) - kSlack;
     const float uncoveredRight = rectGetMaxX(shown) - (box.origin.x + box.size.width) - kSlack;
-    const int before = static_cast<int>(std::ceil(uncoveredLeft / box.size.width));
-    const int after = static_cast<int>(std::ceil(uncoveredRight / box.size.width));
+    const int before = static_cast<int>(std::ceil(uncoveredLeft / step));
+    const int after = static_cast<int>(std::ceil(uncoveredRight / step));
     CCSpriteFrame* frame = backdrop->createDisplayedFrame();
     for (int side = -std::max(0, before); side <= std::max(0, after); ++side) {
         if (side == 0) continue;
@@ -106,8 +111,8 @@ std::vector<CCSprite*> KVScreenGrid::coverVisibleRect(CCSprite* backdrop) {
         copy->setScaleY(backdrop->getScaleY());
         copy->setFlipX(backdrop->isFlipX() != (side % 2 != 0));
         copy->setFlipY(backdrop->isFlipY());
-        copy->setPosition(CCPoint(backdrop->getPosition().x + static_cast<float>(side) * box.size.width,
-                                  backdrop->getPosition().y));
+        copy->setPosition(
+            CCPoint(backdrop->getPosition().x + static_cast<float>(side) * step, backdrop->getPosition().y));
         copy->setBlendFunc(backdrop->getBlendFunc());
         copy->setOpacity(backdrop->getOpacity());
         parent->addChildAtZWithTag(copy, backdrop->getZOrder(), kBackdropSideTag);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "LayoutWindow.h"
 #include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -20,6 +19,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVScreenView.h"
+#include "support/DesktopWindow.h"
 
 // The menus' and the result screens' fixtures, compiled into this program too.
 #include "../game/menu/MenuFixture.cpp"
@@ -134,7 +134,7 @@ void LayoutFixture::setUpWithGL() {
     CCDirector::wideScreen =
         AppDelegate::isWideScreen(static_cast<float>(desktop.width), static_cast<float>(desktop.height)) ? 1
                                                                                                          : 0;
-    auto* view = new CCEGLView(std::make_unique<LayoutWindow>(desktop.width, desktop.height));
+    auto* view = new CCEGLView(std::make_unique<kvtest::DesktopWindow>(desktop.width, desktop.height));
     view->setFullScreen(true);
     if (!view->create("layout", 600, CCDirector::wideScreen != 0 ? 960 : 800)) {
         delete view;

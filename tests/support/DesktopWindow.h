@@ -1,16 +1,17 @@
 #pragma once
-// The window of the layout check: the fixture's GL context presented as a full-screen window on a
-// desktop of the run's size, so that the engine's own view maps the design's points onto it as on
-// a player's screen (picture rectangle, scales, viewport, the bands beside the picture).
+// The current GL context of a drawing test presented as a full-screen window on a desktop of its
+// size, so that the engine's own view maps the design's points onto it as on a player's screen
+// (picture rectangle, scales, viewport, what lies past the design frame). The layout check and the
+// tests of what a wide desktop shows draw through it.
 #include "engine/platform/CCGLWindow.h"
 
-namespace layouttest {
+namespace kvtest {
 
-class LayoutWindow : public kvengine::CCGLWindow {
+class DesktopWindow : public kvengine::CCGLWindow {
 public:
     /// The context current in this process, `width` x `height` pixels: the desktop and the client
     /// area both.
-    LayoutWindow(int width, int height) : m_width(width), m_height(height) {}
+    DesktopWindow(int width, int height) : m_width(width), m_height(height) {}
 
     bool create(const char*, bool, int, int) override {
         m_open = true;
@@ -49,4 +50,4 @@ private:
     bool m_open = false;
 };
 
-} // namespace layouttest
+} // namespace kvtest
