@@ -52,8 +52,8 @@ class BesideWatch : public CCLayer {
 public:
     void registerWithTouchDispatcher() override {
         m_registered = true;
-        CCTouchDispatcher::getInstance()->addTargetedDelegate(this, KVChatterLightTextView::kBesideWatchPriority,
-                                                              false);
+        CCTouchDispatcher::getInstance()->addTargetedDelegate(
+            this, KVChatterLightTextView::kBesideWatchPriority, false);
     }
     bool touchBegan(CCTouch* touch, CCEvent* event) override {
         (void)event;
@@ -294,7 +294,8 @@ void KVChatterLightTextView::update(float dt) {
         if (m_touchDelay <= 0) {
             m_touchDelay = 0;
             setTouchEnabled(true);
-            if (auto* watch = dynamic_cast<CCLayer*>(getChildByTag(kBesideWatchTag))) watch->setTouchEnabled(true);
+            if (auto* watch = dynamic_cast<CCLayer*>(getChildByTag(kBesideWatchTag)))
+                watch->setTouchEnabled(true);
         }
     }
     if (m_textItem != nullptr) m_textItem->update(dt);

@@ -72,7 +72,8 @@ public:
         CCScene::onExit();
         // Left with the screen under it (its update stops here): the manager is told.
         retain();
-        if (KVChatterManager* manager = KVChatterManager::existingInstance()) manager->onDialogueSceneLeft(this);
+        if (KVChatterManager* manager = KVChatterManager::existingInstance())
+            manager->onDialogueSceneLeft(this);
         autorelease();
     }
 };

@@ -147,7 +147,8 @@ bool KVPlayerParameters::startStepChatter(const std::string& chatter, const std:
     if (currentScreen == "shop") manager->setShopFlag(true);
     if (!manager->isChatterRunning()) {
         // Nothing to read (the dialogue did not load, or had no step to show): the step is done.
-        kvengine::logDebugMessage("profile: the tutorial's dialogue \"%s\" could not be shown", chatter.c_str());
+        kvengine::logDebugMessage("profile: the tutorial's dialogue \"%s\" could not be shown",
+                                  chatter.c_str());
         manager->hideDimmer();
         return false;
     }

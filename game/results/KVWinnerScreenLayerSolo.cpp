@@ -261,9 +261,8 @@ void KVWinnerScreenLayerSolo::buildStarRow(int row) {
     std::string suffix;
     KVLabelWithShadow* reward = nullptr;
     if (result == KVScoreManagerSolo::kStarNotEarned) {
-        reward =
-            makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), amountFont(), CCPoint(0.0f, 0.5f),
-                      m_descriptionSize);
+        reward = makeLabel(kvresults::localised("STAR NOT OBTAINED REWARD"), amountFont(),
+                           CCPoint(0.0f, 0.5f), m_descriptionSize);
         suffix = "_boo";
     } else if (result == KVScoreManagerSolo::kStarEarned) {
         reward = makeLabel(kvdata::newString(std::to_string(kStarReward)), amountFont(), CCPoint(0.0f, 0.5f),

@@ -139,8 +139,11 @@ bool anyHolds(const std::vector<Polygon>& reef, double x, double y) {
 int rockGid(const std::vector<Polygon>& reef, int column, int row) {
     const double x0 = column * kTilePoints, y0 = row * kTilePoints, x1 = x0 + kTilePoints,
                  y1 = y0 + kTilePoints, inset = 0.01, cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const std::pair<double, double> whole[] = {
-        {x0 + inset, y0 + inset}, {x1 - inset, y0 + inset}, {x0 + inset, y1 - inset}, {x1 - inset, y1 - inset}, {cx, cy}};
+    const std::pair<double, double> whole[] = {{x0 + inset, y0 + inset},
+                                               {x1 - inset, y0 + inset},
+                                               {x0 + inset, y1 - inset},
+                                               {x1 - inset, y1 - inset},
+                                               {cx, cy}};
     if (holdsAll(reef, whole)) return kRockGid;
     // The corner holding the right angle (y counts down), in the tile set's order: lower left,
     // lower right, upper left, upper right.
@@ -153,14 +156,17 @@ int rockGid(const std::vector<Polygon>& reef, int column, int row) {
         auto towards = [mx, my](double x, double y) {
             return std::pair<double, double>(x + (mx - x) * 0.01, y + (my - y) * 0.01);
         };
-        const std::pair<double, double> probes[] = {towards(ax, ay), towards(bx, by), towards(dx, dy), {mx, my}};
+        const std::pair<double, double> probes[] = {
+            towards(ax, ay), towards(bx, by), towards(dx, dy), {mx, my}};
         if (!holdsAll(reef, probes)) continue;
         const double fx = x0 + x1 - ax, fy = y0 + y1 - ay, ox = x0 + x1 - mx, oy = y0 + y1 - my;
         auto inOther = [ox, oy](double x, double y) {
             return std::pair<double, double>(x + (ox - x) * 0.01, y + (oy - y) * 0.01);
         };
-        const std::pair<double, double> other[] = {
-            inOther(fx, fy), inOther((fx + bx) / 2, (fy + by) / 2), inOther((fx + dx) / 2, (fy + dy) / 2), {ox, oy}};
+        const std::pair<double, double> other[] = {inOther(fx, fy),
+                                                   inOther((fx + bx) / 2, (fy + by) / 2),
+                                                   inOther((fx + dx) / 2, (fy + dy) / 2),
+                                                   {ox, oy}};
         if (std::none_of(std::begin(other), std::end(other),
                          [&reef](const auto& p) { return anyHolds(reef, p.first, p.second); }))
             return kFirstHalfGid + half;

@@ -414,7 +414,10 @@ TEST_F(CameraTest, AFollowStepThatWouldPassTheEdgeGoesToTheEdgeAndTheCornerPawnI
         CCPoint look;   // where the view starts, a few points short of the edge the pawn is by
         CCPoint centre; // where it settles: at that edge
     } cases[] = {
-        {"a corridor a little higher than the window, upper-left corner", {1536, 608}, {40, 524}, {480, 300},
+        {"a corridor a little higher than the window, upper-left corner",
+         {1536, 608},
+         {40, 524},
+         {480, 300},
          {480, 308}},
         {"a large map, upper-left corner", {1920, 1200}, {40, 1118}, {480, 895}, {480, 900}},
         {"a large map, lower-right corner", {1920, 1200}, {1880, 82}, {1440, 305}, {1440, 300}},

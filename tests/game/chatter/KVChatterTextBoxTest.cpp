@@ -469,8 +469,8 @@ TEST_F(ChatterTextBoxTest, TheLightBoxCentresItsLinesOnTheBox) {
     for (float width : {800.0f, 960.0f}) {
         shown->setWinSizeInPoints(CCSize(width, window.height));
         CCDirector::wideScreen = width > 900 ? 1 : 0;
-        for (const char* words : {"A short line.",
-                                  "A longer text that runs over two lines of the light box, as hints do."}) {
+        for (const char* words :
+             {"A short line.", "A longer text that runs over two lines of the light box, as hints do."}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(width)) + ": " + words);
             kvdata::Dict* step = kvdata::newDict();
             kvdata::setText(step, "kelvo_name", "Steev");

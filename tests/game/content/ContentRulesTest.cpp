@@ -165,9 +165,8 @@ TEST_F(ContentRules, EverySoloMissionSetsItsObjectiveFromItsStart) {
                 bool atStart = false;
                 Array* conditions = arrayAt(rule, "ConditionList");
                 for (unsigned c = 0; conditions != nullptr && c < conditions->count(); ++c)
-                    atStart = atStart ||
-                              textAt(static_cast<Dict*>(conditions->objectAtIndex(c)), "ConditionType") ==
-                                  "mission_started";
+                    atStart = atStart || textAt(static_cast<Dict*>(conditions->objectAtIndex(c)),
+                                                "ConditionType") == "mission_started";
                 Array* effects = arrayAt(rule, "EffectList");
                 for (unsigned e = 0; atStart && effects != nullptr && e < effects->count(); ++e) {
                     auto* effect = static_cast<Dict*>(effects->objectAtIndex(e));

@@ -151,13 +151,16 @@ TEST(ContentWriters, DrawnReefGivesRockTilesWhereItCoversWholeTilesAndHalvesAlon
         {"a step", "M 0,96 L 0,64 L 48,64 L 48,32 L 128,32 L 128,96 Z", {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
         // A floor one tile high rising at 45 degrees to a ledge two tiles high on the right: the
         // slope crosses the second tile of the middle row corner to corner.
-        {"a slope up to the right", "M 0,96 L 0,64 L 32,64 L 64,32 L 128,32 L 128,96 Z",
+        {"a slope up to the right",
+         "M 0,96 L 0,64 L 32,64 L 64,32 L 128,32 L 128,96 Z",
          {0, 0, 0, 0, 0, 5, 1, 1, 1, 1, 1, 1}},
         // A rock hanging from the ceiling, its lower corners cut at 45 degrees.
-        {"a hanging rock with bevelled corners", "M 0,0 L 128,0 L 128,32 L 96,64 L 32,64 L 0,32 Z",
+        {"a hanging rock with bevelled corners",
+         "M 0,0 L 128,0 L 128,32 L 96,64 L 32,64 L 0,32 Z",
          {1, 1, 1, 1, 7, 1, 1, 6, 0, 0, 0, 0}},
         // A slope at another angle cuts no tile in half: those tiles stay water.
-        {"a steeper slope", "M 0,96 L 0,64 L 32,64 L 48,32 L 128,32 L 128,96 Z",
+        {"a steeper slope",
+         "M 0,96 L 0,64 L 32,64 L 48,32 L 128,32 L 128,96 Z",
          {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}},
     };
     for (const auto& c : cases) {

@@ -848,7 +848,8 @@ TEST_F(ShopTest, TheTutorialsCreatureIsShownFirstUnderOneHand) {
     menu->changeState(KVMenuManager::kTroopsState);
     frame();
     CCNode* troops = runningChild("KVTroopsScreenView");
-    CCNode* shopButtonNode = troops != nullptr ? troops->getChildByTag(KVTroopsScreenView::kShopTag) : nullptr;
+    CCNode* shopButtonNode =
+        troops != nullptr ? troops->getChildByTag(KVTroopsScreenView::kShopTag) : nullptr;
     ASSERT_NE(shopButtonNode, nullptr) << "no Shop button on the squad screen";
     const CCPoint shopButton = centreOf(shopButtonNode);
     tap(shopButton.x, shopButton.y);
@@ -877,9 +878,17 @@ TEST_F(ShopTest, TheTutorialsCreatureIsShownFirstUnderOneHand) {
     const Look looks[] = {
         {"another Frigate chosen", [&] { tapNode(shopIconOf(view, "vesper")); },
          [&]() -> CCNode* { return shopIconOf(view, "clint"); }},
-        {"the Destroyers shown", [&] { view->getList()->onDestroyerTab(nullptr); run(0.3f); },
+        {"the Destroyers shown",
+         [&] {
+             view->getList()->onDestroyerTab(nullptr);
+             run(0.3f);
+         },
          [&]() -> CCNode* { return view->getList(); }},
-        {"the Helmets tab open", [&] { view->onHelmetsTabPressed(nullptr); run(0.3f); },
+        {"the Helmets tab open",
+         [&] {
+             view->onHelmetsTabPressed(nullptr);
+             run(0.3f);
+         },
          [&]() -> CCNode* { return view->getChildByTag(KVShopScreenView::kTabHintTag); }},
     };
     for (const Look& look : looks) {

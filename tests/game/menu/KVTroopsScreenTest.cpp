@@ -589,7 +589,9 @@ TEST_F(TroopsTest, TheSquadLessonLeftUnreadComesBackWithTheScreenAndOpensTheNext
     profile->startForcedSteps(kvdata::dictAt(KVGameParameters::getInstance()->findMissionDefinition("M01b"),
                                              "stepsToDoBeforeNextMission"));
     KVChatterManager* chatter = KVChatterManager::getInstance();
-    auto lessonShown = [&] { return chatter->isChatterRunning() && chatter->getLoadedChatterName() == "Tutos_chatsq"; };
+    auto lessonShown = [&] {
+        return chatter->isChatterRunning() && chatter->getLoadedChatterName() == "Tutos_chatsq";
+    };
 
     KVTroopsScreenView* view = openTroops();
     ASSERT_NE(view, nullptr);

@@ -177,7 +177,8 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     constexpr int kBackX = 160;
     constexpr int kClintIconX = 596, kClintIconY = 354;
     constexpr int kBuyX = 361, kBuyY = 480;
-    constexpr int kHintArrowX = 652, kHintArrowY = 71; // the hint moved above the pop-up, clear of the price under it
+    constexpr int kHintArrowX = 652,
+                  kHintArrowY = 71; // the hint moved above the pop-up, clear of the price under it
     constexpr int kOkX = 480, kOkY = 395;
     constexpr int kClintCardX = 332, kCardY = 462;
     constexpr int kSlotY = 290, kVahineSlotX = 438, kLastSlotX = 618;
@@ -252,7 +253,8 @@ TEST_F(FirstHourProgramTest, TheSquadTutorialIsPlayedByClicks) {
     const int lesson = find(trace, " EVENT_CHATTER_START ");
     const int lessonRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatsq");
     ASSERT_GT(lesson, 0);
-    EXPECT_GT(frameOf(trace[static_cast<size_t>(lessonRead)]), frameOf(trace[static_cast<size_t>(lesson)]) + 21);
+    EXPECT_GT(frameOf(trace[static_cast<size_t>(lessonRead)]),
+              frameOf(trace[static_cast<size_t>(lesson)]) + 21);
     EXPECT_EQ(savedValue("MissionSolo", "M01c", "status_locked"), "0");
     // The squad the player made is the one saved: Clint recruited and in, Vahine last.
     EXPECT_EQ(savedCreatureValue("clint", "status_locked"), "0");

@@ -38,7 +38,8 @@ protected:
     /// Plays each of `plays` on the map `rights` presses of the right arrow from the first one,
     /// whose own piece (an object only this map has) is `piece`, and checks it ended on the result
     /// screen.
-    void playMap(const std::string& map, int rights, const std::string& piece, std::initializer_list<Play> plays) {
+    void playMap(const std::string& map, int rights, const std::string& piece,
+                 std::initializer_list<Play> plays) {
         for (const Play& play : plays) {
             const std::string name = "huddlemaps_" + map + "_" + std::to_string(play.players) + "p_seed" +
                                      std::to_string(play.seed) + "_" + std::to_string(play.length);
@@ -114,8 +115,7 @@ TEST_F(HuddleTwinCavesProgramTest, EveryPlayEndsOnTheResultScreen) {
 }
 
 TEST_F(HuddleBigRockProgramTest, EveryPlayEndsOnTheResultScreen) {
-    playMap("bigrock", 1, "KVSpikyBall",
-            {{2, 2, 300}, {2, 1, 250}, {4, 2, 300}, {4, 2, 350}, {4, 3, 350}});
+    playMap("bigrock", 1, "KVSpikyBall", {{2, 2, 300}, {2, 1, 250}, {4, 2, 300}, {4, 2, 350}, {4, 3, 350}});
 }
 
 // Seed 3 with two players hands the turn, at frame 15,096, to a kelvo in the corridor's upper-left
