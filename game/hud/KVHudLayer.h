@@ -203,6 +203,8 @@ private:
 
     /// The banner routine: the panel and `label` fade in, stay 2 s and fade out.
     void showBanner(KVLabelWithShadow* label);
+    /// Ends whatever banner shows: the panel and the labels stop fading and are no longer drawn.
+    void dropBanners();
     /// The game controller of the scene the HUD is in, or null.
     KVGameController* getGameController() const;
     bool isGamePaused() const;

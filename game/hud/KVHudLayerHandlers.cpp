@@ -64,14 +64,23 @@ void setLabelText(KVLabelWithShadow* label, CCString* text) {
 
 } // namespace
 
-void KVHudLayer::showBanner(KVLabelWithShadow* label) {
+void KVHudLayer::dropBanners() {
     KVLabelWithShadow* labels[] = {m_turnLabel, m_helmetLabel, m_objectiveLabel};
-    if (m_bannerPanel != nullptr) m_bannerPanel->stopAllActions();
+    if (m_bannerPanel != nullptr) {
+        m_bannerPanel->stopAllActions();
+        m_bannerPanel->setOpacity(0);
+    }
     for (KVLabelWithShadow* each : labels) {
         if (each == nullptr) continue;
         each->stopActionsWithOutline();
         each->setOpacity(0);
     }
+}
+
+void KVHudLayer::showBanner(KVLabelWithShadow* label) {
+    dropBanners();
+    // Under the pause screen a banner would only stand across its buttons (see onPauseButton).
+    if (isGamePaused()) return;
     auto round = []() {
         return CCSequence::createWithActions(CCFadeIn::createWithDuration(kBannerFade),
                                              CCDelayTime::createWithDuration(kBannerHold),
@@ -306,6 +315,9 @@ void KVHudLayer::onPauseButton(CCObject*) {
     CCNotificationCenter::getInstance()->postNotification(EVENT_BUTTON_VALIDATED_LIGHT);
     // A hidden HUD (the match is over, its result on screen) opens no pause screen.
     if (!isVisible() || isGamePaused() || isMatchDecided()) return;
+    // A banner showing would stand under the pause screen's dim across its buttons; the pause
+    // screen says the objective itself, and the turn's banner has had its moment.
+    dropBanners();
     auto* pause = new KVPauseScene(this);
     pause->autorelease();
     // The pause screen is laid out on the design frame (its dim layer reaches past it): it stands

@@ -16,11 +16,13 @@
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouch.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/hud/KVPauseScene.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPopUpItemScreenView.h"
@@ -127,6 +129,30 @@ TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
     EXPECT_EQ(pauseScreens(hud), 0) << "nothing was waiting under the dialogues";
     pressKey("TOUCH_ESCAPE");
     EXPECT_EQ(pauseScreens(hud), 1) << "the keys are the HUD's again";
+}
+
+// A banner showing when the game is paused (the objective's, the turn's) ends at once: it stood
+// under the pause screen's dim, its words across the buttons, and the pause screen says the
+// objective itself.
+TEST_F(PauseSceneTest, TheBannerShowingEndsWhenThePauseScreenOpens) {
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    KVHudLayer* hud = hudOf(scene);
+    KVGameSetup::getInstance()->setMissionObjective(kvdata::newString("Reach the gate on the far right"));
+    hud->onMissionObjective(nullptr);
+    run(0.5f);
+    ASSERT_NE(hud->getBannerPanel(), nullptr);
+    ASSERT_GT(hud->getBannerPanel()->getOpacity(), 200) << "the banner shows";
+    ASSERT_GT(hud->getObjectiveLabel()->getOpacity(), 200);
+    pressKey("TOUCH_ESCAPE");
+    ASSERT_EQ(pauseScreens(hud), 1);
+    run(1.0f);
+    EXPECT_EQ(hud->getBannerPanel()->getOpacity(), 0);
+    EXPECT_EQ(hud->getObjectiveLabel()->getOpacity(), 0);
+    EXPECT_EQ(hud->getObjectiveLabel()->numberOfRunningActions(), 0u) << "no fade brings it back";
+    pauseScreenOf(hud)->onContinue(nullptr);
+    run(0.5f);
+    EXPECT_EQ(hud->getObjectiveLabel()->getOpacity(), 0) << "nor does Continue";
 }
 
 // The objective stands centred over the column of buttons: its drawn words reach as far left of

@@ -64,7 +64,8 @@ protected:
             }
             return sum / (kDesktopHeight / 8);
         };
-        return static_cast<int>(std::labs(brightness(column) - (brightness(column - 2) + brightness(column + 2)) / 2));
+        return static_cast<int>(
+            std::labs(brightness(column) - (brightness(column - 2) + brightness(column + 2)) / 2));
     }
 };
 
