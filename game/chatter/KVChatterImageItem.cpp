@@ -54,7 +54,8 @@ float KVChatterImageItem::baseFactor() const {
 
 CCPoint KVChatterImageItem::restPosition() const {
     const float k = baseFactor();
-    const float x = kvchatter::winSize().width * 0.5f + (m_widePicture ? 16 * k : 0);
+    // Centred across the window (the view keeps its item at x 0, but while it shakes).
+    const float x = kvchatter::winSize().width * 0.5f;
     const float y = (m_widePicture ? 64 * k : 128 * k) - (kvchatter::isWide() ? 40 : 0);
     return CCPoint(x, y);
 }

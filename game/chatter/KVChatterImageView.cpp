@@ -3,9 +3,13 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouchDispatcher.h"
+#include "engine/nodes/CCLayerGradient.h"
 #include "engine/nodes/CCMenu.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/sprites/CCSprite.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterImageItem.h"
 #include "game/chatter/KVChatterLayout.h"
@@ -92,11 +96,33 @@ KVChatterImageView::KVChatterImageView(Dict* step) {
     pictureFile->release();
     m_item->setView(this);
     m_item->setAnchorPoint(CCPoint(0, 0));
-    m_item->setPosition(wide ? CCPoint(32, 8) : CCPoint(32, -40));
+    m_item->setPosition(wide ? CCPoint(0, 8) : CCPoint(0, -40));
     addChildAtZWithTag(m_item, 1, kItemTag);
+    addSideWater();
     m_touchDelay = kTouchDelay;
     if (kvdata::hasKey(step, "during_number")) startAnimation(step);
     scheduleUpdate();
+}
+
+void KVChatterImageView::addSideWater() {
+    CCDirector* director = CCDirector::getInstance();
+    const CCRect shown = director->getVisibleRect();
+    const CCSize frame = director->getWinSize();
+    constexpr float kSlack = 0.5f;
+    if (shown.size.width <= frame.width + kSlack && shown.size.height <= frame.height + kSlack) return;
+    const CCEGLView* view = director->getOpenGLView();
+    if (view == nullptr) return;
+    auto colour = [](const float rgb[3]) {
+        return ccColor4B{static_cast<uint8_t>(rgb[0] * 255 + 0.5f), static_cast<uint8_t>(rgb[1] * 255 + 0.5f),
+                         static_cast<uint8_t>(rgb[2] * 255 + 0.5f), 255};
+    };
+    CCLayerGradient* water = CCLayerGradient::createWithColors(colour(view->getBandTopColour()),
+                                                               colour(view->getBandBottomColour()));
+    if (water == nullptr) return;
+    water->setContentSize(shown.size);
+    water->setPosition(shown.origin);
+    // Under the picture, which it follows as it fades (update).
+    addChildAtZWithTag(water, 0, kSideWaterTag);
 }
 
 void KVChatterImageView::startAnimation(Dict* step) {
@@ -137,6 +163,12 @@ void KVChatterImageView::cleanupBeforeDelete() {
 }
 
 void KVChatterImageView::update(float dt) {
+    if (auto* water = static_cast<CCLayerGradient*>(getChildByTag(kSideWaterTag))) {
+        CCSprite* picture = m_item != nullptr ? m_item->getPicture() : nullptr;
+        const uint8_t opacity = picture != nullptr ? picture->getOpacity() : 255;
+        water->setStartOpacity(opacity);
+        water->setEndOpacity(opacity);
+    }
     if (m_finished) {
         if (!m_proceeded) {
             m_proceeded = true;

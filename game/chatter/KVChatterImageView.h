@@ -20,13 +20,16 @@ class KVChatterImageItem;
 ///
 /// A step without a usable picture has nothing to show or touch: it ends at the next update.
 ///
-/// Children by tag: 1 skip button, 2 image item.
+/// On a desktop wider or taller than the picture may stretch to, the game's own water (the colours
+/// beside every screen) stands under the picture across all the window shows, instead of the level.
+///
+/// Children by tag: 1 skip button, 2 image item, 3 the water beside the picture.
 class KVChatterImageView : public KVLayer {
 public:
     CC_DECLARE_CLASS_NAME(KVChatterImageView, KVLayer)
 
     using Dict = kvengine::CCMutableDictionary<std::string, kvengine::CCObject*>;
-    enum Tag { kSkipTag = 1, kItemTag = 2 };
+    enum Tag { kSkipTag = 1, kItemTag = 2, kSideWaterTag = 3 };
     static constexpr int kTouchPriority = -999;
 
     /// Builds the view for a step; a null step gives an empty layer.
@@ -50,6 +53,8 @@ public:
 
 private:
     void startAnimation(Dict* step);
+    /// The water beside the picture, where the window shows past the design frame.
+    void addSideWater();
 
     kvengine::CCRetained<KVChatterImageItem> m_item;
     float m_touchDelay = 0.0f;

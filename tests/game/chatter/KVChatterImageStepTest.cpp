@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/nodes/CCLayerGradient.h"
 #include "engine/nodes/CCProtocols.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/CCGLWindow.h"
 #include "engine/sprites/CCSprite.h"
 #include "game/chatter/KVChatterImageItem.h"
 #include "game/chatter/KVChatterImageView.h"
@@ -116,7 +120,7 @@ TEST_F(ChatterImageStepTest, AShakeRunsFourCyclesOfTenPoints) {
     EXPECT_EQ(item->getShakeCycles(), 4);
     EXPECT_EQ(item->getPicture()->getOpacity(), 128) << "shown at its end opacity";
     EXPECT_NEAR(item->getPicture()->getScaleX(), 1.1f, 1e-5f);
-    const CCPoint home(32, 8);
+    const CCPoint home(0, 8);
     float maxX = 0, minY = 0, maxY = 0;
     float finishedAt = -1;
     for (int f = 1; f <= 60 && finishedAt < 0; ++f) {
@@ -151,10 +155,10 @@ TEST_F(ChatterImageStepTest, AFirstTouchShowsTheEndAndASecondMovesOn) {
         show(imageStep({{"during_number", number(1)}, {"fade", pair(0, 200)}, {"radius_value", number(10)}}));
     run(0.07f);
     tapCentre();
-    EXPECT_NEAR(shake->getItem()->getPosition().x, 32, 0.01f);
+    EXPECT_NEAR(shake->getItem()->getPosition().x, 0, 0.01f);
     EXPECT_NEAR(shake->getItem()->getPosition().y, 8, 0.01f);
     run(0.5f);
-    EXPECT_NEAR(shake->getItem()->getPosition().x, 32, 0.01f) << "the shake stopped";
+    EXPECT_NEAR(shake->getItem()->getPosition().x, 0, 0.01f) << "the shake stopped";
     EXPECT_FALSE(shake->isFinished());
     tapCentre();
     EXPECT_TRUE(shake->isFinished());
@@ -191,4 +195,51 @@ TEST_F(ChatterImageStepTest, TheSkipButtonEndsTheWholeDialogue) {
     frame();
     EXPECT_FALSE(chatter->isChatterRunning());
     EXPECT_EQ(ends->identifiers.size(), 1u);
+}
+
+// A picture at rest stands centred across the window, on each design; on a 21:9 desktop the
+// game's water stands under it across all the window shows (the level showed there, a strip on each
+// side), following the picture as it fades in.
+TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWideDesktop) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "960 wide" : "800 wide");
+        CCDirector::wideScreen = wide ? 1 : 0;
+        director->setWinSizeInPoints(CCSize(wide ? 960 : 800, 600));
+        KVChatterImageView* view = show(imageStep({}));
+        CCSprite* picture = view->getItem()->getPicture();
+        ASSERT_NE(picture, nullptr);
+        const CCRect box = menutest::windowBox(picture);
+        EXPECT_NEAR(rectGetMidX(box), wide ? 480 : 400, 0.5f);
+        EXPECT_EQ(view->getChildByTag(KVChatterImageView::kSideWaterTag), nullptr)
+            << "nothing beside a picture that fills the desktop";
+        base->removeChild(view, true);
+    }
+    director->setWinSizeInPoints(CCSize(960, 600));
+    CCDirector::wideScreen = 1;
+
+    auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
+    desktop->setFullScreen(true);
+    ASSERT_TRUE(desktop->create("wide", 600, 960));
+    director->setOpenGLView(desktop);
+    director->updateOrientation();
+    const CCRect shown = director->getVisibleRect();
+    ASSERT_LT(rectGetMinX(shown), -100.0f);
+    KVChatterImageView* view = show(imageStep({{"during_number", number(1)}, {"fade", pair(0, 255)}}));
+    CCNode* water = view->getChildByTag(KVChatterImageView::kSideWaterTag);
+    ASSERT_NE(water, nullptr) << "the level shows beside the picture";
+    const CCRect covered = menutest::windowBox(water);
+    EXPECT_LE(rectGetMinX(covered), rectGetMinX(shown) + 0.5f);
+    EXPECT_GE(rectGetMaxX(covered), rectGetMaxX(shown) - 0.5f);
+    EXPECT_LE(rectGetMinY(covered), rectGetMinY(shown) + 0.5f);
+    EXPECT_GE(rectGetMaxY(covered), rectGetMaxY(shown) - 0.5f);
+    EXPECT_LT(water->getZOrder(), view->getItem()->getZOrder()) << "under the picture";
+    run(0.3f);
+    const int early = static_cast<CCLayerGradient*>(water)->getStartOpacity();
+    EXPECT_LT(early, 200) << "it fades in with the picture";
+    run(1.0f);
+    EXPECT_EQ(static_cast<CCLayerGradient*>(water)->getStartOpacity(), 255);
+    base->removeChild(view, true);
+    director->setOpenGLView(nullptr);
+    director->setWinSizeInPoints(CCSize(960, 600));
+    director->setProjection(director->getProjection());
 }
