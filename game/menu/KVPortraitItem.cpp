@@ -16,6 +16,7 @@
 #include "game/menu/KVPortraitRadioIcon.h"
 #include "game/menu/KVPortraitRadioShopIcon.h"
 #include "game/menu/KVPortraitSimpleIcon.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVShopCounter.h"
 
 using namespace kvengine;
@@ -33,10 +34,6 @@ constexpr float kComeBackFontSize = 16;
 // would fill thousands of empty pages.
 constexpr int kHighestConsumableNumber = 999;
 const char* const kRemoveHelmetPicture = "KV_IconeRemoveHelmet.png";
-
-bool wide() {
-    return CCDirector::wideScreen != 0;
-}
 
 std::string selectedKelvoName() {
     CCString* name = KVMenuManager::getInstance()->getSelectedKelvoName();
@@ -223,7 +220,7 @@ CCPoint KVPortraitItem::slotPoint(int slot) const {
     const int row = std::min(std::max(slot, 0) / 3, lastRow);
     const float x = kvcounter::kColumnX[std::max(slot, 0) % 3];
     const float y = spaced ? kvcounter::kSpacedRowY[row] : kvcounter::kDenseRowY[row];
-    return wide() ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 void KVPortraitItem::chooseIcon(KVPortraitIcon* icon) {
@@ -373,8 +370,7 @@ void KVPortraitItem::showEmptyLabels() {
     KVLabelWithShadow* nothing = KVLabelWithShadow::createWithString(
         localizeString(kvdata::newString("Shop_NothingToDisplay")), PRODUCT_FONT_NAME, kNothingFontSize);
     nothing->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    nothing->setPosition(wide() ? CCPoint(kvcounter::kCounterCentreX + 64, kvcounter::kEmptyMessageY - 32)
-                                : CCPoint(kvcounter::kCounterCentreX, kvcounter::kEmptyMessageY));
+    nothing->setPosition(KVScreenGrid::layoutPoint(kvcounter::kCounterCentreX, kvcounter::kEmptyMessageY));
     addChildAtZWithTag(nothing, kLabelZ, kNothingLabelTag);
     KVLabelWithShadow* later = KVLabelWithShadow::createWithString(
         localizeString(kvdata::newString("Shop_ComeBackLater")), PRODUCT_FONT_NAME, kComeBackFontSize);

@@ -17,6 +17,7 @@
 #include "game/menu/KVPortraitIcon.h"
 #include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVPortraitListOwner.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVShopCounter.h"
 
 using namespace kvengine;
@@ -36,10 +37,6 @@ constexpr uint8_t kChosenTabOpacity = 255;
 // finger, but short of the tiles beside it.
 constexpr float kArrowTouchScale = 1.5f;
 const char* const kDefaultClass = "Frigate";
-
-bool wide() {
-    return CCDirector::wideScreen != 0;
-}
 
 // The four tabs: class, tab tag, marker tag, tab point, hint point (narrow; wide is moved by
 // (+64, -32)).
@@ -72,7 +69,7 @@ constexpr std::pair<int, const char*> kClassTags[] = {
     {10, "Frigate"}, {11, "Corvette"}, {12, "Destroyer"}, {13, "Torpedo"}, {14, "Zodiac"}};
 
 CCPoint shifted(float x, float y) {
-    return wide() ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 std::string textOf(CCString* text) {

@@ -52,6 +52,12 @@ void KVScreenGrid::placeBottomCentre(KVButton* button) {
     button->setPosition(CCPoint(window().width / 2, kMargin + button->getContentSize().height / 2));
 }
 
+CCPoint KVScreenGrid::layoutPoint(float x, float y) {
+    const float middle = CCDirector::wideScreen != 0 ? 480.0f : 400.0f;
+    const float down = CCDirector::wideScreen != 0 ? 32.0f : 0.0f;
+    return CCPoint(x - kLayoutMiddleX + middle, y - down);
+}
+
 void KVScreenGrid::placePearlCounter(KVPearlCountItem* counter) {
     if (counter == nullptr) return;
     counter->setAnchorPoint(CCPoint(1, 0.5f));

@@ -55,6 +55,12 @@ public:
     /// Anchored on its right middle, kMargin from the window's right, on the top row: a count that
     /// grows keeps its pearl where it was.
     static void placePearlCounter(KVPearlCountItem* counter);
+    /// A point of the screens laid out on the 800 x 600 layout whose middle is x 416 (troops, shop,
+    /// equipment), on this window: moved by (+64, -32) on the wide one, and by -16 across on the
+    /// narrow one, so that the layout stands centred on both.
+    static kvengine::CCPoint layoutPoint(float x, float y);
+    /// The middle of that layout, across.
+    static constexpr float kLayoutMiddleX = 416.0f;
 
     /// Tag of the mirrored copies coverVisibleRect lays beside a backdrop.
     static constexpr int kBackdropSideTag = 9630;

@@ -36,6 +36,7 @@
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
 #include "game/menu/KVPortraitIcon.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVShopCounter.h"
 #include "game/powerups/KVConsumableManager.h"
 #include "game/screens/KVEquipScreenView.h"
@@ -121,7 +122,7 @@ private:
 // ---- names and keys ----
 
 CCPoint KVCharacterItem::layoutPoint(float x, float y) {
-    return CCDirector::wideScreen != 0 ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 bool KVCharacterItem::isMysteryCreature(const std::string& name) {

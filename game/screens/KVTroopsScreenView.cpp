@@ -55,10 +55,6 @@ constexpr float kNameHeightShare = 0.1f;
 const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
 const char* const kKelvoSet = "kelvo";
 
-bool isWide() {
-    return CCDirector::wideScreen != 0;
-}
-
 CCSize windowSize() {
     return CCDirector::getInstance()->getWinSize();
 }
@@ -99,7 +95,6 @@ KVTroopsScreenView::KVTroopsScreenView() {
     const CCSize win = windowSize();
     const float w = win.width;
     const float h = win.height;
-    const bool wide = isWide();
     addBackground(kNoTag);
     KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
                                 menu_selector(KVTroopsScreenView::backPressed), 1, kBackTag);
@@ -163,7 +158,7 @@ KVTroopsScreenView::KVTroopsScreenView() {
     }
     if (KVTitleItem* title = KVTitleItem::createWithTitle(localised("Troops_Screen_Troops"), kFontName, 26)) {
         addChildAtZWithTag(title, 1, kTitleTag);
-        title->setPosition(wide ? CCPoint(479.5f, 400) : CCPoint(415.5f, 432));
+        title->setPosition(KVScreenGrid::layoutPoint(415.5f, 432));
     }
     buildTeamRow();
 
@@ -295,15 +290,15 @@ std::string KVTroopsScreenView::titleCaseWords(const std::string& text) {
 }
 
 CCPoint KVTroopsScreenView::panelPosition() {
-    return isWide() ? CCPoint(480, 337.5f) : CCPoint(416, 369.5f);
+    return KVScreenGrid::layoutPoint(416, 369.5f);
 }
 
 CCPoint KVTroopsScreenView::slotPosition(int slot) {
-    return isWide() ? CCPoint(348 + kSlotPitch * slot, 310) : CCPoint(284 + kSlotPitch * slot, 342);
+    return KVScreenGrid::layoutPoint(284 + kSlotPitch * slot, 342);
 }
 
 CCPoint KVTroopsScreenView::iconPosition(int slot) {
-    return isWide() ? CCPoint(348 + kSlotPitch * slot, 367) : CCPoint(284 + kSlotPitch * slot, 399);
+    return KVScreenGrid::layoutPoint(284 + kSlotPitch * slot, 399);
 }
 
 std::string KVTroopsScreenView::teamName(int slot) const {

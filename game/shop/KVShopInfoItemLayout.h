@@ -7,6 +7,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/nodes/CCProtocols.h"
+#include "game/menu/KVScreenGrid.h"
 
 /// Fonts, button kinds and positions the shop panel's build and purchase code share.
 namespace kvshoplayout {
@@ -28,9 +29,9 @@ inline bool isWide() {
     return kvengine::CCDirector::wideScreen != 0;
 }
 
-/// A fixed position of the 800 x 600 layout, moved by (+64, -32) on the wide one.
+/// A fixed position of the 800 x 600 layout on this window.
 inline kvengine::CCPoint at(float x, float y) {
-    return isWide() ? kvengine::CCPoint(x + 64, y - 32) : kvengine::CCPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 inline std::string textOf(kvengine::CCString* text) {

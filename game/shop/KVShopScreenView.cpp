@@ -38,10 +38,6 @@ constexpr int kListZ = 3;
 constexpr int kOfferedInShop = 2;
 const char* const kFrigate = "Frigate";
 
-bool isWide() {
-    return CCDirector::wideScreen != 0;
-}
-
 // The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
 // tab, with their captions clear of both; the "new" marks on their upper edge. They are one step
 // apart, a little more than a tab is wide.
@@ -49,9 +45,9 @@ constexpr float kTabY = 496.5f;
 constexpr float kKelvosTabX = 405.0f;
 constexpr float kTabStep = 104.5f;
 
-// A fixed position of the 800 x 600 layout, moved by (+64, -32) on the wide one.
+// A fixed position of the 800 x 600 layout on this window.
 CCPoint at(float x, float y) {
-    return isWide() ? CCPoint(x + 64, y - 32) : CCPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 CCString* localised(const char* key) {

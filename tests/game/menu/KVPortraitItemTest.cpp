@@ -143,7 +143,8 @@ TEST_F(PortraitItemTest, GridPointsPerKindOnBothWidths) {
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = KVPortraitItem::createWithEntries(nullptr, c.kind, nullptr, nullptr);
         ASSERT_NE(list, nullptr);
-        const float columns[] = {c.wide ? 596.f : 532.f, c.wide ? 667.f : 603.f, c.wide ? 738.f : 674.f};
+        // The same columns on both windows, each centred: 80 points apart, the windows' middles.
+        const float columns[] = {c.wide ? 596.f : 516.f, c.wide ? 667.f : 587.f, c.wide ? 738.f : 658.f};
         for (int slot = 0; slot < 9; ++slot) {
             EXPECT_FLOAT_EQ(list->slotPoint(slot).x, columns[slot % 3]) << slot;
             EXPECT_FLOAT_EQ(list->slotPoint(slot).y, c.rows[slot / 3]) << slot;
@@ -262,7 +263,7 @@ TEST_F(PortraitItemTest, TheEquipmentListFollowsTheHelmetInUse) {
         static_cast<KVPortraitIcon*>(list->getPageMenu()->getChildByTag(KVPortraitItem::kRemoveHelmetTag));
     ASSERT_NE(remove, nullptr);
     EXPECT_TRUE(remove->isShowingSelectedFrame()) << "steev wears no helmet";
-    EXPECT_FLOAT_EQ(remove->getPosition().x, 532);
+    EXPECT_FLOAT_EQ(remove->getPosition().x, 516);
     EXPECT_FLOAT_EQ(remove->getPosition().y, 300);
     // Page 1: positions 0-4 in slots 1-5; unlocked helmets not transferred carry the new-helmet mark.
     const std::string keys[] = {"coral_crown", "pirate_hat", "snorkel", "shell_helm", "pearl_tiara"};
@@ -333,7 +334,7 @@ TEST_F(PortraitItemTest, ClassTabsLooksAndHandlers) {
     EXPECT_EQ(view->getChildByTag(KVPortraitItem::kDetailsPanelTag), nullptr) << "the details panel goes";
     CCNode* banner = list->getChildByTag(KVPortraitItem::kBannerTag);
     EXPECT_TRUE(showsFrame(banner, "KV_BT_ClassDestroyer.png"));
-    EXPECT_FLOAT_EQ(banner->getPosition().x, 416);
+    EXPECT_FLOAT_EQ(banner->getPosition().x, 400) << "centred on the 800-wide window";
     // The class bar and its buttons stand higher than the Stuff tab's band, so that the class
     // names under the buttons stay clear of the panel below; the buttons are one step apart.
     EXPECT_FLOAT_EQ(banner->getPosition().y, 427);
@@ -343,7 +344,7 @@ TEST_F(PortraitItemTest, ClassTabsLooksAndHandlers) {
         bool chosen;
     };
     for (const Tab& tab :
-         {Tab{10, 261.5f, false}, Tab{12, 364.5f, true}, Tab{13, 467.5f, false}, Tab{14, 570.5f, false}}) {
+         {Tab{10, 245.5f, false}, Tab{12, 348.5f, true}, Tab{13, 451.5f, false}, Tab{14, 554.5f, false}}) {
         SCOPED_TRACE(tab.tag);
         CCNode* menu = list->getChildByTag(tab.tag);
         ASSERT_NE(menu, nullptr);
@@ -406,8 +407,8 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
         int marker;
         CCPoint at;
     };
-    for (const Case& c : {Case{4, false, 514, CCPoint(614.5f, 453)}, Case{4, true, 514, CCPoint(678.5f, 421)},
-                          Case{3, false, 512, CCPoint(408.5f, 453)}, Case{5, false, 0, {}}}) {
+    for (const Case& c : {Case{4, false, 514, CCPoint(598.5f, 453)}, Case{4, true, 514, CCPoint(678.5f, 421)},
+                          Case{3, false, 512, CCPoint(392.5f, 453)}, Case{5, false, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
         KVPortraitItem* list = makeList(entries(3), c.kind);
@@ -437,7 +438,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     creatures->onDestroyerTab(nullptr);
     CCNode* hint = creatures->getChildByTag(KVPortraitItem::kHintTag);
     ASSERT_NE(hint, nullptr);
-    EXPECT_FLOAT_EQ(hint->getPosition().x, 275.5f);
+    EXPECT_FLOAT_EQ(hint->getPosition().x, 259.5f);
     EXPECT_FLOAT_EQ(hint->getPosition().y, 443.5f);
     EXPECT_EQ(hint->getZOrder(), 1010);
     creatures->onFrigateTab(nullptr);
@@ -511,7 +512,7 @@ TEST_F(PortraitItemTest, EmptyShopListsShowTheirLabels) {
         CCNode* nothing = list->getChildByTag(KVPortraitItem::kNothingLabelTag);
         ASSERT_NE(nothing, nullptr);
         EXPECT_STREQ(nothing->asLabelProtocol()->getString(), "Nothing to display here");
-        EXPECT_FLOAT_EQ(nothing->getPosition().x, 416);
+        EXPECT_FLOAT_EQ(nothing->getPosition().x, 400) << "centred on the 800-wide window";
         EXPECT_FLOAT_EQ(nothing->getPosition().y, 254);
         EXPECT_NE(list->getChildByTag(KVPortraitItem::kComeBackLabelTag), nullptr);
         EXPECT_EQ(list->getPageCount(), 0);

@@ -24,6 +24,7 @@
 #include "game/menu/KVButtonItem.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVPortraitItem.h"
 #include "game/menu/KVScreenGrid.h"
 #include "game/menu/KVScrollOverlayView.h"
 #include "game/menu/KVScrollScalableItem.h"
@@ -565,3 +566,30 @@ TEST_F(ScreenGridTest, ThePlayerCountCaptionsShareOneSizeInsideTheirBars) {
 }
 
 } // namespace
+
+// The screens laid out on one fixed layout (troops, shop, equipment) stand centred on both
+// windows: the troops' team panel and title and the shop's class bar had the 800-wide window's
+// middle 16 points to their left.
+TEST_F(ScreenGridTest, TheTroopsPanelAndTheShopsClassBarStandCentredOnBothWindows) {
+    for (float width : {800.0f, 960.0f}) {
+        SCOPED_TRACE(static_cast<int>(width));
+        useWidth(width);
+        open(KVMenuManager::kTroopsState);
+        auto* troops = runningView<KVTroopsScreenView>("KVTroopsScreenView");
+        ASSERT_NE(troops, nullptr);
+        CCNode* panel = troops->getChildByTag(KVTroopsScreenView::kPanelTag);
+        CCNode* title = troops->getChildByTag(KVTroopsScreenView::kTitleTag);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(title, nullptr);
+        EXPECT_NEAR(rectGetMidX(windowBox(panel)), width / 2, 1.0f);
+        // The title's box is not the tab it draws: its position is the tab's middle.
+        EXPECT_NEAR(title->getPosition().x, width / 2, 1.0f);
+        open(KVMenuManager::kShopState);
+        std::vector<CCNode*> lists;
+        collect(director->getRunningScene(), "KVPortraitItem", lists);
+        ASSERT_FALSE(lists.empty());
+        CCNode* bar = lists.front()->getChildByTag(KVPortraitItem::kBannerTag);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NEAR(rectGetMidX(windowBox(bar)), width / 2, 1.0f);
+    }
+}
