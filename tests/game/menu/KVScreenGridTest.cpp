@@ -84,20 +84,6 @@ CCRect drawnBox(CCNode* node) {
     return box;
 }
 
-// One counter look for every screen that shows the pearls: the label's font, size and colour of
-// the counter the screens are given.
-void expectTheFamilysCounterLook(CCNode* counter) {
-    KVPearlCountItem* family = KVPearlCountItem::createLarge();
-    auto* expected = dynamic_cast<CCLabelTTF*>(family->getChildByTag(KVPearlCountItem::kLabelTag));
-    auto* label = dynamic_cast<CCLabelTTF*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
-    ASSERT_NE(expected, nullptr);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getFontName(), expected->getFontName());
-    EXPECT_FLOAT_EQ(label->getFontSize(), expected->getFontSize());
-    EXPECT_EQ(label->getColor(), expected->getColor());
-    EXPECT_FLOAT_EQ(counter->getScaleX(), 1.0f);
-}
-
 class ScreenGridTest : public menutest::MenuFixture {
 protected:
     void useWidth(float width) {
@@ -161,7 +147,7 @@ TEST_F(ScreenGridTest, TheBackButtonAndThePearlCounterStandInTheirCornersOnEvery
             std::vector<CCNode*> counters;
             collect(director->getRunningScene(), "KVPearlCountItem", counters);
             for (CCNode* counter : counters) {
-                expectTheFamilysCounterLook(counter);
+                menutest::expectTheMenusCounterLook(counter);
                 const CCRect box = windowBox(counter);
                 EXPECT_NEAR(rectGetMaxX(box), width - 20.0f, 0.01f) << "the counter's right edge";
                 EXPECT_NEAR(box.origin.y + box.size.height / 2, back.origin.y + back.size.height / 2, 0.01f)

@@ -23,6 +23,7 @@
 #include "engine/files/CCFileUtils.h"
 #include "engine/input/CCTouch.h"
 #include "engine/input/CCTouchDispatcher.h"
+#include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/platform/CCGL.h"
 #include "game/app/KVGameServices.h"
@@ -31,6 +32,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVPearlCountItem.h"
 #include "game/screens/KVEquipScreenView.h"
 #include "game/shop/KVKelvosOFXDelegate.h"
 #include "game/sound/KVSoundManager.h"
@@ -227,6 +229,19 @@ CCNode* MenuFixture::runningChild(const char* className) const {
 void MenuFixture::screenshot(const std::string& name) const {
     const std::string path = std::string(KELVOS_SCREENSHOT_DIR) + "/" + name;
     EXPECT_TRUE(kvtest::writeScreenshot(gl, path)) << path;
+}
+
+void expectTheMenusCounterLook(CCNode* counter) {
+    ASSERT_NE(counter, nullptr);
+    KVPearlCountItem* menus = KVPearlCountItem::createLarge();
+    auto* expected = dynamic_cast<CCLabelTTF*>(menus->getChildByTag(KVPearlCountItem::kLabelTag));
+    auto* label = dynamic_cast<CCLabelTTF*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getFontName(), expected->getFontName());
+    EXPECT_FLOAT_EQ(label->getFontSize(), expected->getFontSize());
+    EXPECT_EQ(label->getColor(), expected->getColor());
+    EXPECT_FLOAT_EQ(counter->getScale(), menus->getScale());
 }
 
 CCRect windowBox(CCNode* node) {

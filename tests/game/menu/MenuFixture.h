@@ -30,6 +30,10 @@ namespace menutest {
 /// The box a node covers on the window, in points, whatever its scale or flip.
 kvengine::CCRect windowBox(kvengine::CCNode* node);
 
+/// One counter look for every screen that shows the pearls: the label's font, size and colour, and
+/// the scale, of the counter the menu screens are given.
+void expectTheMenusCounterLook(kvengine::CCNode* counter);
+
 /// Records the notifications it observes, by name.
 class Recorder : public kvengine::CCObject {
 public:

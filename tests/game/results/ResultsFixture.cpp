@@ -134,16 +134,9 @@ int ResultsFixture::confirmPopUp() {
 
 void ResultsFixture::expectTheMenusPearlCounter(CCNode* counter) {
     ASSERT_NE(counter, nullptr);
+    ASSERT_NO_FATAL_FAILURE(menutest::expectTheMenusCounterLook(counter));
     KVPearlCountItem* menus = KVPearlCountItem::createLarge();
     KVScreenGrid::placePearlCounter(menus);
-    auto* expected = dynamic_cast<CCLabelTTF*>(menus->getChildByTag(KVPearlCountItem::kLabelTag));
-    auto* label = dynamic_cast<CCLabelTTF*>(counter->getChildByTag(KVPearlCountItem::kLabelTag));
-    ASSERT_NE(expected, nullptr);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getFontName(), expected->getFontName());
-    EXPECT_FLOAT_EQ(label->getFontSize(), expected->getFontSize());
-    EXPECT_EQ(label->getColor(), expected->getColor());
-    EXPECT_FLOAT_EQ(counter->getScale(), menus->getScale());
     EXPECT_FLOAT_EQ(counter->getAnchorPoint().x, menus->getAnchorPoint().x);
     EXPECT_FLOAT_EQ(counter->getAnchorPoint().y, menus->getAnchorPoint().y);
     const CCPoint at = counter->getParent() != nullptr
