@@ -34,7 +34,20 @@ public:
 
 } // namespace
 
-class ChatterManagerTest : public ChatterFixture {};
+class ChatterManagerTest : public ChatterFixture {
+protected:
+    /// The scene a dialogue is played over: the front end's base scene, or a mission's scene run
+    /// in its place.
+    CCScene* hostScene(bool inMission) {
+        if (!inMission) return base;
+        auto* mission = new MissionScene();
+        EXPECT_TRUE(mission->init());
+        mission->autorelease();
+        director->replaceScene(mission);
+        frame();
+        return mission;
+    }
+};
 
 TEST_F(ChatterManagerTest, TheIdentifierNamesItsFileAndEntry) {
     chatter->loadChatter("Tutos_chatot");
@@ -245,15 +258,7 @@ TEST_F(ChatterManagerTest, ADialogueStartedAtTheEndOfAReadOneIsShown) {
     };
     for (bool inMission : {false, true}) {
         SCOPED_TRACE(inMission ? "in a mission" : "on the front end");
-        CCScene* host = base;
-        if (inMission) {
-            auto* mission = new MissionScene();
-            EXPECT_TRUE(mission->init());
-            mission->autorelease();
-            director->replaceScene(mission);
-            frame();
-            host = mission;
-        }
+        CCScene* host = hostScene(inMission);
         ends->identifiers.clear();
         CCRetained<FollowUp> followUp;
         followUp.adopt(new FollowUp(host));
@@ -292,15 +297,7 @@ TEST_F(ChatterManagerTest, ASkipRequestEndsTheDialogueAtTheNextFrame) {
     };
     // Outside a mission the end goes through the front end's dialogue state, which clears the host.
     for (const Case& c : {Case{false, false}, Case{true, true}}) {
-        CCScene* host = base;
-        if (c.inMission) {
-            auto* mission = new MissionScene();
-            EXPECT_TRUE(mission->init());
-            mission->autorelease();
-            director->replaceScene(mission);
-            frame();
-            host = mission;
-        }
+        CCScene* host = hostScene(c.inMission);
         chatter->setHostScene(host);
         chatter->loadChatter("Tutos_chatot");
         chatter->startChatter();
