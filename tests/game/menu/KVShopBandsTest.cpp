@@ -143,7 +143,9 @@ protected:
             profile->addUnseenItem(name, "Helmet");
         }
     }
-    KVShopScreenView* openShop() {
+    /// The shop opened on the 800-wide (0) or the 960-wide (1) layout.
+    KVShopScreenView* openShop(int wide) {
+        CCDirector::wideScreen = wide;
         KVMenuManager::getInstance()->changeState(KVMenuManager::kShopState);
         frame();
         return runningView<KVShopScreenView>("KVShopScreenView");
@@ -198,8 +200,7 @@ TEST_F(ShopBandsTest, EveryTileArrowAndButtonStandsWholeOnTheCounter) {
     offerEverything();
     for (const int wide : {0, 1}) {
         const std::string layout = kLayouts[wide];
-        CCDirector::wideScreen = wide;
-        KVShopScreenView* shop = openShop();
+        KVShopScreenView* shop = openShop(wide);
         ASSERT_NE(shop, nullptr) << layout;
         for (const char* cls : {"Frigate", "Destroyer", "Torpedo", "Zodiac"}) {
             shop->onKelvosTabPressed(nullptr);
@@ -272,8 +273,7 @@ TEST_F(ShopBandsTest, TitlesNamesAndTheLevelRowStandWholeOnTheDarkBand) {
     KVGameSetup::getInstance()->setLanguage(3); // German, the longest
     for (const int wide : {0, 1}) {
         const std::string layout = kLayouts[wide];
-        CCDirector::wideScreen = wide;
-        KVShopScreenView* shop = openShop();
+        KVShopScreenView* shop = openShop(wide);
         ASSERT_NE(shop, nullptr) << layout;
         shop->onStuffTabPressed(nullptr);
         CCNode* band = shop->getList()->getChildByTag(KVPortraitItem::kBannerTag);
@@ -333,8 +333,7 @@ TEST_F(ShopBandsTest, TheItemsNameStandsOnTheCounterApartFromTheClassNamesInEver
         KVGameSetup::getInstance()->setLanguage(language);
         for (const int wide : {0, 1}) {
             const std::string where = std::to_string(language) + " " + kLayouts[wide];
-            CCDirector::wideScreen = wide;
-            KVShopScreenView* shop = openShop();
+            KVShopScreenView* shop = openShop(wide);
             ASSERT_NE(shop, nullptr) << where;
             using Open = void (KVShopScreenView::*)(CCObject*);
             for (const Open open : {Open(&KVShopScreenView::onKelvosTabPressed),
@@ -377,8 +376,7 @@ TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
     offerEverything();
     for (const int wide : {0, 1}) {
         const std::string layout = kLayouts[wide];
-        CCDirector::wideScreen = wide;
-        KVShopScreenView* shop = openShop();
+        KVShopScreenView* shop = openShop(wide);
         ASSERT_NE(shop, nullptr) << layout;
         const CCRect window(0, 0, director->getWinSize().width, director->getWinSize().height);
         std::vector<CCRect> tabs;
