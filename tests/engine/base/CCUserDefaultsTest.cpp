@@ -461,9 +461,10 @@ namespace {
 // they run), for paths containing `onlyFor` (all when null), and the step before which the process
 // dies, as if killed at that instant (none when negative).
 struct Disk {
-    int write = 0;  // ENOSPC: a full disk
-    int create = 0; // ENOSPC: no inode left
-    int link = 0;   // EPERM: a file system without hard links
+    int write = 0;    // ENOSPC: a full disk
+    int create = 0;   // ENOSPC: no inode left
+    int link = 0;     // EPERM: a file system without hard links
+    int exchange = 0; // EINVAL: one that cannot exchange two names
     const char* onlyFor = nullptr;
     int killBeforeStep = -1;
 };
@@ -481,6 +482,8 @@ int faultyDisk(CCFileStep step, const char* path) {
         return g_disk.create;
     case CCFileStep::Link:
         return g_disk.link;
+    case CCFileStep::Exchange:
+        return g_disk.exchange;
     default:
         return 0;
     }
@@ -525,10 +528,12 @@ size_t temporaryFilesIn(const std::string& folder) {
 } // namespace
 
 // A recovery from the copy must never leave the save's name empty, whatever stops it: a kill at any
-// step, a full disk, a file system without hard links, no inode left. A start that finds no file
-// begins a fresh profile without a word, and its first save overwrites the copy. A save behind a
-// symbolic link is recovered in the file it leads to, and the link stays; a folder where the save
-// belongs gives way to the copy.
+// step, a full disk, a file system without hard links or without an exchange of names, no inode
+// left. A start that finds no file begins a fresh profile without a word, and its first save
+// overwrites the copy. A save behind a symbolic link is recovered in the file it leads to, and the
+// link stays; there the start's first save is stopped at each step as well, and the next start
+// clears the temporary files it left beside the link's target. A folder or a FIFO where the save
+// belongs gives way to the copy where the disk can do that without emptying the name, else stays.
 TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfileUnderItsNameAndALinkALink) {
     std::string path, expected;
     ASSERT_TRUE(saveFilledProfile(path, &expected));
@@ -538,7 +543,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
     fs::create_directories(root + "/elsewhere");
 
-    enum class Save { File, Link, Folder };
+    enum class Save { File, Link, Folder, Fifo };
     const struct {
         const char* what;
         Disk disk;
@@ -550,25 +555,37 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     } disks[] = {
         {"a sound disk", {}, true, true, true},
         {"a full disk", {ENOSPC, 0, 0}, false, true, false},
-        {"no hard links", {0, 0, EPERM}, true, true, true},
+        // Only a folder's replacement asks for an exchange of names, and a folder is never linked:
+        // for each kind of save this disk plays the one without hard links as well.
+        {"neither hard links nor an exchange of names", {0, 0, EPERM, EINVAL}, true, true, true},
         {"a full disk without hard links", {ENOSPC, 0, EPERM}, false, false, false},
         {"no inode left, where no hard link is made either", {0, ENOSPC, ENOSPC}, false, false, false},
     };
     int kills = 0;
-    for (const Save save : {Save::File, Save::Link, Save::Folder}) {
-        const char* saveName = save == Save::File   ? "a save, "
-                               : save == Save::Link ? "a linked save, "
-                                                    : "a folder, ";
+    for (const Save save : {Save::File, Save::Link, Save::Folder, Save::Fifo}) {
+        const char* saveName = save == Save::File     ? "a save, "
+                               : save == Save::Link   ? "a linked save, "
+                               : save == Save::Folder ? "a folder, "
+                                                      : "a FIFO, ";
         const std::string file = save == Save::Link ? elsewhere : path;
+        // What stood under `name` at the start is still there.
+        auto standsAt = [save, &damaged](const std::string& name) {
+            if (save == Save::Folder) return fs::exists(name + "/inside");
+            if (save == Save::Fifo) return fs::is_fifo(fs::symlink_status(name));
+            return fs::is_regular_file(name) && readBytes(name) == damaged;
+        };
         for (const auto& d : disks) {
             for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
                 SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
                              std::to_string(step));
-                // The damaged save (or a folder in its place), its good copy, nothing kept aside.
+                // The damaged save (or a folder or FIFO in its place), its good copy, nothing kept
+                // aside.
                 for (const std::string& gone : {path, path + ".bad", elsewhere})
                     fs::remove_all(gone);
                 if (save == Save::Folder)
                     fs::create_directories(path + "/inside");
+                else if (save == Save::Fifo)
+                    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
                 else
                     std::ofstream(file, std::ios::binary) << damaged;
                 if (save == Save::Link) fs::create_symlink(elsewhere, path);
@@ -576,23 +593,23 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
 
                 Disk disk = d.disk;
                 disk.killBeforeStep = step;
-                const bool killed = killedAtTheStep(disk, [] { CCUserDefaults::getInstance(); });
+                const bool killed = killedAtTheStep(disk, [save] {
+                    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                    if (save == Save::Link) (void)defaults->save();
+                });
                 // Whatever stopped it, the name holds what stood there or the copy's bytes.
                 ASSERT_TRUE(fs::exists(fs::symlink_status(path))) << "the name stands empty";
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
-                const bool restored = fs::is_regular_file(file) && readBytes(file) == good;
-                if (save == Save::Folder)
-                    EXPECT_TRUE(restored || fs::exists(path + "/inside"));
-                else
-                    EXPECT_TRUE(restored || readBytes(file) == damaged);
+                const bool restored =
+                    fs::is_regular_file(fs::symlink_status(file)) && readBytes(file) == good;
+                EXPECT_TRUE(restored || standsAt(file));
                 if (!killed) {
-                    EXPECT_EQ(restored,
-                              save == Save::Folder ? d.disk.write == 0 && d.disk.create == 0 : d.restored);
-                    if (save == Save::Folder)
-                        EXPECT_EQ(fs::exists(path + ".bad/inside"), restored);
-                    else
-                        EXPECT_EQ(fs::exists(path + ".bad") && readBytes(path + ".bad") == damaged,
-                                  d.keptAside);
+                    const bool holdsNoFile = save == Save::Folder || save == Save::Fifo;
+                    // A folder cannot be renamed over, and is not moved off its name.
+                    EXPECT_EQ(restored, holdsNoFile ? d.disk.write == 0 && d.disk.create == 0 &&
+                                                          (save == Save::Fifo || d.disk.exchange == 0)
+                                                    : d.restored);
+                    EXPECT_EQ(standsAt(path + ".bad"), holdsNoFile ? restored : d.keptAside);
                 }
                 // The next start on a sound disk has the profile, and its save keeps it where it was.
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
@@ -602,6 +619,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
                 EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good")) << "the file, as its copy";
                 EXPECT_EQ(temporaryFilesIn(root + "/xdg/Kelvos"), 0u);
+                EXPECT_EQ(temporaryFilesIn(root + "/elsewhere"), 0u);
                 if (HasFailure() || !killed) break;
                 ++kills;
             }
@@ -624,10 +642,10 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
     } cases[] = {
         {"played on, the copy's write failing on a nearly full disk",
          false,
-         {ENOSPC, 0, 0, ".last-good"},
+         {ENOSPC, 0, 0, 0, ".last-good"},
          false},
-        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, ".last-good"}, false},
-        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, ".last-good"}, false},
+        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, 0, ".last-good"}, false},
+        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, 0, ".last-good"}, false},
         {"played on, the save stopped at each step", false, {}, true},
         {"started over, the save stopped at each step", true, {}, true},
     };
