@@ -29,10 +29,11 @@ public:
     /// rename. A start killed there, a write of the copy that fails (a full disk), or a damaged
     /// file that cannot be kept aside (no inode left) leaves the damaged file in place and the next
     /// start recovers again. A save behind a symbolic link is kept and restored in the file the
-    /// link leads to, and the link stays. Something that is no file (a folder, a FIFO) is moved
-    /// aside; where the file system cannot do that without leaving the name empty on the way, it
-    /// stays and the next start recovers again. Temporary files of saves that a crash cut short are
-    /// removed first, beside the file a symbolic link leads to as well.
+    /// link leads to, and the link stays (without a good copy, a file that cannot be kept aside
+    /// stays there for the next save to replace). Something that is no file (a folder, a FIFO) is
+    /// moved aside; where the file system cannot do that without leaving the name empty on the
+    /// way, it stays and the next start recovers again. Temporary files of saves that a crash cut
+    /// short are removed first, beside the file a symbolic link leads to as well.
     CCUserDefaults();
     ~CCUserDefaults() override;
 

@@ -367,94 +367,6 @@ TEST_F(UserDefaultsTest, ASaveWithoutACheckStillLoads) {
     defaults->release();
 }
 
-TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
-    std::string path;
-    ASSERT_TRUE(saveFilledProfile(path));
-    std::string flipped = readBytes(path);
-    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
-
-    const struct {
-        const char* what;
-        bool copyDamaged; // else missing
-    } cases[] = {{"copy missing", false}, {"copy damaged too", true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(path + ".bad");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
-        fs::remove(path + ".last-good");
-        if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
-        log.clear();
-
-        CCUserDefaults* defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(defaults->count(), 0u);
-        EXPECT_EQ(readBytes(path + ".bad"), flipped);
-        EXPECT_TRUE(logged("fail their check"));
-        EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
-        defaults->release();
-    }
-}
-
-// A profile recovered from its copy must outlive what may come before the game's next save: the
-// program killed, or the disk full so that the save fails. When recovery left no file, the next
-// start began a fresh profile without a word, and its first save overwrote the copy.
-TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextSave) {
-    std::string path, expected;
-    ASSERT_TRUE(saveFilledProfile(path, &expected));
-    std::string flipped = readBytes(path);
-    flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 2);
-
-    enum class Then { Killed, DiskFullFromTheStart, DiskFullAtTheSave };
-    const struct {
-        const char* what;
-        Then then;
-    } cases[] = {
-        {"killed before the next save", Then::Killed},
-        {"the disk full from the start", Then::DiskFullFromTheStart},
-        {"the disk full at the next save", Then::DiskFullAtTheSave},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(path + ".bad");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
-        log.clear();
-
-        if (c.then == Then::DiskFullFromTheStart) setFileWriteFunction(failingWrite);
-        CCUserDefaults* defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(describe(defaults), expected) << "recovered from the copy";
-        EXPECT_TRUE(logged("loaded the last good copy"));
-        if (c.then == Then::DiskFullFromTheStart) {
-            // Nothing could be written: the damaged file stays under its name, never none.
-            EXPECT_TRUE(readBytes(path) == flipped) << "the damaged file, still there";
-            EXPECT_TRUE(readBytes(path + ".bad") == flipped) << "and kept aside";
-            EXPECT_TRUE(logged("could not be restored from their last good copy"));
-        } else {
-            // Back on disk before anything else happens.
-            EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
-        }
-        if (c.then != Then::Killed) {
-            setFileWriteFunction(failingWrite);
-            defaults->setStringForKey("language", "de"); // a change that is lost with the save
-            EXPECT_FALSE(defaults->save());
-            EXPECT_TRUE(logged("old file is kept"));
-        }
-        defaults->release(); // the program ends without saving
-        setFileWriteFunction(nullptr);
-        log.clear();
-
-        // The next start finds the profile (recovering it again where the file could not be
-        // written back), and its first save keeps it.
-        defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(describe(defaults), expected);
-        EXPECT_EQ(logged("loaded the last good copy"), c.then == Then::DiskFullFromTheStart);
-        ASSERT_TRUE(defaults->save());
-        defaults->release();
-        defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(describe(defaults), expected);
-        EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
-        defaults->release();
-    }
-}
-
 namespace {
 
 // The disk a child process or a test runs on: errno values that steps of each kind fail with (0:
@@ -526,6 +438,125 @@ size_t temporaryFilesIn(const std::string& folder) {
 }
 
 } // namespace
+
+// A damaged save with no good copy to load starts the settings empty and is kept aside, where the
+// next save cannot overwrite it. A save behind a symbolic link stays behind it: where the disk
+// cannot keep the damaged file aside (full, and without hard links), that file stays for the next
+// save to replace; renaming the link away made the next save a file of its own in the link's place.
+TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
+    std::string path;
+    ASSERT_TRUE(saveFilledProfile(path));
+    std::string flipped = readBytes(path);
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
+    const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
+    fs::create_directories(root + "/elsewhere");
+
+    const struct {
+        const char* what;
+        bool copyDamaged; // else missing
+    } cases[] = {{"copy missing", false}, {"copy damaged too", true}};
+    const struct {
+        const char* what;
+        Disk disk;
+        bool canKeepACopy;
+    } disks[] = {{"a sound disk", {}, true}, {"a full disk without hard links", {ENOSPC, 0, EPERM}, false}};
+    for (const auto& c : cases) {
+        for (const bool linked : {false, true}) {
+            for (const auto& d : disks) {
+                SCOPED_TRACE(std::string(c.what) + (linked ? ", a linked save, " : ", a save, ") + d.what);
+                const std::string file = linked ? elsewhere : path;
+                for (const std::string& gone : {path, path + ".bad", path + ".last-good", elsewhere})
+                    fs::remove(gone);
+                std::ofstream(file, std::ios::binary) << flipped;
+                if (linked) fs::create_symlink(elsewhere, path);
+                if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
+                log.clear();
+
+                CCUserDefaults* defaults = nullptr;
+                {
+                    OnDisk playing(d.disk);
+                    defaults = CCUserDefaults::getInstance();
+                }
+                EXPECT_EQ(defaults->count(), 0u);
+                // A file of its own is renamed aside where no copy of it can be made.
+                const bool keptAside = d.canKeepACopy || !linked;
+                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
+                EXPECT_TRUE(logged("fail their check"));
+                EXPECT_EQ(logged("the link stays"), !keptAside);
+                EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
+                defaults->setStringForKey("fresh", "1");
+                EXPECT_TRUE(defaults->save());
+                defaults->release();
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
+                EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good"))
+                    << "the save, where the link leads";
+                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+            }
+        }
+    }
+}
+
+// A profile recovered from its copy must outlive what may come before the game's next save: the
+// program killed, or the disk full so that the save fails. When recovery left no file, the next
+// start began a fresh profile without a word, and its first save overwrote the copy.
+TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextSave) {
+    std::string path, expected;
+    ASSERT_TRUE(saveFilledProfile(path, &expected));
+    std::string flipped = readBytes(path);
+    flipped[flipped.size() / 3] = static_cast<char>(flipped[flipped.size() / 3] ^ 2);
+
+    enum class Then { Killed, DiskFullFromTheStart, DiskFullAtTheSave };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"killed before the next save", Then::Killed},
+        {"the disk full from the start", Then::DiskFullFromTheStart},
+        {"the disk full at the next save", Then::DiskFullAtTheSave},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path + ".bad");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
+        log.clear();
+
+        if (c.then == Then::DiskFullFromTheStart) setFileWriteFunction(failingWrite);
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected) << "recovered from the copy";
+        EXPECT_TRUE(logged("loaded the last good copy"));
+        if (c.then == Then::DiskFullFromTheStart) {
+            // Nothing could be written: the damaged file stays under its name, never none.
+            EXPECT_TRUE(readBytes(path) == flipped) << "the damaged file, still there";
+            EXPECT_TRUE(readBytes(path + ".bad") == flipped) << "and kept aside";
+            EXPECT_TRUE(logged("could not be restored from their last good copy"));
+        } else {
+            // Back on disk before anything else happens.
+            EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+        }
+        if (c.then != Then::Killed) {
+            setFileWriteFunction(failingWrite);
+            defaults->setStringForKey("language", "de"); // a change that is lost with the save
+            EXPECT_FALSE(defaults->save());
+            EXPECT_TRUE(logged("old file is kept"));
+        }
+        defaults->release(); // the program ends without saving
+        setFileWriteFunction(nullptr);
+        log.clear();
+
+        // The next start finds the profile (recovering it again where the file could not be
+        // written back), and its first save keeps it.
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected);
+        EXPECT_EQ(logged("loaded the last good copy"), c.then == Then::DiskFullFromTheStart);
+        ASSERT_TRUE(defaults->save());
+        defaults->release();
+        defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), expected);
+        EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+        defaults->release();
+    }
+}
 
 // A recovery from the copy must never leave the save's name empty, whatever stops it: a kill at any
 // step, a full disk, a file system without hard links or without an exchange of names, no inode
