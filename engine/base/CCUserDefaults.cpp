@@ -101,6 +101,7 @@ CCUserDefaults::CCUserDefaults() {
 }
 
 void CCUserDefaults::recover(const std::string& problem) {
+    m_foundDamagedFile = true;
     const std::string aside = asidePath(m_path);
     const std::string copy = lastGoodPath(m_path);
     std::error_code ec;

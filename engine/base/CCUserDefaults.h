@@ -50,6 +50,12 @@ public:
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }
 
+    /// True when something stood under path() at this start but did not load (damaged, unreadable,
+    /// no regular file): it has been kept aside as "<path>.bad" where that could be done, and the
+    /// last good copy (or nothing) loaded instead. What stands under path() now is then no file to
+    /// keep aside again (a copy over "<path>.bad" would destroy the damaged file kept there).
+    bool foundDamagedFile() const { return m_foundDamagedFile; }
+
 private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
     /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
@@ -67,6 +73,7 @@ private:
     /// A recovery loaded the copy but could not replace the damaged file under the name (a full
     /// disk, no inode left): the copy is the only whole profile on disk until a save lands.
     bool m_damagedFileInPlace = false;
+    bool m_foundDamagedFile = false;
 };
 
 } // namespace kvengine
