@@ -101,6 +101,7 @@ CCUserDefaults::CCUserDefaults() {
 }
 
 void CCUserDefaults::recover(const std::string& problem) {
+    m_foundDamagedFile = true;
     const std::string aside = asidePath(m_path);
     const std::string copy = lastGoodPath(m_path);
     std::error_code ec;
@@ -148,9 +149,16 @@ void CCUserDefaults::recover(const std::string& problem) {
     }
     // Nothing to load instead: the defaults start empty, and the damaged file is kept aside where
     // the next save cannot overwrite it.
+    const bool isLinkToFile = isFile && lstat(m_path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
     if (isFile && keepFileAside(m_path.c_str(), aside.c_str())) {
         logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());
+    } else if (isLinkToFile) {
+        // Renaming the link away would leave the next save a file of its own in the link's place,
+        // and the file the player keeps it in would no longer be saved to.
+        logDebugMessage("engine: saved settings %s %s and cannot be kept aside; the link stays, and the next "
+                        "save replaces the file it leads to",
+                        m_path.c_str(), problem.c_str());
     } else if (moveEntryAside(m_path.c_str(), aside.c_str())) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         aside.c_str());

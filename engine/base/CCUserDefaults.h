@@ -29,8 +29,11 @@ public:
     /// rename. A start killed there, a write of the copy that fails (a full disk), or a damaged
     /// file that cannot be kept aside (no inode left) leaves the damaged file in place and the next
     /// start recovers again. A save behind a symbolic link is kept and restored in the file the
-    /// link leads to, and the link stays. Something that is no file (a folder, a FIFO) is moved
-    /// aside. Temporary files of saves that a crash cut short are removed first.
+    /// link leads to, and the link stays (without a good copy, a file that cannot be kept aside
+    /// stays there for the next save to replace). Something that is no file (a folder, a FIFO) is
+    /// moved aside; where the file system cannot do that without leaving the name empty on the
+    /// way, it stays and the next start recovers again. Temporary files of saves that a crash cut
+    /// short are removed first, beside the file a symbolic link leads to as well.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -46,6 +49,12 @@ public:
 
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }
+
+    /// True when something stood under path() at this start but did not load (damaged, unreadable,
+    /// no regular file): it has been kept aside as "<path>.bad" where that could be done, and the
+    /// last good copy (or nothing) loaded instead. What stands under path() now is then no file to
+    /// keep aside again (a copy over "<path>.bad" would destroy the damaged file kept there).
+    bool foundDamagedFile() const { return m_foundDamagedFile; }
 
 private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
@@ -64,6 +73,7 @@ private:
     /// A recovery loaded the copy but could not replace the damaged file under the name (a full
     /// disk, no inode left): the copy is the only whole profile on disk until a save lands.
     bool m_damagedFileInPlace = false;
+    bool m_foundDamagedFile = false;
 };
 
 } // namespace kvengine

@@ -163,11 +163,25 @@ std::string followLink(const std::string& path) {
     return target;
 }
 
-} // namespace
+// An entry like `entry` (which stands at `from`) under the name `to`, for a file system that makes
+// no hard links: a symbolic link leading where it leads, or a FIFO, socket or device of the same
+// kind. False, with errno set, when none can be made (a device needs privileges).
+bool makeLike(const std::string& from, const struct stat& entry, const std::string& to) {
+    if (!mayRun(CCFileStep::Create, to)) return false;
+    if (!S_ISLNK(entry.st_mode)) return mknod(to.c_str(), entry.st_mode, entry.st_rdev) == 0;
+    std::string leadsTo(static_cast<size_t>(entry.st_size > 0 ? entry.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t length = readlink(from.c_str(), &leadsTo[0], leadsTo.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) >= leadsTo.size()) {
+        errno = ENAMETOOLONG; // changed while it was read
+        return false;
+    }
+    leadsTo.resize(static_cast<size_t>(length));
+    return symlink(leadsTo.c_str(), to.c_str()) == 0;
+}
 
-int removeStaleTemporaryFiles(const char* path) {
-    if (!path || !*path) return 0;
-    const std::string target = detail::normalizeSeparators(path);
+// removeStaleTemporaryFiles for the temporaries named after `target` in its own folder.
+int removeTemporariesBeside(const std::string& target) {
     const std::string folder = folderOf(target);
     const size_t slash = target.rfind('/');
     const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -188,6 +202,19 @@ int removeStaleTemporaryFiles(const char* path) {
         }
     }
     closedir(listing);
+    return removed;
+}
+
+} // namespace
+
+int removeStaleTemporaryFiles(const char* path) {
+    if (!path || !*path) return 0;
+    const std::string name = detail::normalizeSeparators(path);
+    int removed = removeTemporariesBeside(name);
+    // Through a symbolic link the saves replace the file it leads to, and their temporaries stand
+    // beside that file.
+    const std::string target = followLink(name);
+    if (target != name) removed += removeTemporariesBeside(target);
     return removed;
 }
 
@@ -353,34 +380,27 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
                 syncFolder(folder);
             return true;
         }
-    } else {
-        // Anything else gets the second name first (a link is linked, not followed), and the new
-        // file is renamed over it.
-        if (removeFile(second.c_str()) && linkStep(target, second)) {
-            if (renameStep(temporary, target)) {
-                syncFolder(folder);
-                return true;
-            }
-            const int savedErrno = errno;
-            unlink(temporary.c_str());
-            logDebugMessage("engine: cannot replace %s (rename failed: %s); it stays as it was, also as %s",
-                            target.c_str(), strerror(savedErrno), second.c_str());
-            return false;
-        }
-    }
-    // The file system can do neither: the name stays empty between two renames.
-    logDebugMessage("engine: %s is replaced by two renames (%s)", target.c_str(), strerror(errno));
-    if (!renameStep(target, second)) {
+        // Moving the folder away first would leave the name empty until the file follows; a stop
+        // there would lose what the name stands for, so the folder stays.
         const int savedErrno = errno;
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot move %s aside to %s (%s); it stays as it was", target.c_str(),
-                        second.c_str(), strerror(savedErrno));
+        logDebugMessage("engine: cannot replace the folder %s (no exchange of names: %s); it stays as it was",
+                        target.c_str(), strerror(savedErrno));
+        return false;
+    }
+    // Anything else gets the second name first (a link itself, not what it leads to): a hard link,
+    // else an entry like it, and the new file is renamed over it.
+    if (!removeFile(second.c_str()) || !(linkStep(target, second) || makeLike(target, entry, second))) {
+        const int savedErrno = errno;
+        unlink(temporary.c_str());
+        logDebugMessage("engine: cannot replace %s: it cannot be kept as %s (%s); it stays as it was",
+                        target.c_str(), second.c_str(), strerror(savedErrno));
         return false;
     }
     if (!renameStep(temporary, target)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
-        logDebugMessage("engine: cannot replace %s (rename failed: %s); what stood there is kept as %s",
+        logDebugMessage("engine: cannot replace %s (rename failed: %s); it stays as it was, also as %s",
                         target.c_str(), strerror(savedErrno), second.c_str());
         return false;
     }

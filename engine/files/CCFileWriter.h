@@ -28,11 +28,12 @@ bool keepFileAside(const char* path, const char* aside);
 /// Puts a regular file of size bytes of data at path, where something that is no regular file
 /// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to `aside`. The
 /// name is never empty on the way: a folder is swapped with the new file in one step (a stop right
-/// after leaves it under the new file's temporary name), anything else is given the second name
-/// before the new file is renamed over it. Where the file system can
-/// do neither (no exchange of names, no hard links), the entry is renamed away first and the name
-/// stays empty until the next rename (logged). False, with a log line, when the file could not be
-/// put in place; the entry then still stands at path.
+/// after leaves it under the new file's temporary name); anything else is given the second name
+/// (a hard link, else an entry like it: a link leading to the same place, a FIFO) before the new
+/// file is renamed over it. False, with a log line, when the file could not be put in place; the
+/// entry then still stands at path. That includes a folder on a file system that cannot exchange
+/// two names, and an entry that can be given no second name: moving it away first would leave the
+/// name empty until the new file follows.
 bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside);
 
 /// Renames what stands at path (a link itself, not its target) to `aside`; false, with a log line,
@@ -46,8 +47,10 @@ bool removeFile(const char* path);
 
 /// Removes the temporary files that interrupted replacements of path left behind (a crash
 /// between creating the temporary and renaming it): regular files in path's folder named as
-/// writeFileAtomically names its temporaries. Returns how many were removed; each is logged. Only
-/// call this while no other writer of path can be at work (the program holds its instance lock).
+/// writeFileAtomically names its temporaries, and, where path is a symbolic link, those beside the
+/// file it leads to (where writeFileAtomically makes them). Returns how many were removed; each is
+/// logged. Only call this while no other writer of path can be at work (the program holds its
+/// instance lock).
 int removeStaleTemporaryFiles(const char* path);
 
 /// The low-level write that writeFileAtomically uses, same contract as POSIX write().
@@ -59,7 +62,7 @@ CCFileWriteFunction setFileWriteFunction(CCFileWriteFunction function);
 
 /// The steps by which the functions above change the disk.
 enum class CCFileStep {
-    Create,   ///< a temporary file is made
+    Create,   ///< a temporary file is made (or an entry like one that is kept aside)
     Write,    ///< its content is written
     Sync,     ///< and flushed to the disk
     Rename,   ///< a name is moved over another

@@ -115,8 +115,13 @@ void KVPlayerParameters::backupStoredProfile(int storedVersion) {
 void KVPlayerParameters::keepUnusableSettingsFile(bool entryPresent) {
     // A settings file that parsed but gives no profile (a damaged key name, a value of the wrong
     // kind) still holds the player's progress: keep it aside before the fresh profile is saved
-    // over it, as an unreadable file is. Without a file this is simply the first start.
-    const std::string path = kvengine::CCUserDefaults::getInstance()->path();
+    // over it, as an unreadable file is. Without a file this is simply the first start. A file the
+    // settings could not load at all has been kept aside by them already, and what stands under
+    // its name now (the last good copy restored, or the damaged file left for want of room) must
+    // not be copied over it.
+    kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
+    if (defaults->foundDamagedFile()) return;
+    const std::string path = defaults->path();
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return;
     const std::string aside = path + ".bad";

@@ -186,7 +186,8 @@ private:
     void chooseDefaultSquad();
     void backupStoredProfile(int storedVersion);
     /// Keeps a settings file aside as ".bad" when it holds no usable profile (entryPresent: there
-    /// is an entry, of the wrong kind), so that the fresh profile does not erase the old progress.
+    /// is an entry, of the wrong kind), so that the fresh profile does not erase the old progress;
+    /// a file the settings could not load at all they have kept aside themselves.
     void keepUnusableSettingsFile(bool entryPresent);
     void takeSubDictionaries();
     /// Moves the record of `mission` kept under a chapter that `definitions` (the game data's

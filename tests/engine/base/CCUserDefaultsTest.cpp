@@ -367,30 +367,133 @@ TEST_F(UserDefaultsTest, ASaveWithoutACheckStillLoads) {
     defaults->release();
 }
 
+namespace {
+
+// The disk a child process or a test runs on: errno values that steps of each kind fail with (0:
+// they run), for paths containing `onlyFor` (all when null), and the step before which the process
+// dies, as if killed at that instant (none when negative).
+struct Disk {
+    int write = 0;    // ENOSPC: a full disk
+    int create = 0;   // ENOSPC: no inode left
+    int link = 0;     // EPERM: a file system without hard links
+    int exchange = 0; // EINVAL: one that cannot exchange two names
+    const char* onlyFor = nullptr;
+    int killBeforeStep = -1;
+};
+Disk g_disk;
+int g_steps = 0;
+constexpr int kKilled = 77;
+
+int faultyDisk(CCFileStep step, const char* path) {
+    if (g_steps++ == g_disk.killBeforeStep) _exit(kKilled);
+    if (g_disk.onlyFor != nullptr && std::strstr(path, g_disk.onlyFor) == nullptr) return 0;
+    switch (step) {
+    case CCFileStep::Write:
+        return g_disk.write;
+    case CCFileStep::Create:
+        return g_disk.create;
+    case CCFileStep::Link:
+        return g_disk.link;
+    case CCFileStep::Exchange:
+        return g_disk.exchange;
+    default:
+        return 0;
+    }
+}
+
+// Plays `disk` until it goes.
+struct OnDisk {
+    explicit OnDisk(const Disk& disk) {
+        g_disk = disk;
+        g_steps = 0;
+        setFileFaultHook(faultyDisk);
+    }
+    ~OnDisk() { setFileFaultHook(nullptr); }
+};
+
+// Runs `work` in a child process on `disk`: true when the child died at the disk's kill step, false
+// when it ended before (a test failure when it ended otherwise).
+bool killedAtTheStep(const Disk& disk, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        OnDisk playing(disk);
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
+}
+
+// Temporary files of saves and copies (a folder that stood where the save belongs may be left under
+// a temporary name by a stop at the wrong instant: kept, not a temporary file).
+size_t temporaryFilesIn(const std::string& folder) {
+    size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos &&
+            fs::is_regular_file(entry.symlink_status()))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+// A damaged save with no good copy to load starts the settings empty and is kept aside, where the
+// next save cannot overwrite it. A save behind a symbolic link stays behind it: where the disk
+// cannot keep the damaged file aside (full, and without hard links), that file stays for the next
+// save to replace; renaming the link away made the next save a file of its own in the link's place.
 TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
     std::string path;
     ASSERT_TRUE(saveFilledProfile(path));
     std::string flipped = readBytes(path);
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
+    const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
+    fs::create_directories(root + "/elsewhere");
 
     const struct {
         const char* what;
         bool copyDamaged; // else missing
     } cases[] = {{"copy missing", false}, {"copy damaged too", true}};
+    const struct {
+        const char* what;
+        Disk disk;
+        bool canKeepACopy;
+    } disks[] = {{"a sound disk", {}, true}, {"a full disk without hard links", {ENOSPC, 0, EPERM}, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(path + ".bad");
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
-        fs::remove(path + ".last-good");
-        if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
-        log.clear();
+        for (const bool linked : {false, true}) {
+            for (const auto& d : disks) {
+                SCOPED_TRACE(std::string(c.what) + (linked ? ", a linked save, " : ", a save, ") + d.what);
+                const std::string file = linked ? elsewhere : path;
+                for (const std::string& gone : {path, path + ".bad", path + ".last-good", elsewhere})
+                    fs::remove(gone);
+                std::ofstream(file, std::ios::binary) << flipped;
+                if (linked) fs::create_symlink(elsewhere, path);
+                if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
+                log.clear();
 
-        CCUserDefaults* defaults = CCUserDefaults::getInstance();
-        EXPECT_EQ(defaults->count(), 0u);
-        EXPECT_EQ(readBytes(path + ".bad"), flipped);
-        EXPECT_TRUE(logged("fail their check"));
-        EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
-        defaults->release();
+                CCUserDefaults* defaults = nullptr;
+                {
+                    OnDisk playing(d.disk);
+                    defaults = CCUserDefaults::getInstance();
+                }
+                EXPECT_EQ(defaults->count(), 0u);
+                // A file of its own is renamed aside where no copy of it can be made.
+                const bool keptAside = d.canKeepACopy || !linked;
+                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
+                EXPECT_TRUE(logged("fail their check"));
+                EXPECT_EQ(logged("the link stays"), !keptAside);
+                EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
+                defaults->setStringForKey("fresh", "1");
+                EXPECT_TRUE(defaults->save());
+                defaults->release();
+                EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
+                EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good"))
+                    << "the save, where the link leads";
+                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+            }
+        }
     }
 }
 
@@ -455,80 +558,13 @@ TEST_F(UserDefaultsTest, ARecoveredProfileOutlivesAKillOrAFullDiskBeforeTheNextS
     }
 }
 
-namespace {
-
-// The disk a child process or a test runs on: errno values that steps of each kind fail with (0:
-// they run), for paths containing `onlyFor` (all when null), and the step before which the process
-// dies, as if killed at that instant (none when negative).
-struct Disk {
-    int write = 0;  // ENOSPC: a full disk
-    int create = 0; // ENOSPC: no inode left
-    int link = 0;   // EPERM: a file system without hard links
-    const char* onlyFor = nullptr;
-    int killBeforeStep = -1;
-};
-Disk g_disk;
-int g_steps = 0;
-constexpr int kKilled = 77;
-
-int faultyDisk(CCFileStep step, const char* path) {
-    if (g_steps++ == g_disk.killBeforeStep) _exit(kKilled);
-    if (g_disk.onlyFor != nullptr && std::strstr(path, g_disk.onlyFor) == nullptr) return 0;
-    switch (step) {
-    case CCFileStep::Write:
-        return g_disk.write;
-    case CCFileStep::Create:
-        return g_disk.create;
-    case CCFileStep::Link:
-        return g_disk.link;
-    default:
-        return 0;
-    }
-}
-
-// Plays `disk` until it goes.
-struct OnDisk {
-    explicit OnDisk(const Disk& disk) {
-        g_disk = disk;
-        g_steps = 0;
-        setFileFaultHook(faultyDisk);
-    }
-    ~OnDisk() { setFileFaultHook(nullptr); }
-};
-
-// Runs `work` in a child process on `disk`: true when the child died at the disk's kill step, false
-// when it ended before (a test failure when it ended otherwise).
-bool killedAtTheStep(const Disk& disk, const std::function<void()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        OnDisk playing(disk);
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled)) << status;
-    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
-}
-
-// Temporary files of saves and copies (a folder that stood where the save belongs may be left under
-// a temporary name by a stop at the wrong instant: kept, not a temporary file).
-size_t temporaryFilesIn(const std::string& folder) {
-    size_t n = 0;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(".tmp-") != std::string::npos &&
-            fs::is_regular_file(entry.symlink_status()))
-            ++n;
-    return n;
-}
-
-} // namespace
-
 // A recovery from the copy must never leave the save's name empty, whatever stops it: a kill at any
-// step, a full disk, a file system without hard links, no inode left. A start that finds no file
-// begins a fresh profile without a word, and its first save overwrites the copy. A save behind a
-// symbolic link is recovered in the file it leads to, and the link stays; a folder where the save
-// belongs gives way to the copy.
+// step, a full disk, a file system without hard links or without an exchange of names, no inode
+// left. A start that finds no file begins a fresh profile without a word, and its first save
+// overwrites the copy. A save behind a symbolic link is recovered in the file it leads to, and the
+// link stays; there the start's first save is stopped at each step as well, and the next start
+// clears the temporary files it left beside the link's target. A folder or a FIFO where the save
+// belongs gives way to the copy where the disk can do that without emptying the name, else stays.
 TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfileUnderItsNameAndALinkALink) {
     std::string path, expected;
     ASSERT_TRUE(saveFilledProfile(path, &expected));
@@ -538,7 +574,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
     fs::create_directories(root + "/elsewhere");
 
-    enum class Save { File, Link, Folder };
+    enum class Save { File, Link, Folder, Fifo };
     const struct {
         const char* what;
         Disk disk;
@@ -550,25 +586,37 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     } disks[] = {
         {"a sound disk", {}, true, true, true},
         {"a full disk", {ENOSPC, 0, 0}, false, true, false},
-        {"no hard links", {0, 0, EPERM}, true, true, true},
+        // Only a folder's replacement asks for an exchange of names, and a folder is never linked:
+        // for each kind of save this disk plays the one without hard links as well.
+        {"neither hard links nor an exchange of names", {0, 0, EPERM, EINVAL}, true, true, true},
         {"a full disk without hard links", {ENOSPC, 0, EPERM}, false, false, false},
         {"no inode left, where no hard link is made either", {0, ENOSPC, ENOSPC}, false, false, false},
     };
     int kills = 0;
-    for (const Save save : {Save::File, Save::Link, Save::Folder}) {
-        const char* saveName = save == Save::File   ? "a save, "
-                               : save == Save::Link ? "a linked save, "
-                                                    : "a folder, ";
+    for (const Save save : {Save::File, Save::Link, Save::Folder, Save::Fifo}) {
+        const char* saveName = save == Save::File     ? "a save, "
+                               : save == Save::Link   ? "a linked save, "
+                               : save == Save::Folder ? "a folder, "
+                                                      : "a FIFO, ";
         const std::string file = save == Save::Link ? elsewhere : path;
+        // What stood under `name` at the start is still there.
+        auto standsAt = [save, &damaged](const std::string& name) {
+            if (save == Save::Folder) return fs::exists(name + "/inside");
+            if (save == Save::Fifo) return fs::is_fifo(fs::symlink_status(name));
+            return fs::is_regular_file(name) && readBytes(name) == damaged;
+        };
         for (const auto& d : disks) {
             for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
                 SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
                              std::to_string(step));
-                // The damaged save (or a folder in its place), its good copy, nothing kept aside.
+                // The damaged save (or a folder or FIFO in its place), its good copy, nothing kept
+                // aside.
                 for (const std::string& gone : {path, path + ".bad", elsewhere})
                     fs::remove_all(gone);
                 if (save == Save::Folder)
                     fs::create_directories(path + "/inside");
+                else if (save == Save::Fifo)
+                    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
                 else
                     std::ofstream(file, std::ios::binary) << damaged;
                 if (save == Save::Link) fs::create_symlink(elsewhere, path);
@@ -576,23 +624,23 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
 
                 Disk disk = d.disk;
                 disk.killBeforeStep = step;
-                const bool killed = killedAtTheStep(disk, [] { CCUserDefaults::getInstance(); });
+                const bool killed = killedAtTheStep(disk, [save] {
+                    CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                    if (save == Save::Link) (void)defaults->save();
+                });
                 // Whatever stopped it, the name holds what stood there or the copy's bytes.
                 ASSERT_TRUE(fs::exists(fs::symlink_status(path))) << "the name stands empty";
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
-                const bool restored = fs::is_regular_file(file) && readBytes(file) == good;
-                if (save == Save::Folder)
-                    EXPECT_TRUE(restored || fs::exists(path + "/inside"));
-                else
-                    EXPECT_TRUE(restored || readBytes(file) == damaged);
+                const bool restored =
+                    fs::is_regular_file(fs::symlink_status(file)) && readBytes(file) == good;
+                EXPECT_TRUE(restored || standsAt(file));
                 if (!killed) {
-                    EXPECT_EQ(restored,
-                              save == Save::Folder ? d.disk.write == 0 && d.disk.create == 0 : d.restored);
-                    if (save == Save::Folder)
-                        EXPECT_EQ(fs::exists(path + ".bad/inside"), restored);
-                    else
-                        EXPECT_EQ(fs::exists(path + ".bad") && readBytes(path + ".bad") == damaged,
-                                  d.keptAside);
+                    const bool holdsNoFile = save == Save::Folder || save == Save::Fifo;
+                    // A folder cannot be renamed over, and is not moved off its name.
+                    EXPECT_EQ(restored, holdsNoFile ? d.disk.write == 0 && d.disk.create == 0 &&
+                                                          (save == Save::Fifo || d.disk.exchange == 0)
+                                                    : d.restored);
+                    EXPECT_EQ(standsAt(path + ".bad"), holdsNoFile ? restored : d.keptAside);
                 }
                 // The next start on a sound disk has the profile, and its save keeps it where it was.
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
@@ -602,6 +650,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
                 EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good")) << "the file, as its copy";
                 EXPECT_EQ(temporaryFilesIn(root + "/xdg/Kelvos"), 0u);
+                EXPECT_EQ(temporaryFilesIn(root + "/elsewhere"), 0u);
                 if (HasFailure() || !killed) break;
                 ++kills;
             }
@@ -624,10 +673,10 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
     } cases[] = {
         {"played on, the copy's write failing on a nearly full disk",
          false,
-         {ENOSPC, 0, 0, ".last-good"},
+         {ENOSPC, 0, 0, 0, ".last-good"},
          false},
-        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, ".last-good"}, false},
-        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, ".last-good"}, false},
+        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, 0, ".last-good"}, false},
+        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, 0, ".last-good"}, false},
         {"played on, the save stopped at each step", false, {}, true},
         {"started over, the save stopped at each step", true, {}, true},
     };

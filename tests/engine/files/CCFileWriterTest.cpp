@@ -165,6 +165,18 @@ TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheTemporariesOfThatFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp-Link01"));
     EXPECT_EQ(kvtest::readBytes(dir.file("elsewhere")), "precious");
 
+    // Through a symbolic link a save's temporaries stand beside the file it leads to.
+    TempDir elsewhere;
+    kvtest::writeBytes(elsewhere.file("real.plist"), "current");
+    kvtest::writeBytes(elsewhere.file("real.plist.tmp-Q1w2E3"), "half");
+    kvtest::writeBytes(elsewhere.file("other.plist.tmp-Q1w2E3"), "not ours");
+    const std::string linked = dir.file("linked.plist");
+    std::filesystem::create_symlink(elsewhere.file("real.plist"), linked);
+    EXPECT_EQ(removeStaleTemporaryFiles(linked.c_str()), 1);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.file("real.plist.tmp-Q1w2E3")));
+    EXPECT_EQ(kvtest::readBytes(elsewhere.file("other.plist.tmp-Q1w2E3")), "not ours");
+    EXPECT_EQ(kvtest::readBytes(linked), "current");
+
     // Nothing left, a missing folder and no path: nothing to do, no failure.
     EXPECT_EQ(removeStaleTemporaryFiles(path.c_str()), 0);
     EXPECT_EQ(removeStaleTemporaryFiles(dir.file("no/such/save.plist").c_str()), 0);
@@ -329,7 +341,9 @@ TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
 
 // Something that is no file where the save belongs makes room for one without the name ever
 // standing empty: a folder changes places with the new file, anything else is linked aside first.
-// A file system that can do neither empties the name between two renames, and says so.
+// On a file system that can do neither, anything else is kept aside as an entry like it, and a
+// folder stays where it is and says so: moving it away first left the name empty until the file
+// followed.
 TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAside) {
     const struct {
         const char* what;
@@ -348,6 +362,7 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
          }},
     };
     for (const auto& entry : entries) {
+        const bool folder = entry.make == entries[0].make;
         for (bool able : {true, false}) {
             SCOPED_TRACE(std::string(entry.what) + (able ? "" : ", no exchange of names nor hard links"));
             TempDir dir;
@@ -357,21 +372,47 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
             if (!able) faults.link = faults.exchange = EINVAL;
             faults.mustStand = path;
             kvtest::LogCapture log;
+            const bool replaced = able || !folder;
             {
                 OnFaultyDisk disk(faults);
-                EXPECT_TRUE(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str()));
+                EXPECT_EQ(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str()),
+                          replaced);
             }
-            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
-            EXPECT_EQ(kvtest::readBytes(path), "copy");
-            EXPECT_TRUE(entry.isKept(path + ".bad"));
+            EXPECT_TRUE(g_disk.emptyAt.empty()) << "the name stood empty at " << g_disk.emptyAt.front();
             EXPECT_EQ(temporariesIn(dir.path()), 0u);
-            if (able) {
-                EXPECT_TRUE(g_disk.emptyAt.empty()) << "the name stood empty at " << g_disk.emptyAt.front();
+            if (replaced) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+                EXPECT_EQ(kvtest::readBytes(path), "copy");
+                EXPECT_TRUE(entry.isKept(path + ".bad"));
                 EXPECT_TRUE(log.lines.empty());
             } else {
-                EXPECT_FALSE(g_disk.emptyAt.empty());
-                EXPECT_TRUE(log.contains(path + " is replaced by two renames"));
+                EXPECT_TRUE(entry.isKept(path));
+                EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+                EXPECT_TRUE(log.contains("cannot replace the folder " + path));
             }
         }
     }
+    // No second name can be made at all (no hard links, and no inode left for a like entry): the
+    // entry stays, and it says so.
+    TempDir dir;
+    const std::string path = dir.file("save.plist");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    FaultyDisk faults;
+    faults.link = EPERM;
+    faults.mustStand = path;
+    kvtest::LogCapture log;
+    {
+        OnFaultyDisk disk(faults);
+        // The new file's temporary is made; the FIFO's like is not.
+        setFileFaultHook([](CCFileStep step, const char* p) {
+            const bool like = step == CCFileStep::Create && std::string(p).find(".bad") != std::string::npos;
+            return like ? ENOSPC : faultyDisk(step, p);
+        });
+        EXPECT_FALSE(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str()));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(path)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path + ".bad")));
+    EXPECT_TRUE(g_disk.emptyAt.empty());
+    EXPECT_TRUE(log.contains("cannot replace " + path + ": it cannot be kept as " + path + ".bad"));
+    EXPECT_EQ(temporariesIn(dir.path()), 0u);
 }

@@ -193,19 +193,37 @@ TEST_F(GameDataTest, AProfileWithoutVersionGetsItsMissingParts) {
     EXPECT_TRUE(profile->hasUnseenHelmets());
 }
 
+// A settings file that does not load at all is kept aside by the settings themselves, and the
+// profile leaves it there: its own copy of what stood under the name failed on the settings' hard
+// link ("File exists"), and where the last good copy held no profile it copied that copy over the
+// damaged file kept aside.
 TEST_F(GameDataTest, ASettingsFileThatDoesNotParseIsMovedAsideForAFreshProfile) {
-    kvtest::installSavedSettings("broken");
-    const std::string broken = kvtest::readText(kvtest::savedSettingsPath());
-    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-    EXPECT_EQ(kvdata::textAt(profile->getProfile(), "Version"), "19");
-    EXPECT_EQ(profile->getPearlAmount(), 0);
-    EXPECT_EQ(kvdata::textAt(storedProfile(), "Version"), "19");
-    bool keptAside = false;
-    for (const auto& entry : kvtest::fs::directory_iterator(kvtest::gameDataPaths().dataHome + "/Kelvos")) {
-        if (entry.path() != kvtest::savedSettingsPath() && kvtest::readText(entry.path().string()) == broken)
-            keptAside = true;
+    const std::string path = kvtest::savedSettingsPath();
+    for (const bool failsItsCheck : {false, true}) {
+        SCOPED_TRACE(failsItsCheck ? "fails its check, its good copy without a profile" : "does not parse");
+        kvtest::resetSharedGameObjects();
+        kvtest::fs::remove_all(kvtest::gameDataPaths().dataHome);
+        if (failsItsCheck) {
+            kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
+            defaults->setStringForKey("language", "fr");
+            ASSERT_TRUE(defaults->save());
+            defaults->release();
+            std::string damaged = kvtest::readText(path);
+            damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 8);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        } else {
+            kvtest::installSavedSettings("broken");
+        }
+        const std::string unusable = kvtest::readText(path);
+        logLines.clear();
+
+        KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+        EXPECT_EQ(kvdata::textAt(profile->getProfile(), "Version"), "19");
+        EXPECT_EQ(profile->getPearlAmount(), 0);
+        EXPECT_EQ(kvdata::textAt(storedProfile(), "Version"), "19");
+        EXPECT_TRUE(kvtest::readText(path + ".bad") == unusable) << "the unusable file, kept aside as it was";
+        EXPECT_FALSE(logged("could not keep a copy"));
     }
-    EXPECT_TRUE(keptAside);
 }
 
 TEST_F(GameDataTest, ASettingsFileWithoutAUsableProfileIsKeptAsideBeforeAFreshOne) {
