@@ -1,5 +1,5 @@
-// Every built level with its environment stack on a full-screen view over a desktop wider (21:9)
-// or taller (5:4) than its design: wherever the camera stands, the level's art runs on to the
+// Every built level with its environment stack on a full-screen view over a desktop wider (32:9,
+// 21:9) or taller (5:4) than its design: wherever the camera stands, the level's art runs on to the
 // window's edges. Rock that meets an edge of a tile map (the level's own or the scenery's) goes on
 // at that height to the window's edge, and the frame animations in front span the window, instead
 // of ending in a cut with plain water beyond. Node trees only: nothing is drawn.
@@ -38,7 +38,8 @@ struct Desktop {
     const char* name;
     int width, height;
 };
-const Desktop kDesktops[] = {{"21x9", 2560, 1080}, {"5x4", 1280, 1024}};
+// The widest desktop the game is made for, a common wide one, and the tallest.
+const Desktop kDesktops[] = {{"32x9", 3840, 1080}, {"21x9", 2560, 1080}, {"5x4", 1280, 1024}};
 
 // The levels of the built resource folder, by name.
 std::vector<std::string> levelNames() {
