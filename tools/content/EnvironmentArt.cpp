@@ -135,14 +135,17 @@ std::string silhouetteMap(Height height, const char* tiles, int columns = kMapCo
                   kTileTexels, kTileTexels, tiles, 4 * kTileTexels, kTileTexels);
     // Beyond the map's edges, where a wider window shows past them, the game continues each edge
     // cell outward (the tiles' "beyond_<side>" properties, tile ids of this set): the top of the
-    // silhouette ends above it, a slope levels out into the bumpy top on its high side and ends
-    // on its low one, so the reef runs on at the height it reached.
+    // silhouette ends above it and has rock below, a slope levels out into the bumpy top on its
+    // high side and ends on its low one, so the reef runs on at the height it reached.
     const char* const beyond =
-        "  <tile id=\"1\"><properties><property name=\"beyond_top\" value=\"none\"/></properties></tile>\n"
-        "  <tile id=\"2\"><properties><property name=\"beyond_top\" value=\"none\"/>"
+        "  <tile id=\"1\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/></properties></tile>\n"
+        "  <tile id=\"2\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/>"
         "<property name=\"beyond_left\" value=\"none\"/><property name=\"beyond_right\" value=\"1\"/>"
         "</properties></tile>\n"
-        "  <tile id=\"3\"><properties><property name=\"beyond_top\" value=\"none\"/>"
+        "  <tile id=\"3\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/>"
         "<property name=\"beyond_left\" value=\"1\"/><property name=\"beyond_right\" value=\"none\"/>"
         "</properties></tile>\n";
     char layer[128];

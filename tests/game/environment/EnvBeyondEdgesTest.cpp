@@ -18,9 +18,11 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
+#include "engine/files/CCFileUtils.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/sprites/CCSprite.h"
+#include "engine/textures/CCDecodedImage.h"
 #include "engine/tilemaps/CCTMXLayer.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/AppDelegate.h"
@@ -28,6 +30,7 @@
 #include "game/camera/KVCamera.h"
 #include "game/environment/KVEnvLayer.h"
 #include "game/environment/KVEnvLayerManager.h"
+#include "game/environment/KVTileContinuation.h"
 #include "support/DesktopWindow.h"
 
 using namespace kvengine;
@@ -242,5 +245,64 @@ INSTANTIATE_TEST_SUITE_P(Desktops, EnvBeyondEdges, ::testing::ValuesIn(kDesktops
                          [](const ::testing::TestParamInfo<Desktop>& param) {
                              return std::string(param.param.name);
                          });
+
+using EnvTileSeams = envtest::EnvFixture;
+
+// Each tile of the levels' and the scenery's tile sets, continued past a map's edge as its
+// properties say, meets what lies beyond without a seam: the tile beyond is opaque along the side
+// it shares where the edge tile is, and open water lies only past a side the tile's rock leaves
+// clear but for a corner. Read from the built tile pictures.
+TEST_F(EnvTileSeams, WhatLiesBeyondEachTileMeetsItsSide) {
+    const char* const maps[] = {"levels/M01a.tmx", "environment/env_reef.tmx", "environment/env_trench.tmx"};
+    const char* const sides[] = {"left", "right", "top", "bottom"};
+    for (const char* file : maps) {
+        SCOPED_TRACE(file);
+        CCTMXTiledMap* map =
+            CCTMXTiledMap::createWithFile((std::string(KELVOS_RESOURCES_DIR) + "/" + file).c_str());
+        ASSERT_NE(map, nullptr);
+        CCTMXLayer* layer = dynamic_cast<CCTMXLayer*>(map->getChildren()->objectAtIndex(0));
+        ASSERT_NE(layer, nullptr);
+        CCTMXTilesetInfo* tileset = layer->getTileset();
+        unsigned size = 0;
+        char* data = readFileData(&size, tileset->imagePath.c_str(), "rb");
+        ASSERT_NE(data, nullptr) << tileset->imagePath;
+        CCDecodedImage image;
+        const bool decoded = image.initWithPngData(data, size);
+        delete[] data;
+        ASSERT_TRUE(decoded && image.hasAlpha) << tileset->imagePath;
+        const int t = static_cast<int>(tileset->tileSize.width);
+        const int tiles = static_cast<int>(image.width) / t;
+        // Whether texel `i` of a side of tile `index` (along it: left to right, top to bottom)
+        // is opaque; `outer` names the side.
+        auto opaque = [&](int index, int side, int i) {
+            const int x = index * t + (side == 0 ? 0 : side == 1 ? t - 1 : i);
+            const int y = side == 2 ? 0 : side == 3 ? t - 1 : i;
+            return image.pixels[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4 + 3] >
+                   127;
+        };
+        constexpr int kStray = 4; // texels of a corner or of the edges' smoothing
+        for (int index = 0; index < tiles; ++index) {
+            for (int side = 0; side < 4; ++side) {
+                const std::uint32_t beyond =
+                    KVTileContinuation::gidBeyond(map, layer, tileset->firstGID + index, sides[side]);
+                const int facing = side ^ 1; // left and right, top and bottom
+                int faults = 0;
+                for (int i = 0; i < t; ++i) {
+                    if (beyond == 0)
+                        faults += opaque(index, side, i) ? 1 : 0;
+                    else
+                        faults += opaque(index, side, i) !=
+                                          opaque(static_cast<int>(beyond - tileset->firstGID), facing, i)
+                                      ? 1
+                                      : 0;
+                }
+                EXPECT_LE(faults, kStray)
+                    << "tile " << index << " past its " << sides[side] << " side: "
+                    << (beyond == 0 ? std::string("water")
+                                    : "tile " + std::to_string(beyond - tileset->firstGID));
+            }
+        }
+    }
+}
 
 } // namespace
