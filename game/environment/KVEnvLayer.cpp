@@ -53,6 +53,10 @@ void KVEnvLayer::resizeToNode(CCNode* levelNode) {
     (void)levelNode;
 }
 
+void KVEnvLayer::continueBeyond(const CCRect& shown) {
+    (void)shown;
+}
+
 void KVEnvLayer::updateLayer(float zoomStep) {
     (void)zoomStep;
 }

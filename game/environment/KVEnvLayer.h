@@ -47,6 +47,11 @@ public:
     /// Sizes the node to the level (a CCTMXTiledMap, or any node by its content size). Nothing
     /// here; the main, caustics and animation_svg kinds override it.
     virtual void resizeToNode(kvengine::CCNode* levelNode);
+    /// Continues the layer's art over `shown`, the part of its node's own space that the window
+    /// can show over every view the camera allows (KVEnvLayerManager::shownArea), where that
+    /// reaches past the art's edges. Nothing here; the main and tile-map kinds continue their
+    /// tiles, the frame animation lays copies of itself beside it. Scenery only: no bodies.
+    virtual void continueBeyond(const kvengine::CCRect& shown);
     /// One camera zoom step. Nothing here; particles grow.
     virtual void updateLayer(float zoomStep);
     void cleanupBeforeDelete() override;

@@ -12,4 +12,6 @@ public:
     [[nodiscard]] bool initWithDictionary(kvdata::Dict* dictionary) override;
     /// The node takes the level's size in points.
     void resizeToNode(kvengine::CCNode* levelNode) override;
+    /// The level's tile map continued past its edges over what the window shows of the plane.
+    void continueBeyond(const kvengine::CCRect& shown) override;
 };

@@ -152,6 +152,8 @@ void KVEnvLayerManager::loadLayersFromDictionary(kvdata::Dict* root, CCNode* gam
         const CCSize size = node->getContentSize();
         centreNodePointOnScreen(node, size.width * 0.5f, size.height * 0.5f);
         layer->setHomePosition(node->getPosition());
+        // A window wider or taller than the level shows the plane past its art's edges.
+        layer->continueBeyond(shownArea(layer, KVEnvLayer::levelSizeInPoints(levelMap)));
         if (!layer->isFixed()) node->setContentSize(CCSize(0, 0));
     }
     hideWhatTheTilesCover();
@@ -190,6 +192,48 @@ void KVEnvLayerManager::hideWhatTheTilesCover() {
         }
         if (kind == KVEnvLayer::kMain || kind == KVEnvLayer::kTmx) collectTileLayers(layer->getNode(), tiles);
     }
+}
+
+CCRect KVEnvLayerManager::shownArea(const KVEnvLayer* layer, const CCSize& level) {
+    CCNode* node = layer != nullptr ? layer->getNode() : nullptr;
+    if (node == nullptr || layer->getKind() == KVEnvLayer::kParticles) return CCRect();
+    const CCRect window = CCDirector::getInstance()->getVisibleRect();
+    // The camera's fit zoom: it zooms out only on a level larger than the window both ways, and
+    // no further than the level fills the window on one of them.
+    float fit = 1.0f;
+    if (level.width > window.size.width && level.height > window.size.height)
+        fit = std::max(window.size.width / level.width, window.size.height / level.height);
+    // The gameplay layer is the level itself, scaled by the zoom; the others follow it by their
+    // factors (scrollLayers, zoomLayers).
+    const float parallax = layer->isFixed() ? 1.0f : layer->getParallaxFactor();
+    const float zoomShare = layer->isFixed() ? 1.0f : layer->getZoomFactor();
+    const CCSize own = node->getContentSize();
+    const CCPoint home(node->getScaleX(), node->getScaleY());
+    float low[2] = {0, 0}, high[2] = {0, 0};
+    bool any = false;
+    constexpr int kSteps = 8;
+    for (int step = 0; step <= kSteps; ++step) {
+        const float zoom = fit + (1.0f - fit) * static_cast<float>(step) / static_cast<float>(kSteps);
+        const float grow = 1.0f + zoomShare * (zoom - 1.0f);
+        const float sizes[2] = {window.size.width, window.size.height};
+        const float levels[2] = {level.width, level.height};
+        const float middles[2] = {own.width * 0.5f, own.height * 0.5f};
+        const float scales[2] = {home.x * grow, home.y * grow};
+        for (int axis = 0; axis < 2; ++axis) {
+            if (!(scales[axis] > 0.0f)) continue;
+            // The window's middle strays from the level's (where the layer stood at home) by up to
+            // `stray` level points; the layer follows by its parallax, at its own scale.
+            const float stray = std::max(0.0f, (levels[axis] - sizes[axis] / zoom) * 0.5f);
+            // The camera brings a view back onto the level a little past the edge (1 % of the way,
+            // KVCamera::clampToMap): a few points more than the window's half.
+            const float reach = (parallax * zoom * stray + sizes[axis] * 0.52f) / scales[axis];
+            const float from = middles[axis] - reach, to = middles[axis] + reach;
+            low[axis] = any ? std::min(low[axis], from) : from;
+            high[axis] = any ? std::max(high[axis], to) : to;
+        }
+        any = true;
+    }
+    return CCRect(low[0], low[1], high[0] - low[0], high[1] - low[1]);
 }
 
 void KVEnvLayerManager::addLayersToNode(CCNode* parent) {

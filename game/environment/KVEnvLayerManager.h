@@ -66,6 +66,13 @@ public:
     /// before it can show.
     bool backdropCoversWindow(const kvengine::CCNode* scene) const;
 
+    /// The part of `layer`'s node's own space that the window can show over the views the camera
+    /// allows on a level of `level` points, from the layer as the manager placed it (centred on
+    /// the window, at its home scale): every zoom from the camera's fit zoom to 1, with the view
+    /// kept on the level (or the level centred on an axis where it is smaller than the window),
+    /// each moving the layer by its parallax and zoom factors. Empty for particles.
+    static kvengine::CCRect shownArea(const KVEnvLayer* layer, const kvengine::CCSize& level);
+
 private:
     /// Gives each caustics, tile-map and gradient backdrop layer the tile layers of the main and
     /// tile-map layers in front of it, which hide what lies under their opaque tiles

@@ -1,6 +1,7 @@
 #include "game/environment/KVEnvLayerSpriteAnim.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/director/CCDirector.h"
@@ -43,6 +44,8 @@ bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
         return false;
     }
     runForever(sprite, animation);
+    m_firstFrame = first;
+    m_animation = animation;
     // On the 4:3 design size the picture covers the window whatever its shape; the wide
     // design keeps the scale the data gives.
     if (CCDirector::wideScreen == 0) {
@@ -55,4 +58,34 @@ bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
     sprite->setVisible(m_opacity > 0);
     setNode(sprite);
     return true;
+}
+
+void KVEnvLayerSpriteAnim::continueBeyond(const CCRect& shown) {
+    auto* sprite = dynamic_cast<CCSprite*>(m_node.get());
+    const float wide = sprite != nullptr ? sprite->getContentSize().width : 0.0f;
+    if (!(wide > 0.0f) || m_firstFrame == nullptr) return;
+    auto copies = [wide](float past) {
+        const float count = std::ceil(past / wide);
+        if (!(count > 0.0f)) return 0;
+        return static_cast<int>(std::min(count, static_cast<float>(kMostCopies)));
+    };
+    const int left = copies(-rectGetMinX(shown));
+    const int right = copies(rectGetMaxX(shown) - wide);
+    for (int i = -left; i <= right; ++i) {
+        if (i == 0) continue;
+        CCSprite* copy = KVAlphaTestedSprite::createWithSpriteFrame(m_firstFrame);
+        if (copy == nullptr) return;
+        runForever(copy, m_animation);
+        copy->setAnchorPoint(CCPoint(0, 0));
+        copy->setPosition(CCPoint(static_cast<float>(i) * wide, 0));
+        copy->setOpacity(static_cast<uint8_t>(m_opacity));
+        copy->setBlendFunc(sprite->getBlendFunc());
+        sprite->addChild(copy);
+    }
+}
+
+void KVEnvLayerSpriteAnim::cleanupBeforeDelete() {
+    m_firstFrame.reset();
+    m_animation.reset();
+    KVEnvLayer::cleanupBeforeDelete();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/base/CCRetained.h"
+#include "engine/sprites/CCAnimation.h"
+#include "engine/sprites/CCSpriteFrame.h"
 #include "game/environment/KVEnvLayer.h"
 
 /// A frame animation covering the window: frames "name"NN.png from "frame_index_start" to
@@ -10,4 +13,15 @@ public:
 
     /// False (logged) without "anim_delay" or without its first frame.
     [[nodiscard]] bool initWithDictionary(kvdata::Dict* dictionary) override;
+    /// Copies of the animation laid side by side to the left and right as far as the window
+    /// shows: it grows from the sea floor, so nothing continues it above or below.
+    void continueBeyond(const kvengine::CCRect& shown) override;
+    void cleanupBeforeDelete() override;
+    /// A bound on the copies a side can ask for, whatever a broken size or scale gives.
+    static constexpr int kMostCopies = 16;
+
+private:
+    /// What each copy shows and runs, as the layer's own sprite does.
+    kvengine::CCRetained<kvengine::CCSpriteFrame> m_firstFrame;
+    kvengine::CCRetained<kvengine::CCAnimation> m_animation;
 };

@@ -1,6 +1,7 @@
 #include "game/environment/KVEnvLayerTmx.h"
 
 #include "engine/tilemaps/CCTMXTiledMap.h"
+#include "game/environment/KVTileContinuation.h"
 
 using namespace kvengine;
 
@@ -18,4 +19,8 @@ bool KVEnvLayerTmx::initWithDictionary(kvdata::Dict* dictionary) {
     placeAtOrigin(map);
     setNode(map);
     return true;
+}
+
+void KVEnvLayerTmx::continueBeyond(const CCRect& shown) {
+    KVTileContinuation::continueMapOver(dynamic_cast<CCTMXTiledMap*>(m_node.get()), shown);
 }

@@ -9,4 +9,6 @@ public:
 
     /// False (logged) when the map cannot be read.
     [[nodiscard]] bool initWithDictionary(kvdata::Dict* dictionary) override;
+    /// The map continued past its edges over what the window shows of it.
+    void continueBeyond(const kvengine::CCRect& shown) override;
 };

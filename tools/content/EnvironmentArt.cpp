@@ -131,14 +131,29 @@ std::string silhouetteMap(Height height, const char* tiles, int columns = kMapCo
     char tileset[256];
     std::snprintf(tileset, sizeof tileset,
                   " <tileset firstgid=\"1\" name=\"reef\" tilewidth=\"%d\" tileheight=\"%d\">\n"
-                  "  <image source=\"%s\" width=\"%d\" height=\"%d\"/>\n"
-                  " </tileset>\n",
+                  "  <image source=\"%s\" width=\"%d\" height=\"%d\"/>\n",
                   kTileTexels, kTileTexels, tiles, 4 * kTileTexels, kTileTexels);
+    // Beyond the map's edges, where a wider window shows past them, the game continues each edge
+    // cell outward (the tiles' "beyond_<side>" properties, tile ids of this set): the top of the
+    // silhouette ends above it and has rock below, a slope levels out into the bumpy top on its
+    // high side and ends on its low one, so the reef runs on at the height it reached.
+    const char* const beyond =
+        "  <tile id=\"1\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/></properties></tile>\n"
+        "  <tile id=\"2\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/>"
+        "<property name=\"beyond_left\" value=\"none\"/><property name=\"beyond_right\" value=\"1\"/>"
+        "</properties></tile>\n"
+        "  <tile id=\"3\"><properties><property name=\"beyond_top\" value=\"none\"/><property "
+        "name=\"beyond_bottom\" value=\"0\"/>"
+        "<property name=\"beyond_left\" value=\"1\"/><property name=\"beyond_right\" value=\"none\"/>"
+        "</properties></tile>\n";
     char layer[128];
     std::snprintf(layer, sizeof layer,
                   " <layer name=\"reef\" width=\"%d\" height=\"%d\">\n  <data encoding=\"base64\">", columns,
                   kMapRows);
-    return mapHeader(columns) + tileset + layer + encodeBase64(gids) + "</data>\n </layer>\n</map>\n";
+    return mapHeader(columns) + tileset + beyond + " </tileset>\n" + layer + encodeBase64(gids) +
+           "</data>\n </layer>\n</map>\n";
 }
 
 std::string reefMap() {

@@ -70,6 +70,27 @@ bool insidePolygon(const Polygon& polygon, double x, double y) {
     return inside;
 }
 
+// What the game draws beyond the map's edges, where a wider window shows past them: each edge
+// cell continued outward, the rock, spike and kelp tiles as themselves; a half tile goes on as
+// whole rock past a side its rock fills, and ends past a side its rock only touches at a corner
+// (the tiles' "beyond_<side>" properties, tile ids of this set).
+std::string halfTilesBeyond() {
+    std::string tiles;
+    const char* const sides[] = {"left", "right", "top", "bottom"};
+    for (int half = 0; half < 4; ++half) {
+        // The right angle's corner, in the tile set's order: lower left, lower right, upper left,
+        // upper right; the rock fills the two sides that meet there.
+        const bool onLeft = half % 2 == 0, below = half < 2;
+        const bool fills[] = {onLeft, !onLeft, !below, below};
+        tiles += "  <tile id=\"" + std::to_string(kFirstHalfGid - 1 + half) + "\">\n   <properties>\n";
+        for (int side = 0; side < 4; ++side)
+            tiles += std::string("    <property name=\"beyond_") + sides[side] + "\" value=\"" +
+                     (fills[side] ? std::to_string(kRockGid - 1) : std::string("none")) + "\"/>\n";
+        tiles += "   </properties>\n  </tile>\n";
+    }
+    return tiles;
+}
+
 // The tile layer "reef" of a map of `columns` x `rows` tiles: the rock gid `rock(column, row)`
 // gives (0 for water), the spike and kelp tiles of `walls` (row by row, 0 for none) over it.
 template <typename Rock>
@@ -90,12 +111,14 @@ std::string reefLayer(int columns, int rows, const std::vector<int>& walls, Rock
     char head[512];
     std::snprintf(head, sizeof head,
                   " <tileset firstgid=\"1\" name=\"reef\" tilewidth=\"%d\" tileheight=\"%d\">\n"
-                  "  <image source=\"level_tiles.png\" width=\"%d\" height=\"%d\"/>\n"
-                  " </tileset>\n"
+                  "  <image source=\"level_tiles.png\" width=\"%d\" height=\"%d\"/>\n",
+                  kTileTexels, kTileTexels, kTileKinds * kTileTexels, kTileTexels);
+    char layer[128];
+    std::snprintf(layer, sizeof layer,
                   " <layer name=\"reef\" width=\"%d\" height=\"%d\">\n"
                   "  <data encoding=\"base64\" compression=\"zlib\">",
-                  kTileTexels, kTileTexels, kTileKinds * kTileTexels, kTileTexels, columns, rows);
-    return head + encodeBase64(packed) + "</data>\n </layer>\n";
+                  columns, rows);
+    return head + halfTilesBeyond() + " </tileset>\n" + layer + encodeBase64(packed) + "</data>\n </layer>\n";
 }
 
 // The default level's layer: rock tiles wherever the environment's reef covers the whole tile.
