@@ -1,6 +1,7 @@
 // The memory a decode takes is bounded by the file, not by the size its header declares: each
 // decode of a forged file runs in a child under a memory ceiling (MemoryCeiling.h), where asking
 // for the declared picture's memory fails the test at once.
+#include "engine/files/CCFileUtils.h"
 #include "engine/textures/CCDecodedImage.h"
 
 #include "MemoryCeiling.h"
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +211,48 @@ TEST(CCDecodedImageMemory, MemoryThatIsNotThereRefusesTheDecode) {
         EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
         EXPECT_NE(run.answer.find("no memory"), std::string::npos) << run.answer;
     }
+}
+
+// A font file whose units per em say 16 instead of 2048 (two bytes changed): FreeType would draw
+// its "W" at 200 pixels into a bitmap of 287 MB, in a box of 64 x 64. The glyph is left out with a
+// line instead.
+TEST(CCDecodedImageMemory, AFontWhoseGlyphsAreHugeDrawsWithoutThem) {
+    namespace fs = std::filesystem;
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 12u);
+    bool patched = false;
+    // The table directory: 16 bytes a table, its tag first and its offset at 8.
+    const unsigned tables = unsigned(font[4]) << 8 | font[5];
+    for (unsigned i = 0; i < tables && 12 + 16 * (i + 1) <= font.size(); ++i) {
+        const unsigned char* record = &font[12 + 16 * i];
+        if (std::string(record, record + 4) != "head") continue;
+        const size_t head =
+            size_t(record[8]) << 24 | size_t(record[9]) << 16 | size_t(record[10]) << 8 | record[11];
+        ASSERT_LT(head + 20, font.size());
+        font[head + 18] = 0; // unitsPerEm
+        font[head + 19] = 16;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    // Font files are named relative to the program's folder.
+    std::string dir = resourceRootPath() + "kelvos-huge-glyphs-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    ASSERT_TRUE(fixtures::writeFile(dir + "/Huge.ttf", font));
+    const std::string relative = dir.substr(resourceRootPath().size()) + "/Huge.ttf";
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&relative] {
+        fixtures::LogCapture log;
+        CCDecodedImage image;
+        std::string answer =
+            image.initWithString("W", 64, 64, 0x33, relative.c_str(), 200) ? "drawn" : "not drawn";
+        for (const std::string& line : log.lines)
+            answer += "\n" + line;
+        return answer;
+    });
+    std::error_code error;
+    fs::remove_all(dir, error);
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_NE(run.answer.find("FreeType refused"), std::string::npos) << run.answer;
 }
 
 } // namespace
