@@ -46,7 +46,7 @@ constexpr int kEscaped = 4;
     _exit(kOverCeiling);
 }
 
-// Set in a child of runWithAllocationsFailing: a request over the ceiling fails instead.
+// Set in a child of runWithAllocationsFailingOver: a request over the ceiling fails instead.
 std::atomic<bool> g_failOverCeiling{false};
 
 // False when the request is to fail.
@@ -79,6 +79,8 @@ size_t addressSpace() {
 }
 
 void armCeiling() {
+    // Where requests over the ceiling fail, smaller ones must not fail for want of address space.
+    if (g_failOverCeiling.load()) return;
     const size_t held = addressSpace();
     if (held == 0) return;
     rlimit limit{};

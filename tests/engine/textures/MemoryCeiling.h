@@ -35,7 +35,7 @@ CeilingRun runUnderMemoryCeiling(size_t ceiling, const std::function<std::string
 bool allocationsCanBeMadeToFail();
 
 /// Runs `body` in a forked child where every allocation over `ceiling` bytes fails (malloc answers
-/// null, new throws), as it would where the memory is not there.
+/// null, new throws), as it would where the memory is not there; smaller ones are not limited.
 CeilingRun runWithAllocationsFailingOver(size_t ceiling, const std::function<std::string()>& body);
 
 } // namespace fixtures
