@@ -16,9 +16,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvengine::CCDecodedImage image;
-    if (image.initWithJpegData(data, size, 1024)) {
+    // At the limit the texture cache decodes with on a GL that takes 16384-texel textures: what
+    // bounds a run's memory is what the file can fill, and run-fuzzers.sh ends any run that asks
+    // for much more.
+    const uint32_t limit = kvengine::CCDecodedImage::kMaxImageDimension;
+    if (image.initWithJpegData(data, size)) {
         if (image.hasAlpha || image.pixels.size() != size_t(image.width) * image.height * 3) std::abort();
-        if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) std::abort();
+        if (image.width == 0 || image.height == 0 || image.width > limit || image.height > limit)
+            std::abort();
     }
     return 0;
 }

@@ -20,12 +20,12 @@ def write(kind, name, data):
         f.write(data)
 
 
-def png(width, height, color_type, depth, rows, extra=()):
+def png(width, height, color_type, depth, rows, extra=(), interlace=0):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
     out = b"\x89PNG\r\n\x1a\n"
-    out += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0))
+    out += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, interlace))
     for kind, body in extra:
         out += chunk(kind, body)
     raw = b"".join(b"\x00" + row for row in rows)
@@ -33,14 +33,16 @@ def png(width, height, color_type, depth, rows, extra=()):
     return out
 
 
-def jpeg(components):
-    """An 8 x 8 baseline JPEG whose every block is flat mid-grey (DC difference 0, then EOB)."""
+def jpeg(components, width=8, height=8, progressive=False):
+    """A baseline JPEG whose every block is flat mid-grey (DC difference 0, then EOB); 8 x 8 unless
+    the header is to declare more than the one MCU's data holds. A progressive one has its DC scan
+    only."""
     out = b"\xff\xd8"
     out += b"\xff\xdb" + struct.pack(">H", 67) + b"\x00" + b"\x01" * 64
-    sof = struct.pack(">BHHB", 8, 8, 8, components)
+    sof = struct.pack(">BHHB", 8, height, width, components)
     for i in range(components):
         sof += bytes([i + 1, 0x11, 0])
-    out += b"\xff\xc0" + struct.pack(">H", 2 + len(sof)) + sof
+    out += (b"\xff\xc2" if progressive else b"\xff\xc0") + struct.pack(">H", 2 + len(sof)) + sof
     # One DC table and one AC table, each with a single 1-bit code for symbol 0.
     for table_class in (0x00, 0x10):
         body = bytes([table_class]) + bytes([1] + [0] * 15) + b"\x00"
@@ -48,7 +50,7 @@ def jpeg(components):
     sos = bytes([components])
     for i in range(components):
         sos += bytes([i + 1, 0x00])
-    sos += b"\x00\x3f\x00"
+    sos += b"\x00\x00\x00" if progressive else b"\x00\x3f\x00"
     out += b"\xff\xda" + struct.pack(">H", 2 + len(sos)) + sos
     bits = "00" * components
     bits += "1" * (-len(bits) % 8)
@@ -78,8 +80,15 @@ def main():
     write("png", "palette.png", png(4, 1, 3, 2, [bytes([0b00011011])],
                                     [(b"PLTE", bytes(range(12))), (b"tRNS", b"\xff\x00")]))
     write("png", "rgb16.png", png(1, 2, 2, 16, [bytes(range(6)), bytes(range(6, 12))]))
+    # Headers declaring the largest picture the decoders accept over data for almost none of it:
+    # a decoder that takes the declared size (a gigabyte of pixels, libjpeg's coefficients) meets
+    # the fuzzers' malloc limit on its first run.
+    write("png", "declares-16384-squared.png", png(16384, 16384, 6, 8, [bytes(16)]))
+    write("png", "declares-16384-squared-interlaced.png", png(16384, 16384, 6, 8, [bytes(16)], interlace=1))
     write("jpeg", "grey.jpg", jpeg(1))
     write("jpeg", "colour.jpg", jpeg(3))
+    write("jpeg", "declares-16384-squared.jpg", jpeg(3, 16384, 16384))
+    write("jpeg", "declares-16384-squared-progressive.jpg", jpeg(3, 16384, 16384, progressive=True))
     plain = pvr(8, 4, 0x10, 16, 0xF)
     write("pvr", "rgba4444.pvr", b"\x00" + plain)
     write("pvr", "rgb565.pvr", b"\x00" + pvr(4, 4, 0x13, 16, 0, levels=False))

@@ -15,11 +15,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvengine::CCDecodedImage image;
-    // A modest limit keeps each run's memory small; the decoder's limit check is what is tested.
-    if (image.initWithPngData(data, size, 1024)) {
+    // At the limit the game decodes with (its window icon, its cursors): what bounds a run's memory
+    // is what the file can fill, and run-fuzzers.sh ends any run that asks for much more.
+    const uint32_t limit = kvengine::CCDecodedImage::kMaxImageDimension;
+    if (image.initWithPngData(data, size)) {
         const size_t bpp = image.hasAlpha ? 4 : 3;
         if (image.pixels.size() != size_t(image.width) * image.height * bpp) std::abort();
-        if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) std::abort();
+        if (image.width == 0 || image.height == 0 || image.width > limit || image.height > limit)
+            std::abort();
     }
     return 0;
 }

@@ -21,7 +21,8 @@ std::string g_folder;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kvengine::setDebugLogSink([](const std::string&) {});
-    kvengine::CCTexture2D::setMaxTextureSizeOverride(2048);
+    // The largest texture a GL we run on takes: unpacking takes no memory by the declared size.
+    kvengine::CCTexture2D::setMaxTextureSizeOverride(16384);
     char pattern[] = "/tmp/kelvos-fuzz-pvr-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made == nullptr) return 0;

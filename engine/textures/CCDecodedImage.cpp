@@ -10,11 +10,13 @@
 #include <jerror.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace kvengine {
 
@@ -31,8 +33,76 @@ bool pixelBufferSize(uint32_t width, uint32_t height, size_t bytesPerPixel, size
     return true;
 }
 
+// Makes room for `size` bytes of a picture of `total` bytes, whose rows arrive one at a time: the
+// buffer grows by doubling, never past the whole picture, so a file whose data ends early has
+// taken memory for the rows it had, not for the picture its header declares. False, with a line,
+// when the memory is not there: an allocation failure never leaves a decoder.
+bool growPixels(std::vector<unsigned char>* pixels, size_t size, size_t total) {
+    try {
+        if (size > pixels->capacity())
+            pixels->reserve(std::min(total, std::max(size, 2 * pixels->capacity())));
+        pixels->resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        logDebugMessage("image: no memory for %zu bytes of a picture of %zu", size, total);
+        return false;
+    }
+}
+
+// Starts the buffer of a picture of `total` bytes at what the file can fill (`bound`, from its
+// length), so that a whole picture of an ordinary file takes one allocation and a forged header
+// takes no more than its file could give. False, with a line, when the memory is not there.
+bool reservePixels(std::vector<unsigned char>* pixels, size_t total, uint64_t bound) {
+    const size_t first = bound < total ? size_t(bound) : total;
+    try {
+        pixels->reserve(first);
+        return true;
+    } catch (const std::bad_alloc&) {
+        logDebugMessage("image: no memory for %zu bytes of a picture of %zu", first, total);
+        return false;
+    }
+}
+
+uint32_t readBigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 // ---------------------------------------------------------------------------------------------
 // PNG
+
+// Deflate gives at most 1032 bytes for each byte it reads (a match of 258 bytes coded in two bits),
+// so the compressed data a file holds bounds the image data it can give.
+constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// The bytes of the IDAT chunks of a PNG file, as far as the file goes: the chunks are walked by
+// their declared lengths, and one that runs past the end counts with what is there.
+uint64_t pngCompressedLength(const unsigned char* data, size_t length) {
+    uint64_t total = 0;
+    size_t offset = 8;
+    while (length - offset >= 8) {
+        const uint32_t size = readBigEndian32(data + offset);
+        const unsigned char* type = data + offset + 4;
+        const size_t left = length - offset - 8;
+        if (std::memcmp(type, "IDAT", 4) == 0) total += std::min<uint64_t>(size, left);
+        if (std::memcmp(type, "IEND", 4) == 0 || uint64_t(size) + 4 > left) break;
+        offset += 12 + size_t(size);
+    }
+    return total;
+}
+
+// The bytes of filtered image data (each row's filter byte and packed pixels, pass by pass when
+// interlaced) that the IDAT data of a picture of this header inflates to.
+uint64_t pngImageDataLength(uint32_t width, uint32_t height, unsigned pixelBits, bool interlaced) {
+    const auto rowBytes = [pixelBits](uint64_t columns) { return 1 + (columns * pixelBits + 7) / 8; };
+    if (!interlaced) return uint64_t(height) * rowBytes(width);
+    uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const uint64_t columns = PNG_PASS_COLS(uint64_t(width), pass);
+        const uint64_t rows = PNG_PASS_ROWS(uint64_t(height), pass);
+        if (columns != 0 && rows != 0) total += rows * rowBytes(columns);
+    }
+    return total;
+}
 
 struct PngSource {
     const unsigned char* data;
@@ -123,13 +193,31 @@ bool decodePng(png_structp png, png_infop info, PngSource* source, uint32_t maxD
     png_set_chunk_malloc_max(png, 4u << 20);
     png_read_info(png, info);
 
+    // A header may declare any picture up to the limit; its rows cannot be more than the file's
+    // compressed data inflates to, so a picture the data cannot hold is refused before its memory
+    // is taken (a 69-byte file declaring 16384 x 16384 would take a gigabyte).
+    const unsigned pixelBits = unsigned(png_get_channels(png, info)) * png_get_bit_depth(png, info);
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    const uint64_t needed = pngImageDataLength(png_get_image_width(png, info),
+                                               png_get_image_height(png, info), pixelBits, interlaced);
+    const uint64_t compressed = pngCompressedLength(source->data, source->size);
+    // (The file's length is far below 2^64 / 1032.)
+    if (needed > compressed * kDeflateMaxRatio) {
+        logDebugMessage("image: a PNG of %u x %u needs %llu bytes of image data; its %llu compressed bytes "
+                        "give %llu at most",
+                        unsigned(png_get_image_width(png, info)), unsigned(png_get_image_height(png, info)),
+                        static_cast<unsigned long long>(needed), static_cast<unsigned long long>(compressed),
+                        static_cast<unsigned long long>(compressed * kDeflateMaxRatio));
+        return false;
+    }
+
     // The transforms that make every picture 8-bit RGB or RGBA: 16-bit strip, unpacking of
     // low depths, palette and grey expansion with tRNS turned into alpha, grey to RGB.
     png_set_strip_16(png);
     png_set_packing(png);
     png_set_expand(png);
     png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     png_uint_32 width = 0, height = 0;
@@ -143,11 +231,28 @@ bool decodePng(png_structp png, png_infop info, PngSource* source, uint32_t maxD
         !pixelBufferSize(width, height, bpp, &total)) {
         png_error(png, "unexpected layout after the transforms");
     }
-    result->pixels.resize(total);
-    result->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        result->rows[y] = result->pixels.data() + y * rowBytes;
-    png_read_image(png, result->rows.data());
+    if (!reservePixels(&result->pixels, total, compressed * kDeflateMaxRatio)) return false;
+    if (passes == 1) {
+        // Row by row: the buffer holds the rows that arrived, so data that ends early costs no
+        // more than it gave.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (!growPixels(&result->pixels, (size_t(y) + 1) * rowBytes, total)) return false;
+            png_read_row(png, result->pixels.data() + y * rowBytes, nullptr);
+        }
+    } else {
+        // The passes of an interlaced picture each write across every row.
+        if (!growPixels(&result->pixels, total, total)) return false;
+        try {
+            result->rows.resize(height);
+        } catch (const std::bad_alloc&) {
+            logDebugMessage("image: no memory for the rows of a PNG of %u x %u", unsigned(width),
+                            unsigned(height));
+            return false;
+        }
+        for (png_uint_32 y = 0; y < height; ++y)
+            result->rows[y] = result->pixels.data() + y * rowBytes;
+        png_read_image(png, result->rows.data());
+    }
     png_read_end(png, nullptr);
 
     result->width = width;
@@ -225,6 +330,35 @@ void jpegEmitMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// What a JPEG file can fill, from its length. Huffman coding spends at least a bit on every 8 x 8
+// block of every component in the first scan that reaches the block, and a picture in one scan
+// spends two (a DC code and an end-of-block code): a file of L bytes codes no more than 8 L blocks,
+// or 4 L in one scan. A picture in several scans (progressive, or one component at a time) keeps
+// every block's coefficients, 128 bytes each, until its last scan: at most 1024 L bytes; one in a
+// single scan gives 64 pixels of 3 bytes a block: at most 768 L bytes of pixels. (Arithmetic coding
+// can spend less on a block; a picture of that kind beyond these bounds is refused.)
+constexpr uint64_t kJpegCoefficientBytesPerByte = 8 * sizeof(JBLOCK);
+constexpr uint64_t kJpegPixelBytesPerByte = 4 * 64 * 3;
+// The rest of libjpeg's memory, held within its limit with the coefficients: buffers of a few rows
+// of the widest picture accepted.
+constexpr uint64_t kJpegLibraryMemory = uint64_t(16) << 20;
+
+// The bytes libjpeg keeps for the coefficients of a picture in several scans: each component's
+// blocks, padded to whole units of its sampling factors.
+uint64_t jpegCoefficientBytes(const jpeg_decompress_struct& cinfo) {
+    uint64_t total = 0;
+    for (int i = 0; i < cinfo.num_components; ++i) {
+        const jpeg_component_info& component = cinfo.comp_info[i];
+        const auto padded = [](uint64_t blocks, int factor) {
+            return factor > 0 ? (blocks + unsigned(factor) - 1) / unsigned(factor) * unsigned(factor)
+                              : blocks;
+        };
+        total += padded(component.width_in_blocks, component.h_samp_factor) *
+                 padded(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return total;
+}
+
 struct JpegResult {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -262,6 +396,27 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
         return false;
     }
 
+    // A picture the file cannot fill is refused before any memory is taken for it: libjpeg takes
+    // the coefficients of a whole picture in several scans as it starts (a 151-byte progressive
+    // file declaring 16384 x 16384 would take a gigabyte and a half), and the pixels would be
+    // the picture's whole size.
+    const uint64_t pixelBytes = uint64_t(cinfo->image_width) * cinfo->image_height * 3;
+    const uint64_t needed = errors->multipleScans ? jpegCoefficientBytes(*cinfo) : pixelBytes;
+    const uint64_t bound =
+        uint64_t(length) * (errors->multipleScans ? kJpegCoefficientBytesPerByte : kJpegPixelBytesPerByte);
+    if (needed > bound) {
+        logDebugMessage("image: a JPEG of %u x %u needs %llu bytes of %s; its %zu bytes fill %llu at most",
+                        unsigned(cinfo->image_width), unsigned(cinfo->image_height),
+                        static_cast<unsigned long long>(needed),
+                        errors->multipleScans ? "coefficients" : "pixels", length,
+                        static_cast<unsigned long long>(bound));
+        return false;
+    }
+    // libjpeg's own limit holds what this count leaves out.
+    if (errors->multipleScans)
+        cinfo->mem->max_memory_to_use =
+            long(std::min<uint64_t>(bound + kJpegLibraryMemory, uint64_t(std::numeric_limits<long>::max())));
+
     jpeg_start_decompress(cinfo);
     if (cinfo->output_components != 3) {
         logDebugMessage("image: JPEG decodes to %d components", cinfo->output_components);
@@ -272,9 +427,12 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
     const size_t rowBytes = size_t(width) * 3;
     size_t total = 0;
     if (!pixelBufferSize(width, height, 3, &total)) return false;
-    result->pixels.resize(total);
+    // The rows are kept as they arrive: a file whose data ends early has cost the rows it gave.
+    if (!reservePixels(&result->pixels, total, total)) return false;
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = result->pixels.data() + size_t(cinfo->output_scanline) * rowBytes;
+        const size_t y = cinfo->output_scanline;
+        if (!growPixels(&result->pixels, (y + 1) * rowBytes, total)) return false;
+        JSAMPROW row = result->pixels.data() + y * rowBytes;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
             logDebugMessage("image: JPEG stream ended early");
             return false;

@@ -19,9 +19,11 @@ namespace kvengine {
 /// - text: B, G, R, A (white text, so B = G = R); alpha binarised and smoothed; not premultiplied.
 ///
 /// Every decoder fails (false, a log line, no pixels kept) on bad input and never ends the
-/// process. A picture wider or taller than the given maximum is refused before any pixel
-/// memory is taken. A PNG's ancillary chunks but its transparency (texts, colour profiles, Exif
-/// data) are skipped unread, so that the memory a decode takes is bounded by the picture itself.
+/// process, nor lets an allocation failure out. A picture wider or taller than the given maximum,
+/// or larger than the file's data can fill, is refused before any pixel memory is taken; the
+/// pixels of a picture whose data ends early take the memory of the rows that came. A PNG's
+/// ancillary chunks but its transparency (texts, colour profiles, Exif data) are skipped unread,
+/// so that the memory a decode takes is bounded by the file itself.
 class CCDecodedImage {
 public:
     /// Format codes of `initWithImageData`.

@@ -5,8 +5,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -27,6 +29,33 @@ namespace kvengine {
 const char* const CCTextRenderer::kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 namespace {
+
+// FreeType takes a glyph's bitmap as large as the glyph's outline says: a font file with two bytes
+// changed (its units per em) draws a "W" of 200 pixels into 15413 x 18663 texels, and up to 64k
+// texels a side before FreeType itself says no. No glyph of an honest font at the largest size
+// comes near this, nor does any other block FreeType keeps (it reads the font file in place); a
+// larger request is refused with a line, and the glyph is left out.
+constexpr long kFreeTypeLargestBlock = long(32) << 20;
+
+bool freeTypeMayTake(long size) {
+    if (size <= kFreeTypeLargestBlock) return true;
+    logDebugMessage("text: FreeType refused to take %ld bytes (%ld at most)", size, kFreeTypeLargestBlock);
+    return false;
+}
+
+void* freeTypeAllocate(FT_Memory, long size) {
+    return freeTypeMayTake(size) ? std::malloc(size_t(size)) : nullptr;
+}
+
+void freeTypeRelease(FT_Memory, void* block) {
+    std::free(block);
+}
+
+void* freeTypeReallocate(FT_Memory, long, long size, void* block) {
+    return freeTypeMayTake(size) ? std::realloc(block, size_t(size)) : nullptr;
+}
+
+FT_MemoryRec_ g_freeTypeMemory = {nullptr, freeTypeAllocate, freeTypeRelease, freeTypeReallocate};
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -130,10 +159,12 @@ CCTextRenderer* CCTextRenderer::getInstance() {
 
 CCTextRenderer::CCTextRenderer() {
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    if (FT_New_Library(&g_freeTypeMemory, &library) != 0) {
         logDebugMessage("text: FreeType could not be set up");
         return;
     }
+    FT_Add_Default_Modules(library);
+    FT_Set_Default_Properties(library);
     m_library = library;
     m_face = faceFor(kDefaultFontPath);
 }
@@ -142,7 +173,8 @@ CCTextRenderer::~CCTextRenderer() {
     for (auto& entry : m_faces) {
         if (entry.second != nullptr) FT_Done_Face(entry.second);
     }
-    if (m_library != nullptr) FT_Done_FreeType(m_library);
+    // FT_Done_FreeType would free the memory record, which is no block of its own.
+    if (m_library != nullptr) FT_Done_Library(m_library);
 }
 
 FT_FaceRec_* CCTextRenderer::faceFor(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "engine/textures/CCDecodedImage.h"
 
+#include "MemoryCeiling.h"
 #include "TextureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -138,23 +139,74 @@ TEST(CCDecodedImagePng, AChunkDeclaringAGigabyteIsSkippedNotAllocated) {
         const std::string start("Comment\0\0x\x9c\x01\x02\x03\x04\x05\x06", 16);
         file.insert(file.end(), start.begin(), start.end());
         ASSERT_EQ(file.size(), 57u);
-        {
+        // In a child under a memory ceiling: a decoder that took the declared gigabyte would take
+        // it whole, for tens of seconds under the sanitizers; there it fails at once.
+        const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(size_t(64) << 20, [&file] {
             fixtures::LogCapture log;
             CCDecodedImage image;
-            EXPECT_FALSE(image.initWithPngData(file.data(), file.size()));
-            bool failed = false;
-            for (const std::string& line : log.lines) {
-                failed = failed || line.find("PNG decoding failed") != std::string::npos;
-                EXPECT_EQ(line.find("refused to take"), std::string::npos) << line;
-            }
-            EXPECT_TRUE(failed);
-            EXPECT_TRUE(image.pixels.empty());
+            std::string answer = image.initWithPngData(file.data(), file.size()) ? "decoded" : "refused";
+            if (!image.pixels.empty()) answer += " with pixels";
+            for (const std::string& line : log.lines)
+                answer += "\n" + line;
+            return answer;
+        });
+        EXPECT_TRUE(run.finished) << run.failure;
+        if (run.finished) {
+            EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
+            EXPECT_NE(run.answer.find("PNG decoding failed"), std::string::npos) << run.answer;
+            EXPECT_EQ(run.answer.find("refused to take"), std::string::npos) << run.answer;
         }
         const Bytes whole = fixtures::withChunkAfterHeader(picture, type, Bytes(text.begin(), text.end()));
         CCDecodedImage image;
         ASSERT_TRUE(image.initWithPngData(whole.data(), whole.size()));
         EXPECT_EQ(image.pixels, plain.pixels);
     }
+}
+
+// An interlaced picture comes in seven passes, each across the whole picture; 7 x 5 leaves some
+// passes without a column or a row, which have no data at all.
+TEST(CCDecodedImagePng, AnInterlacedPictureDecodesAsItsPlainTwin) {
+    const uint32_t w = 7, h = 5;
+    Bytes rgba(w * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 29 + 7);
+    // Adam7: first row, first column, row step and column step of each pass.
+    const uint32_t passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                   {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+    Bytes raw;
+    for (const auto& pass : passes) {
+        if (pass[0] >= h || pass[1] >= w) continue;
+        for (uint32_t y = pass[0]; y < h; y += pass[2]) {
+            raw.push_back(0);
+            for (uint32_t x = pass[1]; x < w; x += pass[3])
+                raw.insert(raw.end(), rgba.begin() + (y * w + x) * 4, rgba.begin() + (y * w + x) * 4 + 4);
+        }
+    }
+    const Bytes interlaced = fixtures::makePngOfChunks(w, h, 6, 8, true, {fixtures::zlibCompress(raw)});
+    const Bytes plain = fixtures::makeRgbaPng(w, h, rgba);
+    CCDecodedImage expected, image;
+    ASSERT_TRUE(expected.initWithPngData(plain.data(), plain.size()));
+    ASSERT_TRUE(image.initWithPngData(interlaced.data(), interlaced.size()));
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+    EXPECT_EQ(image.pixels, expected.pixels);
+}
+
+// A progressive picture holds the same coefficients as the baseline one, so it decodes to the same
+// pixels.
+TEST(CCDecodedImageJpeg, AProgressivePictureDecodesAsItsBaselineTwin) {
+    Bytes samples(48 * 40 * 3);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<unsigned char>((i * 37) ^ (i >> 4));
+    const Bytes baseline = fixtures::makeJpeg(48, 40, 3, samples);
+    const Bytes progressive = fixtures::makeJpeg(48, 40, 3, samples, false, true);
+    ASSERT_NE(baseline, progressive);
+    CCDecodedImage expected, image;
+    ASSERT_TRUE(expected.initWithJpegData(baseline.data(), baseline.size()));
+    ASSERT_TRUE(image.initWithJpegData(progressive.data(), progressive.size()));
+    EXPECT_EQ(image.width, 48u);
+    EXPECT_EQ(image.height, 40u);
+    EXPECT_EQ(image.pixels, expected.pixels);
 }
 
 TEST(CCDecodedImageJpeg, DecodesGreyAndColourToRgb) {

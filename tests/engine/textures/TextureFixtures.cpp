@@ -35,15 +35,15 @@ void putChunk(Bytes& out, const char* type, const Bytes& body) {
     putBe32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
+} // namespace
+
 Bytes zlibCompress(const Bytes& in) {
     uLongf size = compressBound(uLong(in.size()));
     Bytes out(size);
-    compress(out.data(), &size, in.data(), uLong(in.size()));
+    compress2(out.data(), &size, in.data(), uLong(in.size()), Z_BEST_COMPRESSION);
     out.resize(size);
     return out;
 }
-
-} // namespace
 
 Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& rows,
               const Bytes& palette, const Bytes& trns) {
@@ -72,6 +72,21 @@ Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, cons
     return out;
 }
 
+Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced,
+                      const std::vector<Bytes>& imageData) {
+    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes out(kSignature, kSignature + 8);
+    Bytes ihdr;
+    putBe32(ihdr, width);
+    putBe32(ihdr, height);
+    ihdr.insert(ihdr.end(), {uint8_t(bitDepth), uint8_t(colorType), 0, 0, uint8_t(interlaced ? 1 : 0)});
+    putChunk(out, "IHDR", ihdr);
+    for (const Bytes& chunk : imageData)
+        putChunk(out, "IDAT", chunk);
+    putChunk(out, "IEND", {});
+    return out;
+}
+
 Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {
     return makePng(width, height, 6, 8, rgba);
 }
@@ -85,7 +100,8 @@ Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& body
     return out;
 }
 
-Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, bool storeAsRgb) {
+Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, bool storeAsRgb,
+               bool progressive) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;
     cinfo.err = jpeg_std_error(&errors);
@@ -100,6 +116,7 @@ Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& sam
     jpeg_set_defaults(&cinfo);
     if (storeAsRgb) jpeg_set_colorspace(&cinfo, JCS_RGB);
     jpeg_set_quality(&cinfo, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     const size_t stride = size_t(width) * size_t(components);
     while (cinfo.next_scanline < cinfo.image_height) {

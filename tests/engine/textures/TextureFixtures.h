@@ -17,6 +17,13 @@ using Bytes = std::vector<unsigned char>;
 Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& rows,
               const Bytes& palette = {}, const Bytes& trns = {});
 
+/// A PNG of the given header whose image data is `imageData`, one IDAT chunk each, as given.
+Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced,
+                      const std::vector<Bytes>& imageData);
+
+/// A zlib stream of `in`, compressed as tightly as zlib can.
+Bytes zlibCompress(const Bytes& in);
+
 /// An 8-bit RGBA PNG of the given pixels.
 Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba);
 
@@ -25,9 +32,10 @@ Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba);
 Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& body);
 
 /// A baseline JPEG at quality 100. `components` is 1 (grey), 3 or 4. With 3 components the
-/// stream is YCbCr-coded unless `storeAsRgb` is set; 4 components are stored as CMYK.
-Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples,
-               bool storeAsRgb = false);
+/// stream is YCbCr-coded unless `storeAsRgb` is set; 4 components are stored as CMYK. A
+/// progressive one comes in libjpeg's usual scans.
+Bytes makeJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, bool storeAsRgb = false,
+               bool progressive = false);
 
 /// A PVR version-2 file: 52-byte header then `data`. `dataLength` is the header's field (-1:
 /// the size of `data`).

@@ -1,0 +1,258 @@
+// The memory a decode takes is bounded by the file, not by the size its header declares: each
+// decode of a forged file runs in a child under a memory ceiling (MemoryCeiling.h), where asking
+// for the declared picture's memory fails the test at once.
+#include "engine/files/CCFileUtils.h"
+#include "engine/textures/CCDecodedImage.h"
+
+#include "MemoryCeiling.h"
+#include "TextureFixtures.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace kvengine;
+using fixtures::Bytes;
+
+namespace {
+
+// Far above what any honest file of these tests needs, far below what the forged ones declare.
+constexpr size_t kCeiling = size_t(64) << 20;
+
+// Decodes `file`: "decoded W x H" or "refused", then the log lines.
+std::string decodeAndSay(const Bytes& file, int format) {
+    fixtures::LogCapture log;
+    CCDecodedImage image;
+    const bool decoded = image.initWithImageData(file.data(), file.size(), format);
+    std::string answer = decoded
+                             ? "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                             : std::string("refused");
+    if (!decoded && !image.pixels.empty()) answer += " with pixels kept";
+    for (const std::string& line : log.lines)
+        answer += "\n" + line;
+    return answer;
+}
+
+// Decodes `file` in a child under the ceiling.
+fixtures::CeilingRun decodeUnderCeiling(const Bytes& file, int format) {
+    return fixtures::runUnderMemoryCeiling(kCeiling, [&file, format] { return decodeAndSay(file, format); });
+}
+
+void putBe16(Bytes& out, unsigned value) {
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+// A grey JPEG whose every block is flat (a DC difference of 0, then the end of the block), coded
+// with one-bit Huffman codes: `dataBytes` bytes of scan data code 4 blocks a byte in one scan, 8 in
+// the DC scan of a progressive picture, the most a Huffman-coded file can. The scan data is
+// `dataBytes` zero bytes, then the end marker; `padding` zero bytes follow it.
+Bytes flatGreyJpeg(uint32_t width, uint32_t height, bool progressive, size_t dataBytes, size_t padding = 0) {
+    Bytes out{0xFF, 0xD8, 0xFF, 0xDB};
+    putBe16(out, 67);
+    out.push_back(0);
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, uint8_t(progressive ? 0xC2 : 0xC0)});
+    putBe16(out, 11);
+    out.push_back(8);
+    putBe16(out, height);
+    putBe16(out, width);
+    out.insert(out.end(), {1, 1, 0x11, 0});
+    for (uint8_t tableClass : {0x00, 0x10}) {
+        out.insert(out.end(), {0xFF, 0xC4});
+        putBe16(out, 2 + 17 + 1);
+        out.push_back(tableClass);
+        out.push_back(1); // one code of one bit: symbol 0
+        out.insert(out.end(), 15, 0);
+        out.push_back(0);
+    }
+    out.insert(out.end(), {0xFF, 0xDA});
+    putBe16(out, 8);
+    // One component, tables 0; a progressive picture's first scan holds the DC coefficients only.
+    out.insert(out.end(), {1, 1, 0x00, 0, uint8_t(progressive ? 0 : 63), 0});
+    out.insert(out.end(), dataBytes, 0);
+    out.insert(out.end(), {0xFF, 0xD9});
+    out.insert(out.end(), padding, 0);
+    return out;
+}
+
+// Zero rows of a 1-bit grey picture `width` wide, as one zlib stream flushed but not ended, so that
+// more data can follow in another chunk.
+Bytes openZlibStreamOfZeroRows(uint32_t width, uint32_t rows) {
+    const Bytes row(1 + (width + 7) / 8, 0);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    Bytes out;
+    unsigned char buffer[1 << 14];
+    for (uint32_t y = 0; y <= rows; ++y) {
+        stream.next_in = const_cast<unsigned char*>(row.data());
+        stream.avail_in = y < rows ? uInt(row.size()) : 0;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, y < rows ? Z_NO_FLUSH : Z_SYNC_FLUSH);
+            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// Files whose headers declare pictures of up to a gigabyte, at the decoders' own limit of 16384 x
+// 16384, with data for almost none of it. Each is refused with a line saying why, before the
+// picture's memory is asked for: the pixels would be a gigabyte for the first, and libjpeg would
+// take half a gigabyte of coefficients for the progressive one as it starts.
+TEST(CCDecodedImageMemory, AHeaderDeclaringMoreThanTheFileHoldsIsRefusedBeforeItsMemoryIsTaken) {
+    const Bytes firstBytes = fixtures::zlibCompress(Bytes(64, 0));
+    struct Case {
+        const char* name;
+        Bytes file;
+        int format;
+    } cases[] = {
+        {"RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, false, {firstBytes}),
+         CCDecodedImage::kFormatPng},
+        {"interlaced RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, true, {firstBytes}),
+         CCDecodedImage::kFormatPng},
+        // A bit a pixel becomes three bytes: 32 kB of data would be 768 MB of pixels.
+        {"1-bit grey PNG", fixtures::makePngOfChunks(16384, 16384, 0, 1, false, {Bytes(2000, 0)}),
+         CCDecodedImage::kFormatPng},
+        {"PNG whose only IDAT claims more than the file has",
+         [] {
+             Bytes file = fixtures::makePngOfChunks(16384, 16384, 6, 8, false, {Bytes(64, 0)});
+             file[33 + 1] = 0x7F; // the IDAT's length, now 8 MB
+             return file;
+         }(),
+         CCDecodedImage::kFormatPng},
+        {"JPEG", flatGreyJpeg(16384, 16384, false, 100), CCDecodedImage::kFormatJpeg},
+        {"progressive JPEG", flatGreyJpeg(16384, 16384, true, 100), CCDecodedImage::kFormatJpeg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::CeilingRun run = decodeUnderCeiling(c.file, c.format);
+        EXPECT_TRUE(run.finished) << run.failure;
+        if (!run.finished) continue;
+        EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
+        EXPECT_NE(run.answer.find("16384 x 16384 needs"), std::string::npos) << run.answer;
+    }
+}
+
+// The bounds are those of the formats themselves: files that compress as far as zlib and Huffman
+// coding can (a flat picture) still decode.
+TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
+    const uint32_t side = 1024;
+    Bytes zeros(size_t(1 + side * 4) * side, 0);
+    const Bytes png = fixtures::makePngOfChunks(side, side, 6, 8, false, {fixtures::zlibCompress(zeros)});
+    // 4 blocks a byte in one scan, 8 in the progressive picture's one scan.
+    const size_t blocks = size_t(side / 8) * (side / 8);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int format;
+    } cases[] = {
+        {"PNG", png, CCDecodedImage::kFormatPng},
+        {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
+        {"progressive JPEG", flatGreyJpeg(side, side, true, blocks / 8), CCDecodedImage::kFormatJpeg},
+    };
+    ASSERT_LT(png.size() * 900, zeros.size()) << "zlib packs zeros a thousand to one";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::CeilingRun run = decodeUnderCeiling(c.file, c.format);
+        EXPECT_TRUE(run.finished) << run.failure;
+        if (!run.finished) continue;
+        EXPECT_EQ(run.answer.rfind("decoded 1024 x 1024", 0), 0u) << run.answer;
+    }
+}
+
+// A PNG of a bit a pixel, 16384 x 16384, whose data holds 400 rows and then breaks: the header's
+// picture would be 768 MB once expanded to RGB, the data fills 20 MB of it. The decode fails at the
+// break having taken memory for what the data could give, not for the whole picture.
+TEST(CCDecodedImageMemory, APictureWhoseDataBreaksOffTakesMemoryForWhatItsDataGives) {
+    const Bytes rows = openZlibStreamOfZeroRows(16384, 400);
+    // Enough bytes after the break for the whole picture's data, so that only the break stops it;
+    // as deflate data they are a block of a kind that does not exist.
+    const Bytes broken(40000, 0xFF);
+    const Bytes file = fixtures::makePngOfChunks(16384, 16384, 0, 1, false, {rows, broken});
+    const fixtures::CeilingRun run = decodeUnderCeiling(file, CCDecodedImage::kFormatPng);
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
+    EXPECT_NE(run.answer.find("PNG decoding failed"), std::string::npos) << run.answer;
+}
+
+// Where the memory for an honest picture is not there, the decode is refused with a line; the
+// allocation's failure never leaves the decoder (in the game it would end the program as it starts,
+// its splash picture being read for the window's icon).
+TEST(CCDecodedImageMemory, MemoryThatIsNotThereRefusesTheDecode) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    const uint32_t side = 1024;
+    Bytes zeros(size_t(1 + side * 4) * side, 0);
+    const size_t blocks = size_t(side / 8) * (side / 8);
+    struct Case {
+        const char* name;
+        Bytes file;
+        int format;
+    } cases[] = {
+        {"PNG", fixtures::makePngOfChunks(side, side, 6, 8, false, {fixtures::zlibCompress(zeros)}),
+         CCDecodedImage::kFormatPng},
+        {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The pictures take 4 MB and 3 MB; everything else a decode takes is far smaller.
+        const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(
+            size_t(1) << 20, [&c] { return decodeAndSay(c.file, c.format); });
+        EXPECT_TRUE(run.finished) << run.failure;
+        EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
+        EXPECT_NE(run.answer.find("no memory"), std::string::npos) << run.answer;
+    }
+}
+
+// A font file whose units per em say 16 instead of 2048 (two bytes changed): FreeType would draw
+// its "W" at 200 pixels into a bitmap of 287 MB, in a box of 64 x 64. The glyph is left out with a
+// line instead.
+TEST(CCDecodedImageMemory, AFontWhoseGlyphsAreHugeDrawsWithoutThem) {
+    namespace fs = std::filesystem;
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    Bytes font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 12u);
+    bool patched = false;
+    // The table directory: 16 bytes a table, its tag first and its offset at 8.
+    const unsigned tables = unsigned(font[4]) << 8 | font[5];
+    for (unsigned i = 0; i < tables && 12 + 16 * (i + 1) <= font.size(); ++i) {
+        const unsigned char* record = &font[12 + 16 * i];
+        if (std::string(record, record + 4) != "head") continue;
+        const size_t head =
+            size_t(record[8]) << 24 | size_t(record[9]) << 16 | size_t(record[10]) << 8 | record[11];
+        ASSERT_LT(head + 20, font.size());
+        font[head + 18] = 0; // unitsPerEm
+        font[head + 19] = 16;
+        patched = true;
+    }
+    ASSERT_TRUE(patched);
+    // Font files are named relative to the program's folder.
+    std::string dir = resourceRootPath() + "kelvos-huge-glyphs-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    ASSERT_TRUE(fixtures::writeFile(dir + "/Huge.ttf", font));
+    const std::string relative = dir.substr(resourceRootPath().size()) + "/Huge.ttf";
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&relative] {
+        fixtures::LogCapture log;
+        CCDecodedImage image;
+        std::string answer =
+            image.initWithString("W", 64, 64, 0x33, relative.c_str(), 200) ? "drawn" : "not drawn";
+        for (const std::string& line : log.lines)
+            answer += "\n" + line;
+        return answer;
+    });
+    std::error_code error;
+    fs::remove_all(dir, error);
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_NE(run.answer.find("FreeType refused"), std::string::npos) << run.answer;
+}
+
+} // namespace
