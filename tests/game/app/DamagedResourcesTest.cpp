@@ -12,12 +12,16 @@
 
 #include "AppTestSupport.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
+#include "engine/files/CCFileUtils.h"
 #include "engine/labels/CCLabelBMFont.h"
 #include "engine/platform/CCSDLAudioBackend.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/textures/CCTextureCache.h"
 #include "support/GLTestContext.h"
+#include "support/LeakCheck.h"
 #include "support/Required.h"
+
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -123,6 +127,66 @@ TEST_F(DamagedResourcesTest, TheGameStartsAndNamesTheDamagedFile) {
         EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::string pngChunk(const char type[4], const std::string& data) {
+    std::string chunk;
+    const auto put32 = [&chunk](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk += static_cast<char>((value >> shift) & 0xff);
+    };
+    put32(static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    chunk += body;
+    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+    return chunk;
+}
+
+// A well-formed PNG of a few dozen bytes whose header declares 16384 x 16384 RGBA: a gigabyte of
+// pixels that its few bytes of image data could never fill.
+std::string pngDeclaringAGigabyte() {
+    std::string header;
+    for (uint32_t side : {16384u, 16384u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += static_cast<char>((side >> shift) & 0xff);
+    header += std::string("\x08\x06\x00\x00\x00", 5);                    // 8 bits, RGBA, no interlace
+    const std::string pixels("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9); // one zero byte
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels) +
+           pngChunk("IEND", "");
+}
+
+// The splash picture is decoded at start-up for the window's icon and the splash screen: one that
+// declares far more than it holds is refused with a log line, and the game starts within the memory
+// a desktop gives it. The program runs under a memory limit (an address-space limit, or under the
+// sanitizers the largest allocation they allow), so that a decoder that reserves what the header
+// declares fails here at once instead of zero-filling a gigabyte.
+TEST_F(DamagedResourcesTest, ASplashDeclaringAGigabyteIsRefusedWithinTheMemoryLimit) {
+    const std::string resources = linkedResources("r");
+    fs::remove(resources + "/images/splash.png");
+    // The resource folder holds its pictures scrambled, as the content tool writes them.
+    std::string splash = pngDeclaringAGigabyte();
+    kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(splash.data()),
+                                 static_cast<unsigned>(splash.size()));
+    writeBytes(resources + "/images/splash.png", splash);
+    const std::string data = resources + "-xdg";
+    fs::create_directories(data);
+#ifdef KV_TEST_ASAN
+    const std::string limit =
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
+#else
+    // A gigabyte of address space, twice what the program takes with the rasterizer's threads and
+    // the allocator's arenas held to two (they reserve address space by the machine's core count).
+    const std::string limit = "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
+#endif
+    const int status = kvapptest::runCommand(
+        "cd '" + folder + "' && " + limit + "XDG_DATA_HOME='" + data +
+        "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER "' --resources '" +
+        resources + "' --frames 120 > log.txt 2>&1");
+    const std::string log = kvapptest::readFile(folder + "/log.txt");
+    EXPECT_EQ(status, 0) << log;
+    EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
+    EXPECT_NE(log.find("splash.png"), std::string::npos) << log;
 }
 
 // A mission whose level is missing fails to load while it fades in: the player lands on the
