@@ -147,8 +147,8 @@ class CameraSettleTest : public CameraTurnTest, public ::testing::WithParamInter
 
 TEST_P(CameraSettleTest, OnceAllRestsTheMoverIsBroughtIntoPlayAndTheTurnGoesOn) {
     const SettleCase& c = GetParam();
-    // The player's kelvo and the computer's crab, the slower first; on the computer's turn the
-    // kelvo is the one struck.
+    // The player's kelvo, whose turn comes first, and the computer's crab; on the computer's turn
+    // the kelvo is the one struck.
     TestPawn* kelvo = pawnAt("kelvo", c.computersTurn ? c.struckAt : c.moverAt, false, false);
     TestPawn* crab = pawnAt("crab", c.computersTurn ? c.moverAt : c.struckAt, true, true);
     TestPawn* mover = c.computersTurn ? crab : kelvo;
