@@ -220,6 +220,7 @@ void KVCamera::onKeyPress(CCNotification* notification) {
     if (key == nullptr || m_layer == nullptr) return;
     const std::string name = key->c_str();
     const float zoomStep = (1.0f - m_fitZoom) / 10.0f;
+    if (name.rfind("TOUCH_", 0) == 0) m_viewMovedByPlayer = true;
     if (name == "TOUCH_RIGHT") {
         scrollBy(CCPoint(-kKeyScroll, 0.0f));
     } else if (name == "TOUCH_LEFT") {
@@ -253,6 +254,7 @@ void KVCamera::applyPan(int state, const CCPoint& glDelta, const CCPoint& glLoca
         m_panEnded = true;
         return;
     }
+    m_viewMovedByPlayer = true;
     m_panDelta = glDelta;
     m_lastPanLocation = glLocation;
     m_framesSincePan = 0;
@@ -273,6 +275,7 @@ void KVCamera::applyPinch(int state, const CCPoint& glCentre, float scale) {
         m_zoomPending = false;
         return;
     }
+    m_viewMovedByPlayer = true;
     const CCPoint local = m_layer->convertToNodeSpace(glCentre);
     const CCSize size = layerSize();
     m_zoomAnchor = size.width > 0.0f && size.height > 0.0f
@@ -500,15 +503,46 @@ KVPawn* KVCamera::currentPawn() {
 }
 
 bool KVCamera::isTurnFrozen() {
-    KVGameModel* model = currentModel();
-    KVTurnManager* turns = model != nullptr ? model->getTurnManager() : nullptr;
+    KVTurnManager* turns = turnManager();
     return turns != nullptr && turns->isFrozen();
 }
 
 CCMutableArray<CCObject*>* KVCamera::busyObjects() {
-    KVGameModel* model = currentModel();
-    KVTurnManager* turns = model != nullptr ? model->getTurnManager() : nullptr;
+    KVTurnManager* turns = turnManager();
     return turns != nullptr ? turns->getBusyObjects() : nullptr;
+}
+
+KVTurnManager* KVCamera::turnManager() {
+    KVGameModel* model = currentModel();
+    return model != nullptr ? model->getTurnManager() : nullptr;
+}
+
+bool KVCamera::isAnythingElseBusy(CCMutableArray<CCObject*>* busy) const {
+    if (busy == nullptr) return false;
+    for (CCObject* object : *busy)
+        if (object != this) return true;
+    return false;
+}
+
+// The turn manager hands the current pawn over (or takes its decision) only once the camera reports
+// it playable, and the camera reports only in manual mode, after a follow has handed the view over.
+// However the follow settled (on the average of what moved while a kelvo rolled on, on a new enemy
+// it was made to show, in automatic mode with no hand-over asked), once everything rests and the
+// turn waits for the camera alone, the camera goes to the pawn and hands the view over with it in
+// play. On the player's own turn a view the player moved away is left where the player put it (a
+// drag back, a key or a double tap brings the pawn into play); a computer's turn never waits for a
+// look around.
+void KVCamera::bringWaitingPawnIntoPlay() {
+    KVTurnManager* turns = turnManager();
+    if (turns == nullptr || !turns->isWaitingForCamera(this)) return;
+    if (m_automatic) {
+        m_refocusRequested = true;
+        return;
+    }
+    if (isPlayable()) return; // reported by the manual step below
+    KVPawn* pawn = turns->getCurrentPawn();
+    if (m_viewMovedByPlayer && pawn != nullptr && !pawn->isAIDriven()) return;
+    onAutoFocusRequest(nullptr);
 }
 
 // ---- the frame ------------------------------------------------------------------------------
@@ -525,6 +559,7 @@ void KVCamera::update(float dt) {
             post(EVENT_NOTIFY_IDLE);
         }
     }
+    bringWaitingPawnIntoPlay();
     if (m_automatic) {
         followStep(dt);
     } else {
@@ -566,7 +601,8 @@ void KVCamera::followStep(float dt) {
     KVPawn* pawn = currentPawn();
     CCPoint t = c;
     bool settled = true;
-    if (pawn != nullptr && !isTurnFrozen()) {
+    const bool chasingPawn = pawn != nullptr && !isTurnFrozen();
+    if (chasingPawn) {
         t = actorPoint(pawn);
         settled = pawn->isSelected();
     }
@@ -591,7 +627,9 @@ void KVCamera::followStep(float dt) {
 
     CCPoint zone = m_deadZone;
     const float rate = 6.0f * dt;
-    const bool hasBusy = busy != nullptr && busy->count() > 0;
+    // The camera's own announcement is no move of the game: a pawn at rest by the map's edge is
+    // followed as any other, not left beyond the view as one that flies off it.
+    const bool hasBusy = isAnythingElseBusy(busy);
     const bool inMap = t.x >= m_mapLimits.xMin && t.x <= m_mapLimits.xMax && t.y >= m_mapLimits.yMin &&
                        t.y <= m_mapLimits.yMax;
     if (hasBusy || inMap) {
@@ -659,11 +697,15 @@ void KVCamera::followStep(float dt) {
         }
         if (z != scale) setZoom(z);
     } else if (!moved && scale == m) {
-        // Settled on the target at full zoom.
-        if (m_refocusRequested) {
+        // Settled on the target at full zoom. The view is handed over only with the current pawn
+        // in play: settled on the average of the pawn and something still moving, it follows on.
+        // Handed over with the pawn out of play, the camera reported the turn unplayable and, on a
+        // computer's turn, nothing ever brought the pawn back (nobody drags the map then).
+        if (m_refocusRequested && (!chasingPawn || isPlayable())) {
             m_following = false;
             m_refocusRequested = false;
             m_automatic = false;
+            m_viewMovedByPlayer = false;
         }
         return;
     }

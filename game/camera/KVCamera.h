@@ -17,6 +17,7 @@ class CCPinchGestureRecognizer;
 class CCTapGestureRecognizer;
 } // namespace kvengine
 class KVPawn;
+class KVTurnManager;
 
 /// Moves and zooms the gameplay layer so that the player sees the action.
 ///
@@ -28,6 +29,11 @@ class KVPawn;
 /// between the fit zoom and 1, a pinch zooms; the playable state (full zoom, the current pawn 80
 /// points inside the window) is posted on every change. The map never scrolls past its edges while
 /// the view lies inside it; the environment layers follow by their parallax.
+///
+/// A follow hands the view over to manual mode only with the current pawn in play. Whenever the
+/// turn waits for the camera alone (KVTurnManager::isWaitingForCamera), the camera brings the
+/// current pawn into play, on either side's turn and whatever mode it settled in; only a view the
+/// player moved on the player's own turn is left where the player put it.
 ///
 /// Lengths are the layer's points (pixels at zoom 1); positions of actors are metres x 32. The
 /// layer's size is its touch size (the map's extent). The layer is retained; the three recognizers
@@ -136,9 +142,15 @@ protected:
     virtual bool isTurnFrozen();
     /// The objects the turn manager waits for; null without a mission.
     virtual kvengine::CCMutableArray<kvengine::CCObject*>* busyObjects();
+    /// The running mission's turn manager; null without a mission.
+    virtual KVTurnManager* turnManager();
 
 private:
     void followStep(float dt);
+    /// When the turn waits for the camera alone, brings the current pawn into play (see update).
+    void bringWaitingPawnIntoPlay();
+    /// Whether something other than the camera itself is busy.
+    bool isAnythingElseBusy(kvengine::CCMutableArray<kvengine::CCObject*>* busy) const;
     /// The size and the middle of all the window shows (CCDirector::getVisibleRect), in world points.
     kvengine::CCSize windowSize() const;
     kvengine::CCPoint windowCentre() const;
@@ -163,6 +175,9 @@ private:
     bool m_shaking = false;
     bool m_viewInside = false;
     bool m_forcedFollow = false;
+    // The player moved the view (a drag, a pinch, a key) since the follow last handed it over: on
+    // the player's own turn the camera leaves that view where the player put it.
+    bool m_viewMovedByPlayer = false;
     int m_framesSincePan = 0;
     kvengine::CCPoint m_panDelta;
     kvengine::CCPoint m_lastPanLocation;

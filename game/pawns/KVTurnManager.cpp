@@ -94,6 +94,7 @@ void KVTurnManager::startFirstTurn() {
         post(EVENT_SET_CAMERA_TO_OBJECT, first);
         post(EVENT_START_TURN, first);
     }
+    m_moveAwaited = true;
     setCurrentPawnActive(true);
 }
 
@@ -127,6 +128,7 @@ bool KVTurnManager::canPawnPlay(KVPawn* pawn) {
 void KVTurnManager::setCurrentPawnActive(bool makeActive) {
     m_currentPawnActive = makeActive;
     KVPawn* pawn = getCurrentPawn();
+    m_pawnHanded = makeActive && pawn != nullptr;
     if (pawn == nullptr) return;
     pawn->setSelected(makeActive);
     if (makeActive && !pawn->isAIDriven()) post(EVENT_SHOW_SKIP_TURN, this);
@@ -136,6 +138,7 @@ void KVTurnManager::update(float dt) {
     if (m_frozen || m_paused) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     trackPawnOnScreen();
+    noteMoveBegun();
     if (m_stalled) {
         if (!anyPawnCanPlay()) return;
         m_stalled = false;
@@ -189,6 +192,7 @@ void KVTurnManager::decide(float dt) {
     if (next == nullptr) {
         m_stalled = true;
         m_currentPawnActive = false;
+        m_moveAwaited = false;
         kvengine::logDebugMessage("KVTurnManager: no pawn of either side can play; no turn starts");
         return;
     }
@@ -232,14 +236,24 @@ bool KVTurnManager::anyPawnCanPlay() {
 void KVTurnManager::finishMove(KVPawn* pawn, bool soloAttackLeft) {
     post(EVENT_MOVE_OVER);
     m_skipRequested = false;
+    m_moveAwaited = true;
     if (isCameraPlayable()) {
         setCurrentPawnActive(true);
     } else {
         // The camera selects the pawn when it is ready ("EVENT_CAM_PLAYABLE").
         post(EVENT_AUTO_FOCUS_REQUEST);
         m_currentPawnActive = true;
+        m_pawnHanded = false;
     }
     if (soloAttackLeft && pawn != nullptr && pawn->getStamina() <= 0) post(EVENT_PLAYER_MOVE_REMAINING, pawn);
+}
+
+void KVTurnManager::noteMoveBegun() {
+    // Looked at every frame, whether or not the camera is playable: a pawn that moved while the
+    // camera lost it must not be handed a move more when the camera finds it again.
+    if (!m_moveAwaited || !m_pawnHanded || m_currentPawnRemoved) return;
+    KVPawn* pawn = getCurrentPawn();
+    if (pawn == nullptr || !pawn->isSelected()) m_moveAwaited = false;
 }
 
 void KVTurnManager::trackPawnOnScreen() {
@@ -307,13 +321,23 @@ void KVTurnManager::onVictoryDance(CCNotification* notification) {
 void KVTurnManager::onCamPlayable(CCNotification* notification) {
     (void)notification;
     m_cameraPlayable = true;
-    setCurrentPawnActive(true);
+    // Once the move has begun, the pawn is not handed another: the decision comes when all rests.
+    if (m_moveAwaited) setCurrentPawnActive(true);
 }
 
 void KVTurnManager::onCamUnplayable(CCNotification* notification) {
     (void)notification;
+    noteMoveBegun();
     m_cameraPlayable = false;
-    setCurrentPawnActive(false);
+    if (m_moveAwaited) setCurrentPawnActive(false);
+}
+
+bool KVTurnManager::isWaitingForCamera(CCObject* camera) {
+    if (m_frozen || m_paused || m_stalled || m_skipRequested || isCameraPlayable()) return false;
+    if (getCurrentPawn() == nullptr || isDialogueRunning()) return false;
+    for (CCObject* object : *m_busy)
+        if (object != camera) return false;
+    return true;
 }
 
 void KVTurnManager::onSkipTurn(CCNotification* notification) {

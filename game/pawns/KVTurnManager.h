@@ -84,6 +84,11 @@ public:
     unsigned getBusyCount() const { return m_busy->count(); }
     /// The busy objects themselves (the list; a camera averages their positions).
     kvengine::CCMutableArray<kvengine::CCObject*>* getBusyObjects() const { return m_busy; }
+    /// Whether the turn goes on as soon as the camera reports the current pawn playable, and waits
+    /// for nothing else: a current pawn, no "EVENT_CAM_PLAYABLE" since the last
+    /// "EVENT_CAM_UNPLAYABLE" (or none yet), no skip asked, the match neither decided, paused nor
+    /// stalled, no dialogue, and nobody busy but `camera` itself.
+    bool isWaitingForCamera(kvengine::CCObject* camera);
 
     /// Notification handlers.
     virtual void onNotifyInAction(kvengine::CCNotification* notification);
@@ -115,6 +120,8 @@ private:
     KVPawn* findNextPawn();
     bool anyPawnCanPlay();
     void finishMove(KVPawn* pawn, bool soloAttackLeft);
+    // Clears the awaited move once its pawn, handed over, is no longer selected.
+    void noteMoveBegun();
     void removeFirstBusyEntry(kvengine::CCObject* object);
     void updateAllIdle();
     static bool isSolo();
@@ -122,6 +129,12 @@ private:
     // Whether the first tick of a move or turn ending has happened (the second tick completes it).
     bool m_bufferStarted = false;
     bool m_currentPawnActive = false;
+    // The current pawn has been (or is to be) handed its next move and has not begun it: only then
+    // does "EVENT_CAM_PLAYABLE" select it. A camera that lost and found the pawn while its move ran
+    // (following what the move set going) lets the decision come instead of a move more.
+    bool m_moveAwaited = false;
+    // The awaited move's pawn has been selected for it; no longer selected, it has begun the move.
+    bool m_pawnHanded = false;
     kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_queue;
     bool m_skipRequested = false;
     bool m_cameraPlayable = false;

@@ -1,5 +1,7 @@
 #include "PawnTestSupport.h"
 
+#include <algorithm>
+
 #include "game/chatter/KVChatterManager.h"
 #include "game/pawns/KVPawnController.h"
 #include "game/pawns/KVTurnManager.h"
@@ -251,6 +253,36 @@ TEST_F(KVTurnManagerTest, AWaitBetweenTheTwoTicksCompletesTheLaterDecision) {
     for (int i = 0; i < 10; ++i)
         frame();
     EXPECT_EQ(trace->lines.size(), frozenMark);
+}
+
+// The camera loses the pawn while its move runs (it follows what the move set going) and finds it
+// again once everything rests: the decision comes, on the kelvo's turn and on the crab's. The pawn
+// used to be selected again as though its move were still to come: the turn waited for a move more
+// (a computer pawn made it, a second attack in one turn) and the decision never came between.
+TEST_F(KVTurnManagerTest, APawnThatMovedWhileTheCameraLostItIsNotHandedAMoveMore) {
+    TestPawn* kelvo = add("kelvo", 0.0f, 0.0f, "1");
+    TestPawn* crab = add("crab", 6.0f, 0.0f, "1", true, true);
+    turns->startFirstTurn();
+    post(EVENT_CAM_PLAYABLE);
+    for (TestPawn* pawn : {kelvo, crab}) {
+        SCOPED_TRACE(trace->labelOf(pawn));
+        ASSERT_TRUE(pawn->isSelected());
+        nudge(pawn);
+        pawn->setStamina(50);
+        frame();
+        post(EVENT_CAM_UNPLAYABLE);
+        for (int i = 0; i < 30; ++i)
+            frame();
+        ASSERT_FALSE(pawn->isInAction());
+        const size_t mark = trace->lines.size();
+        post(EVENT_CAM_PLAYABLE);
+        frame();
+        frame();
+        const Lines since = linesSince(mark);
+        ASSERT_FALSE(since.empty());
+        EXPECT_EQ(since.front(), "EVENT_END_TURN_BEFORE_BUFFER " + trace->labelOf(pawn)) << trace->dump();
+        EXPECT_EQ(std::count(since.begin(), since.end(), "EVENT_PAWN_SELECTED " + trace->labelOf(pawn)), 0);
+    }
 }
 
 // Stamina spent, but an attack charge and an opponent in range in a solo mission: the kelvo keeps
