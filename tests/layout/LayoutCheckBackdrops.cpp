@@ -46,14 +46,15 @@ bool isBackdrop(CCNode* node, const Box& b, const Box& v) {
            b.width() >= 0.75f * frame.width;
 }
 
-// A backdrop's outermost column stretched past its end: a sprite of its texture one texel wide or
-// less (it carries no drawing across, so it shows no join) that reaches from `edge` outward to the
-// window's edge.
+// A backdrop's outermost column stretched past its end: a sprite one texel wide or less (it carries
+// no drawing across, so it shows no join; of any sheet, as a living backdrop's pictures change
+// sheets under a column taken from the first) that reaches from `edge` outward to the window's
+// edge.
 bool continuesAsColumn(CCNode* node, CCSprite* backdrop, float edge, bool leftward, const Box& v,
                        const Box& b) {
     auto* column = dynamic_cast<CCSprite*>(node);
-    if (column == nullptr || column == backdrop || column->getTexture() != backdrop->getTexture() ||
-        isTransparent(node) || column->getTextureRectInPixels().size.width > 1.0f)
+    if (column == nullptr || column == backdrop || column->getTexture() == nullptr || isTransparent(node) ||
+        column->getTextureRectInPixels().size.width > 1.0f)
         return false;
     const Box c = worldBox(node);
     const float slack = LayoutCheck::kSlack;
