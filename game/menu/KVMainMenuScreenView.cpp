@@ -66,8 +66,8 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
     if (CCSprite* background = frameSprite("bgr_main_anim_00.png")) {
         background->setAnchorPoint(CCPoint(0.5f, 0.5f));
         background->setPosition(CCPoint(win.width / 2, win.height / 2));
-        // Drawn 600 points high and wider than the wide design (1512 points): the window shows its
-        // middle, a desktop up to 21:9 all of it.
+        // Drawn 600 points high and wider than the wide design (1921 points): the window shows its
+        // middle, a desktop up to 32:9 all of it.
         background->setScale(kBackgroundScale);
         background->setOpacity(0);
         addChildAtZWithTag(background, 0, kBackgroundTag);
@@ -80,15 +80,14 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
         }
         CCAnimation* animation = CCAnimation::createWithFramesDelay(frames, kBackgroundFrameSeconds);
         frames->release();
-        // On a desktop wider than the picture, mirrored copies carry the sea on to its edges, living
-        // and fading in as the picture does.
-        std::vector<CCSprite*> pictures = KVScreenGrid::coverVisibleRect(background);
-        pictures.push_back(background);
-        for (CCSprite* picture : pictures) {
-            picture->runAction(
-                CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(animation, false)));
-            picture->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
-        }
+        // On a desktop wider still, the picture's stretched end columns carry the sea on to its
+        // edges, fading in as the picture does (a column of the first picture: the sea's ends hold
+        // nothing that lives).
+        background->runAction(
+            CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(animation, false)));
+        background->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
+        for (CCSprite* end : KVScreenGrid::coverVisibleRect(background))
+            end->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
     }
 
     // The round buttons keep the screens' margin from the window's edges: Credits in the lower left

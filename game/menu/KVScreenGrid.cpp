@@ -74,55 +74,60 @@ CCRect KVScreenGrid::boxOf(const CCNode* node) {
 }
 
 std::vector<CCSprite*> KVScreenGrid::coverVisibleRect(CCSprite* backdrop) {
-    std::vector<CCSprite*> copies;
-    if (backdrop == nullptr) return copies;
+    std::vector<CCSprite*> strips;
+    if (backdrop == nullptr) return strips;
     CCNode* parent = backdrop->getParent();
     if (parent == nullptr) {
         logDebugMessage("screens: a backdrop must be on its view before it can cover the window");
-        return copies;
+        return strips;
     }
+    const CCSize own = backdrop->getContentSize();
+    if (own.width <= 0 || own.height <= 0) return strips;
     // The screens stand at the window's origin: their points are the window's.
+    const CCSize frame = window();
     const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    CCRect box = boxOf(backdrop);
-    if (box.size.width <= 0 || box.size.height <= 0) return copies;
+    // As high as the window shows, never lower than the frame, centred on the frame. A backdrop is
+    // drawn wide, its middle the frame's: as wide as a 32:9 desktop shows, so no screen stretches
+    // or mirrors it. Only a desktop taller than the picture may stretch to grows it about its
+    // middle (a sea is the same across, so its sides may go).
+    const float scale = std::max(frame.height, shown.size.height) / own.height;
+    backdrop->setScale(scale);
+    backdrop->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    backdrop->setPosition(CCPoint(frame.width / 2, frame.height / 2));
+    const CCRect box = boxOf(backdrop);
+    // Past its ends, on a desktop wider still, its outermost column stretched: every backdrop is
+    // drawn with a level sea bed and no shaft or weed near its ends, so the water and the sand run
+    // on without a seam. (A rounding's worth short of the window's edge needs none.) The column is
+    // sampled between its two outermost texels, never beside the frame in its sheet, and reaches a
+    // point over the picture: where the two only met, the band's colour showed as a dark line.
     constexpr float kSlack = 0.01f;
-    if (box.size.height < shown.size.height - kSlack) {
-        const float grow = shown.size.height / box.size.height;
-        const CCPoint middle(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
-        backdrop->setScaleX(backdrop->getScaleX() * grow);
-        backdrop->setScaleY(backdrop->getScaleY() * grow);
-        const CCPoint anchor = backdrop->getAnchorPoint();
-        backdrop->setPosition(CCPoint(middle.x + (anchor.x - 0.5f) * box.size.width * grow,
-                                      middle.y + (anchor.y - 0.5f) * box.size.height * grow));
-        box = boxOf(backdrop);
-    }
-    // Mirrored copies on each side, each the mirror of its neighbour, as many as the width asks.
-    // (A rounding's worth short of the window's edge needs none.) Each copy reaches a point over its
-    // neighbour: the outermost column of a picture's texels is partly see-through once filtered, and
-    // where two pictures only met, the band's colour under them showed as a dark line down the join.
     constexpr float kOverlap = 1.0f;
-    const float step = box.size.width - kOverlap;
-    if (step <= 0) return copies;
-    const float uncoveredLeft = box.origin.x - rectGetMinX(shown) - kSlack;
-    const float uncoveredRight = rectGetMaxX(shown) - (box.origin.x + box.size.width) - kSlack;
-    const int before = static_cast<int>(std::ceil(uncoveredLeft / step));
-    const int after = static_cast<int>(std::ceil(uncoveredRight / step));
-    CCSpriteFrame* frame = backdrop->createDisplayedFrame();
-    for (int side = -std::max(0, before); side <= std::max(0, after); ++side) {
-        if (side == 0) continue;
-        CCSprite* copy = CCSprite::createWithSpriteFrame(frame);
-        if (copy == nullptr) break;
-        copy->setAnchorPoint(backdrop->getAnchorPoint());
-        copy->setScaleX(backdrop->getScaleX());
-        copy->setScaleY(backdrop->getScaleY());
-        copy->setFlipX(backdrop->isFlipX() != (side % 2 != 0));
-        copy->setFlipY(backdrop->isFlipY());
-        copy->setPosition(
-            CCPoint(backdrop->getPosition().x + static_cast<float>(side) * step, backdrop->getPosition().y));
-        copy->setBlendFunc(backdrop->getBlendFunc());
-        copy->setOpacity(backdrop->getOpacity());
-        parent->addChildAtZWithTag(copy, backdrop->getZOrder(), kBackdropSideTag);
-        copies.push_back(copy);
+    const CCRect texels = backdrop->getTextureRectInPixels();
+    const float uncovered[2] = {rectGetMinX(box) - rectGetMinX(shown) - kSlack,
+                                rectGetMaxX(shown) - rectGetMaxX(box) - kSlack};
+    if (uncovered[0] <= 0 && uncovered[1] <= 0) return strips;
+    if (backdrop->isTextureRectRotated() || texels.size.width < 2) {
+        logDebugMessage("screens: a backdrop's end columns cannot be stretched; the window shows past it");
+        return strips;
     }
-    return copies;
+    for (int side = 0; side < 2; ++side) {
+        if (uncovered[side] <= 0) continue;
+        CCSprite* strip = CCSprite::createWithSpriteFrame(backdrop->createDisplayedFrame());
+        if (strip == nullptr) break;
+        const float x = side == 0 ? rectGetMinX(texels) + 0.5f : rectGetMaxX(texels) - 1.0f;
+        strip->setTextureRectInPixels(CCRect(x, texels.origin.y, 0.5f, texels.size.height), false,
+                                      CCSize(0.5f, texels.size.height));
+        const float thin = strip->getContentSize().width;
+        if (thin <= 0) break;
+        strip->setAnchorPoint(CCPoint(side == 0 ? 1.0f : 0.0f, 0.5f));
+        strip->setScaleX((uncovered[side] + kSlack + kOverlap) / thin);
+        strip->setScaleY(scale);
+        strip->setPosition(
+            CCPoint(side == 0 ? rectGetMinX(box) + kOverlap : rectGetMaxX(box) - kOverlap, frame.height / 2));
+        strip->setBlendFunc(backdrop->getBlendFunc());
+        strip->setOpacity(backdrop->getOpacity());
+        parent->addChildAtZWithTag(strip, backdrop->getZOrder(), kBackdropEndTag);
+        strips.push_back(strip);
+    }
+    return strips;
 }

@@ -62,17 +62,16 @@ public:
     /// The middle of that layout, across.
     static constexpr float kLayoutMiddleX = 416.0f;
 
-    /// Tag of the mirrored copies coverVisibleRect lays beside a backdrop.
-    static constexpr int kBackdropSideTag = 9630;
-    /// Makes a screen's full-window backdrop (already added to its view, placed and scaled to cover
-    /// the design frame) cover all the window shows (CCDirector::getVisibleRect) on a desktop wider
-    /// or taller than the picture may stretch to. Taller: the picture grows about its middle until
-    /// it reaches the window's top and bottom (a sea is the same across, so its sides may go).
-    /// Wider: copies of it, mirrored, stand beside it at its scale and z (tag kBackdropSideTag),
-    /// so the water, the light and the sand run on without a seam instead of being stretched or
-    /// cut. Nothing to do where the window shows the frame alone. Every screen's backdrop goes
-    /// through here (KVScreenView::addBackgroundPicture does it for those it adds). Returns the
-    /// copies, for a backdrop that moves (an animation, a fade) to give them its actions.
+    /// Tag of the stretched end columns coverVisibleRect lays beside a backdrop.
+    static constexpr int kBackdropEndTag = 9630;
+    /// Places a screen's full-window backdrop (already added to its view) over all the window shows
+    /// (CCDirector::getVisibleRect): centred on the design frame, as high as the window (scaled
+    /// alike across and up). Backdrops are drawn wider than the frame, as wide as a 32:9 desktop
+    /// shows, with the frame's picture in their middle; on a desktop wider still, each end's
+    /// outermost column, drawn calm, is stretched out to the window's edge (tag kBackdropEndTag, at
+    /// the backdrop's z). Every screen's backdrop goes through here (KVScreenView::
+    /// addBackgroundPicture does it for those it adds). Returns those end columns, for a backdrop
+    /// that fades to give them its fade.
     static std::vector<kvengine::CCSprite*> coverVisibleRect(kvengine::CCSprite* backdrop);
 
     /// The box a node covers in its parent's points (its content size scaled, from its anchor).

@@ -130,9 +130,6 @@ void KVScreenView::visit() {
 CCNode* KVScreenView::addBackground(int tag) {
     CCSprite* background = CCSprite::createWithSpriteFrameName("KV_Fond.png");
     if (background == nullptr) return nullptr;
-    const CCSize win = CCDirector::getInstance()->getWinSize();
-    background->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    background->setPosition(CCPoint(win.width / 2, win.height / 2));
     addBackgroundPicture(background, tag);
     return background;
 }

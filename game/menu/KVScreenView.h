@@ -54,11 +54,12 @@ public:
     KVEnvLayerParticles* getParticlesLayer() const { return m_particlesLayer; }
 
 protected:
-    /// The menus' full-window picture "KV_Fond.png", centred, at z 0 with `tag`; null when the
-    /// frame is missing (logged by the frame cache).
+    /// The menus' full-window picture "KV_Fond.png" at z 0 with `tag`, placed by
+    /// addBackgroundPicture; null when the frame is missing (logged by the frame cache).
     kvengine::CCNode* addBackground(int tag);
-    /// Adds `picture` at z 0 with `tag` as the screen's full-window background, cached with the
-    /// caustics while it is opaque and covers them (otherwise both are drawn as they are).
+    /// Adds `picture` at z 0 with `tag` as the screen's full-window background, placed over all
+    /// the window shows (KVScreenGrid::coverVisibleRect), cached with the caustics while it is
+    /// opaque and covers them (otherwise both are drawn as they are).
     void addBackgroundPicture(kvengine::CCSprite* picture, int tag);
     /// A menu of one arrow button (normal and pressed frames) at (x, y), added at z: the item is
     /// `touchScale` times the picture in each direction, an easy target. Null when a frame is

@@ -1,5 +1,7 @@
 #include "game/scene/KVLoadingGameLayer.h"
 
+#include <algorithm>
+
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
@@ -64,13 +66,18 @@ bool KVLoadingGameLayer::buildArtwork() {
     const CCPoint offset = wide ? CCPoint(240.0f, 140.0f) : CCPoint(176.0f, 172.0f);
     int z = 0;
     for (CCSprite* picture : {m_background.get(), m_middle.get(), m_foreground.get()}) {
-        picture->setScale(1.0f);
+        // Each drawn kPictureHeight high whatever its texels: the water and the sand are drawn
+        // wide, at one texel a point, so that a desktop up to 32:9 shows them to its edges.
+        const float high = picture->getContentSize().height;
+        picture->setScale(high > 0 ? kPictureHeight / high : 1.0f);
         picture->setAnchorPoint(CCPoint(0.5f, 0.5f));
         picture->setPosition(CCPoint(m_centre.x + offset.x, m_centre.y + offset.y));
         addChildAtZ(picture, z++);
     }
     m_banner->setAnchorPoint(CCPoint(0.5f, 0.0f));
-    m_banner->setScaleX(wide ? 1.0f : 1.07f);
+    // A plain band, the same all along: laid across the whole layer, whatever the desktop's width.
+    const float across = m_banner->getContentSize().width;
+    m_banner->setScaleX(across > 0 ? std::max(wide ? 1.0f : 1.07f, getContentSize().width / across) : 1.0f);
     m_banner->setPosition(CCPoint(m_centre.x, 0.0f));
     addChildAtZ(m_banner, 78);
 

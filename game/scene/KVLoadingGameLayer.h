@@ -23,6 +23,9 @@ public:
     static constexpr int kCaptionTag = 88;
     /// Caption font size, points.
     static constexpr float kCaptionSize = 24.0f;
+    /// The height in points of the three pictures, centred on the layer (a little more than the
+    /// window's: their top and bottom stand past it).
+    static constexpr float kPictureHeight = 640.0f;
 
     /// A new autoreleased layer of `color` and the given size in points with its artwork; null
     /// (logged) when the layer or a picture cannot be made.

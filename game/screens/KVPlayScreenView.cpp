@@ -86,16 +86,10 @@ void KVPlayScreenView::addGreyCardCaption(CCSprite* card) {
 
 void KVPlayScreenView::addTikiBackdrop(CCNode* view) {
     if (CCSprite* background = CCSprite::createWithSpriteFrameName("Bg_Tiki.png")) {
-        // Centred on what the window shows and just covering it: the picture keeps its totems,
-        // sun and sand within the middle that every window shape shows.
-        const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-        const CCSize own = background->getContentSize();
-        if (own.width > 0 && own.height > 0)
-            background->setScale(std::max(shown.size.width / own.width, shown.size.height / own.height));
-        background->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        background->setPosition(
-            CCPoint(shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2));
+        // Drawn wide with its sun and totems in the middle every window shows, and placed as every
+        // screen's backdrop is: never scaled past the window's height, which cut them.
         view->addChildAtZWithTag(background, 0, kBackgroundTag);
+        KVScreenGrid::coverVisibleRect(background);
     }
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     KVScreenGrid::placePearlCounter(pearls);

@@ -36,8 +36,8 @@ public:
 
     KVPlayScreenView();
 
-    /// The backdrop of the play-mode and multiplayer set-up screens: "Bg_Tiki" centred on the part of
-    /// the design the window shows and scaled to cover it (z 0, kBackgroundTag), and the pearl
+    /// The backdrop of the play-mode and multiplayer set-up screens: "Bg_Tiki" placed over what the
+    /// window shows by KVScreenGrid::coverVisibleRect (z 0, kBackgroundTag), and the pearl
     /// counter at the place every screen gives it (KVScreenGrid::placePearlCounter; z 1, kPearlsTag).
     static void addTikiBackdrop(kvengine::CCNode* view);
 

@@ -46,11 +46,11 @@ CCString* localised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
-// A solo chapter's own backdrop, "KV_Fond_<chapter>.png" from this sheet (loaded on first use):
-// drawn at half the window's size, scaled to cover it. Null, logged, when the chapter has none.
+// A solo chapter's own backdrop, "KV_Fond_<chapter>.png" from this sheet (loaded on first use),
+// placed as every screen's backdrop is. Null, logged, when the chapter has none.
 const char* const kChapterBackdropSheet = "worldmap_65_ss.plist";
 
-CCSprite* chapterBackdrop(const std::string& chapter, const CCSize& win) {
+CCSprite* chapterBackdrop(const std::string& chapter) {
     if (chapter.empty()) return nullptr;
     CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
     const std::string name = "KV_Fond_" + chapter + ".png";
@@ -64,14 +64,7 @@ CCSprite* chapterBackdrop(const std::string& chapter, const CCSize& win) {
             return nullptr;
         }
     }
-    CCSprite* backdrop = CCSprite::createWithSpriteFrameName(name.c_str());
-    if (backdrop == nullptr) return nullptr;
-    const CCSize size = backdrop->getContentSize();
-    if (size.width > 0 && size.height > 0)
-        backdrop->setScale(std::max(win.width / size.width, win.height / size.height));
-    backdrop->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    backdrop->setPosition(CCPoint(win.width / 2, win.height / 2));
-    return backdrop;
+    return CCSprite::createWithSpriteFrameName(name.c_str());
 }
 
 } // namespace
@@ -96,7 +89,7 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
 
     KVGameSetup* setup = KVGameSetup::getInstance();
     CCString* chapterName = setup->solo ? KVMenuManager::getInstance()->getChapterName() : nullptr;
-    if (CCSprite* backdrop = chapterBackdrop(chapterName != nullptr ? chapterName->c_str() : "", win))
+    if (CCSprite* backdrop = chapterBackdrop(chapterName != nullptr ? chapterName->c_str() : ""))
         addBackgroundPicture(backdrop, kBackgroundTag);
     else
         addBackground(kBackgroundTag);

@@ -147,17 +147,12 @@ CCScene* KVShopScreenView::createScene() {
 KVShopScreenView::KVShopScreenView() {
     (void)init();
     m_firstBuild = false;
-    const CCSize win = CCDirector::getInstance()->getWinSize();
-    const float w = win.width;
-    const float h = win.height;
     m_firstBuild = true;
     m_enteredFrom = KVMenuManager::getInstance()->getPreviousState();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
 
-    if (CCSprite* background = spriteOf("KV_Fond.png")) {
-        background->setPosition(CCPoint(w / 2, h / 2));
+    if (CCSprite* background = spriteOf("KV_Fond.png"))
         addBackgroundPicture(background, background->getTag());
-    }
     if (CCSprite* lowerZone = spriteOf("KV_FondBasZoneShop.png")) {
         lowerZone->setPosition(at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY));
         addChildAtZWithTag(lowerZone, 1, lowerZone->getTag());

@@ -204,6 +204,8 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkCarousels();
     checkTilesOnBands();
     checkScreenBelow();
+    checkBackdropEdges();
+    checkBackdropKeyArt();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {

@@ -16,7 +16,8 @@
 // Each of those faults starts with its kind in brackets ("[off-centre]", "[across-edge]",
 // "[sibling-size]", "[language]", "[overlap]", "[spacing]", "[covers-box]": a picture laid over a
 // part of the box that holds a text, "[cut-picture]", "[backdrop]", "[carousel]", "[across-band]",
-// "[stands-out]").
+// "[stands-out]"). A backdrop that ends inside the window ("[hard-edge]") or whose key art the
+// window cuts ("[key-art]").
 #include <map>
 #include <set>
 #include <string>
@@ -138,6 +139,10 @@ private:
     void checkTilesOnBands();
     /// The panels of the screen below a pop-up that stand out past its frame.
     void checkScreenBelow();
+    /// A backdrop that ends inside the window, beside the band or a copy of itself.
+    void checkBackdropEdges();
+    /// A backdrop whose key art the window cuts.
+    void checkBackdropKeyArt();
     /// The picture under the label's centre that it is drawn on, or null.
     const Drawn* pictureUnder(const Drawn& label, const Box& box) const;
     void checkCentring(const Drawn& label, const Box& ink, const Drawn* under, const std::string& name);

@@ -32,6 +32,21 @@ namespace {
 
 constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 
+// While it lives, "KV_Fond.png" is the 800-wide layout's sea (sheet ipad_menu_88_ss), drawn at its
+// size in points, 840 wide, as the game loads it on that layout; the wide one after.
+struct NarrowLayoutSea {
+    NarrowLayoutSea() { swap("background_ss.plist", "ipad_menu_88_ss.plist"); }
+    ~NarrowLayoutSea() { swap("ipad_menu_88_ss.plist", "background_ss.plist"); }
+    static void swap(const char* out, const char* in) {
+        CCResourceIndex* index = CCResourceIndex::getInstance();
+        CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
+        if (index->containsFileName(out))
+            frames->removeSpriteFramesFromFile(index->pathForFileName(out).c_str());
+        EXPECT_TRUE(index->containsFileName(in)) << in << " is built";
+        if (index->containsFileName(in)) frames->addSpriteFramesWithFile(index->pathForFileName(in).c_str());
+    }
+};
+
 class LayoutCheckTest : public LayoutFixture {
 protected:
     // A panel of w x h points with its lower left corner at (x, y).
@@ -405,17 +420,17 @@ TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
          },
          nullptr},
         {"the wide backdrop centred on the narrow window", 800,
-         [](CCNode* root, CCNode*) { root->addChild(picture("Bg_Tiki.png", 400, 300)); }, nullptr},
+         [](CCNode* root, CCNode*) { root->addChild(picture("KV_Fond.png", 400, 300)); }, nullptr},
         {"the wide backdrop at the narrow window's left", 800,
          [](CCNode* root, CCNode*) {
-             CCSprite* backdrop = picture("Bg_Tiki.png", 0, 0);
+             CCSprite* backdrop = picture("KV_Fond.png", 0, 0);
              backdrop->setAnchorPoint(CCPoint(0, 0));
              root->addChild(backdrop);
          },
          "[backdrop]"},
         {"a shade stretched past the window", 800,
          [](CCNode* root, CCNode*) {
-             CCSprite* shade = picture("Bg_Tiki.png", 0, 0);
+             CCSprite* shade = picture("KV_Fond.png", 0, 0);
              shade->setScale(2);
              root->addChild(shade);
          },
@@ -502,7 +517,9 @@ TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
          },
          "[stands-out]"},
     };
-    for (const char* sheet : {"top_sfx_88_ss.plist", "frontEnd_88_ss.plist", "background_HD_ss.plist"}) {
+    // The 800-wide layout's sea: a backdrop wider than the 800-wide window.
+    const NarrowLayoutSea narrow;
+    for (const char* sheet : {"top_sfx_88_ss.plist", "frontEnd_88_ss.plist"}) {
         const std::string path = CCResourceIndex::getInstance()->pathForFileName(sheet);
         ASSERT_FALSE(path.empty()) << sheet << " is built";
         CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(path.c_str());

@@ -322,6 +322,12 @@ TEST_F(MenuScreensLayout, TheLoadingScreensFitTheWindow) {
         frame();
         frame();
         checkScreen(front(), "loading screen");
+        // The way into a mission (kind 2), its pictures where they show from its first frame: looked at
+        // as built, since its first tick leaves the menus and lets their pictures go.
+        KVLoadingScreenView* launch = KVLoadingScreenView::createWithKind(2);
+        launch->retain();
+        checkScreen(launch, "mission loading screen");
+        launch->release();
     }
     report();
 }

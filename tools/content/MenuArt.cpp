@@ -1,7 +1,7 @@
 // The front end's pictures: the main menu's buttons and logo (SVG sources), its animated
 // underwater background and the tiling light caustics laid over every menu (drawing
-// programs). The background pictures fill the window at the sprite scale the main menu
-// uses (1.9 x 2.1 at content scale 2), so they are 1012 x 572 texels.
+// programs). The background pictures are 572 texels high, 600 points at the sprite scale the
+// main menu uses (2.1 at content scale 2).
 #include <cairo.h>
 
 #include <cmath>
@@ -116,12 +116,16 @@ bool buildCausticSheet(const BuildPaths& paths) {
 }
 
 // One picture of the main menu's background loop at time t in [0, 1). Wider than the wide design
-// (1440 pixels, 1512 points drawn 600 high): the window shows its middle, and a desktop as wide as
-// 21:9 all of it, so the sea runs on to the desktop's edges. The scene is laid out for the middle
-// 1012 pixels (m: the margin each side of it), with rays, weeds and a rock of its own in the margins.
+// (1830 texels, 1921 points drawn 600 high): the window shows its middle, and a desktop as wide as
+// 32:9 (1905 points) all of it, so the sea runs on to the desktop's edges. The scene is laid out for
+// the middle 1012 texels (m: the margin each side of it), with rays, weeds and rocks of its own in
+// the margins; the first 1440 texels' margins (e: where they end) keep what they held when the sea
+// was drawn for 21:9, and the parts beyond hold more of the same. Beyond a wider desktop's picture
+// the main menu stretches the end columns, so no ray or weed reaches them.
 Image backgroundPicture(double t) {
-    const int w = 1440, h = 572;
+    const int w = 1830, h = 572;
     const double m = (w - 1012) / 2.0;
+    const double e = 214;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     const double turn = 2 * kPi * t;
@@ -134,8 +138,9 @@ Image backgroundPicture(double t) {
     cairo_paint(cr);
     cairo_pattern_destroy(sea);
     // Light rays swaying slowly from the surface.
-    const double rays[][3] = {{m - 120, 70, 2.3},  {m + 150, 90, 0.0}, {m + 430, 60, 1.7},
-                              {m + 690, 100, 3.1}, {m + 900, 70, 4.4}, {w - 90, 80, 5.2}};
+    const double rays[][3] = {{m - 230, 60, 0.9},           {m - 120, 70, 2.3},  {m + 150, 90, 0.0},
+                              {m + 430, 60, 1.7},           {m + 690, 100, 3.1}, {m + 900, 70, 4.4},
+                              {m + 1012 + e - 90, 80, 5.2}, {m + 1300, 70, 2.7}};
     for (const auto& r : rays) {
         const double sway = 25 * std::sin(turn + r[2]);
         const double alpha = 0.16 + 0.08 * std::sin(turn * 2 + r[2]);
@@ -152,11 +157,13 @@ Image backgroundPicture(double t) {
         cairo_pattern_destroy(ray);
     }
     // Far reef.
-    cairo_move_to(cr, 0, 400);
-    for (int i = 0; i <= 12; ++i) {
-        const double x = i * w / 12.0;
-        cairo_curve_to(cr, x - 40, 360 + 25 * ((i * 7) % 3), x - 20, 350 + 20 * ((i * 5) % 4), x,
-                       380 + 15 * (i % 3));
+    // Bumps 120 texels apart from where the 21:9 picture began, on past both ends.
+    const auto bump = [](int i, int n) { return ((i % n) + n) % n; };
+    cairo_move_to(cr, m - e - 3 * 120, 400);
+    for (int i = -2; m - e + (i - 1) * 120 < w; ++i) {
+        const double x = m - e + i * 120;
+        cairo_curve_to(cr, x - 40, 360 + 25 * bump(i * 7, 3), x - 20, 350 + 20 * bump(i * 5, 4), x,
+                       380 + 15 * bump(i, 3));
     }
     cairo_line_to(cr, w, h);
     cairo_line_to(cr, 0, h);
@@ -164,9 +171,12 @@ Image backgroundPicture(double t) {
     cairo_set_source_rgba(cr, 0.06, 0.3, 0.48, 0.85);
     cairo_fill(cr);
     // Seaweed, swaying.
-    const double weeds[][4] = {{m - 150, 230, 11, 3.6}, {m - 110, 170, 8, 1.1},  {m + 60, 250, 12, 0.0},
-                               {m + 95, 190, 9, 0.8},   {m + 930, 260, 12, 2.0}, {m + 965, 200, 9, 2.9},
-                               {m + 520, 120, 8, 1.4},  {w - 100, 240, 12, 4.7}, {w - 60, 180, 9, 0.4}};
+    const double weeds[][4] = {{m - 150, 230, 11, 3.6},          {m - 110, 170, 8, 1.1},
+                               {m + 60, 250, 12, 0.0},           {m + 95, 190, 9, 0.8},
+                               {m + 930, 260, 12, 2.0},          {m + 965, 200, 9, 2.9},
+                               {m + 520, 120, 8, 1.4},           {m + 1012 + e - 100, 240, 12, 4.7},
+                               {m + 1012 + e - 60, 180, 9, 0.4}, {m - 330, 210, 11, 1.9},
+                               {m - 300, 150, 8, 4.1},           {m + 1340, 220, 11, 3.3}};
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (const auto& s : weeds) {
         const double x = s[0], height = s[1], sway = 14 * std::sin(turn + s[3]);
@@ -182,8 +192,10 @@ Image backgroundPicture(double t) {
     }
     // Sand and rocks.
     cairo_move_to(cr, 0, 500);
+    cairo_line_to(cr, m - e, 500);
     cairo_curve_to(cr, m + 250, 470, m + 420, 530, m + 620, 495);
-    cairo_curve_to(cr, m + 780, 470, m + 900, 505, w, 490);
+    cairo_curve_to(cr, m + 780, 470, m + 900, 505, m + 1012 + e, 490);
+    cairo_curve_to(cr, m + 1012 + e + 60, 487, w - 100, 490, w, 490);
     cairo_line_to(cr, w, h);
     cairo_line_to(cr, 0, h);
     cairo_close_path(cr);
@@ -199,7 +211,7 @@ Image backgroundPicture(double t) {
     ellipsePath(cr, m + 245, 492, 45, 15);
     setColour(cr, hex(0x7b8ea6));
     cairo_fill(cr);
-    for (const double x : {m + 760, w - 130.0}) {
+    for (const double x : {m + 760, m + 1012 + e - 130, m - 320, m + 1320}) {
         ellipsePath(cr, x, 515, 60, 22);
         setColour(cr, hex(0x5d6f86));
         cairo_fill(cr);
@@ -230,7 +242,7 @@ Image backgroundPicture(double t) {
     for (int i = 0; i < 14; ++i) {
         double u = t + i * 0.37;
         u -= std::floor(u);
-        const double x = 40 + (i * 173) % (w - 80) + 6 * std::sin(turn * 3 + i);
+        const double x = m - e + 40 + (i * 173) % (1440 - 80) + 6 * std::sin(turn * 3 + i);
         const double y = h - 40 - u * (h + 20);
         const double r = 3 + (i % 4) * 2;
         cairo_arc(cr, x, y, r, 0, 2 * kPi);

@@ -1,5 +1,6 @@
-// The menus' backdrops on a 21:9 desktop, drawn: the mirrored copies beside a screen's backdrop run
-// the water on across the desktop without a line down either join.
+// The menus' backdrops on a desktop wider than they are drawn for (three 16:9 screens side by side,
+// 48:9), drawn: the stretched end columns beside a screen's backdrop run the water on across the
+// desktop without a line down either join.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kDesktopWidth = 2560;
+constexpr int kDesktopWidth = 5760;
 constexpr int kDesktopHeight = 1080;
 
 class BackdropJoinTest : public menutest::MenuFixture {
@@ -36,7 +37,7 @@ protected:
         view->setFullScreen(true);
         if (!view->create("joins", 600, 960)) {
             delete view;
-            FAIL() << "no view on the 21:9 desktop";
+            FAIL() << "no view on the 48:9 desktop";
         }
         director->setOpenGLView(view);
         director->updateOrientation();
@@ -69,23 +70,23 @@ protected:
     }
 };
 
-// A join between two copies showed the band's darker colour through the pictures' outermost
+// A join between two pictures showed the band's darker colour through the pictures' outermost
 // texels: a line one pixel wide down the desktop beside the picture, on every menu screen.
-TEST_F(BackdropJoinTest, TheMirroredCopiesBesideAScreensBackdropMeetWithoutALine) {
-    ASSERT_LT(director->getVisibleRect().origin.x, -100.0f) << "the window shows past the frame";
+TEST_F(BackdropJoinTest, TheEndColumnsBesideAScreensBackdropMeetItWithoutALine) {
+    ASSERT_LT(director->getVisibleRect().origin.x, -480.0f) << "the window shows past the drawn backdrops";
     for (int state : {KVMenuManager::kOptionsState, KVMenuManager::kShopState, KVMenuManager::kTroopsState}) {
         SCOPED_TRACE("state " + std::to_string(state));
         KVMenuManager::getInstance()->changeState(state);
         run(0.6f);
         CCNode* scene = director->getRunningScene();
         ASSERT_NE(scene, nullptr);
-        // The joins are the copies' edges that lie inside the window.
+        // The joins are the end columns' edges that lie inside the window.
         int joins = 0;
         std::function<void(CCNode*)> visit = [&](CCNode* node) {
             CCArray* children = node->getChildren();
             for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
                 auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
-                if (child->getTag() == KVScreenGrid::kBackdropSideTag && child->isVisible()) {
+                if (child->getTag() == KVScreenGrid::kBackdropEndTag && child->isVisible()) {
                     const CCRect box = menutest::windowBox(child);
                     for (float edge : {rectGetMinX(box), rectGetMaxX(box)}) {
                         const int column = columnOf(edge);
@@ -99,7 +100,7 @@ TEST_F(BackdropJoinTest, TheMirroredCopiesBesideAScreensBackdropMeetWithoutALine
             }
         };
         visit(scene);
-        EXPECT_GE(joins, 2) << "a copy on each side of the backdrop";
+        EXPECT_GE(joins, 2) << "an end column on each side of the backdrop";
     }
 }
 
