@@ -119,8 +119,7 @@ void KVChatterImageView::addSideWater() {
     CCLayerGradient* water = CCLayerGradient::createWithColors(colour(view->getBandTopColour()),
                                                                colour(view->getBandBottomColour()));
     if (water == nullptr) return;
-    water->setContentSize(shown.size);
-    water->setPosition(shown.origin);
+    water->coverWindow();
     // Under the picture, which it follows as it fades (update).
     addChildAtZWithTag(water, 0, kSideWaterTag);
 }

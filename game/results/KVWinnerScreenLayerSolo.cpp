@@ -106,18 +106,17 @@ void setOpacityOf(CCNode* node, uint8_t opacity) {
 
 } // namespace
 
-KVWinnerScreenLayerSolo* KVWinnerScreenLayerSolo::create(const ccColor4B& color, float width, float height,
-                                                         KVGameModel* model) {
-    auto* screen = new KVWinnerScreenLayerSolo(color, width, height, model);
+KVWinnerScreenLayerSolo* KVWinnerScreenLayerSolo::create(const ccColor4B& color, KVGameModel* model) {
+    auto* screen = new KVWinnerScreenLayerSolo(color, model);
     screen->autorelease();
     return screen;
 }
 
-KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float width, float height,
-                                                 KVGameModel* model) {
-    (void)initWithColorAndSize(color, width, height);
-    m_width = width;
-    m_height = height;
+KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, KVGameModel* model) {
+    (void)initWithColorAndSize(color, 0, 0);
+    coverWindow();
+    m_width = getContentSize().width;
+    m_height = getContentSize().height;
     m_gameModel = model;
     m_closing = false;
     m_unlockedItems.adopt(new CCMutableArray<CCString*>());
