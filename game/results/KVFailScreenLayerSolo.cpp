@@ -427,7 +427,7 @@ void KVFailScreenLayerSolo::showButtons() {
     // The player's pearls, where every other screen shows them: not under a button, where the
     // amount would read as its price.
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
-    KVScreenGrid::placePearlCounter(pearls);
+    KVScreenGrid::placePearlCounter(pearls, this);
     addChildAtZWithTag(pearls, kButtonZ, kPearlCounterTag);
     setTouchEnabled(true);
 }

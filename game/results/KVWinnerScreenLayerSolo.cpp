@@ -162,7 +162,7 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, KVGameM
     // The menus' counter at the menus' place: the pearls look the same before and after a mission.
     m_pearlCounter = KVPearlCountItem::createLarge();
     m_pearlCounter->setOpacity(0);
-    KVScreenGrid::placePearlCounter(m_pearlCounter);
+    KVScreenGrid::placePearlCounter(m_pearlCounter, this);
     addChildAtZWithTag(m_pearlCounter, kCounterZ, kPearlCounterTag);
     m_pearlCounter->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
 

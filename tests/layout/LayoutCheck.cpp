@@ -205,6 +205,7 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkTilesOnBands();
     checkScreenBelow();
     checkCovering();
+    checkCorners();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {

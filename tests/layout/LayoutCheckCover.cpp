@@ -1,6 +1,7 @@
 // The layout check's rules about the window as a whole: what is meant to cover it (a dimmer, a
-// shade, a backdrop), measured against all the window shows, which reaches past the design frame on
-// a desktop wider or taller than the picture may stretch to.
+// shade, a backdrop) and what stands in its corners (Back, the pearl counter, the HUD's buttons).
+// Both are measured against all the window shows, which reaches past the design frame on a desktop
+// wider or taller than the picture may stretch to.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,16 +10,24 @@
 
 #include "LayoutCheck.h"
 #include "LayoutNodes.h"
+#include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCLayerColor.h"
 #include "engine/nodes/CCNode.h"
 #include "engine/sprites/CCSprite.h"
+#include "game/menu/KVButton.h"
+#include "game/menu/KVButtonItem.h"
+#include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
 namespace layouttest {
 namespace {
 
+// How near a corner's two edges a control's outer edges lie for it to be one of the corner's
+// controls: the width of a round button and its margin.
+constexpr float kCornerReach = 60.0f;
 // Points sampled across and up the window to find what a cover leaves uncovered.
 constexpr int kAcross = 64;
 constexpr int kUp = 16;
@@ -32,6 +41,13 @@ std::string points(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
+}
+
+// The Back button's item, or null when `node` is none.
+bool isBackItem(CCNode* node) {
+    auto* button = dynamic_cast<KVButton*>(node->getParent());
+    return button != nullptr && button->getKind() == KVScreenGrid::kBackButtonKind &&
+           static_cast<CCNode*>(button->getItem()) == node;
 }
 
 } // namespace
@@ -88,6 +104,59 @@ void LayoutCheck::checkCovering() {
         if (reaches(box, v, kSlack)) continue;
         fault("[uncovered] " + describe(node, m_root) + " " + format(box) +
               " covers the design frame but not all the window " + format(v) + ": nothing covers " + strips);
+    }
+}
+
+// The controls of the window's corners (Back, the pearl counter, a screen's forward button, the
+// HUD's pause button and consumables' toggle, the main menu's round buttons) stand kMargin points in
+// from the corner of all the window shows, on the top row at the top, their bottom edge kMargin up
+// at the bottom: one rule for every screen, so that a control stays where the player last saw it.
+// A control is taken for one of a corner's when it is the Back button or a pearl counter, or a lone
+// button whose outer edges lie near that corner of the window or of the design frame (where a
+// control placed for the frame alone stands on a wider desktop).
+void LayoutCheck::checkCorners() {
+    const CCSize frameSize = CCDirector::getInstance()->getWinSize();
+    const Box frame{0, 0, frameSize.width, frameSize.height};
+    const Box& v = m_visible;
+    std::vector<CCNode*> controls;
+    for (const Drawn& drawn : m_drawn)
+        if (dynamic_cast<KVPearlCountItem*>(drawn.node) != nullptr || isBackItem(drawn.node))
+            controls.push_back(drawn.node);
+    auto nearCorner = [](const Box& b, const Box& r) {
+        const float across = std::min(b.left - r.left, r.right - b.right);
+        const float up = std::min(b.bottom - r.bottom, r.top - b.top);
+        return across >= -kSlack && across <= kCornerReach && up >= -kSlack && up <= kCornerReach;
+    };
+    for (CCNode* target : m_targets) {
+        // A corner control is a button of its own, alone in its menu: an entry of a row or a
+        // carousel that reaches a corner is placed with its row.
+        CCNode* menu = target->getParent();
+        if (menu == nullptr || menu->getChildren() == nullptr || menu->getChildren()->count() != 1) continue;
+        const Box b = worldBox(target);
+        if (std::find(controls.begin(), controls.end(), target) == controls.end() &&
+            (nearCorner(b, v) || nearCorner(b, frame)))
+            controls.push_back(target);
+    }
+    const float rowY = v.top - KVScreenGrid::kMargin - KVScreenGrid::kTopRowHeight / 2;
+    for (CCNode* control : controls) {
+        const Box b = worldBox(control);
+        if (b.width() <= 0 || b.height() <= 0) continue;
+        const bool left = (b.left + b.right) / 2 < (v.left + v.right) / 2;
+        const bool top = (b.bottom + b.top) / 2 > (v.bottom + v.top) / 2;
+        const float side = left ? b.left - v.left : v.right - b.right;
+        const float height = top ? rowY - (b.bottom + b.top) / 2 : b.bottom - v.bottom;
+        const bool sideOff = std::abs(side - KVScreenGrid::kMargin) > kSlack;
+        const bool heightOff =
+            std::abs(height) > kSlack && (top || std::abs(height - KVScreenGrid::kMargin) > kSlack);
+        if (!sideOff && !heightOff) continue;
+        const std::string corner = std::string(top ? "top" : "bottom") + (left ? "-left" : "-right");
+        std::string off =
+            points(side) + " points in from the window's " + (left ? "left" : "right") + " edge";
+        off += top ? ", its middle " + points(-height) + " points off the top row"
+                   : ", its bottom " + points(height) + " points up";
+        fault("[corner] " + describe(control, m_root) + " " + format(b) + " stands " + off +
+              " of the window " + format(v) + ": a control of its " + corner + " corner stands " +
+              points(KVScreenGrid::kMargin) + " points in from the window's corner");
     }
 }
 

@@ -1,6 +1,7 @@
 // The layout check's rules about the window as a whole, each on a sound layout and on the fault it
-// names: a dimmer or backdrop that leaves a part of the window uncovered. The window is a wide desktop's: it
-// shows a band of the plane beside each side of the design frame.
+// names: a dimmer or backdrop that leaves a part of the window uncovered, and corner controls off
+// the window's corners. The window is a wide desktop's: it shows a band of the plane beside each
+// side of the design frame.
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "engine/files/CCResourceIndex.h"
 #include "engine/nodes/CCLayer.h"
 #include "engine/nodes/CCLayerColor.h"
+#include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
@@ -19,6 +24,7 @@ namespace {
 
 // The band the window shows beside each side of the frame, in points.
 constexpr float kBand = 160;
+constexpr float kMargin = KVScreenGrid::kMargin;
 
 class LayoutCheckCoverTest : public LayoutFixture {};
 
@@ -47,6 +53,31 @@ CCSprite* backdrop(const Window& w, float shift) {
     picture->setScaleY(w.frame.height / picture->getContentSize().height);
     picture->setPosition(CCPoint(w.frame.width * (0.5f + shift), w.frame.height / 2));
     return picture;
+}
+
+// A touch target of w x h points centred on (x, y), alone in its menu.
+CCMenu* control(float x, float y, float w, float h) {
+    auto* item = new CCMenuItem();
+    (void)item->initWithTarget(nullptr, nullptr);
+    item->autorelease();
+    item->setContentSize(CCSize(w, h));
+    item->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    item->setPosition(CCPoint(x, y));
+    CCMenu* menu = CCMenu::createWithItems(item, nullptr);
+    menu->setPosition(CCPointZero);
+    return menu;
+}
+
+// The pearl counter with its right middle at (x, y).
+KVPearlCountItem* counter(float x, float y) {
+    KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
+    pearls->setAnchorPoint(CCPoint(1, 0.5f));
+    pearls->setPosition(CCPoint(x, y));
+    return pearls;
+}
+
+float rowY(const Window& w) {
+    return rectGetMaxY(w.shown) - kMargin - KVScreenGrid::kTopRowHeight / 2;
 }
 
 TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
@@ -88,6 +119,29 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
          nullptr},
         {"a backdrop alone over the frame",
          [](CCNode* root, const Window& w) { root->addChild(backdrop(w, 0)); }, "[uncovered]"},
+        {"Back, the counter, a round button and a forward button in the window's corners",
+         [](CCNode* root, const Window& w) {
+             const float left = rectGetMinX(w.shown);
+             const float right = rectGetMaxX(w.shown);
+             root->addChild(control(left + kMargin + 75, rowY(w), 150, 56));
+             root->addChild(counter(right - kMargin, rowY(w)));
+             root->addChild(control(left + kMargin + 33, kMargin + 33, 66, 66));
+             root->addChild(control(right - kMargin - 60, kMargin + 28, 120, 56));
+         },
+         nullptr},
+        {"Back at the frame's corner, a band in from the window's",
+         [](CCNode* root, const Window& w) { root->addChild(control(kMargin + 75, rowY(w), 150, 56)); },
+         "[corner]"},
+        {"the counter two bands in from the window's right edge",
+         [](CCNode* root, const Window& w) {
+             root->addChild(counter(rectGetMaxX(w.shown) - 2 * kBand - kMargin, rowY(w)));
+         },
+         "[corner]"},
+        {"a round button 8 points from the window's top-right corner",
+         [](CCNode* root, const Window& w) {
+             root->addChild(control(rectGetMaxX(w.shown) - 8 - 28, rectGetMaxY(w.shown) - 8 - 28, 56, 56));
+         },
+         "[corner]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
