@@ -23,12 +23,18 @@ CCLayerColor* CCLayerColor::createWithColor(const ccColor4B& color, float width,
 
 CCLayerColor* CCLayerColor::createCoveringWindow(const ccColor4B& color) {
     auto* layer = new CCLayerColor();
-    // All the window shows, past the design frame on a desktop of another shape too: a curtain or
-    // a dim layer that stopped at the frame would leave the bands beside it lit.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    if (!layer->initWithColorAndSize(color, shown.size.width, shown.size.height)) return finish(layer, false);
-    layer->setPosition(shown.origin);
+    if (!layer->initWithColorAndSize(color, 0, 0)) return finish(layer, false);
+    layer->coverWindow();
     return finish(layer, true);
+}
+
+void CCLayerColor::coverWindow() {
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    setContentSize(shown.size);
+    // A layer is placed by its lower-left corner unless it was asked to turn about its anchor.
+    const CCPoint anchor = isRelativeAnchorPoint() ? getAnchorPoint() : CCPoint(0, 0);
+    setPosition(
+        CCPoint(shown.origin.x + anchor.x * shown.size.width, shown.origin.y + anchor.y * shown.size.height));
 }
 
 bool CCLayerColor::initWithColorAndSize(const ccColor4B& color, float width, float height) {

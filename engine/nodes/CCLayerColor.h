@@ -9,14 +9,19 @@ class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtoc
 public:
     /// Autoreleased; null when init fails.
     static CCLayerColor* createWithColor(const ccColor4B& color, float width, float height);
-    /// The same, covering all the window shows (CCDirector::getVisibleRect): placed at its origin,
-    /// which lies left of and below the design frame on a desktop wider or taller than it.
+    /// The same, covering all the window shows (see coverWindow).
     static CCLayerColor* createCoveringWindow(const ccColor4B& color);
 
     [[nodiscard]] virtual bool initWithColorAndSize(const ccColor4B& color, float width, float height);
     [[nodiscard]] virtual bool initWithColor(const ccColor4B& color);
     /// Every corner := (colour, opacity).
     virtual void updateColor();
+    /// Sizes and places the layer over all the window shows (CCDirector::getVisibleRect), in the
+    /// points of a parent standing at the plane's origin: from that rectangle's origin, which lies
+    /// left of and below the design frame on a desktop wider or taller than it. Every layer meant to
+    /// cover the window (a dimmer, a shade, a curtain, a screen laid over a scene) goes through
+    /// here, so that none stops at the frame's edge and leaves the bands beside it lit.
+    void coverWindow();
 
     /// Rewrites the vertices (even for the current size), then sets the size.
     void setContentSize(const CCSize& size) override;

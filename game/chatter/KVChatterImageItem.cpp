@@ -1,5 +1,6 @@
 #include "game/chatter/KVChatterImageItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/actions/CCSequence.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/director/CCDirector.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCTextureCache.h"
@@ -92,7 +94,16 @@ void KVChatterImageItem::placePicture(float scale, float opacity, float offsetX,
     m_picture->setScale(scale);
     m_picture->setOpacity(opacityOf(opacity));
     const CCPoint rest = restPosition();
-    m_picture->setPosition(CCPoint(rest.x + offsetX, rest.y - offsetY));
+    m_picture->setPosition(CCPoint(rest.x + offsetAcross(offsetX, scale), rest.y - offsetY));
+}
+
+float KVChatterImageItem::offsetAcross(float offset, float scale) const {
+    if (m_picture == nullptr) return offset;
+    // A step's move was set for the design frame; on a wider desktop it would show more of the
+    // band beside the picture on one side than on the other.
+    const float shown = CCDirector::getInstance()->getVisibleRect().size.width;
+    const float room = std::max(0.0f, (m_picture->getContentSize().width * std::abs(scale) - shown) / 2);
+    return std::clamp(offset, -room, room);
 }
 
 void KVChatterImageItem::setAnimation(float duration, float scaleStart, float scaleEnd, float moveStartX,
@@ -118,7 +129,8 @@ void KVChatterImageItem::buildKind(Kind kind, int firstKey, int keyStep) {
         m_picture->setScale(m_scaleStart);
         break;
     case kMove:
-        m_picture->setPosition(CCPoint(rest.x + m_moveStartX, rest.y - m_moveStartY));
+        m_picture->setPosition(
+            CCPoint(rest.x + offsetAcross(m_moveStartX, m_scaleStart), rest.y - m_moveStartY));
         break;
     case kFade:
         m_picture->setOpacity(opacityOf(m_fadeStart));
@@ -138,7 +150,9 @@ void KVChatterImageItem::buildKind(Kind kind, int firstKey, int keyStep) {
                                                         m_scaleStart + (m_scaleEnd - m_scaleStart) * t);
             break;
         case kMove: {
-            const float x = m_moveStartX + (m_moveEndX - m_moveStartX) * t;
+            // The scale steps run beside the moves: the picture's size at this step bounds its move.
+            const float scale = m_scaleStart + (m_scaleEnd - m_scaleStart) * t;
+            const float x = offsetAcross(m_moveStartX + (m_moveEndX - m_moveStartX) * t, scale);
             const float y = m_moveStartY + (m_moveEndY - m_moveStartY) * t;
             action = CCMoveTo::createWithDurationPosition(kStepSeconds, CCPoint(rest.x + x, rest.y - y));
             break;

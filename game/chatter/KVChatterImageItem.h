@@ -39,8 +39,12 @@ public:
     /// Loads the picture (the previous one is removed); an empty name loads nothing.
     void setPicture(const std::string& name);
     /// Sets the picture's scale and opacity and puts it at the rest position plus the offsets (x to
-    /// the right, y downwards).
+    /// the right, y downwards; x as far as offsetAcross lets it).
     void placePicture(float scale, float opacity, float offsetX, float offsetY);
+    /// How far right of the window's middle the picture at `scale` stands for the step's offset:
+    /// the offset while the picture still reaches past both sides of all the window shows, at most
+    /// as far as it reaches past them, so that a window wider than the picture shows it centred.
+    float offsetAcross(float offset, float scale) const;
     /// The base factor of the picture on this screen.
     float baseFactor() const;
     kvengine::CCPoint restPosition() const;

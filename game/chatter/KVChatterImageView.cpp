@@ -83,12 +83,11 @@ KVChatterImageView::KVChatterImageView(Dict* step) {
         scheduleUpdate();
         return;
     }
-    const CCSize win = kvchatter::winSize();
     const bool wide = kvchatter::isWide();
     if (CCMenu* skip = kvchatter::makeSkipButton("Kv_Bt_SkipBigChatterUp.png", "Kv_Bt_SkipBigChatterDown.png",
                                                  0.81f, CCPoint(0, 0))) {
         skip->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        skip->setPosition(CCPoint(win.width * 0.5f + 455 - (wide ? 20 : 95), win.height * 0.5f + 295 - 40));
+        skip->setPosition(kvchatter::skipButtonCorner(skip, this));
         addChildAtZWithTag(skip, 1000, kSkipTag);
     }
     auto* pictureFile = new CCString(name);
@@ -119,8 +118,7 @@ void KVChatterImageView::addSideWater() {
     CCLayerGradient* water = CCLayerGradient::createWithColors(colour(view->getBandTopColour()),
                                                                colour(view->getBandBottomColour()));
     if (water == nullptr) return;
-    water->setContentSize(shown.size);
-    water->setPosition(shown.origin);
+    water->coverWindow();
     // Under the picture, which it follows as it fades (update).
     addChildAtZWithTag(water, 0, kSideWaterTag);
 }

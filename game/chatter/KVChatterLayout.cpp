@@ -13,6 +13,7 @@
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
@@ -47,6 +48,17 @@ CCMenu* makeSkipButton(const char* up, const char* down, float itemScale, const 
     const CCSize size = item->getContentSize();
     menu->setTouchSize(CCSize(size.width * itemScale, size.height * itemScale));
     return menu;
+}
+
+CCPoint skipButtonCorner(CCMenu* skip, const CCNode* view) {
+    CCArray* children = skip->getChildren();
+    if (children == nullptr || children->count() == 0) return CCPointZero;
+    auto* item = static_cast<CCNode*>(children->objectAtIndex(0));
+    const CCSize size = item->getContentSize();
+    // The item stands at the menu's origin, by its anchor.
+    return KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kTopRight,
+                                     CCSize(size.width * item->getScaleX(), size.height * item->getScaleY()),
+                                     item->getAnchorPoint(), view);
 }
 
 bool holds(CCNode* node, const CCPoint& glPoint) {

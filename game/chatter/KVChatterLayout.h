@@ -25,6 +25,9 @@ float contentScale();
 /// anchor `itemAnchor`, the menu's touch size the item's size; null (logged) when a frame is missing.
 kvengine::CCMenu* makeSkipButton(const char* up, const char* down, float itemScale,
                                  const kvengine::CCPoint& itemAnchor);
+/// Where the big skip button's menu stands: its item in the window's top-right corner, as every
+/// screen's corner controls (KVScreenGrid::cornerPoint), in the points of `view`.
+kvengine::CCPoint skipButtonCorner(kvengine::CCMenu* skip, const kvengine::CCNode* view);
 /// True when the touch, in GL coordinates, lies on `node` (for a menu: on its first item).
 bool holds(kvengine::CCNode* node, const kvengine::CCPoint& glPoint);
 /// The touch in GL coordinates.

@@ -416,14 +416,8 @@ void KVChatterManager::showDimmer() {
     CCScene* scene = runningScene();
     if (scene == nullptr) return;
     scene->removeChildByTag(kDimmerTag, true);
-    // All the window shows, past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    CCLayerColor* dimmer =
-        CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, shown.size.width, shown.size.height);
-    if (dimmer == nullptr) return;
-    dimmer->setAnchorPoint(CCPoint(0, 0));
-    dimmer->setPosition(shown.origin);
-    scene->addChildAtZWithTag(dimmer, kDimmerZOrder, kDimmerTag);
+    if (CCLayerColor* dimmer = CCLayerColor::createCoveringWindow(ccColor4B{0, 0, 0, 150}))
+        scene->addChildAtZWithTag(dimmer, kDimmerZOrder, kDimmerTag);
 }
 
 void KVChatterManager::hideDimmer() {

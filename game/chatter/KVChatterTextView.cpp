@@ -103,7 +103,7 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
     if (CCMenu* skip = makeSkipButton("Kv_Bt_SkipBigChatterUp.png", "Kv_Bt_SkipBigChatterDown.png", 0.81f,
                                       CCPoint(0, 0))) {
         skip->setAnchorPoint(CCPoint(0, 0));
-        skip->setPosition(CCPoint(win.width * 0.5f + 455 - (wide ? 20 : 95), win.height * 0.5f + 295 - 40));
+        skip->setPosition(kvchatter::skipButtonCorner(skip, this));
         addChildAtZWithTag(skip, 3000, kSkipTag);
     }
 

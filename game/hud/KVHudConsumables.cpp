@@ -21,6 +21,7 @@
 #include "game/hud/KVConsumableUse.h"
 #include "game/hud/KVHudLayer.h"
 #include "game/hud/KVLabelWithShadow.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/results/KVResultScreens.h"
 
 using namespace kvengine;
@@ -79,7 +80,10 @@ int amountOf(int index) {
 } // namespace
 
 CCPoint KVHudLayer::getBarOrigin() const {
-    return CCPoint(35.5f, shownSize().height - kTopRowDrop);
+    // The toggle's centre, in the top-left corner as every screen's corner controls.
+    CCSprite* toggle = CCSprite::createWithSpriteFrameName("KV_Bt_consumablesUP.png");
+    const CCSize size = toggle != nullptr ? toggle->getContentSize() : CCSize();
+    return KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kTopLeft, size, CCPoint(0.5f, 0.5f), this);
 }
 
 CCPoint KVHudLayer::barSlot(int k, float wrapHeight) const {

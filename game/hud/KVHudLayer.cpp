@@ -25,6 +25,7 @@
 #include "game/hud/KVHudComboSFX.h"
 #include "game/hud/KVHudPawnInfo.h"
 #include "game/hud/KVLabelWithShadow.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameController.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVKelvo.h"
@@ -204,7 +205,7 @@ void KVHudLayer::buildOutOfScreenBubble() {
     addChildAtZWithTag(menu, kControlsZ, kBubbleMenuTag);
 }
 
-void KVHudLayer::buildPauseButton(const CCSize& window) {
+void KVHudLayer::buildPauseButton(const CCSize&) {
     CCSprite* up = frameSprite("pause_button.png");
     CCSprite* down = frameSprite("KV_PauseDown.png");
     if (up == nullptr || down == nullptr) return;
@@ -212,17 +213,12 @@ void KVHudLayer::buildPauseButton(const CCSize& window) {
         up, down, this, menu_selector(KVHudLayer::onPauseButton));
     if (item == nullptr) return;
     item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    // In the window's top-right corner, a margin in from both edges.
-    const CCSize size = item->getContentSize();
-    const CCPoint position(window.width - kControlsMargin - size.width / 2, topRowY(window, size.height));
+    const CCPoint position = KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kTopRight,
+                                                       item->getContentSize(), CCPoint(0.5f, 0.5f), this);
     CCMenu* menu = passThroughMenu(item, position);
     if (menu == nullptr) return;
     m_pauseButton = item;
     addChildAtZ(menu, kControlsZ);
-}
-
-float KVHudLayer::topRowY(const CCSize& window, float height) {
-    return window.height - std::max(kTopRowDrop, kControlsMargin + height / 2);
 }
 
 void KVHudLayer::buildSkipButton(const CCSize& window) {
@@ -240,7 +236,9 @@ void KVHudLayer::buildSkipButton(const CCSize& window) {
         right = pause.x - m_pauseButton->getContentSize().width / 2 - kControlsMargin;
     }
     const CCSize size = item->getContentSize();
-    const CCPoint position(right - size.width / 2, topRowY(window, size.height));
+    const CCPoint row =
+        KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kTopRight, size, CCPoint(0.5f, 0.5f), this);
+    const CCPoint position(right - size.width / 2, row.y);
     CCMenu* menu = passThroughMenu(item, position);
     if (menu == nullptr) return;
     m_skipButton = item;

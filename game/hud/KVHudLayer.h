@@ -55,11 +55,9 @@ public:
     static constexpr float kBubbleCentreX = 60.0f;
     static constexpr float kBubbleCentreY = 125.0f;
     static constexpr int kSkipMenuTag = 18;
-    /// The least room between the top row's controls (pause, skip) and between them and the
-    /// window's edges.
+    /// The room between the top row's controls (skip and pause); the corner controls themselves
+    /// (pause, the consumables' toggle) stand where every screen's do (KVScreenGrid::cornerPoint).
     static constexpr float kControlsMargin = 8.0f;
-    /// The top row's centre line under the window's top edge: the consumables bar, skip and pause.
-    static constexpr float kTopRowDrop = 35.0f;
     /// Where the banner panel's two rules lie, as shares of its size: they run from this far in
     /// from its left and right ends, this far in from its top and bottom edges.
     static constexpr float kBannerRuleInsetX = 40.0f / 560.0f;
@@ -194,9 +192,6 @@ private:
     void buildOutOfScreenBubble();
     void buildPauseButton(const kvengine::CCSize& window);
     void buildSkipButton(const kvengine::CCSize& window);
-    /// The centre line of a top-row control `height` points tall: on the row's line, or lower
-    /// when the control would otherwise come nearer the top edge than the margin.
-    static float topRowY(const kvengine::CCSize& window, float height);
     void buildBanners(const kvengine::CCSize& window);
     void buildConsumablesBar(const kvengine::CCSize& window);
     void observe(kvengine::CCString* name, kvengine::SEL_Notification selector);

@@ -92,14 +92,8 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     const CCSize window = CCDirector::getInstance()->getWinSize();
     const float w = window.width;
     const float h = window.height;
-    // The dim layer covers all the window shows, past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    if (CCLayerColor* backdrop =
-            CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, shown.size.width, shown.size.height)) {
-        backdrop->setAnchorPoint(CCPointZero);
-        backdrop->setPosition(shown.origin);
+    if (CCLayerColor* backdrop = CCLayerColor::createCoveringWindow(ccColor4B{0, 0, 0, 150}))
         addChildAtZWithTag(backdrop, kBackdropZ, kBackdropTag);
-    }
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();
     CCString* text =
         objective != nullptr && objective->isKindOf("CCString") ? static_cast<CCString*>(objective) : nullptr;

@@ -81,13 +81,10 @@ KVLoadingScreenView::KVLoadingScreenView(int kind) : m_kind(kind), m_ready(true)
     blockKeys(true);
     const CCSize win = CCDirector::getInstance()->getWinSize();
     // Black over all the window shows, past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     if (kind == kLaunchKind) {
         // The way into a mission shows the mission's loading picture from its first frame: the
         // mission's own loading screen takes over from the same picture, laid out the same way.
-        if (KVLoadingGameLayer* picture =
-                KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, shown.size.width, shown.size.height)) {
-            picture->setPosition(shown.origin);
+        if (KVLoadingGameLayer* picture = KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255})) {
             // Its pictures stand where its first tick puts them from the first frame on.
             picture->tick(0.0f);
             addChildAtZWithTag(picture, 0, kPictureTag);

@@ -90,20 +90,21 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
             end->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
     }
 
-    // The round buttons keep the screens' margin from the window's edges: Credits in the lower left
-    // corner, Options a gap above it, Quit in the upper left corner.
+    // The round buttons stand in the window's corners as every screen's corner controls do:
+    // Credits in the lower left corner, Options a gap above it, Quit in the upper left corner.
     addButton("KV_Bt_ReglageUp.png", "KV_Bt_ReglageDown.png", menu_selector(KVMainMenuScreenView::onOptions),
               kOptionsTag, nullptr);
-    const float margin = KVScreenGrid::kMargin;
-    const float half = m_buttonSize.width / 2;
-    placeButton(kOptionsTag,
-                CCPoint(margin + half, margin + m_buttonSize.height + kButtonGap + m_buttonSize.height / 2));
     addButton("KV_Bt_CreditUp.png", "KV_Bt_CreditDown.png", menu_selector(KVMainMenuScreenView::onCredits),
               kCreditsTag, &m_buttonSize);
-    placeButton(kCreditsTag, CCPoint(margin + half, margin + m_buttonSize.height / 2));
+    const CCPoint middle(0.5f, 0.5f);
+    const CCPoint credits =
+        KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kBottomLeft, m_buttonSize, middle, this);
+    placeButton(kCreditsTag, credits);
+    placeButton(kOptionsTag, CCPoint(credits.x, credits.y + m_buttonSize.height + kButtonGap));
     addButton("KV_BT_Quit2_UP_PC.png", "KV_BT_Quit2_Down_PC.png", menu_selector(KVMainMenuScreenView::onQuit),
               kQuitTag, &m_buttonSize);
-    placeButton(kQuitTag, CCPoint(margin + half, win.height - margin - m_buttonSize.height / 2));
+    placeButton(kQuitTag,
+                KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kTopLeft, m_buttonSize, middle, this));
 
     // Play: its own size, its label inside.
     CCSprite* playNormal = frameSprite("KV_Bt_PlayUp.png");
@@ -129,7 +130,9 @@ KVMainMenuScreenView::KVMainMenuScreenView() {
         playNormal->setOpacity(0);
         CCMenu* menu = CCMenu::createWithItems(play, nullptr);
         menu->setAnchorPoint(CCPoint(0, 0));
-        menu->setPosition(CCPoint(CCDirector::wideScreen != 0 ? 780 : 620, 3));
+        // In the lower right corner, the item standing on its lower left corner at the menu's origin.
+        menu->setPosition(KVScreenGrid::cornerPoint(KVScreenGrid::Corner::kBottomRight,
+                                                    play->getContentSize(), CCPoint(0, 0), this));
         addChildAtZWithTag(menu, 1, kPlayTag);
     }
 

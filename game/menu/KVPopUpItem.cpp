@@ -10,6 +10,7 @@
 #include "engine/input/CCTouch.h"
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelTTF.h"
+#include "engine/nodes/CCLayerColor.h"
 #include "engine/sprites/CCSprite.h"
 #include "game/menu/KVButton.h"
 #include "game/menu/KVMenuManager.h"
@@ -19,7 +20,7 @@ using namespace kvengine;
 namespace {
 
 constexpr int kCancelButtonKind = 1;
-constexpr unsigned char kDimmerOpacity = 100;
+constexpr ccColor4B kDimmerColour{0x3a, 0x3a, 0x3a, 100};
 constexpr const char* kMessageFont = "Thonburi";
 constexpr float kMessageFontSize = 20.0f;
 // Below the middle of the window by the button's height / 0.7.
@@ -46,17 +47,9 @@ void KVPopUpItem::initWithKind(int kind) {
     m_kind = kind;
     const CCSize size = getContentSize();
 
-    if (CCSprite* dimmer = CCSprite::createWithSpriteFrameName("Bg_GreyLayer.png")) {
-        // Centred on the window's corner, and large enough to cover the whole window from there.
-        const CCSize own = dimmer->getContentSize();
-        if (own.width > 0 && own.height > 0) {
-            dimmer->setScaleX(2 * size.width / own.width);
-            dimmer->setScaleY(2 * size.height / own.height);
-        }
-        dimmer->setPosition(CCPoint(0, 0));
-        dimmer->setOpacity(kDimmerOpacity);
+    // Over all the window shows, the bands beside the design frame on a wider desktop too.
+    if (CCLayerColor* dimmer = CCLayerColor::createCoveringWindow(kDimmerColour))
         addChildAtZWithTag(dimmer, 0, kDimmerTag);
-    }
     const std::string frameName = std::string("Bg_PopUp") + frameSuffixOf(kind) + ".png";
     if (CCSprite* frame = CCSprite::createWithSpriteFrameName(frameName.c_str())) {
         frame->setAnchorPoint(CCPoint(0.5f, 0.5f));

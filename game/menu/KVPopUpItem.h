@@ -12,13 +12,14 @@ struct CCPoint;
 } // namespace kvengine
 class KVButton;
 
-/// The frame the squad, mission-info and shop pop-ups build on: a grey dimmer over the window, a
-/// frame picture chosen by the kind and, for every kind but 3, a cancel button in the middle that
-/// the subclass moves where it wants (and may give a handler of its own).
+/// The frame the squad, mission-info and shop pop-ups build on: a grey dimmer over all the window
+/// shows (`CCLayerColor::coverWindow`), a frame picture chosen by the kind and, for every kind but
+/// 3, a cancel button in the middle that the subclass moves where it wants (and may give a handler
+/// of its own).
 ///
 /// Frames by kind: 1 "Bg_PopUpHelmetInfo.png", 2 "Bg_PopUpLevelInfo.png", 3 and 4
-/// "Bg_PopUpSquad.png", any other "Bg_PopUp.png". Children: dimmer (z 0, tag 1), frame (z 1, tag 2,
-/// centred), cancel button (`KVButton` kind 1, z 2, tag 3).
+/// "Bg_PopUpSquad.png", any other "Bg_PopUp.png". Children: dimmer (`CCLayerColor`, z 0, tag 1), frame (z 1,
+/// tag 2, centred), cancel button (`KVButton` kind 1, z 2, tag 3).
 ///
 /// A subclass that wants the touches turns them on with setTouchEnabled(true): it then claims every
 /// touch at priority -999, swallowing it, except those that start on the cancel button or on the

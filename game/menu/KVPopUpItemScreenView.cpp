@@ -152,13 +152,8 @@ void KVPopUpItemScreenView::initWithKind(int kind) {
     const CCSize win = CCDirector::getInstance()->getWinSize();
     const CCPoint centre(win.width / 2, win.height / 2);
 
-    // The shade covers all the window shows, past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    if (CCLayerColor* shade = CCLayerColor::createWithColor(kShade, shown.size.width, shown.size.height)) {
-        shade->setAnchorPoint(CCPoint(0, 0));
-        shade->setPosition(shown.origin);
+    if (CCLayerColor* shade = CCLayerColor::createCoveringWindow(kShade))
         addChildAtZWithTag(shade, 1, kShadeTag);
-    }
 
     Texts texts;
     if (!textsOf(kind, texts)) logDebugMessage("pop-up: kind %d has no texts", kind);

@@ -16,8 +16,33 @@ CCSize KVScreenGrid::window() {
     return CCDirector::getInstance()->getWinSize();
 }
 
+namespace {
+
+// A point of the plane in the points of `parent` as it stands (null: a parent at the plane's origin).
+// Converting changes nothing of the node, which the engine's call does not promise.
+CCPoint inPointsOf(const CCNode* parent, const CCPoint& point) {
+    return parent != nullptr ? const_cast<CCNode*>(parent)->convertToNodeSpace(point) : point;
+}
+
+} // namespace
+
 float KVScreenGrid::topRowY() {
-    return window().height - kMargin - kTopRowHeight / 2;
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    return rectGetMaxY(shown) - kMargin - kTopRowHeight / 2;
+}
+
+CCPoint KVScreenGrid::cornerPoint(Corner corner, const CCSize& size, const CCPoint& anchor,
+                                  const CCNode* parent) {
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    const bool left = corner == Corner::kTopLeft || corner == Corner::kBottomLeft;
+    const bool top = corner == Corner::kTopLeft || corner == Corner::kTopRight;
+    const float x = left ? rectGetMinX(shown) + kMargin + anchor.x * size.width
+                         : rectGetMaxX(shown) - kMargin - (1 - anchor.x) * size.width;
+    const float y = top ? topRowY() + (anchor.y - 0.5f) * size.height
+                        : rectGetMinY(shown) + kMargin + anchor.y * size.height;
+    // The rectangle is the plane's; a parent elsewhere (the HUD and the result screens stand at the
+    // window's lower-left corner) gets the point in its own points.
+    return inPointsOf(parent, CCPoint(x, y));
 }
 
 KVButton* KVScreenGrid::addBackButton(CCNode* view, const char* textKey, CCObject* target,
@@ -25,43 +50,65 @@ KVButton* KVScreenGrid::addBackButton(CCNode* view, const char* textKey, CCObjec
     KVButton* back = KVButton::createWithLabel(localizeString(kvdata::newString(textKey)), 0, 0,
                                                kBackButtonKind, target, selector);
     if (back == nullptr) return nullptr;
-    placeBackButton(back);
     view->addChildAtZWithTag(back, z, tag);
+    placeBackButton(back);
     return back;
 }
 
+namespace {
+
+const CCNode* parentOf(const CCNode* node, const CCNode* given) {
+    return node->getParent() != nullptr ? node->getParent() : given;
+}
+
 // A button's position is the centre of its item, whatever its anchor.
-void KVScreenGrid::placeBackButton(KVButton* button) {
+void placeButton(KVButton* button, KVScreenGrid::Corner corner, const CCNode* parent) {
     if (button == nullptr) return;
-    button->setPosition(CCPoint(kMargin + button->getContentSize().width / 2, topRowY()));
+    button->setPosition(KVScreenGrid::cornerPoint(corner, button->getContentSize(), CCPoint(0.5f, 0.5f),
+                                                  parentOf(button, parent)));
 }
 
-void KVScreenGrid::placeTopRight(KVButton* button) {
-    if (button == nullptr) return;
-    button->setPosition(CCPoint(window().width - kMargin - button->getContentSize().width / 2, topRowY()));
+} // namespace
+
+void KVScreenGrid::placeBackButton(KVButton* button, const CCNode* parent) {
+    placeButton(button, Corner::kTopLeft, parent);
 }
 
-void KVScreenGrid::placeBottomRight(KVButton* button) {
+void KVScreenGrid::placeTopRight(KVButton* button, const CCNode* parent) {
+    placeButton(button, Corner::kTopRight, parent);
+}
+
+void KVScreenGrid::placeBottomRight(KVButton* button, const CCNode* parent) {
+    placeButton(button, Corner::kBottomRight, parent);
+}
+
+void KVScreenGrid::placeBottomCentre(KVButton* button, const CCNode* parent) {
     if (button == nullptr) return;
     const CCSize size = button->getContentSize();
-    button->setPosition(CCPoint(window().width - kMargin - size.width / 2, kMargin + size.height / 2));
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    const CCPoint at(rectGetMidX(shown), rectGetMinY(shown) + kMargin + size.height / 2);
+    const CCNode* in = parentOf(button, parent);
+    button->setPosition(inPointsOf(in, at));
 }
 
-void KVScreenGrid::placeBottomCentre(KVButton* button) {
-    if (button == nullptr) return;
-    button->setPosition(CCPoint(window().width / 2, kMargin + button->getContentSize().height / 2));
+CCPoint KVScreenGrid::layoutShift() {
+    const bool wide = CCDirector::wideScreen != 0;
+    const float windowMiddle = wide ? 480.0f : 400.0f;
+    return CCPoint(windowMiddle - kLayoutMiddleX, wide ? -kWideLayoutDrop : 0.0f);
 }
 
 CCPoint KVScreenGrid::layoutPoint(float x, float y) {
-    const float middle = CCDirector::wideScreen != 0 ? 480.0f : 400.0f;
-    const float down = CCDirector::wideScreen != 0 ? 32.0f : 0.0f;
-    return CCPoint(x - kLayoutMiddleX + middle, y - down);
+    const CCPoint shift = layoutShift();
+    return CCPoint(x + shift.x, y + shift.y);
 }
 
-void KVScreenGrid::placePearlCounter(KVPearlCountItem* counter) {
+void KVScreenGrid::placePearlCounter(KVPearlCountItem* counter, const CCNode* parent) {
     if (counter == nullptr) return;
     counter->setAnchorPoint(CCPoint(1, 0.5f));
-    counter->setPosition(CCPoint(window().width - kMargin, topRowY()));
+    const CCSize size = counter->getContentSize();
+    counter->setPosition(cornerPoint(
+        Corner::kTopRight, CCSize(size.width * counter->getScaleX(), size.height * counter->getScaleY()),
+        counter->getAnchorPoint(), parentOf(counter, parent)));
 }
 
 CCRect KVScreenGrid::boxOf(const CCNode* node) {

@@ -79,10 +79,11 @@ KVFailScreenLayerSolo* KVFailScreenLayerSolo::create(KVGameModel* model) {
 KVFailScreenLayerSolo::KVFailScreenLayerSolo(KVGameModel* model) {
     (void)init();
     m_gameModel = model;
-    // All the window shows: its owner places the screen at that rectangle's origin.
-    const CCSize window = CCDirector::getInstance()->getVisibleRect().size;
-    m_width = window.width;
-    m_height = window.height;
+    // All the window shows, from that rectangle's origin: its corners are the desktop's.
+    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
+    setPosition(shown.origin);
+    m_width = shown.size.width;
+    m_height = shown.size.height;
 
     KVGameSetup* setup = KVGameSetup::getInstance();
     const std::string mission = kvdata::textOf(setup->getMissionName());
@@ -426,7 +427,7 @@ void KVFailScreenLayerSolo::showButtons() {
     // The player's pearls, where every other screen shows them: not under a button, where the
     // amount would read as its price.
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
-    KVScreenGrid::placePearlCounter(pearls);
+    KVScreenGrid::placePearlCounter(pearls, this);
     addChildAtZWithTag(pearls, kButtonZ, kPearlCounterTag);
     setTouchEnabled(true);
 }

@@ -47,16 +47,17 @@ int pointsOf(KVPawn* pawn) {
 
 } // namespace
 
-KVWinnerScreenLayer* KVWinnerScreenLayer::create(const ccColor4B& color, float width, float height,
-                                                 KVGameModel* model) {
-    auto* screen = new KVWinnerScreenLayer(color, width, height, model);
+KVWinnerScreenLayer* KVWinnerScreenLayer::create(const ccColor4B& color, KVGameModel* model) {
+    auto* screen = new KVWinnerScreenLayer(color, model);
     screen->autorelease();
     return screen;
 }
 
-KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, float width, float height,
-                                         KVGameModel* model) {
-    (void)initWithColorAndSize(color, width, height);
+KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, KVGameModel* model) {
+    (void)initWithColorAndSize(color, 0, 0);
+    coverWindow();
+    const float width = getContentSize().width;
+    const float height = getContentSize().height;
     m_gameModel = model;
 
     const float centreX = width / 2;

@@ -23,11 +23,11 @@ public:
     /// The points of a winner, which show in the large size.
     static constexpr int kWinningPoints = 3;
 
-    /// The gameplay scene passes (0, 0, 0, 150), the window size and the finished match.
-    KVWinnerScreenLayer(const kvengine::ccColor4B& color, float width, float height, KVGameModel* model);
+    /// The gameplay scene passes (0, 0, 0, 150) and the finished match. The layer covers all the
+    /// window shows (CCLayerColor::coverWindow).
+    KVWinnerScreenLayer(const kvengine::ccColor4B& color, KVGameModel* model);
     /// The same, autoreleased.
-    static KVWinnerScreenLayer* create(const kvengine::ccColor4B& color, float width, float height,
-                                       KVGameModel* model);
+    static KVWinnerScreenLayer* create(const kvengine::ccColor4B& color, KVGameModel* model);
     void cleanupBeforeDelete() override;
 
     void registerWithTouchDispatcher() override;

@@ -106,18 +106,17 @@ void setOpacityOf(CCNode* node, uint8_t opacity) {
 
 } // namespace
 
-KVWinnerScreenLayerSolo* KVWinnerScreenLayerSolo::create(const ccColor4B& color, float width, float height,
-                                                         KVGameModel* model) {
-    auto* screen = new KVWinnerScreenLayerSolo(color, width, height, model);
+KVWinnerScreenLayerSolo* KVWinnerScreenLayerSolo::create(const ccColor4B& color, KVGameModel* model) {
+    auto* screen = new KVWinnerScreenLayerSolo(color, model);
     screen->autorelease();
     return screen;
 }
 
-KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float width, float height,
-                                                 KVGameModel* model) {
-    (void)initWithColorAndSize(color, width, height);
-    m_width = width;
-    m_height = height;
+KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, KVGameModel* model) {
+    (void)initWithColorAndSize(color, 0, 0);
+    coverWindow();
+    m_width = getContentSize().width;
+    m_height = getContentSize().height;
     m_gameModel = model;
     m_closing = false;
     m_unlockedItems.adopt(new CCMutableArray<CCString*>());
@@ -163,7 +162,7 @@ KVWinnerScreenLayerSolo::KVWinnerScreenLayerSolo(const ccColor4B& color, float w
     // The menus' counter at the menus' place: the pearls look the same before and after a mission.
     m_pearlCounter = KVPearlCountItem::createLarge();
     m_pearlCounter->setOpacity(0);
-    KVScreenGrid::placePearlCounter(m_pearlCounter);
+    KVScreenGrid::placePearlCounter(m_pearlCounter, this);
     addChildAtZWithTag(m_pearlCounter, kCounterZ, kPearlCounterTag);
     m_pearlCounter->runAction(CCFadeIn::createWithDuration(kFadeSeconds));
 

@@ -54,11 +54,11 @@ public:
     static constexpr float kTotemSeconds = 0.5f;
     static constexpr float kRowSeconds = 1.5f;
 
-    /// The gameplay scene passes (0, 0, 0, 150), the window size and the finished match.
-    KVWinnerScreenLayerSolo(const kvengine::ccColor4B& color, float width, float height, KVGameModel* model);
+    /// The gameplay scene passes (0, 0, 0, 150) and the finished match. The layer covers all the
+    /// window shows (CCLayerColor::coverWindow).
+    KVWinnerScreenLayerSolo(const kvengine::ccColor4B& color, KVGameModel* model);
     /// The same, autoreleased.
-    static KVWinnerScreenLayerSolo* create(const kvengine::ccColor4B& color, float width, float height,
-                                           KVGameModel* model);
+    static KVWinnerScreenLayerSolo* create(const kvengine::ccColor4B& color, KVGameModel* model);
     void cleanupBeforeDelete() override;
 
     /// Opens the next pop-up of the chain; observer of "EVENT_POP_UP_CLOSED".

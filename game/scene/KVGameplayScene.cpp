@@ -83,17 +83,13 @@ bool KVGameplayScene::init() {
     objective->release();
     m_loaded = false;
     m_captionStep = 0;
-    // The loading screen covers all the window shows, past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
-    KVLoadingGameLayer* loading =
-        KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255}, shown.size.width, shown.size.height);
+    KVLoadingGameLayer* loading = KVLoadingGameLayer::create(ccColor4B{0, 0, 0, 255});
     if (loading == nullptr) {
         logDebugMessage("mission: the loading screen cannot be made");
         return false;
     }
     // Shown at once after the launch screen's picture: its pictures stand where its first tick
     // puts them from the first frame on.
-    loading->setPosition(shown.origin);
     loading->tick(0.0f);
     m_loadingLayer = loading;
     addChildAtZ(m_loadingLayer, kLoadingLayerZ);
@@ -271,19 +267,17 @@ void KVGameplayScene::onGameEnd(CCNotification*) {
     // The loader logs a missing sheet; the result screen then shows without its pictures.
     for (const char* sheet : m_outcome == kOutcomeDefeat ? kFailSheets : kVictorySheets)
         (void)m_gameplayLayer->loadSpriteSheet(sheet, kResultSheetZ);
-    // The result screens cover all the window shows and keep their corners in the desktop's, as
+    // The result screens stand at the lower-left corner of all the window shows and cover it, as
     // the HUD does: past the design frame on a wider desktop.
-    const CCRect shown = CCDirector::getInstance()->getVisibleRect();
     const ccColor4B shade{0, 0, 0, 150};
     CCLayer* screen = nullptr;
     if (m_outcome == kOutcomeVictory)
-        screen = KVWinnerScreenLayerSolo::create(shade, shown.size.width, shown.size.height, m_gameModel);
+        screen = KVWinnerScreenLayerSolo::create(shade, m_gameModel);
     else if (m_outcome == kOutcomeDefeat)
         screen = KVFailScreenLayerSolo::create(m_gameModel);
     else
-        screen = KVWinnerScreenLayer::create(shade, shown.size.width, shown.size.height, m_gameModel);
+        screen = KVWinnerScreenLayer::create(shade, m_gameModel);
     if (screen == nullptr) return;
-    screen->setPosition(shown.origin);
     m_resultScreen = screen;
     addChildAtZ(screen, kResultScreenZ);
 }

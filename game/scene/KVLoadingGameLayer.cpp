@@ -42,9 +42,11 @@ CCSprite* frameSprite(const char* frame) {
 
 } // namespace
 
-KVLoadingGameLayer* KVLoadingGameLayer::create(const ccColor4B& color, float width, float height) {
+KVLoadingGameLayer* KVLoadingGameLayer::create(const ccColor4B& color) {
     return ccCreate<KVLoadingGameLayer>([&](KVLoadingGameLayer* layer) {
-        return layer->initWithColorAndSize(color, width, height) && layer->buildArtwork();
+        if (!layer->initWithColorAndSize(color, 0, 0)) return false;
+        layer->coverWindow();
+        return layer->buildArtwork();
     });
 }
 

@@ -27,9 +27,9 @@ public:
     /// window's: their top and bottom stand past it).
     static constexpr float kPictureHeight = 640.0f;
 
-    /// A new autoreleased layer of `color` and the given size in points with its artwork; null
-    /// (logged) when the layer or a picture cannot be made.
-    static KVLoadingGameLayer* create(const kvengine::ccColor4B& color, float width, float height);
+    /// A new autoreleased layer of `color` over all the window shows (CCLayerColor::coverWindow)
+    /// with its artwork; null (logged) when the layer or a picture cannot be made.
+    static KVLoadingGameLayer* create(const kvengine::ccColor4B& color);
 
     /// Replaces the caption's text; nothing without a caption.
     virtual void setCaptionWide(const char16_t* text);

@@ -64,7 +64,7 @@ constexpr float kRowStep = 0.3f;
 constexpr int kPopUpKindBrainwash = 2;
 
 CCPoint at(float x, float y) {
-    return KVCharacterItem::layoutPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 CCPoint figurePoint() {
@@ -120,10 +120,6 @@ private:
 } // namespace
 
 // ---- names and keys ----
-
-CCPoint KVCharacterItem::layoutPoint(float x, float y) {
-    return KVScreenGrid::layoutPoint(x, y);
-}
 
 bool KVCharacterItem::isMysteryCreature(const std::string& name) {
     return name.find("quorrel") != std::string::npos;

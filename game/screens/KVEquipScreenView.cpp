@@ -31,7 +31,7 @@ namespace {
 constexpr int kPopUpKindPearlLack = 1;
 
 CCPoint at(float x, float y) {
-    return KVCharacterItem::layoutPoint(x, y);
+    return KVScreenGrid::layoutPoint(x, y);
 }
 
 std::string selectedName() {

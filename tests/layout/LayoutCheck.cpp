@@ -206,6 +206,8 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkScreenBelow();
     checkBackdropEdges();
     checkBackdropKeyArt();
+    checkCovering();
+    checkCorners();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {

@@ -243,3 +243,50 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     director->setWinSizeInPoints(CCSize(960, 600));
     director->setProjection(director->getProjection());
 }
+
+// The mission's opening picture pans 24 points left as it zooms to 1.15: where it reaches past both
+// sides of the window it ends there, but a 21:9 desktop shows more than the zoomed picture, which
+// then rests centred, as much of the band showing beside each side (it stood 24 points left of the
+// middle, a band of 42 pixels on its left and 140 on its right).
+TEST_F(ChatterImageStepTest, APanningPictureNarrowerThanTheWindowRestsCentred) {
+    auto opening = [] {
+        Dict* move = kvdata::newDict();
+        Dict* from = kvdata::newDict();
+        Dict* to = kvdata::newDict();
+        kvdata::setFloat(from, "x", 0);
+        kvdata::setFloat(from, "y", -72);
+        kvdata::setFloat(to, "x", -24);
+        kvdata::setFloat(to, "y", -96);
+        move->setObject(from, "start_value");
+        move->setObject(to, "end_value");
+        return imageStep({{"during_number", number(2)}, {"scale", pair(1, 1.15f)}, {"move", move}});
+    };
+    for (const bool banded : {false, true}) {
+        SCOPED_TRACE(banded ? "2560 x 1080" : "the frame alone");
+        if (banded) {
+            auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
+            desktop->setFullScreen(true);
+            ASSERT_TRUE(desktop->create("wide", 600, 960));
+            director->setOpenGLView(desktop);
+            director->updateOrientation();
+        }
+        const CCRect shown = director->getVisibleRect();
+        KVChatterImageView* view = show(opening());
+        // The scale's steps and the move's take turns: twice the step's time.
+        run(4.5f);
+        CCSprite* picture = view->getItem()->getPicture();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->getScaleX(), 1.15f, 1e-4f);
+        const CCRect box = menutest::windowBox(picture);
+        if (banded) {
+            ASSERT_LT(box.size.width, shown.size.width) << "the window shows more than the picture";
+            EXPECT_NEAR(rectGetMinX(box) - rectGetMinX(shown), rectGetMaxX(shown) - rectGetMaxX(box), 0.5f);
+        } else {
+            EXPECT_NEAR(rectGetMidX(box), rectGetMidX(shown) - 24, 0.5f) << "the pan as the step sets it";
+        }
+        base->removeChild(view, true);
+    }
+    director->setOpenGLView(nullptr);
+    director->setWinSizeInPoints(CCSize(960, 600));
+    director->setProjection(director->getProjection());
+}

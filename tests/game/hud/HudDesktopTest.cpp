@@ -21,6 +21,7 @@
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/hud/KVLabelWithStroke.h"
 #include "game/hud/KVPauseScene.h"
+#include "game/menu/KVScreenGrid.h"
 
 using namespace kvengine;
 
@@ -72,7 +73,7 @@ std::string format(const CCRect& r) {
 // corners are the frame's.
 TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
     const Desktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}, {3440, 1440}, {1080, 1920}};
-    const float margin = KVHudLayer::kControlsMargin;
+    const float margin = KVScreenGrid::kMargin;
     for (const Desktop& desktop : desktops) {
         SCOPED_TRACE(nameOf(desktop));
         ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
@@ -88,15 +89,16 @@ TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
 
         const CCRect pause = menutest::windowBox(hud->getPauseButton());
         const CCRect skip = menutest::windowBox(hud->getSkipButton());
+        const float rowY = rectGetMaxY(shown) - margin - KVScreenGrid::kTopRowHeight / 2;
         EXPECT_NEAR(rectGetMaxX(pause), rectGetMaxX(shown) - margin, 0.01f) << format(pause);
-        EXPECT_LE(rectGetMaxY(pause), rectGetMaxY(shown) - margin + 0.01f) << format(pause);
-        EXPECT_GT(rectGetMinY(pause), rectGetMaxY(shown) - 80) << "at the top of the desktop";
-        EXPECT_NEAR(rectGetMaxX(skip) + margin, rectGetMinX(pause), 0.01f) << "skip just left of pause";
+        EXPECT_NEAR(rectGetMidY(pause), rowY, 0.01f) << format(pause);
+        EXPECT_NEAR(rectGetMaxX(skip) + KVHudLayer::kControlsMargin, rectGetMinX(pause), 0.01f)
+            << "skip just left of pause";
 
         // The consumables' toggle and the bubble keep their distance from the desktop's left edge.
         const CCPoint toggle = hud->convertToWorldSpace(hud->getBarOrigin());
-        EXPECT_NEAR(toggle.x, rectGetMinX(shown) + 35.5f, 0.01f);
-        EXPECT_NEAR(toggle.y, rectGetMaxY(shown) - KVHudLayer::kTopRowDrop, 0.01f);
+        EXPECT_NEAR(toggle.x, rectGetMinX(shown) + margin + 22, 0.01f) << "the 44-point toggle";
+        EXPECT_NEAR(toggle.y, rowY, 0.01f);
         ASSERT_NE(hud->getBubbleMenu(), nullptr);
         const CCPoint bubble = hud->convertToWorldSpace(hud->getBubbleMenu()->getPosition());
         EXPECT_NEAR(bubble.x, rectGetMinX(shown) + KVHudLayer::kBubbleCentreX, 0.01f);

@@ -20,6 +20,7 @@
 #include "game/hud/KVHudPawnInfo.h"
 #include "game/hud/KVLabelWithShadow.h"
 #include "game/hud/KVPauseScene.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnManager.h"
@@ -82,13 +83,13 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheWindowPut
         base->addChild(hud);
         ASSERT_NE(hud->getPauseButton(), nullptr);
         ASSERT_NE(hud->getSkipButton(), nullptr);
-        // Pause in the top-right corner, skip left of it on the same row: each a margin from the
-        // window's edges and from the other, neither over the other.
+        // Pause in the top-right corner as every screen's corner controls, skip left of it on the
+        // same row, neither over the other.
         const float margin = KVHudLayer::kControlsMargin;
         const CCRect pause = windowRect(hud->getPauseButton());
         const CCRect skip = windowRect(hud->getSkipButton());
-        EXPECT_FLOAT_EQ(pause.origin.x + pause.size.width, w - margin);
-        EXPECT_LE(pause.origin.y + pause.size.height, h - margin);
+        EXPECT_FLOAT_EQ(pause.origin.x + pause.size.width, w - KVScreenGrid::kMargin);
+        EXPECT_FLOAT_EQ(pause.origin.y + pause.size.height / 2, KVScreenGrid::topRowY());
         EXPECT_LE(skip.origin.y + skip.size.height, h - margin);
         EXPECT_FLOAT_EQ(skip.origin.x + skip.size.width + margin, pause.origin.x) << "skip and pause apart";
         EXPECT_FLOAT_EQ(skip.origin.y + skip.size.height / 2, pause.origin.y + pause.size.height / 2);
@@ -113,7 +114,8 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheWindowPut
         // The open bar's rows, on the controls' top row: three at x0 + 60, 120, 180, then three at
         // x0 + 90, 150, 210, one button height lower.
         const CCPoint origin = hud->getBarOrigin();
-        expectAt(origin, CCPoint(35.5f, h - KVHudLayer::kTopRowDrop));
+        // The 44-point toggle in the top-left corner.
+        expectAt(origin, CCPoint(KVScreenGrid::kMargin + 22, KVScreenGrid::topRowY()));
         EXPECT_NEAR(origin.y, rowY, 1.0f);
         const float rowX[] = {60, 120, 180, 90, 150, 210};
         for (int k = 0; k < 6; ++k) {

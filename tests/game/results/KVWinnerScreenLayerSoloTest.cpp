@@ -241,8 +241,7 @@ protected:
         CCResourceIndex* index = CCResourceIndex::getInstance();
         for (const char* sheet : {"victory_screen_88_ss.plist", "victory_screen_tc4_ss.plist"})
             CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(index->pathForFileName(sheet).c_str());
-        const CCSize window = director->getWinSize();
-        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, window.width, window.height, nullptr);
+        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, nullptr);
         base->addChildAtZ(screen, 1100);
         screen->onTap(nullptr, nullptr);
         while (confirmPopUp() != 0) {
@@ -262,12 +261,11 @@ TEST_F(WinnerButtonsTest, TheRowsShareOneSizeAtWhichTheLongestFitsInEveryLanguag
     CCResourceIndex* index = CCResourceIndex::getInstance();
     for (const char* sheet : {"victory_screen_88_ss.plist", "victory_screen_tc4_ss.plist"})
         CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(index->pathForFileName(sheet).c_str());
-    const CCSize window = director->getWinSize();
     const float scale = director->getContentScaleFactor();
     for (int language = 0; language < 5; ++language) {
         SCOPED_TRACE(language);
         setup->setLanguage(language);
-        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, window.width, window.height, nullptr);
+        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, nullptr);
         base->addChildAtZ(screen, 1100);
         // Nothing was found: the long "not found" words of the star rows.
         screen->skipPresentation();

@@ -1,0 +1,164 @@
+// The layout check's rules about the window as a whole, each on a sound layout and on the fault it
+// names: a dimmer or backdrop that leaves a part of the window uncovered, and corner controls off
+// the window's corners. The window is a wide desktop's: it shows a band of the plane beside each
+// side of the design frame.
+#include <string>
+#include <vector>
+
+#include "LayoutFixture.h"
+#include "engine/director/CCDirector.h"
+#include "engine/files/CCResourceIndex.h"
+#include "engine/nodes/CCLayer.h"
+#include "engine/nodes/CCLayerColor.h"
+#include "engine/nodes/CCMenu.h"
+#include "engine/nodes/CCMenuItem.h"
+#include "engine/sprites/CCSprite.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/menu/KVPearlCountItem.h"
+#include "game/menu/KVScreenGrid.h"
+
+using namespace kvengine;
+
+namespace layouttest {
+namespace {
+
+// The band the window shows beside each side of the frame, in points.
+constexpr float kBand = 160;
+constexpr float kMargin = KVScreenGrid::kMargin;
+
+class LayoutCheckCoverTest : public LayoutFixture {};
+
+// The frame, and all the window shows: the frame with a band on each side.
+struct Window {
+    CCSize frame;
+    CCRect shown;
+};
+
+CCLayerColor* shade(float x, float y, float w, float h) {
+    CCLayerColor* layer = CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, w, h);
+    layer->setPosition(CCPoint(x, y));
+    return layer;
+}
+
+// The tiki backdrop stretched over the frame, moved across by `shift` frame widths.
+CCSprite* backdrop(const Window& w, float shift) {
+    CCSprite* picture = CCSprite::createWithSpriteFrameName("Bg_Tiki.png");
+    EXPECT_NE(picture, nullptr);
+    if (picture == nullptr) {
+        picture = new CCSprite();
+        (void)picture->init();
+        picture->autorelease();
+    }
+    picture->setScaleX(w.frame.width / picture->getContentSize().width);
+    picture->setScaleY(w.frame.height / picture->getContentSize().height);
+    picture->setPosition(CCPoint(w.frame.width * (0.5f + shift), w.frame.height / 2));
+    return picture;
+}
+
+// A touch target of w x h points centred on (x, y), alone in its menu.
+CCMenu* control(float x, float y, float w, float h) {
+    auto* item = new CCMenuItem();
+    (void)item->initWithTarget(nullptr, nullptr);
+    item->autorelease();
+    item->setContentSize(CCSize(w, h));
+    item->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    item->setPosition(CCPoint(x, y));
+    CCMenu* menu = CCMenu::createWithItems(item, nullptr);
+    menu->setPosition(CCPointZero);
+    return menu;
+}
+
+// The pearl counter with its right middle at (x, y).
+KVPearlCountItem* counter(float x, float y) {
+    KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
+    pearls->setAnchorPoint(CCPoint(1, 0.5f));
+    pearls->setPosition(CCPoint(x, y));
+    return pearls;
+}
+
+float rowY(const Window& w) {
+    return rectGetMaxY(w.shown) - kMargin - KVScreenGrid::kTopRowHeight / 2;
+}
+
+TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
+    const std::string sheet = CCResourceIndex::getInstance()->pathForFileName("background_HD_ss.plist");
+    ASSERT_FALSE(sheet.empty());
+    CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet.c_str());
+    Window window;
+    window.frame = director->getWinSize();
+    window.shown = CCRect(-kBand, 0, window.frame.width + 2 * kBand, window.frame.height);
+    struct Case {
+        const char* name;
+        void (*build)(CCNode* root, const Window& w);
+        const char* expected; // part of every fault named; null: none
+    };
+    const Case cases[] = {
+        {"a dimmer over all the window shows",
+         [](CCNode* root, const Window& w) {
+             root->addChild(shade(rectGetMinX(w.shown), 0, w.shown.size.width, w.shown.size.height));
+         },
+         nullptr},
+        {"a dimmer scaled from the frame's corner, short of the right band",
+         [](CCNode* root, const Window& w) {
+             root->addChild(shade(-w.frame.width, -w.frame.height, 2 * w.frame.width, 2 * w.frame.height));
+         },
+         "[uncovered]"},
+        {"a dimmer over the frame alone",
+         [](CCNode* root, const Window& w) { root->addChild(shade(0, 0, w.frame.width, w.frame.height)); },
+         "[uncovered]"},
+        {"a panel over a part of the frame, no cover",
+         [](CCNode* root, const Window& w) {
+             root->addChild(shade(0, 0, w.frame.width / 2, w.frame.height));
+         },
+         nullptr},
+        {"a backdrop with a mirrored copy on each side",
+         [](CCNode* root, const Window& w) {
+             for (float shift : {-1.0f, 0.0f, 1.0f})
+                 root->addChild(backdrop(w, shift));
+         },
+         nullptr},
+        {"a backdrop alone over the frame",
+         [](CCNode* root, const Window& w) { root->addChild(backdrop(w, 0)); }, "[uncovered]"},
+        {"Back, the counter, a round button and a forward button in the window's corners",
+         [](CCNode* root, const Window& w) {
+             const float left = rectGetMinX(w.shown);
+             const float right = rectGetMaxX(w.shown);
+             root->addChild(control(left + kMargin + 75, rowY(w), 150, 56));
+             root->addChild(counter(right - kMargin, rowY(w)));
+             root->addChild(control(left + kMargin + 33, kMargin + 33, 66, 66));
+             root->addChild(control(right - kMargin - 60, kMargin + 28, 120, 56));
+         },
+         nullptr},
+        {"Back at the frame's corner, a band in from the window's",
+         [](CCNode* root, const Window& w) { root->addChild(control(kMargin + 75, rowY(w), 150, 56)); },
+         "[corner]"},
+        {"the counter two bands in from the window's right edge",
+         [](CCNode* root, const Window& w) {
+             root->addChild(counter(rectGetMaxX(w.shown) - 2 * kBand - kMargin, rowY(w)));
+         },
+         "[corner]"},
+        {"a round button 8 points from the window's top-right corner",
+         [](CCNode* root, const Window& w) {
+             root->addChild(control(rectGetMaxX(w.shown) - 8 - 28, rectGetMaxY(w.shown) - 8 - 28, 56, 56));
+         },
+         "[corner]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLayer* root = CCLayer::create();
+        c.build(root, window);
+        LayoutCheck check(window.shown);
+        check.check(root, "case");
+        const std::vector<std::string>& found = check.faults();
+        if (c.expected == nullptr) {
+            EXPECT_TRUE(found.empty()) << found.front();
+            continue;
+        }
+        EXPECT_FALSE(found.empty()) << "no fault named";
+        for (const std::string& fault : found)
+            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+    }
+}
+
+} // namespace
+} // namespace layouttest
