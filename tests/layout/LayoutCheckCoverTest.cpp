@@ -2,6 +2,7 @@
 // names: a dimmer or backdrop that leaves a part of the window uncovered, and corner controls off
 // the window's corners. The window is a wide desktop's: it shows a band of the plane beside each
 // side of the design frame.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ CCLayerColor* shade(float x, float y, float w, float h) {
     return layer;
 }
 
-// The tiki backdrop stretched over the frame, moved across by `shift` frame widths.
-CCSprite* backdrop(const Window& w, float shift) {
+// The tiki backdrop stretched over the frame alone.
+CCSprite* backdrop(const Window& w) {
     CCSprite* picture = CCSprite::createWithSpriteFrameName("Bg_Tiki.png");
     EXPECT_NE(picture, nullptr);
     if (picture == nullptr) {
@@ -51,7 +52,7 @@ CCSprite* backdrop(const Window& w, float shift) {
     }
     picture->setScaleX(w.frame.width / picture->getContentSize().width);
     picture->setScaleY(w.frame.height / picture->getContentSize().height);
-    picture->setPosition(CCPoint(w.frame.width * (0.5f + shift), w.frame.height / 2));
+    picture->setPosition(CCPoint(w.frame.width / 2, w.frame.height / 2));
     return picture;
 }
 
@@ -90,7 +91,7 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
     struct Case {
         const char* name;
         void (*build)(CCNode* root, const Window& w);
-        const char* expected; // part of every fault named; null: none
+        const char* expected; // the kind of fault named (other rules may name the layout too); null: none
     };
     const Case cases[] = {
         {"a dimmer over all the window shows",
@@ -111,14 +112,16 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
              root->addChild(shade(0, 0, w.frame.width / 2, w.frame.height));
          },
          nullptr},
-        {"a backdrop with a mirrored copy on each side",
-         [](CCNode* root, const Window& w) {
-             for (float shift : {-1.0f, 0.0f, 1.0f})
-                 root->addChild(backdrop(w, shift));
+        {"a backdrop placed as the screens place theirs, over all the window shows",
+         [](CCNode* root, const Window&) {
+             CCSprite* picture = CCSprite::createWithSpriteFrameName("Bg_Tiki.png");
+             ASSERT_NE(picture, nullptr);
+             root->addChild(picture);
+             KVScreenGrid::coverVisibleRect(picture);
          },
          nullptr},
         {"a backdrop alone over the frame",
-         [](CCNode* root, const Window& w) { root->addChild(backdrop(w, 0)); }, "[uncovered]"},
+         [](CCNode* root, const Window& w) { root->addChild(backdrop(w)); }, "[uncovered]"},
         {"Back, the counter, a round button and a forward button in the window's corners",
          [](CCNode* root, const Window& w) {
              const float left = rectGetMinX(w.shown);
@@ -154,9 +157,13 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
             EXPECT_TRUE(found.empty()) << found.front();
             continue;
         }
-        EXPECT_FALSE(found.empty()) << "no fault named";
-        for (const std::string& fault : found)
-            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+        // A faulty layout may break more than one rule (a backdrop over the frame alone leaves the
+        // bands uncovered and ends inside the window): the case's own kind must be among them.
+        const bool named = std::any_of(found.begin(), found.end(), [&c](const std::string& fault) {
+            return fault.find(c.expected) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << c.expected << " not named; " << found.size() << " others"
+                           << (found.empty() ? "" : ", the first: " + found.front());
     }
 }
 
