@@ -32,21 +32,6 @@ namespace {
 
 constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
 
-// While it lives, "KV_Fond.png" is the 800-wide layout's sea (sheet ipad_menu_88_ss), drawn at its
-// size in points, 840 wide, as the game loads it on that layout; the wide one after.
-struct NarrowLayoutSea {
-    NarrowLayoutSea() { swap("background_ss.plist", "ipad_menu_88_ss.plist"); }
-    ~NarrowLayoutSea() { swap("ipad_menu_88_ss.plist", "background_ss.plist"); }
-    static void swap(const char* out, const char* in) {
-        CCResourceIndex* index = CCResourceIndex::getInstance();
-        CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
-        if (index->containsFileName(out))
-            frames->removeSpriteFramesFromFile(index->pathForFileName(out).c_str());
-        EXPECT_TRUE(index->containsFileName(in)) << in << " is built";
-        if (index->containsFileName(in)) frames->addSpriteFramesWithFile(index->pathForFileName(in).c_str());
-    }
-};
-
 class LayoutCheckTest : public LayoutFixture {
 protected:
     // A panel of w x h points with its lower left corner at (x, y).

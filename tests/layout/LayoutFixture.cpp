@@ -14,7 +14,9 @@
 #include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
+#include "engine/files/CCResourceIndex.h"
 #include "engine/platform/CCEGLView.h"
+#include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/AppDelegate.h"
 #include "game/data/KVGameSetup.h"
 #include "game/menu/KVMenuManager.h"
@@ -258,6 +260,22 @@ void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
     }
     faults.clear();
     checked.clear();
+}
+
+NarrowLayoutSea::NarrowLayoutSea() {
+    swap("background_ss.plist", "ipad_menu_88_ss.plist");
+}
+
+NarrowLayoutSea::~NarrowLayoutSea() {
+    swap("ipad_menu_88_ss.plist", "background_ss.plist");
+}
+
+void NarrowLayoutSea::swap(const char* out, const char* in) {
+    kvengine::CCResourceIndex* index = kvengine::CCResourceIndex::getInstance();
+    kvengine::CCSpriteFrameCache* frames = kvengine::CCSpriteFrameCache::getInstance();
+    if (index->containsFileName(out)) frames->removeSpriteFramesFromFile(index->pathForFileName(out).c_str());
+    EXPECT_TRUE(index->containsFileName(in)) << in << " is built";
+    if (index->containsFileName(in)) frames->addSpriteFramesWithFile(index->pathForFileName(in).c_str());
 }
 
 } // namespace layouttest

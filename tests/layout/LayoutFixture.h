@@ -45,6 +45,19 @@ struct Desktop {
 };
 Desktop desktopOfThisRun();
 
+/// While it lives, "KV_Fond.png" is the 800-wide layout's sea (sheet ipad_menu_88_ss), drawn at its
+/// size in points, 840 wide, as the game loads it on that layout; the wide one after.
+struct NarrowLayoutSea {
+    NarrowLayoutSea();
+    ~NarrowLayoutSea();
+    NarrowLayoutSea(const NarrowLayoutSea&) = delete;
+    NarrowLayoutSea& operator=(const NarrowLayoutSea&) = delete;
+
+private:
+    /// Drops the sheet `out` from the frame cache and loads `in`.
+    static void swap(const char* out, const char* in);
+};
+
 class LayoutFixture : public resultstest::ResultsFixture {
 protected:
     LayoutFixture() : ResultsFixture(desktopOfThisRun().width, desktopOfThisRun().height) {}
