@@ -204,6 +204,7 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkCarousels();
     checkTilesOnBands();
     checkScreenBelow();
+    checkTabsOverBars();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {

@@ -138,6 +138,7 @@ private:
     void checkTilesOnBands();
     /// The panels of the screen below a pop-up that stand out past its frame.
     void checkScreenBelow();
+    void checkTabsOverBars(); ///< a row of tabs centred over the bar under it (LayoutCheckTabs.cpp)
     /// The picture under the label's centre that it is drawn on, or null.
     const Drawn* pictureUnder(const Drawn& label, const Box& box) const;
     void checkCentring(const Drawn& label, const Box& ink, const Drawn* under, const std::string& name);

@@ -270,6 +270,18 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
         {"two tabs touching",
          [](CCNode* root) { root->addChild(menuOf(target(200, 500, 100, 40), target(300, 500, 100, 40))); },
          "[spacing]"},
+        {"three tabs centred over the bar under them",
+         [](CCNode* root) {
+             root->addChild(panel(290, 420, 400, 56));
+             root->addChild(tabRow({380, 490, 600}, 0));
+         },
+         nullptr},
+        {"three tabs standing right of the middle of the bar under them",
+         [](CCNode* root) {
+             root->addChild(panel(290, 420, 400, 56));
+             root->addChild(tabRow({473.5f, 578, 682.5f}, 0));
+         },
+         "[tabs-off-bar]"},
         {"an objective set right in a box centred on the window",
          [](CCNode* root) {
              CCLabelTTF* line = CCLabelTTF::createWithStringDimensions(
