@@ -12,6 +12,7 @@
 
 #include "LayoutFixture.h"
 #include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayer.h"
@@ -536,6 +537,26 @@ TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
         for (const std::string& fault : found)
             EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
     }
+}
+
+// A picture for the contact sheets shows the screen without the software pointer: no mouse moves
+// here, so it would stand on the window's corner, cut by it. The screen keeps its pointer.
+TEST_F(LayoutCheckTest, APictureForTheSheetsLeavesOutThePointerAndTheScreenKeepsIt) {
+    ASSERT_NE(base, nullptr);
+    base->addChildAtZ(CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 255}, 4000, 4000), 10000);
+    director->setCursorImage(CCDirector::kCursorPoint);
+    shots = true;
+    director->setDrawsScene(true);
+    shot("pointer_check");
+    shots = false;
+    director->setDrawsScene(false);
+    // The pointer is drawn yellow (#ffd34d); the screen here is black.
+    const std::vector<uint8_t> pixels = gl.readAll();
+    int yellow = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        yellow += pixels[i] > 200 && pixels[i + 1] > 160 && pixels[i + 2] < 140 ? 1 : 0;
+    EXPECT_EQ(yellow, 0) << "the pointer is drawn on the picture";
+    EXPECT_EQ(director->getCurrentCursor(), CCDirector::kCursorPoint);
 }
 
 // A caption of the English table on a screen in another language is named; the chosen
