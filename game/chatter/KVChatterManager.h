@@ -127,13 +127,16 @@ public:
     /// Marks the dialogue as started from the shop screen.
     void setShopFlag(bool fromShop) override { m_fromShop = fromShop; }
     bool getShopFlag() const { return m_fromShop; }
-    /// Dims the running scene under a tutorial dialogue (a black layer at opacity 150, z order 1201,
-    /// tag 724), and removes the dimmer again. Nothing happens while no scene runs.
+    /// Dims the running scene under a tutorial dialogue (a black layer at opacity 150, z order
+    /// kDimmerZOrder, tag 724), and removes the dimmer again. Nothing happens while no scene runs.
     void showDimmer() override;
     void hideDimmer() override;
 
     static constexpr int kDimmerTag = 724;
-    static constexpr int kDimmerZOrder = 1201;
+    /// Just under the item pop-up (z 1200 on the running scene): what the tutorial asks the player
+    /// to read stands above its dimmer, a pop-up it speaks over (the "joins your team!" of a
+    /// recruit) as well as the dialogue itself (its scene at z 2000).
+    static constexpr int kDimmerZOrder = 1199;
 
 private:
     void setDialogueFile(Dict* file);

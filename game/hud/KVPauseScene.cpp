@@ -1,5 +1,6 @@
 #include "game/hud/KVPauseScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/CCLog.h"
@@ -12,6 +13,8 @@
 #include "engine/input/CCTouchDispatcher.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayerColor.h"
+#include "engine/nodes/CCMenuItemSprite.h"
+#include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterManager.h"
@@ -20,7 +23,9 @@
 #include "game/data/KVPlayerParameters.h"
 #include "game/hud/KVHudLayer.h"
 #include "game/hud/KVLabelFit.h"
+#include "game/hud/KVLabelWithShadow.h"
 #include "game/menu/KVButton.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/model/KVGameController.h"
 #include "game/model/KVGameModel.h"
 #include "game/pawns/KVTurnManager.h"
@@ -36,14 +41,49 @@ namespace {
 
 constexpr int kButtonZ = 2;
 constexpr int kTitleZ = 1000;
-// The objective's distance from the window's sides and from the first button.
+// The objective's distance from the window's sides.
 constexpr float kTitleMargin = 40.0f;
+// Room between the objective and the quit question's frame.
+constexpr float kTitleGap = 12.0f;
+// The frame of the quit question, a message pop-up centred on the window.
+constexpr const char* kQuestionFrame = "KV_PopupWindow.png";
 constexpr int kBackdropZ = 1;
 // A frame of the menus' sheets that the buttons are drawn with.
 constexpr const char* kButtonFrame = "Kv_BT_Up.png";
 // Frames of the quit question's pop-up; the dimmer is also a dialogue frame, which a dialogue's
 // end takes out of the cache with its own sheet.
-constexpr const char* kPopUpFrames[] = {"KV_PopupWindow.png", "Bg_PopUp.png", "Bg_GreyLayer.png"};
+constexpr const char* kPopUpFrames[] = {kQuestionFrame, "Bg_PopUp.png", "Bg_GreyLayer.png"};
+
+// The lowest edge of the HUD's top row in the HUD's points: its pause and skip buttons and the
+// skip hint under them (hidden or not: it shows with the player's turn), as the HUD placed them for
+// this desktop; the design's row without a HUD.
+float topRowBottom(KVHudLayer* hud, float windowHeight) {
+    float lowest = windowHeight - KVScreenGrid::kMargin - KVScreenGrid::kTopRowHeight;
+    if (hud == nullptr) return lowest;
+    for (CCNode* node :
+         {static_cast<CCNode*>(hud->getPauseButton()), static_cast<CCNode*>(hud->getSkipButton()),
+          static_cast<CCNode*>(hud->getSkipHint())}) {
+        if (node == nullptr || node->getParent() == nullptr) continue;
+        const CCSize size = node->getContentSize();
+        const CCPoint foot = node->getAnchorPoint();
+        const CCPoint corner(foot.x * size.width, 0);
+        lowest = std::min(lowest, hud->convertToNodeSpace(node->convertToWorldSpace(corner)).y);
+    }
+    return lowest;
+}
+
+// The band the objective is written in: across the window between its side margins, from just
+// above the quit question's frame (as the pop-up centres it on the window) up to just under the
+// HUD's top row. The question, when asked, so covers none of the objective's lines, however many
+// a language takes, and the words run into none of the HUD's controls.
+CCRect titleBand(const CCSize& window, KVHudLayer* hud) {
+    float questionTop = window.height / 2;
+    if (CCSprite* frame = CCSprite::createWithSpriteFrameName(kQuestionFrame))
+        questionTop += frame->getContentSize().height / 2;
+    const float bottom = questionTop + kTitleGap;
+    const float top = topRowBottom(hud, window.height) - kTitleGap;
+    return CCRect(kTitleMargin, bottom, window.width - 2 * kTitleMargin, top - bottom);
+}
 
 // The mission scene under the HUD that hosts `node`, or null.
 KVGameplayScene* missionSceneOf(CCNode* node) {
@@ -85,7 +125,6 @@ void releaseDialogueHost() {
 } // namespace
 
 KVPauseScene::KVPauseScene(KVHudLayer* hud) {
-    (void)hud;
     if (!init()) return;
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->postNotification(SCREEN_INGAME_PAUSE);
@@ -94,24 +133,24 @@ KVPauseScene::KVPauseScene(KVHudLayer* hud) {
     const float h = window.height;
     if (CCLayerColor* backdrop = CCLayerColor::createCoveringWindow(ccColor4B{0, 0, 0, 150}))
         addChildAtZWithTag(backdrop, kBackdropZ, kBackdropTag);
+    // The way into the mission emptied the frame cache; the mission's loading put back what the
+    // buttons and the quit pop-up need. A pause made without it loads them now.
+    loadFrames();
     CCObject* objective = KVGameSetup::getInstance()->getMissionObjective();
     CCString* text =
         objective != nullptr && objective->isKindOf("CCString") ? static_cast<CCString*>(objective) : nullptr;
     const char16_t* wide = text != nullptr ? text->makeWideString() : u"";
-    // A long objective wraps in the band above the buttons, in a smaller font where it must.
-    const CCSize band(w - 2 * kTitleMargin, h / 4 - kTitleMargin);
+    // A long objective wraps in its band, in a smaller font where it must.
+    const CCRect band = titleBand(window, hud);
     const float size =
-        text != nullptr ? KVLabelFit::sizeToFit(text, KVHudLayer::kGameFont, 24.0f, band) : 24.0f;
+        text != nullptr ? KVLabelFit::sizeToFit(text, KVHudLayer::kGameFont, 24.0f, band.size) : 24.0f;
     if (CCLabelTTF* title = CCLabelTTF::createWithWideStringDimensions(
-            wide, CCTextAlignment::kCenter, KVHudLayer::kGameFont, size, band.width, band.height)) {
+            wide, CCTextAlignment::kCenter, KVHudLayer::kGameFont, size, band.size.width, band.size.height)) {
         title->setColor(ccColor3B{255, 255, 255});
         title->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        title->setPosition(CCPoint(w / 2, 3 * h / 4));
+        title->setPosition(CCPoint(w / 2, band.origin.y + band.size.height / 2));
         addChildAtZWithTag(title, kTitleZ, kTitleTag);
     }
-    // The way into the mission emptied the frame cache; the mission's loading put back what the
-    // buttons and the quit pop-up need. A pause made without it loads them now.
-    loadFrames();
     struct Row {
         const char* key;
         float y;

@@ -14,8 +14,10 @@ class KVHudLayer;
 /// touch outside its buttons (targeted, priority -999). Escape or Space closes it as Continue does,
 /// but only from 0.1 s after it opened, so that the key press that opened it cannot close it.
 ///
-/// Children: backdrop (tag 1, z 1), title (tag 2, z 1000), Continue, Restart and Quit (`KVButton`
-/// kind 23, tags 3, 4, 5, z 2) at (W/2, 3H/8 + H/6), (W/2, 3H/8) and (W/2, 3H/8 - H/6).
+/// Children: backdrop (tag 1, z 1), title (tag 2, z 1000: the objective, in a band above where the
+/// quit question's frame stands, so that the question covers none of it), Continue, Restart and
+/// Quit (`KVButton` kind 23, tags 3, 4, 5, z 2) at (W/2, 3H/8 + H/6), (W/2, 3H/8) and
+/// (W/2, 3H/8 - H/6).
 class KVPauseScene : public KVLayer {
 public:
     CC_DECLARE_CLASS_NAME(KVPauseScene, KVLayer)

@@ -107,8 +107,10 @@ bool isTabKind(int kind) {
     return kind == 5 || kind == 6 || kind == 7;
 }
 // A mark standing on a bar's top edge keeps this far in from the bar's right end, over its
-// straight part rather than its rounded corner.
+// straight part rather than its rounded corner, and reaches this far down onto the bar, as the
+// shop's tiles wear it: the drawing's lower edge on the bar's border, clear of the caption.
 constexpr float kTopMarkInset = 12.0f;
+constexpr float kTopMarkOnBorder = 4.0f;
 // Where the arrow of the Back pictures ends, from their left edge, with a gap after it.
 constexpr float kBackArrowEnd = 33.0f;
 
@@ -367,5 +369,6 @@ CCPoint KVButtonItem::cornerMarkPosition(const CCSize& markSize) {
 
 CCPoint KVButtonItem::topEdgeMarkPosition(const CCSize& markSize) {
     const CCSize size = getContentSize();
-    return CCPoint(size.width - kTopMarkInset - markSize.width / 2, size.height + markSize.height / 2);
+    return CCPoint(size.width - kTopMarkInset - markSize.width / 2,
+                   size.height - kTopMarkOnBorder + markSize.height / 2);
 }

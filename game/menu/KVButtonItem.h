@@ -64,8 +64,9 @@ public:
     /// the two would meet.
     kvengine::CCPoint cornerMarkPosition(const kvengine::CCSize& markSize);
     /// Where a mark of `markSize` is centred in the item's own space to stand on the item's top
-    /// edge, wholly above it, near its right end: for a bar whose caption fills it (the shop's
-    /// tabs), where a mark over the corner would cross the bar's border and cover the caption.
+    /// edge near its right end, its lower edge on the border as on the shop's tiles: for a bar
+    /// whose caption fills it (the shop's tabs), where a mark over the corner would cover the
+    /// caption.
     kvengine::CCPoint topEdgeMarkPosition(const kvengine::CCSize& markSize);
 
 private:

@@ -145,13 +145,6 @@ std::string KVCharacterItem::valueKey(int row, const std::string& className) {
     return "";
 }
 
-std::string KVCharacterItem::bonusKey(int row, const std::string& className) {
-    if (row != kRowCount) return valueKey(row, className);
-    if (className == "Frigate") return "Push Off Coef Target";
-    if (className == "Destroyer") return "Push Off Coef AoE";
-    return valueKey(row, className);
-}
-
 std::string KVCharacterItem::selectedName() const {
     return kvdata::textOf(KVMenuManager::getInstance()->getSelectedKelvoName());
 }
@@ -207,9 +200,10 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
         if (row < kRowCount) {
             key = keys[row - 1];
         } else if (className == "Frigate") {
-            key = "Kelvo stats: Push of coef target";
+            // Named by the figure the row shows, as the shop's panel names it.
+            key = "Kelvo stats: shot damage";
         } else if (className == "Destroyer") {
-            key = "Kelvo stats: Push of coef AOE";
+            key = "Kelvo stats: area damage";
         } else if (className == "Zodiac") {
             key = "Kelvo stats: heal";
         } else if (className == "Torpedo") {
@@ -537,7 +531,7 @@ void KVCharacterItem::setupWithEntry(kvdata::Dict* helmetEntry) {
             const std::string className = creatureClass();
             kvdata::Dict* row = helmetRow(helmet);
             for (int r = 1; r <= kRowCount; ++r) {
-                const float bonus = kvdata::floatAt(row, bonusKey(r, className));
+                const float bonus = kvdata::floatAt(row, valueKey(r, className));
                 if (bonus > 0) showStatBonus(bonus, r);
             }
             if (getChildByTag(kTransferButtonTag) == nullptr) addTransferButton();
@@ -547,7 +541,7 @@ void KVCharacterItem::setupWithEntry(kvdata::Dict* helmetEntry) {
     const std::string className = creatureClass();
     kvdata::Array* transferred = KVPlayerParameters::getInstance()->getTransferredHelmets(creature);
     for (int r = 1; r <= kRowCount; ++r) {
-        const std::string key = bonusKey(r, className);
+        const std::string key = valueKey(r, className);
         if (key.empty()) continue;
         const float base = kvdata::floatAt(m_creatureStats, key);
         float total = base;

@@ -134,9 +134,10 @@ public:
 
     /// Whether the name is that of the mystery creature, whose numbers stay hidden.
     static bool isMysteryCreature(const std::string& name);
-    /// Row 5's stat shown by the panel, and the stat that helmets raise, for a creature class.
+    /// The stat of a row (1..5) for a creature class: the figure the row shows, under its name, and
+    /// what a helmet adds to it (row 5: a Frigate's shot damage, a Destroyer's area damage, a
+    /// Zodiac's heal, a Torpedo's dashes).
     static std::string valueKey(int row, const std::string& className);
-    static std::string bonusKey(int row, const std::string& className);
 
 private:
     std::string selectedName() const;

@@ -38,12 +38,13 @@ constexpr int kListZ = 3;
 constexpr int kOfferedInShop = 2;
 const char* const kFrigate = "Frigate";
 
-// The tabs stand above the class buttons of the Kelvos and Helmets tabs and the panel of the Stuff
+// The tabs stand above the class bar of the Kelvos and Helmets tabs and the dark band of the Stuff
 // tab, with their captions clear of both; the "new" marks on their upper edge. They are one step
-// apart, a little more than a tab is wide.
+// apart, a little more than a tab is wide, the middle one (Helmets) over the middle of the bar and
+// the band, which stand centred on the counter's middle.
 constexpr float kTabY = 496.5f;
-constexpr float kKelvosTabX = 405.0f;
 constexpr float kTabStep = 104.5f;
+constexpr float kKelvosTabX = kvcounter::kCounterCentreX - kTabStep;
 
 // A fixed position of the 800 x 600 layout on this window.
 CCPoint at(float x, float y) {

@@ -208,6 +208,7 @@ void LayoutCheck::check(CCNode* root, const std::string& where) {
     checkBackdropKeyArt();
     checkCovering();
     checkCorners();
+    checkTabsOverBars();
 }
 
 void LayoutCheck::collect(CCNode* node, bool parentShown) {

@@ -143,8 +143,9 @@ private:
     void checkBackdropEdges();
     /// A backdrop whose key art the window cuts.
     void checkBackdropKeyArt();
-    void checkCovering(); ///< "[uncovered]": a dimmer or backdrop short of the window (LayoutCheckCover)
-    void checkCorners();  ///< "[corner]": corner controls off the window's corners (LayoutCheckCover)
+    void checkCovering();     ///< "[uncovered]": a dimmer or backdrop short of the window (LayoutCheckCover)
+    void checkCorners();      ///< "[corner]": corner controls off the window's corners (LayoutCheckCover)
+    void checkTabsOverBars(); ///< a row of tabs centred over the bar under it (LayoutCheckTabs.cpp)
     /// The picture under the label's centre that it is drawn on, or null.
     const Drawn* pictureUnder(const Drawn& label, const Box& box) const;
     void checkCentring(const Drawn& label, const Box& ink, const Drawn* under, const std::string& name);

@@ -12,6 +12,7 @@
 
 #include "LayoutFixture.h"
 #include "engine/director/CCDirector.h"
+#include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/nodes/CCLayer.h"
@@ -270,6 +271,18 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
         {"two tabs touching",
          [](CCNode* root) { root->addChild(menuOf(target(200, 500, 100, 40), target(300, 500, 100, 40))); },
          "[spacing]"},
+        {"three tabs centred over the bar under them",
+         [](CCNode* root) {
+             root->addChild(panel(290, 420, 400, 56));
+             root->addChild(tabRow({380, 490, 600}, 0));
+         },
+         nullptr},
+        {"three tabs standing right of the middle of the bar under them",
+         [](CCNode* root) {
+             root->addChild(panel(290, 420, 400, 56));
+             root->addChild(tabRow({473.5f, 578, 682.5f}, 0));
+         },
+         "[tabs-off-bar]"},
         {"an objective set right in a box centred on the window",
          [](CCNode* root) {
              CCLabelTTF* line = CCLabelTTF::createWithStringDimensions(
@@ -526,6 +539,26 @@ TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
         for (const std::string& fault : found)
             EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
     }
+}
+
+// A picture for the contact sheets shows the screen without the software pointer: no mouse moves
+// here, so it would stand on the window's corner, cut by it. The screen keeps its pointer.
+TEST_F(LayoutCheckTest, APictureForTheSheetsLeavesOutThePointerAndTheScreenKeepsIt) {
+    ASSERT_NE(base, nullptr);
+    base->addChildAtZ(CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 255}, 4000, 4000), 10000);
+    director->setCursorImage(CCDirector::kCursorPoint);
+    shots = true;
+    director->setDrawsScene(true);
+    shot("pointer_check");
+    shots = false;
+    director->setDrawsScene(false);
+    // The pointer is drawn yellow (#ffd34d); the screen here is black.
+    const std::vector<uint8_t> pixels = gl.readAll();
+    int yellow = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        yellow += pixels[i] > 200 && pixels[i + 1] > 160 && pixels[i + 2] < 140 ? 1 : 0;
+    EXPECT_EQ(yellow, 0) << "the pointer is drawn on the picture";
+    EXPECT_EQ(director->getCurrentCursor(), CCDirector::kCursorPoint);
 }
 
 // A caption of the English table on a screen in another language is named; the chosen

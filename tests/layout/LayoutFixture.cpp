@@ -207,12 +207,18 @@ void LayoutFixture::checkScreen(CCNode* root, const std::string& screen, CCNode*
 
 void LayoutFixture::shot(const std::string& screen) {
     if (!shots) return;
+    // The software pointer stands where the mouse is, and no mouse moves here: it would stand on
+    // the window's top-left corner, cut by it, on every screen after one that chose a pointer. The
+    // pointer is no part of a screen's layout: the picture leaves it out, and the screen keeps it.
+    const CCDirector::Cursor pointer = director->getCurrentCursor();
+    if (!director->isSystemCursorShown()) director->setCursorImage(CCDirector::kCursorNone);
     frame();
     std::string name =
         "layout_" + screen + "_" + sizeName() + "_" + (language != nullptr ? language->code : "") + ".png";
     for (char& c : name)
         if (c == ' ' || c == '/') c = '_';
     screenshot(name);
+    if (!director->isSystemCursorShown()) director->setCursorImage(pointer);
 }
 
 void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {

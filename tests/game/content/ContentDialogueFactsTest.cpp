@@ -140,3 +140,44 @@ TEST(ContentDialogueFacts, AHelpAboutAGiftIsSpokenByAKelvoThatHasIt) {
         EXPECT_GT(steps, 0) << help.dialogue;
     }
 }
+
+// The squad lesson's last words hold for the road a new player takes after it: the order he made
+// counts in the missions that take his squad, and the first mission after the lesson that sends a
+// team of its own (its "squad_list") is named, in every language, so that he is not left to wonder
+// why the kelvos he placed stay home there.
+TEST(ContentDialogueFacts, TheSquadLessonNamesTheFirstMissionAfterItThatSendsItsOwnTeam) {
+    PoolScope pool;
+    Dict* chapters = loadPlist("chapiterSolo.plist");
+    ASSERT_NE(chapters, nullptr);
+    const std::vector<Line> lines = dialogueLines();
+    int lessons = 0;
+    for (const std::string& chapter : keysOf(chapters)) {
+        const std::vector<std::string> road = textsOf(arrayAt(dictAt(chapters, chapter), "mission_list"));
+        for (size_t i = 0; i < road.size(); ++i) {
+            Dict* steps = dictAt(loadPlist(road[i] + "_DEF.plist"), "stepsToDoBeforeNextMission");
+            const std::vector<std::string> keys = keysOf(steps);
+            if (keys.empty()) continue;
+            const std::string last = textAt(dictAt(dictAt(steps, keys.back()), "effect"), "chatter");
+            if (last.empty()) continue;
+            std::string ownTeam;
+            for (size_t j = i + 1; j < road.size() && ownTeam.empty(); ++j) {
+                Array* squad = arrayAt(loadPlist(road[j] + "_DEF.plist"), "squad_list");
+                if (squad != nullptr && squad->count() > 0) ownTeam = road[j];
+            }
+            if (ownTeam.empty()) continue;
+            ++lessons;
+            for (const char* folder : kTextFolders) {
+                kvengine::CCLocalizationManager* table = loadTextTable(folder);
+                std::string said;
+                for (const Line& line : lines)
+                    if (line.dialogue.rfind(last + " ", 0) == 0) said += textOf(table, line.key) + " ";
+                EXPECT_NE(said.find(textOf(table, ownTeam)), std::string::npos)
+                    << folder << ": the lesson after " << road[i] << " ends \"" << said
+                    << "\" without naming " << ownTeam << " (\"" << textOf(table, ownTeam)
+                    << "\"), whose team is its own";
+                table->release();
+            }
+        }
+    }
+    EXPECT_EQ(lessons, 1) << "the squad lesson after M01b";
+}

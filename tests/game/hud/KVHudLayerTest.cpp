@@ -132,13 +132,16 @@ TEST_F(HudLayerTest, ControlsBannersBarSlotsAndPauseScreenStandWhereTheWindowPut
             float y;
         } rows[] = {{KVPauseScene::kContinueTag, 3 * h / 8 + h / 6},
                     {KVPauseScene::kRestartTag, 3 * h / 8},
-                    {KVPauseScene::kQuitTag, 3 * h / 8 - h / 6},
-                    {KVPauseScene::kTitleTag, 3 * h / 4}};
+                    {KVPauseScene::kQuitTag, 3 * h / 8 - h / 6}};
         for (const auto& row : rows) {
             CCNode* child = pauseScreen->getChildByTag(row.tag);
             ASSERT_NE(child, nullptr) << row.tag;
             expectAt(child->getPosition(), CCPoint(w / 2, row.y));
         }
+        // The objective across the middle, between the quit question's frame and the HUD's top row
+        // (PauseSceneTest measures its band).
+        ASSERT_NE(pauseScreen->getChildByTag(KVPauseScene::kTitleTag), nullptr);
+        EXPECT_FLOAT_EQ(pauseScreen->getChildByTag(KVPauseScene::kTitleTag)->getPosition().x, w / 2);
         base->removeChild(hud, true);
     }
     useWindow(960);

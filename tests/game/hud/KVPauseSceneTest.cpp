@@ -16,6 +16,7 @@
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
 #include "engine/input/CCTouch.h"
+#include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/KVGlobalNames.h"
@@ -236,6 +237,71 @@ TEST_F(PauseSceneTest, TheLongestObjectivesFitThePauseInEveryLanguage) {
     }
     KVGameSetup::getInstance()->setLanguage(0);
     useWindow(960);
+    for (const std::string& line : logLines)
+        EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
+}
+
+// The quit question stands clear of the objective on every desktop shape, in every language: its
+// frame (centred on the window, as every message pop-up's) covers no part of the box the objective
+// is written in, the longest objective of the language included, and that box stays under the HUD's
+// top row, its pause button and the skip hint under the skip button.
+TEST_F(PauseSceneTest, TheQuitQuestionLeavesTheObjectiveClearOnEveryDesktopInEveryLanguage) {
+    struct Desktop {
+        int width, height;
+    };
+    auto text = [](const CCRect& r) {
+        char line[96];
+        std::snprintf(line, sizeof line, "(%.1f, %.1f)-(%.1f, %.1f)", rectGetMinX(r), rectGetMinY(r),
+                      rectGetMaxX(r), rectGetMaxY(r));
+        return std::string(line);
+    };
+    for (const Desktop desktop : {Desktop{1280, 1024}, Desktop{1920, 1080}, Desktop{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(desktop.width) + "x" + std::to_string(desktop.height));
+        ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
+        KVHudLayer* hud = KVHudLayer::create();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_NE(hud->getPauseButton(), nullptr);
+        ASSERT_NE(hud->getSkipHint(), nullptr);
+        // The top row's lowest edge: the skip hint hangs under the buttons.
+        const CCRect pauseButton = menutest::windowBox(hud->getPauseButton());
+        const CCRect skipHint = menutest::windowBox(hud->getSkipHint());
+        for (int language = 0; language < 5; ++language) {
+            SCOPED_TRACE("language " + std::to_string(language));
+            KVGameSetup::getInstance()->setLanguage(language);
+            CCString* longest = nullptr;
+            for (const char* chapter : {"C0M%02d_objective", "C1M%02d_objective"})
+                for (int i = 1; i < 30; ++i) {
+                    char key[32];
+                    std::snprintf(key, sizeof key, chapter, i);
+                    CCString* objective = getLocalizedString(key);
+                    if (objective != nullptr &&
+                        (longest == nullptr || objective->text.size() > longest->text.size()))
+                        longest = objective;
+                }
+            ASSERT_NE(longest, nullptr);
+            KVGameSetup::getInstance()->setMissionObjective(longest);
+            auto* pause = new KVPauseScene(hud);
+            pause->autorelease();
+            auto* question = new KVPopUpItemScreenView();
+            question->autorelease();
+            question->initWithKind(KVPauseScene::kQuitPopUpKind);
+            CCNode* title = pause->getChildByTag(KVPauseScene::kTitleTag);
+            CCNode* frame = question->getChildByTag(KVPopUpItemScreenView::kFrameTag);
+            ASSERT_NE(title, nullptr);
+            ASSERT_NE(frame, nullptr);
+            const CCRect words = menutest::windowBox(title);
+            const CCRect covered = menutest::windowBox(frame);
+            EXPECT_GE(rectGetMinY(words), rectGetMaxY(covered))
+                << "the question's frame " << text(covered) << " covers the objective's box " << text(words);
+            EXPECT_LE(rectGetMaxY(words), rectGetMinY(pauseButton))
+                << "the objective's box " << text(words) << " reaches the HUD's pause button "
+                << text(pauseButton);
+            EXPECT_LE(rectGetMaxY(words), rectGetMinY(skipHint))
+                << "the objective's box " << text(words) << " reaches the HUD's skip hint " << text(skipHint);
+        }
+        dropDesktop();
+    }
+    KVGameSetup::getInstance()->setLanguage(0);
     for (const std::string& line : logLines)
         EXPECT_EQ(line.find("does not fit"), std::string::npos) << line;
 }

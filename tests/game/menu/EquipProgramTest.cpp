@@ -136,7 +136,7 @@ TEST_F(EquipProgramTest, WithoutTheHelmetSheetTheHelmetListsOpenAndTheLogNamesIt
                   "' --size 960x600 --trace-states 1 --menu-state 5:11" + " --frames 300" +
                   tap(60, kKiwaCardX, kCardY) + tap(100, kStrawHatX, kHelmetY) +
                   shot(120, "equip_no_helmet_sheet.png") + tap(140, kBackX, kBackY) + tap(200, 800, 40) +
-                  tap(250, 573, 138) + shot(290, "shop_no_helmet_sheet.png")),
+                  tap(250, 480, 138) + shot(290, "shop_no_helmet_sheet.png")),
               0)
         << log();
     EXPECT_NE(log().find("frontend_helmet_ss"), std::string::npos) << log();

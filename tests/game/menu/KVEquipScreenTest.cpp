@@ -107,10 +107,10 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
         std::vector<std::string> gains;
         const char* level_;
     };
-    // clint: a Frigate (row 5 "DMG Target", helmets raise "Push Off Coef Target"); steev a Destroyer
-    // (row 5 "DMG AoE"); vahine a Zodiac (row 5 "Heal"); kiwa a Torpedo ("Dash Per Turn").
+    // clint: a Frigate (row 5 "DMG Target"); steev a Destroyer (row 5 "DMG AoE"); vahine a Zodiac
+    // (row 5 "Heal"); kiwa a Torpedo ("Dash Per Turn"). A helmet raises the stat a row shows.
     // pearl_tiara: HP +10, Heal +10; seaweed_band: Heal +5; straw_hat: HP +10; snorkel: Dash +1;
-    // shell_helm (a Destroyer's): HP +20, Defense +2.
+    // shell_helm (a Destroyer's): HP +20, Defense +2; claws_crown (a Frigate's): DMG Target +6.
     const Case cases[] = {
         {"frigate at level 1",
          "clint",
@@ -168,6 +168,14 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
          {"80", "90", "18", "1", "3"},
          {"", "", "", "", ""},
          " 1/12"},
+        {"a frigate's worn helmet raises the shot damage its fifth row shows",
+         "clint",
+         1,
+         {},
+         "claws_crown",
+         {"95", "100", "12", "2", "28"},
+         {"", "", "", "", "+ 6"},
+         " 1/12"},
         {"a destroyer's worn helmet: single-digit gains keep a space",
          "steev",
          1,
@@ -179,7 +187,8 @@ TEST_F(EquipTest, TheCardShowsTheStatsAtTheLevelWithTransferredAndWornHelmets) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* helmet : {"pearl_tiara", "seaweed_band", "snorkel", "shell_helm", "straw_hat"})
+        for (const char* helmet :
+             {"pearl_tiara", "seaweed_band", "snorkel", "shell_helm", "straw_hat", "claws_crown"})
             setHelmetStatus(helmet, kLockStatusUnlocked);
         profile->setKelvoLevel(c.creature, c.level);
         kvdata::Array* list = profile->getTransferredHelmets(c.creature);

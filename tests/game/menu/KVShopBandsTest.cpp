@@ -109,6 +109,20 @@ public:
         if (tx < 0 || ty < 0 || tx >= wide || ty >= high) return 0;
         return alpha[static_cast<size_t>(ty) * static_cast<size_t>(wide) + static_cast<size_t>(tx)];
     }
+    /// The lowest and the highest window row (y, half a point apart) at which `sprite` draws an
+    /// opaque texel in the columns from x0 to x1 (window points); false when it draws none there.
+    bool drawnRows(CCSprite* sprite, float x0, float x1, float& low, float& high) {
+        const CCRect box = menutest::windowBox(sprite);
+        bool any = false;
+        for (float x = std::max(x0, box.origin.x) + 0.25f; x < std::min(x1, rectGetMaxX(box)); x += 0.5f)
+            for (float y = box.origin.y + 0.25f; y < rectGetMaxY(box); y += 0.5f) {
+                if (at(sprite, sprite->convertToNodeSpace(CCPoint(x, y))) <= 127) continue;
+                low = any ? std::min(low, y) : y;
+                high = any ? std::max(high, y) : y;
+                any = true;
+            }
+        return any;
+    }
     /// How many points of a grid of one point over `box` (window points) show an opaque texel of
     /// `sprite`.
     int opaquePoints(CCSprite* sprite, const CCRect& box) {
@@ -169,6 +183,32 @@ protected:
             arrows.push_back(CCRect(at.x - size.width / 2, at.y - size.height / 2, size.width, size.height));
         }
         return arrows;
+    }
+    /// Fails, naming `what`, unless the drawing of `mark` stands on the top edge of the drawing of
+    /// `under`: its lowest row on the border's upper rows, neither floating above the edge nor
+    /// reaching down past the border.
+    void expectOnTopEdge(CCSprite* mark, CCSprite* under, const std::string& what) {
+        ASSERT_NE(mark, nullptr) << what;
+        ASSERT_NE(under, nullptr) << what;
+        const CCRect box = windowBox(mark);
+        float markLow = 0, markHigh = 0, underLow = 0, underTop = 0;
+        ASSERT_TRUE(alpha.drawnRows(mark, box.origin.x, rectGetMaxX(box), markLow, markHigh)) << what;
+        // The marked picture's edge under the mark's drawing.
+        float left = rectGetMaxX(box), right = box.origin.x;
+        for (float x = box.origin.x + 0.25f; x < rectGetMaxX(box); x += 0.5f) {
+            float low = 0, high = 0;
+            if (!alpha.drawnRows(mark, x - 0.25f, x + 0.25f, low, high)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        ASSERT_TRUE(alpha.drawnRows(under, left, right, underLow, underTop))
+            << what << ": nothing drawn under the mark";
+        // The borders of the tiles and the tabs are drawn three points wide.
+        constexpr float kBorder = 3.0f;
+        EXPECT_LE(markLow - underTop, 1.0f) << what << ": the mark's drawing ends at y " << markLow
+                                            << ", above the edge under it at y " << underTop;
+        EXPECT_GE(markLow - underTop, -kBorder) << what << ": the mark's drawing reaches y " << markLow
+                                                << ", past the border below the edge at y " << underTop;
     }
     /// Fails, naming `what`, unless `part` lies whole inside `band`.
     static void expectOn(const CCRect& band, const CCRect& part, const std::string& what) {
@@ -369,9 +409,10 @@ TEST_F(ShopBandsTest, TheItemsNameStandsOnTheCounterApartFromTheClassNamesInEver
     EXPECT_FALSE(logged("does not fit"));
 }
 
-// The "new" marks: on a shop tile, standing on its top edge above the portrait, not on it and not
-// on the tile above; on a class button, off the emblem in its middle; on a tab, on its top edge
-// rather than across its border; and every mark on the water or the counter it belongs to.
+// The "new" marks: on a shop tile and on a tab alike, standing on its top edge, the mark's drawing
+// on the border (not floating above it, nor reaching past it onto the portrait or the caption), not
+// on the tile above; on a class button, off the emblem in its middle; and every mark on the water
+// or the counter it belongs to.
 TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
     offerEverything();
     for (const int wide : {0, 1}) {
@@ -380,8 +421,9 @@ TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
         ASSERT_NE(shop, nullptr) << layout;
         const CCRect window(0, 0, director->getWinSize().width, director->getWinSize().height);
         std::vector<CCRect> tabs;
-        for (const int tag : {KVShopScreenView::kKelvosTabTag, KVShopScreenView::kHelmetsTabTag,
-                              KVShopScreenView::kStuffTabTag})
+        const int tabTags[] = {KVShopScreenView::kKelvosTabTag, KVShopScreenView::kHelmetsTabTag,
+                               KVShopScreenView::kStuffTabTag};
+        for (const int tag : tabTags)
             tabs.push_back(
                 windowBox(shop->getChildByTag(tag)->getChildByTag(KVShopScreenView::kTabButtonTag)));
         for (const auto& [markTag, tab] : {std::pair<int, size_t>{KVShopScreenView::kKelvosNewMarkTag, 0},
@@ -389,9 +431,11 @@ TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
             CCNode* mark = shop->getChildByTag(markTag);
             ASSERT_NE(mark, nullptr) << layout << " tab " << tab;
             const CCRect box = windowBox(mark);
-            EXPECT_GE(box.origin.y, rectGetMaxY(tabs[tab]))
-                << layout << ": the mark " << boxText(box) << " crosses the top border of its tab "
-                << boxText(tabs[tab]);
+            auto* tabItem = dynamic_cast<CCMenuItemSprite*>(
+                shop->getChildByTag(tabTags[tab])->getChildByTag(KVShopScreenView::kTabButtonTag));
+            ASSERT_NE(tabItem, nullptr) << layout << " tab " << tab;
+            expectOnTopEdge(dynamic_cast<CCSprite*>(mark), dynamic_cast<CCSprite*>(tabItem->getNormalImage()),
+                            layout + " tab " + std::to_string(tab) + "'s mark");
             EXPECT_TRUE(holds(window, box)) << layout << " tab " << tab;
             for (size_t other = 0; other < tabs.size(); ++other) {
                 if (other != tab) {
@@ -452,6 +496,8 @@ TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
                     ASSERT_NE(portrait, nullptr) << what << " tile " << i + 1;
                     EXPECT_EQ(alpha.opaquePoints(portrait, box), 0)
                         << what << ": tile " << i + 1 << "'s mark " << boxText(box) << " covers its portrait";
+                    expectOnTopEdge(dynamic_cast<CCSprite*>(mark), tiles[i]->getNormalFrame(),
+                                    what + " tile " + std::to_string(i + 1) + "'s mark");
                     for (size_t k = 0; k < tiles.size(); ++k) {
                         // The other tiles' frames (drawn three points inside their boxes).
                         CCRect frame = windowBox(tiles[k]);

@@ -154,4 +154,52 @@ TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelm
     EXPECT_FALSE(logged("does not fit")) << "a stat name was shrunk";
 }
 
+// A stat has one name on both tables: each row of a creature's equipment card is named as the
+// shop's panel names the row showing the same figure, in every language (a Frigate's shot damage
+// was "Push" on the card and "Shot damage" in the shop).
+TEST_F(StatTableTest, EachRowOfTheCardIsNamedAsTheShopNamesTheSameFigureInEveryLanguage) {
+    // A label's text as UTF-8, leading spaces left out: one made from a wide string keeps its text
+    // in Latin-1.
+    auto textOf = [](CCNode* item) {
+        auto* font = dynamic_cast<CCMenuItemFont*>(item);
+        auto* label = font != nullptr ? dynamic_cast<CCLabelTTF*>(font->getLabel()) : nullptr;
+        const char* kept = label != nullptr ? label->getString() : nullptr;
+        std::string text = kept != nullptr ? kept : "";
+        text.erase(0, text.find_first_not_of(' '));
+        // Decoding lets a byte that is no UTF-8 stand for itself: a Latin-1 letter.
+        return kvengine::utf16ToUtf8(kvengine::utf8ToUtf16(text));
+    };
+    for (int language = 0; language < 5; ++language) {
+        KVGameSetup::getInstance()->setLanguage(language);
+        for (const char* creature : {"clint", "steev", "vahine", "kiwa"}) {
+            const std::string what = std::string(kLanguageNames[language]) + " " + creature;
+            KVEquipScreenView* view = openEquipment(creature);
+            ASSERT_NE(view, nullptr) << what;
+            auto* card = dynamic_cast<KVCharacterItem*>(view->getChildByTag(KVEquipScreenView::kCardTag));
+            ASSERT_NE(card, nullptr) << what;
+            KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(
+                KVGameParameters::getInstance()->getKelvoStats(creature), 1, KVShopInfoItem::kCreature);
+            view->addChild(panel);
+            CCNode* shopNames = panel->getChildByTag(KVShopInfoItem::kPictureTag);
+            CCNode* shopFigures = panel->getChildByTag(KVShopInfoItem::kStatsValuesTag);
+            CCNode* cardNames = card->getChildByTag(KVCharacterItem::kNameMenuTag);
+            CCNode* cardFigures = card->getChildByTag(KVCharacterItem::kValueMenuTag);
+            ASSERT_TRUE(shopNames != nullptr && shopFigures != nullptr && cardNames != nullptr &&
+                        cardFigures != nullptr)
+                << what;
+            const unsigned rows = shopNames->getChildren() != nullptr ? shopNames->getChildren()->count() : 0;
+            ASSERT_EQ(rows, static_cast<unsigned>(KVCharacterItem::kRowCount)) << what;
+            for (int row = 1; row <= KVCharacterItem::kRowCount; ++row) {
+                const std::string figure = textOf(cardFigures->getChildByTag(row));
+                EXPECT_EQ(textOf(shopFigures->getChildByTag(row)), figure) << what << " row " << row;
+                EXPECT_EQ(textOf(cardNames->getChildByTag(row)),
+                          textOf(static_cast<CCNode*>(
+                              shopNames->getChildren()->objectAtIndex(static_cast<unsigned>(row - 1)))))
+                    << what << " row " << row << ", the figure " << figure;
+            }
+            view->removeChild(panel, true);
+        }
+    }
+}
+
 } // namespace

@@ -22,16 +22,16 @@ struct Tap {
 };
 const Tap kRoute[] = {
     {50, 800, 40},   // troops: Shop
-    {100, 678, 138}, // Stuff tab
+    {100, 585, 138}, // Stuff tab
     {140, 667, 402}, // the sushi
     {170, 371, 480}, // arm
     {210, 371, 480}, // buy
     {270, 480, 394}, // pop-up OK
-    {320, 573, 138}, // Helmets tab: the Frigate helmet on sale (the diving goggles) is chosen
+    {320, 480, 138}, // Helmets tab: the Frigate helmet on sale (the diving goggles) is chosen
     {360, 361, 480}, // arm
     {400, 361, 480}, // buy
     {440, 480, 394}, // OK
-    {490, 469, 138}, // Kelvos tab: the first Frigate creature on sale (Clint) is chosen
+    {490, 376, 138}, // Kelvos tab: the first Frigate creature on sale (Clint) is chosen
     {530, 361, 480}, // arm
     {570, 361, 480}, // recruit
     {610, 480, 394}, // OK

@@ -166,7 +166,7 @@ TEST_F(AchievementsProgramTest, AMiracleTentacleAndAKrakenBoughtInTheShopAreSpen
     // Both bought with pearls in the shop's Stuff tab: each takes its icon, two presses of the buy
     // button and the pop-up's OK.
     ASSERT_EQ(run("--frames 420 --pearls 3000 --menu-state 5:11 --trace trace.txt" + kHeardHelps +
-                  tap(50, 800, 40) + tap(100, 678, 138) + tap(140, 667, 332) + tap(170, 371, 480) +
+                  tap(50, 800, 40) + tap(100, 585, 138) + tap(140, 667, 332) + tap(170, 371, 480) +
                   tap(210, 371, 480) + tap(250, 480, 394) + tap(290, 738, 332) + tap(320, 371, 480) +
                   tap(360, 371, 480) + tap(400, 480, 394)),
               0)
