@@ -16,8 +16,10 @@
 // Each of those faults starts with its kind in brackets ("[off-centre]", "[across-edge]",
 // "[sibling-size]", "[language]", "[overlap]", "[spacing]", "[covers-box]": a picture laid over a
 // part of the box that holds a text, "[cut-picture]", "[backdrop]", "[carousel]", "[across-band]",
-// "[stands-out]"). A backdrop that ends inside the window ("[hard-edge]") or whose key art the
-// window cuts ("[key-art]").
+// "[stands-out]"). And over the window as a whole: a backdrop that ends inside the window
+// ("[hard-edge]") or whose key art the window cuts ("[key-art]"), a dimmer or backdrop short of what
+// the window shows ("[uncovered]"), corner controls off the window's corners ("[corner]"), and a row
+// of tabs off the middle of the bar under it ("[tabs-off-bar]").
 #include <map>
 #include <set>
 #include <string>
