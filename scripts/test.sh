@@ -69,10 +69,11 @@ step "source format"
 bash scripts/check-format.sh
 
 # Benchmarks are left out of the test builds: nothing here runs them. The test programs
-# precompile their framework headers, which pays off without a compiler cache.
+# precompile their framework headers, which pays off without a compiler cache, and the engine is
+# compiled a folder at a time (KELVOS_UNITY in CMakeLists.txt).
 step "build"
 bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_BENCH=OFF \
-  -DKELVOS_PCH=ON
+  -DKELVOS_PCH=ON -DKELVOS_UNITY=ON
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
 # gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
@@ -100,7 +101,7 @@ test_pid=$!
 # finish() stops the suite if the script ends before it does.
 build_status=0
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_SANITIZE_FUZZERS=$fuzzers \
-  -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON \
+  -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON -DKELVOS_UNITY=ON \
   -DKELVOS_RESOURCES_FROM="$PWD/build/Resources" || build_status=$?
 echo "== sanitizer build took $((SECONDS - test_start)) s"
 test_status=0
