@@ -50,8 +50,10 @@ cases() {
   awk '/^\[  PASSED  \] [0-9]+ tests?\./ { n += $4 } END { printf "== %d test cases passed in %s\n", n, dir }' \
     dir="$1" "$log"
 }
+test_pid=""
 finish() {
   local status=$?
+  if [ -n "$test_pid" ]; then pkill -P "$test_pid" 2>/dev/null || true; fi
   [ -n "$step_name" ] && step_done
   # A listing that fails must not turn a green run red.
   slowest build || echo "== could not list the slowest tests in build"
@@ -67,12 +69,11 @@ step "source format"
 bash scripts/check-format.sh
 
 # Benchmarks are left out of the test builds: nothing here runs them. The test programs
-# precompile their framework headers, which pays off without a compiler cache.
+# precompile their framework headers, which pays off without a compiler cache, and the engine is
+# compiled a folder at a time (KELVOS_UNITY in CMakeLists.txt).
 step "build"
 bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_BENCH=OFF \
-  -DKELVOS_PCH=ON
-step "test"
-ctest --test-dir build -j "$jobs" --output-on-failure
+  -DKELVOS_PCH=ON -DKELVOS_UNITY=ON
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
 # gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
@@ -83,9 +84,34 @@ ctest --test-dir build -j "$jobs" --output-on-failure
 fuzz_seconds=${FUZZ_SECONDS:-20}
 fuzzers=ON
 if [ "$fuzz_seconds" = 0 ]; then fuzzers=OFF; fi
-step "sanitizer build"
+# The suite runs while the sanitizer tree compiles, at a lower priority: the compilers keep the
+# cores, and the tests take the time they leave idle (a link or a long compile that waits for
+# others), so the two steps take little more than the build alone. The suite's output comes after
+# the build's, whole. The sanitizer tree links to the normal tree's resource folder
+# (KELVOS_RESOURCES_FROM) rather than rendering it again with the instrumented content tool.
+step "test, beside the sanitizer build"
+test_start=$SECONDS
+{
+  status=0
+  nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure > build/test.log 2>&1 || status=$?
+  echo "== test took $((SECONDS - test_start)) s" >> build/test.log
+  exit "$status"
+} &
+test_pid=$!
+# finish() stops the suite if the script ends before it does.
+build_status=0
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_SANITIZE_FUZZERS=$fuzzers \
-  -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON
+  -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON -DKELVOS_UNITY=ON \
+  -DKELVOS_RESOURCES_FROM="$PWD/build/Resources" || build_status=$?
+echo "== sanitizer build took $((SECONDS - test_start)) s"
+test_status=0
+wait "$test_pid" || test_status=$?
+test_pid=""
+cat build/test.log
+if [ "$build_status" != 0 ] || [ "$test_status" != 0 ]; then
+  echo "== the sanitizer build exited with $build_status, the test with $test_status"
+  exit 1
+fi
 if [ "$fuzzers" = ON ]; then
   step "fuzzers, $fuzz_seconds s each, $jobs at once"
   bash scripts/run-fuzzers.sh build-asan "$fuzz_seconds"

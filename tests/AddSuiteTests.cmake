@@ -5,11 +5,20 @@
 # of the suite's time starting programs.
 #
 # Inputs: PROGRAM (the test program), PREFIX (the ctest name's prefix, unique per program), COST
-# (ctest's start order hint, optional), WORKDIR, LIST_FILE (where the list is kept between runs: the
-# program is asked again only when it is newer).
+# (ctest's start order hint, optional), SUITE_COSTS (a list of suite;cost pairs that override it,
+# optional), WORKDIR, LIST_FILE (where the list is kept between runs: the program is asked again
+# only when it is newer).
+#
+# Also run by the build right after it links the program (cmake -DLIST_ONLY=ON -P, see
+# kelvos_add_suite_tests): the listing is then made while other programs still compile, instead of
+# one program after the other when ctest starts, where under the sanitizers each start is slow and
+# the other cores wait. A program that cannot list its cases leaves no list there; ctest asks it
+# again and shows why.
 
 if(NOT EXISTS "${PROGRAM}")
-  add_test("${PREFIX}NOT_BUILT" "${PROGRAM}")
+  if(NOT LIST_ONLY)
+    add_test("${PREFIX}NOT_BUILT" "${PROGRAM}")
+  endif()
   return()
 endif()
 
@@ -19,7 +28,10 @@ if(NOT EXISTS "${LIST_FILE}" OR "${PROGRAM}" IS_NEWER_THAN "${LIST_FILE}")
   if(NOT status EQUAL 0)
     # The program cannot list its cases: one entry that runs it whole shows why.
     message(WARNING "${PROGRAM} --gtest_list_tests failed (${status}): ${errors}")
-    add_test("${PREFIX}LIST_FAILED" "${PROGRAM}")
+    file(REMOVE "${LIST_FILE}")
+    if(NOT LIST_ONLY)
+      add_test("${PREFIX}LIST_FAILED" "${PROGRAM}")
+    endif()
     return()
   endif()
   set(suites "")
@@ -34,12 +46,22 @@ if(NOT EXISTS "${LIST_FILE}" OR "${PROGRAM}" IS_NEWER_THAN "${LIST_FILE}")
   file(WRITE "${LIST_FILE}" "${suites}")
 endif()
 
+if(LIST_ONLY)
+  return()
+endif()
+
 file(READ "${LIST_FILE}" suites)
 foreach(suite IN LISTS suites)
   set(name "${PREFIX}${suite}")
   add_test("${name}" "${PROGRAM}" "--gtest_filter=${suite}.*")
   set_tests_properties("${name}" PROPERTIES WORKING_DIRECTORY "${WORKDIR}")
-  if(COST)
-    set_tests_properties("${name}" PROPERTIES COST "${COST}")
+  set(cost "${COST}")
+  list(FIND SUITE_COSTS "${suite}" at)
+  if(at GREATER -1)
+    math(EXPR at "${at} + 1")
+    list(GET SUITE_COSTS ${at} cost)
+  endif()
+  if(cost)
+    set_tests_properties("${name}" PROPERTIES COST "${cost}")
   endif()
 endforeach()
