@@ -69,8 +69,8 @@ step "source format"
 bash scripts/check-format.sh
 
 # Benchmarks are left out of the test builds: nothing here runs them. The test programs
-# precompile their framework headers, which pays off without a compiler cache, and the engine is
-# compiled a folder at a time (KELVOS_UNITY in CMakeLists.txt).
+# precompile their framework headers, which pays off without a compiler cache, and the
+# libraries are compiled a folder at a time (KELVOS_UNITY in CMakeLists.txt).
 step "build"
 bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_BENCH=OFF \
   -DKELVOS_PCH=ON -DKELVOS_UNITY=ON
