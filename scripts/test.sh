@@ -9,6 +9,13 @@ bash scripts/install-deps.sh
 jobs=${KELVOS_JOBS:-$(nproc)}
 export KELVOS_JOBS=$jobs
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The C library's allocator asks for transparent huge pages for its large blocks. Most of a
+# whole-program test's time is loading sheets: each is inflated into a fresh buffer and copied into
+# the software renderer's fresh texture store, and on a virtual machine a first touch of each 4 KiB
+# page is costly. With 2 MiB pages the normal suite takes some 40 % less processor time and clang
+# a sixth less. The sanitizers' own allocator does not read it. A kernel without such pages for
+# the asking (transparent_hugepage "never") ignores it.
+export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 
 # Each step's time goes to the log, so a slow CI run shows where its time went; at the end come
 # the slowest tests of each suite, where a test run's time goes. Beside the wall time each step
