@@ -8,8 +8,9 @@
 #   mission  won  turns  stars  frames
 #
 # "frames" counts from the click on the bubble to the verdict; a lost attempt is retried and has a
-# row of its own. Exits 1 when the road was not played to its end, 2 on bad usage or a missing
-# driver.
+# row of its own. Exits 1 when the road was not played to its end (a road where nothing ends for
+# 150,000 frames, a mission or a screen, is given up: "campaign: stuck" in the log), 2 on bad usage
+# or a missing driver.
 #
 #   scripts/play-campaign.sh [--build DIR] [--seed N] [--size WxH] [--missions N] [--keep DIR] [--read]
 #
@@ -35,7 +36,7 @@ while [ $# -gt 0 ]; do
     --missions) missions=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --read) reading=(--read-dialogues 40 --dialogue-shots dialogue); shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
     *) echo "play-campaign: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -1,5 +1,7 @@
 #include "DriverCampaign.h"
 
+#include <algorithm>
+
 #include "DriverAutoplay.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
@@ -74,7 +76,8 @@ std::string missionAt(KVInteractivePictureItem* panel, int index) {
 
 } // namespace
 
-CampaignHand::CampaignHand(int missions) : m_missions(missions > 0 ? static_cast<size_t>(missions) : 0) {}
+CampaignHand::CampaignHand(int missions, int patience)
+    : m_missions(missions > 0 ? static_cast<size_t>(missions) : 0), m_patience(patience) {}
 
 void CampaignHand::readRoad() {
     // Read once the game has loaded its data, after start-up.
@@ -108,6 +111,14 @@ std::string CampaignHand::reportMission(const AutoplayOutcome& outcome, bool won
 std::string CampaignHand::update(int frame, const std::function<void(const CCPoint&)>& click,
                                  AutoplayOutcome& outcome) {
     if (m_done || frame - m_lastClick < kWaitFrames) return "";
+    // Every click and every verdict sets m_lastClick; a mission at play clicks nothing until its end.
+    if (frame - std::max(m_lastClick, 0) > m_patience) {
+        m_done = true;
+        m_stuck = true;
+        return "campaign: stuck at frame " + std::to_string(frame) + ": nothing for " +
+               std::to_string(m_patience) + " frames" +
+               (m_playing.empty() ? std::string() : " (playing " + m_playing + ")");
+    }
     CCNode* scene = runningScene();
     if (scene == nullptr) return "";
     if (m_road.empty()) {

@@ -13,6 +13,10 @@
 // (printed back on the map, with the stars saved; frames: from the click on the bubble to the
 // verdict; "won=no" lines, printed on the failure screen, are lost attempts), and
 // once the N-th mission of the road is won and the map is shown again, "campaign: done".
+// A road that stops moving is not waited on for good: when neither a click nor a verdict came for
+// `patience` frames (a mission that never ends, a screen the hand has no click for), it prints
+//   campaign: stuck at frame 211270: nothing for 150000 frames (playing C1M05)
+// and ends; stuck() then says so.
 
 #include <functional>
 #include <string>
@@ -32,9 +36,13 @@ class CampaignHand {
 public:
     /// Frames between two clicks: screens change through transitions and fades.
     static constexpr int kWaitFrames = 45;
+    /// Frames without a click or a verdict before the road is given up as stuck: the longest
+    /// mission seen on the road took some 62,000 frames from its bubble to its verdict.
+    static constexpr int kPatienceFrames = 150000;
 
-    /// Plays the first `missions` missions of the road (the chapter Play opens).
-    explicit CampaignHand(int missions);
+    /// Plays the first `missions` missions of the road (the chapter Play opens), giving up after
+    /// `patience` frames in which nothing ended.
+    explicit CampaignHand(int missions, int patience = kPatienceFrames);
 
     /// What the hand did this frame: "" for nothing, else a line for the log. `click` presses at
     /// a point of the scene (world points); `outcome` is the autoplay's count of the mission at play,
@@ -43,6 +51,8 @@ public:
     std::string update(int frame, const std::function<void(const kvengine::CCPoint&)>& click,
                        AutoplayOutcome& outcome);
     bool isDone() const { return m_done; }
+    /// Whether the hand gave up on a road that stopped moving.
+    bool stuck() const { return m_stuck; }
     /// The missions won, in order.
     const std::vector<std::string>& won() const { return m_won; }
     /// Whether the world map was shown since the last call (for a screenshot of it).
@@ -56,12 +66,14 @@ private:
 
     std::vector<std::string> m_road;
     size_t m_missions;
+    int m_patience;
     std::vector<std::string> m_won;
     std::string m_playing;
     int m_launchFrame = 0;
     int m_lastClick = -1000;
     bool m_reported = false;
     bool m_done = false;
+    bool m_stuck = false;
     bool m_finishing = false;
     bool m_mapShown = false;
 };

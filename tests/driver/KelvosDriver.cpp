@@ -78,7 +78,8 @@
 // (DriverCampaign.h) while the autoplay plays each mission, until the N-th mission of the road is
 // won and the world map is back (0: the whole road); each mission prints a "campaign:" line.
 // --campaign-shots PREFIX saves the world map each time the hand comes back to it after a win, as
-// PREFIX-K.png with K the missions won.
+// PREFIX-K.png with K the missions won. --campaign-patience N: the frames the hand waits for a click
+// or a verdict before it gives the road up as stuck (default 150,000); the driver then exits with 4.
 // Web pages the game opens are not handed to a browser (except with --realtime): each prints
 // "web page F: ADDRESS", F the frame being prepared.
 // With --bare, no game runs: a window of the same size with a GL context is opened, cleared
@@ -202,6 +203,7 @@ struct Options {
     bool framesGiven = false;
     int campaign = -1; // missions of the road to play; -1: no campaign
     std::string campaignShots;
+    int campaignPatience = kvdriver::CampaignHand::kPatienceFrames;
     // Options whose frame counts from the autoplay's win ("w+N"): name, value, N.
     struct AfterWin {
         std::string name;
@@ -416,6 +418,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
             if (end == value.c_str() || *end != '\0' || missions < 0 || missions > 1000) return false;
             options.campaign = static_cast<int>(missions);
             options.autoplay = true;
+        } else if (name == "--campaign-patience") {
+            char* end = nullptr;
+            const long frames = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != '\0' || frames < 1 || frames > 0x7fffffff) return false;
+            options.campaignPatience = static_cast<int>(frames);
         } else if (name == "--campaign-shots") {
             options.campaignShots = std::filesystem::absolute(value).string();
         } else if (name == "--mission") {
@@ -700,6 +707,7 @@ struct Run {
     Options options;
     int framesDrawn = 0;
     bool failed = false;
+    bool campaignStuck = false;
     kvdriver::AutoplayOutcome autoplay;
     std::chrono::steady_clock::time_point start;
 };
@@ -947,6 +955,7 @@ private:
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         }
+        if (m_campaign.stuck()) m_run.campaignStuck = true;
         const size_t won = m_campaign.won().size();
         if (m_campaign.takeMapShown() && !m_run.options.campaignShots.empty() && won != m_mapShotsTaken) {
             m_mapShotsTaken = won;
@@ -1326,7 +1335,7 @@ private:
     FrameMeter m_meter;
     kvdriver::AutoplayHand m_hand;
     kvdriver::StrikeHand m_strikes;
-    kvdriver::CampaignHand m_campaign{m_run.options.campaign};
+    kvdriver::CampaignHand m_campaign{m_run.options.campaign, m_run.options.campaignPatience};
     std::unique_ptr<kvdriver::DialogueReader>
         m_reader = m_run.options.readDialogues > 0
                        ? std::make_unique<kvdriver::DialogueReader>(m_run.options.readDialogues,
@@ -1377,8 +1386,8 @@ int main(int argc, char** argv) {
             "[--trace-states 1]\n"
             "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--paced] "
             "[--autoplay]\n"
-            "       [--campaign N] [--campaign-shots PREFIX] [--read-dialogues N] [--dialogue-shots "
-            "PREFIX]\n");
+            "       [--campaign N] [--campaign-shots PREFIX] [--campaign-patience N] [--read-dialogues N]\n"
+            "       [--dialogue-shots PREFIX]\n");
         return 2;
     }
     if (bare) return runBare(run);
@@ -1461,5 +1470,6 @@ int main(int argc, char** argv) {
                                 .c_str());
     }
     if (run.failed) return 3;
+    if (run.campaignStuck) return 4;
     return status;
 }

@@ -91,4 +91,16 @@ TEST_F(CampaignProgramTest, ANewPlayerClicksThroughTheFirstMissionsEachWinOpenin
         << "the title moved on to the next mission";
 }
 
+// A road that stops moving ends the run with its own status and says where it stood: the hand gives
+// up on the first mission, which cannot end within 600 frames of its bubble.
+TEST_F(CampaignProgramTest, ARoadThatStopsMovingEndsTheRunAndSaysWhere) {
+    EXPECT_EQ(run("--campaign 1 --seed 1 --draw-every 100000 --campaign-patience 600"), 4) << log();
+    const std::string text = log();
+    EXPECT_NE(text.find(": the bubble of M01a"), std::string::npos) << text;
+    EXPECT_NE(text.find("campaign: stuck at frame "), std::string::npos) << text;
+    EXPECT_NE(text.find(": nothing for 600 frames (playing M01a)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("campaign: done"), std::string::npos) << text;
+    EXPECT_TRUE(missions().empty()) << text;
+}
+
 } // namespace
