@@ -98,14 +98,7 @@ TEST_F(LayoutCheckBackdrops, NameABackdropEndingInsideTheWindowAndKeyArtTheWindo
         c.build(root);
         LayoutCheck check(director->getVisibleRect());
         check.check(root, "case");
-        const std::vector<std::string>& found = check.faults();
-        if (c.expected == nullptr) {
-            EXPECT_TRUE(found.empty()) << found.front();
-            continue;
-        }
-        ASSERT_FALSE(found.empty());
-        for (const std::string& fault : found)
-            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+        expectFaultsNaming(check.faults(), c.expected);
     }
 }
 

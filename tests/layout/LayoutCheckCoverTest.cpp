@@ -58,13 +58,7 @@ CCSprite* backdrop(const Window& w) {
 
 // A touch target of w x h points centred on (x, y), alone in its menu.
 CCMenu* control(float x, float y, float w, float h) {
-    auto* item = new CCMenuItem();
-    (void)item->initWithTarget(nullptr, nullptr);
-    item->autorelease();
-    item->setContentSize(CCSize(w, h));
-    item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    item->setPosition(CCPoint(x, y));
-    CCMenu* menu = CCMenu::createWithItems(item, nullptr);
+    CCMenu* menu = CCMenu::createWithItems(touchTarget(x, y, w, h), nullptr);
     menu->setPosition(CCPointZero);
     return menu;
 }

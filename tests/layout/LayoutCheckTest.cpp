@@ -47,15 +47,6 @@ protected:
         label->setPosition(CCPoint(x, y));
         return label;
     }
-    static CCMenuItem* target(float x, float y, float w, float h) {
-        auto* item = new CCMenuItem();
-        (void)item->initWithTarget(nullptr, nullptr);
-        item->autorelease();
-        item->setContentSize(CCSize(w, h));
-        item->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        item->setPosition(CCPoint(x, y));
-        return item;
-    }
     // A button of w x h points centred on (x, y) with `text` at `dx` points right of its middle,
     // and a second picture on it when `emblem` is set.
     // A button of w x h points centred on (400, 300) that carries `label` (placed by the caller
@@ -90,7 +81,7 @@ protected:
         CCNode* row = CCNode::create();
         int i = 0;
         for (float x : xs) {
-            CCMenuItem* tab = target(x, 500, 100, 40);
+            CCMenuItem* tab = touchTarget(x, 500, 100, 40);
             tab->setEnabled(i++ != chosen);
             CCMenu* menu = CCMenu::createWithItems(tab, nullptr);
             menu->setPosition(CCPointZero);
@@ -136,7 +127,7 @@ protected:
         const float pitch = bubbles ? 170 : 74;
         for (int i = 0; i < count; ++i) {
             CCMenuItem* card =
-                target(left + pitch * static_cast<float>(i) + w / 2, 100, w, bubbles ? 150 : 70);
+                touchTarget(left + pitch * static_cast<float>(i) + w / 2, 100, w, bubbles ? 150 : 70);
             card->addChild(panel(0, 0, w, bubbles ? 150 : 70));
             card->setVisible(bubbles ||
                              (i >= hidden && left + pitch * static_cast<float>(i) + w <= window - 20));
@@ -149,7 +140,7 @@ protected:
         CCMenu* menu = CCMenu::createWithItems(nullptr);
         menu->setPosition(CCPointZero);
         for (int i = 0; i < count; ++i)
-            menu->addChild(target(500 + 71 * static_cast<float>(i), y + 35.5f, 66, 71));
+            menu->addChild(touchTarget(500 + 71 * static_cast<float>(i), y + 35.5f, 66, 71));
         return menu;
     }
     // A pop-up: a shade over the whole window and a frame of 600 x 240 points in its middle.
@@ -243,18 +234,24 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
          },
          nullptr},
         {"a page arrow whose touch area takes the icon's centre",
-         [](CCNode* root) { root->addChild(menuOf(target(500, 200, 64, 64), target(520, 170, 120, 120))); },
+         [](CCNode* root) {
+             root->addChild(menuOf(touchTarget(500, 200, 64, 64), touchTarget(520, 170, 120, 120)));
+         },
          "reaches"},
         {"two buttons side by side",
-         [](CCNode* root) { root->addChild(menuOf(target(200, 200, 100, 40), target(310, 200, 100, 40))); },
+         [](CCNode* root) {
+             root->addChild(menuOf(touchTarget(200, 200, 100, 40), touchTarget(310, 200, 100, 40)));
+         },
          nullptr},
         {"two buttons whose edges overlap",
-         [](CCNode* root) { root->addChild(menuOf(target(200, 200, 100, 40), target(295, 200, 100, 40))); },
+         [](CCNode* root) {
+             root->addChild(menuOf(touchTarget(200, 200, 100, 40), touchTarget(295, 200, 100, 40)));
+         },
          "[overlap]"},
         {"three tabs unevenly apart",
          [](CCNode* root) {
-             CCMenu* tabs = menuOf(target(200, 500, 100, 40), target(310, 500, 100, 40));
-             tabs->addChild(target(440, 500, 100, 40));
+             CCMenu* tabs = menuOf(touchTarget(200, 500, 100, 40), touchTarget(310, 500, 100, 40));
+             tabs->addChild(touchTarget(440, 500, 100, 40));
              root->addChild(tabs);
          },
          "[spacing]"},
@@ -269,7 +266,9 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
          },
          "[spacing]"},
         {"two tabs touching",
-         [](CCNode* root) { root->addChild(menuOf(target(200, 500, 100, 40), target(300, 500, 100, 40))); },
+         [](CCNode* root) {
+             root->addChild(menuOf(touchTarget(200, 500, 100, 40), touchTarget(300, 500, 100, 40)));
+         },
          "[spacing]"},
         {"three tabs centred over the bar under them",
          [](CCNode* root) {
@@ -378,15 +377,8 @@ TEST_F(LayoutCheckTest, EachRuleNamesItsFaultAndASoundLayoutPasses) {
         SCOPED_TRACE(c.name);
         CCLayer* root = CCLayer::create();
         c.build(root);
-        const std::vector<std::string> found = faultsOf(root);
-        if (c.expected == nullptr) {
-            EXPECT_TRUE(found.empty()) << found.front();
-            continue;
-        }
         // A tap overlap is named from each side that reaches the other.
-        ASSERT_FALSE(found.empty());
-        for (const std::string& fault : found)
-            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+        expectFaultsNaming(faultsOf(root), c.expected);
     }
 }
 
@@ -530,14 +522,7 @@ TEST_F(LayoutCheckTest, EachPictureRuleNamesItsFaultAndASoundLayoutPasses) {
         LayoutCheck check(CCSize(c.window, 600));
         check.setScreenBelow(below);
         check.check(root, "case");
-        const std::vector<std::string>& found = check.faults();
-        if (c.expected == nullptr) {
-            EXPECT_TRUE(found.empty()) << found.front();
-            continue;
-        }
-        EXPECT_FALSE(found.empty()) << "no fault named";
-        for (const std::string& fault : found)
-            EXPECT_NE(fault.find(c.expected), std::string::npos) << fault;
+        expectFaultsNaming(check.faults(), c.expected);
     }
 }
 

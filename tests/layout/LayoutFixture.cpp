@@ -15,6 +15,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/files/CCResourceIndex.h"
+#include "engine/nodes/CCMenuItem.h"
 #include "engine/platform/CCEGLView.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "game/app/AppDelegate.h"
@@ -282,6 +283,26 @@ void NarrowLayoutSea::swap(const char* out, const char* in) {
     if (index->containsFileName(out)) frames->removeSpriteFramesFromFile(index->pathForFileName(out).c_str());
     EXPECT_TRUE(index->containsFileName(in)) << in << " is built";
     if (index->containsFileName(in)) frames->addSpriteFramesWithFile(index->pathForFileName(in).c_str());
+}
+
+kvengine::CCMenuItem* touchTarget(float x, float y, float w, float h) {
+    auto* item = new kvengine::CCMenuItem();
+    (void)item->initWithTarget(nullptr, nullptr);
+    item->autorelease();
+    item->setContentSize(kvengine::CCSize(w, h));
+    item->setAnchorPoint(kvengine::CCPoint(0.5f, 0.5f));
+    item->setPosition(kvengine::CCPoint(x, y));
+    return item;
+}
+
+void expectFaultsNaming(const std::vector<std::string>& found, const char* expected) {
+    if (expected == nullptr) {
+        EXPECT_TRUE(found.empty()) << found.front();
+        return;
+    }
+    EXPECT_FALSE(found.empty()) << "no fault named";
+    for (const std::string& fault : found)
+        EXPECT_NE(fault.find(expected), std::string::npos) << fault;
 }
 
 } // namespace layouttest

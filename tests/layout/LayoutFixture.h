@@ -13,8 +13,9 @@
 #include "LayoutCheck.h"
 
 namespace kvengine {
+class CCMenuItem;
 class CCNode;
-}
+} // namespace kvengine
 
 namespace layouttest {
 
@@ -99,5 +100,12 @@ protected:
     /// Every screen checked since the last report: (screen, language code).
     std::vector<std::pair<std::string, std::string>> checked;
 };
+
+/// For the check's own tests, on node trees made for a rule. A touch target of w x h points
+/// centred on (x, y): a menu item with no action.
+kvengine::CCMenuItem* touchTarget(float x, float y, float w, float h);
+/// What a case of such a table found: nothing when `expected` is null, else at least one fault,
+/// each naming `expected`.
+void expectFaultsNaming(const std::vector<std::string>& found, const char* expected);
 
 } // namespace layouttest
