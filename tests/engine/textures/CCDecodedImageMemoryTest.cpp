@@ -44,6 +44,28 @@ fixtures::CeilingRun decodeUnderCeiling(const Bytes& file, int format) {
     return fixtures::runUnderMemoryCeiling(kCeiling, [&file, format] { return decodeAndSay(file, format); });
 }
 
+// A file of a case table, and the decoder it goes to.
+struct FileCase {
+    const char* name;
+    Bytes file;
+    int format;
+};
+
+// Decodes each case in a child under the ceiling: the decode finishes, and its answer begins with
+// `begins` and holds `holds` when one is given.
+void expectUnderCeiling(const std::vector<FileCase>& cases, const char* begins, const char* holds = nullptr) {
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fixtures::CeilingRun run = decodeUnderCeiling(c.file, c.format);
+        EXPECT_TRUE(run.finished) << run.failure;
+        if (!run.finished) continue;
+        EXPECT_EQ(run.answer.rfind(begins, 0), 0u) << run.answer;
+        if (holds != nullptr) {
+            EXPECT_NE(run.answer.find(holds), std::string::npos) << run.answer;
+        }
+    }
+}
+
 void putBe16(Bytes& out, unsigned value) {
     out.push_back(uint8_t(value >> 8));
     out.push_back(uint8_t(value));
@@ -110,11 +132,7 @@ Bytes openZlibStreamOfZeroRows(uint32_t width, uint32_t rows) {
 // take half a gigabyte of coefficients for the progressive one as it starts.
 TEST(CCDecodedImageMemory, AHeaderDeclaringMoreThanTheFileHoldsIsRefusedBeforeItsMemoryIsTaken) {
     const Bytes firstBytes = fixtures::zlibCompress(Bytes(64, 0));
-    struct Case {
-        const char* name;
-        Bytes file;
-        int format;
-    } cases[] = {
+    const std::vector<FileCase> cases = {
         {"RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, false, {firstBytes}),
          CCDecodedImage::kFormatPng},
         {"interlaced RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, true, {firstBytes}),
@@ -132,14 +150,7 @@ TEST(CCDecodedImageMemory, AHeaderDeclaringMoreThanTheFileHoldsIsRefusedBeforeIt
         {"JPEG", flatGreyJpeg(16384, 16384, false, 100), CCDecodedImage::kFormatJpeg},
         {"progressive JPEG", flatGreyJpeg(16384, 16384, true, 100), CCDecodedImage::kFormatJpeg},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fixtures::CeilingRun run = decodeUnderCeiling(c.file, c.format);
-        EXPECT_TRUE(run.finished) << run.failure;
-        if (!run.finished) continue;
-        EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
-        EXPECT_NE(run.answer.find("16384 x 16384 needs"), std::string::npos) << run.answer;
-    }
+    expectUnderCeiling(cases, "refused\n", "16384 x 16384 needs");
 }
 
 // The bounds are those of the formats themselves: files that compress as far as zlib and Huffman
@@ -150,23 +161,13 @@ TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     const Bytes png = fixtures::makePngOfChunks(side, side, 6, 8, false, {fixtures::zlibCompress(zeros)});
     // 4 blocks a byte in one scan, 8 in the progressive picture's one scan.
     const size_t blocks = size_t(side / 8) * (side / 8);
-    struct Case {
-        const char* name;
-        Bytes file;
-        int format;
-    } cases[] = {
+    const std::vector<FileCase> cases = {
         {"PNG", png, CCDecodedImage::kFormatPng},
         {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
         {"progressive JPEG", flatGreyJpeg(side, side, true, blocks / 8), CCDecodedImage::kFormatJpeg},
     };
     ASSERT_LT(png.size() * 900, zeros.size()) << "zlib packs zeros a thousand to one";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fixtures::CeilingRun run = decodeUnderCeiling(c.file, c.format);
-        EXPECT_TRUE(run.finished) << run.failure;
-        if (!run.finished) continue;
-        EXPECT_EQ(run.answer.rfind("decoded 1024 x 1024", 0), 0u) << run.answer;
-    }
+    expectUnderCeiling(cases, "decoded 1024 x 1024");
 }
 
 // A PNG of a bit a pixel, 16384 x 16384, whose data holds 400 rows and then breaks: the header's
@@ -193,16 +194,12 @@ TEST(CCDecodedImageMemory, MemoryThatIsNotThereRefusesTheDecode) {
     const uint32_t side = 1024;
     Bytes zeros(size_t(1 + side * 4) * side, 0);
     const size_t blocks = size_t(side / 8) * (side / 8);
-    struct Case {
-        const char* name;
-        Bytes file;
-        int format;
-    } cases[] = {
+    const std::vector<FileCase> cases = {
         {"PNG", fixtures::makePngOfChunks(side, side, 6, 8, false, {fixtures::zlibCompress(zeros)}),
          CCDecodedImage::kFormatPng},
         {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
     };
-    for (const Case& c : cases) {
+    for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The pictures take 4 MB and 3 MB; everything else a decode takes is far smaller.
         const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(
