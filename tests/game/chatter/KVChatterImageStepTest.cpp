@@ -70,6 +70,21 @@ protected:
         return view;
     }
     void tapCentre() { tap(480, 300); }
+    /// The window becomes a full-screen 2560 x 1080 desktop over the 960 x 600 design: a band of
+    /// the plane shows beside each side of the frame.
+    void useWideDesktop() {
+        auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
+        desktop->setFullScreen(true);
+        ASSERT_TRUE(desktop->create("wide", 600, 960));
+        director->setOpenGLView(desktop);
+        director->updateOrientation();
+    }
+    /// Back to the bare 960 x 600 design window.
+    void useFrameOnly() {
+        director->setOpenGLView(nullptr);
+        director->setWinSizeInPoints(CCSize(960, 600));
+        director->setProjection(director->getProjection());
+    }
 };
 
 TEST_F(ChatterImageStepTest, AZoomGoesInStepsOfThreeHundredthsToItsEnd) {
@@ -217,11 +232,7 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     director->setWinSizeInPoints(CCSize(960, 600));
     CCDirector::wideScreen = 1;
 
-    auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
-    desktop->setFullScreen(true);
-    ASSERT_TRUE(desktop->create("wide", 600, 960));
-    director->setOpenGLView(desktop);
-    director->updateOrientation();
+    ASSERT_NO_FATAL_FAILURE(useWideDesktop());
     const CCRect shown = director->getVisibleRect();
     ASSERT_LT(rectGetMinX(shown), -100.0f);
     KVChatterImageView* view = show(imageStep({{"during_number", number(1)}, {"fade", pair(0, 255)}}));
@@ -239,9 +250,7 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     run(1.0f);
     EXPECT_EQ(static_cast<CCLayerGradient*>(water)->getStartOpacity(), 255);
     base->removeChild(view, true);
-    director->setOpenGLView(nullptr);
-    director->setWinSizeInPoints(CCSize(960, 600));
-    director->setProjection(director->getProjection());
+    useFrameOnly();
 }
 
 // The mission's opening picture pans 24 points left as it zooms to 1.15: where it reaches past both
@@ -264,11 +273,7 @@ TEST_F(ChatterImageStepTest, APanningPictureNarrowerThanTheWindowRestsCentred) {
     for (const bool banded : {false, true}) {
         SCOPED_TRACE(banded ? "2560 x 1080" : "the frame alone");
         if (banded) {
-            auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
-            desktop->setFullScreen(true);
-            ASSERT_TRUE(desktop->create("wide", 600, 960));
-            director->setOpenGLView(desktop);
-            director->updateOrientation();
+            ASSERT_NO_FATAL_FAILURE(useWideDesktop());
         }
         const CCRect shown = director->getVisibleRect();
         KVChatterImageView* view = show(opening());
@@ -286,7 +291,5 @@ TEST_F(ChatterImageStepTest, APanningPictureNarrowerThanTheWindowRestsCentred) {
         }
         base->removeChild(view, true);
     }
-    director->setOpenGLView(nullptr);
-    director->setWinSizeInPoints(CCSize(960, 600));
-    director->setProjection(director->getProjection());
+    useFrameOnly();
 }
