@@ -437,6 +437,25 @@ size_t temporaryFilesIn(const std::string& folder) {
     return n;
 }
 
+// Whether a check has failed since this was made. A row of a table stops deepening at its first
+// failing step, and the next row still runs and says what it finds: the test's own HasFailure()
+// stays set once any row failed, and would cut every later row short after one step.
+class FailuresSince {
+public:
+    FailuresSince() : m_from(result().total_part_count()) {}
+    bool any() const {
+        for (int i = m_from; i < result().total_part_count(); ++i)
+            if (result().GetTestPartResult(i).failed()) return true;
+        return false;
+    }
+
+private:
+    static const testing::TestResult& result() {
+        return *testing::UnitTest::GetInstance()->current_test_info()->result();
+    }
+    int m_from;
+};
+
 } // namespace
 
 // A damaged save with no good copy to load starts the settings empty and is kept aside, where the
@@ -606,13 +625,17 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
             return fs::is_regular_file(name) && readBytes(name) == damaged;
         };
         for (const auto& d : disks) {
-            for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
-                SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
-                             std::to_string(step));
+            const FailuresSince rowFailures;
+            bool killed = false;
+            // One step of the row; a fault ends the step, and the row's deepening with it.
+            auto stopBefore = [&](int step) {
+                killed = false;
                 // The damaged save (or a folder or FIFO in its place), its good copy, nothing kept
-                // aside.
-                for (const std::string& gone : {path, path + ".bad", elsewhere})
-                    fs::remove_all(gone);
+                // aside, nothing left by an earlier step.
+                for (const std::string& folder : {root + "/xdg/Kelvos", root + "/elsewhere"}) {
+                    fs::remove_all(folder);
+                    fs::create_directories(folder);
+                }
                 if (save == Save::Folder)
                     fs::create_directories(path + "/inside");
                 else if (save == Save::Fifo)
@@ -624,7 +647,7 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
 
                 Disk disk = d.disk;
                 disk.killBeforeStep = step;
-                const bool killed = killedAtTheStep(disk, [save] {
+                killed = killedAtTheStep(disk, [save] {
                     CCUserDefaults* defaults = CCUserDefaults::getInstance();
                     if (save == Save::Link) (void)defaults->save();
                 });
@@ -651,7 +674,12 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                 EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good")) << "the file, as its copy";
                 EXPECT_EQ(temporaryFilesIn(root + "/xdg/Kelvos"), 0u);
                 EXPECT_EQ(temporaryFilesIn(root + "/elsewhere"), 0u);
-                if (HasFailure() || !killed) break;
+            };
+            for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
+                SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +
+                             std::to_string(step));
+                stopBefore(step);
+                if (rowFailures.any() || !killed) break;
                 ++kills;
             }
         }
@@ -753,6 +781,7 @@ TEST_F(UserDefaultsTest, TheFirstSaveAfterARecoveryThatLeftTheDamagedFileNeverLo
     };
     int kills = 0;
     for (const auto& r : atRecovery) {
+        const FailuresSince rowFailures;
         for (int step = 0;; ++step) {
             SCOPED_TRACE(std::string(r.what) + ", the save stopped before step " + std::to_string(step));
             for (const std::string& gone : {path, path + ".bad"})
@@ -779,7 +808,7 @@ TEST_F(UserDefaultsTest, TheFirstSaveAfterARecoveryThatLeftTheDamagedFileNeverLo
                 EXPECT_EQ(loaded, savedAfter);
                 EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
             }
-            if (HasFailure() || !killed) break;
+            if (rowFailures.any() || !killed) break;
             ++kills;
         }
     }
