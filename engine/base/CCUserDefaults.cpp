@@ -88,8 +88,10 @@ CCUserDefaults::CCUserDefaults() {
     }
     m_path = folder + "SavedSettings.plist";
     // Saves, and copies of a damaged file, cut short by a crash leave their temporary file beside
-    // the settings.
-    for (const std::string& path : {m_path, lastGoodPath(m_path), asidePath(m_path)})
+    // the settings; a folder that stood under the name may be left under the new file's temporary
+    // name, and is kept aside as a finished recovery keeps it.
+    removeStaleTemporaryFiles(m_path.c_str(), asidePath(m_path).c_str());
+    for (const std::string& path : {lastGoodPath(m_path), asidePath(m_path)})
         removeStaleTemporaryFiles(path.c_str());
 
     std::error_code ec;

@@ -33,7 +33,9 @@ public:
     /// stays there for the next save to replace). Something that is no file (a folder, a FIFO) is
     /// moved aside; where the file system cannot do that without leaving the name empty on the
     /// way, it stays and the next start recovers again. Temporary files of saves that a crash cut
-    /// short are removed first, beside the file a symbolic link leads to as well.
+    /// short are removed first, beside the file a symbolic link leads to as well, and a folder left
+    /// under a temporary name of the file (a recovery stopped between its two steps) is kept aside
+    /// as "<path>.bad" where that name is free.
     CCUserDefaults();
     ~CCUserDefaults() override;
 

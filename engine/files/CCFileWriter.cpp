@@ -180,8 +180,26 @@ bool makeLike(const std::string& from, const struct stat& entry, const std::stri
     return symlink(leadsTo.c_str(), to.c_str()) == 0;
 }
 
-// removeStaleTemporaryFiles for the temporaries named after `target` in its own folder.
-int removeTemporariesBeside(const std::string& target) {
+// A folder under a temporary name of the file: what stood under the file's name before a
+// replaceEntryKeepingAside exchanged it with the new file and was stopped before its rename (or
+// found `aside` taken). It is the player's folder, never one of ours, so it is not removed: it
+// takes `aside`, as the replacement would have done. A plain rename replaces nothing that holds
+// anything (only an empty folder), so whatever stands there already stays, and so does the folder.
+bool keepStaleFolderAside(const std::string& stale, const std::string& aside) {
+    if (renameStep(stale, aside)) {
+        syncFolder(folderOf(aside));
+        logDebugMessage("engine: %s, left by an interrupted replacement, is kept as %s", stale.c_str(),
+                        aside.c_str());
+        return true;
+    }
+    logDebugMessage("engine: %s, left by an interrupted replacement, stays: it cannot be kept as %s: %s",
+                    stale.c_str(), aside.c_str(), strerror(errno));
+    return false;
+}
+
+// removeStaleTemporaryFiles for the temporaries named after `target` in its own folder; folders
+// among them are kept as `aside` when one is given, else left.
+int removeTemporariesBeside(const std::string& target, const std::string& aside) {
     const std::string folder = folderOf(target);
     const size_t slash = target.rfind('/');
     const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -192,7 +210,12 @@ int removeTemporariesBeside(const std::string& target) {
         if (!isTemporaryOf(entry->d_name, fileName)) continue;
         const std::string stale = (folder == "/" ? "" : folder) + "/" + entry->d_name;
         struct stat info;
-        if (lstat(stale.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (lstat(stale.c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode) && !aside.empty()) {
+            if (keepStaleFolderAside(stale, aside)) ++removed;
+            continue;
+        }
+        if (!S_ISREG(info.st_mode)) continue;
         if (unlink(stale.c_str()) == 0) {
             ++removed;
             logDebugMessage("engine: removed %s, left by an interrupted save", stale.c_str());
@@ -207,14 +230,14 @@ int removeTemporariesBeside(const std::string& target) {
 
 } // namespace
 
-int removeStaleTemporaryFiles(const char* path) {
+int removeStaleTemporaryFiles(const char* path, const char* aside) {
     if (!path || !*path) return 0;
     const std::string name = detail::normalizeSeparators(path);
-    int removed = removeTemporariesBeside(name);
+    int removed = removeTemporariesBeside(name, aside ? detail::normalizeSeparators(aside) : std::string());
     // Through a symbolic link the saves replace the file it leads to, and their temporaries stand
-    // beside that file.
+    // beside that file. A folder is exchanged only where it stood under the name itself.
     const std::string target = followLink(name);
-    if (target != name) removed += removeTemporariesBeside(target);
+    if (target != name) removed += removeTemporariesBeside(target, std::string());
     return removed;
 }
 

@@ -28,7 +28,8 @@ bool keepFileAside(const char* path, const char* aside);
 /// Puts a regular file of size bytes of data at path, where something that is no regular file
 /// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to `aside`. The
 /// name is never empty on the way: a folder is swapped with the new file in one step (a stop right
-/// after leaves it under the new file's temporary name); anything else is given the second name
+/// after leaves it under the new file's temporary name, where removeStaleTemporaryFiles given the
+/// same `aside` finishes the move); anything else is given the second name
 /// (a hard link, else an entry like it: a link leading to the same place, a FIFO) before the new
 /// file is renamed over it. False, with a log line, when the file could not be put in place; the
 /// entry then still stands at path. That includes a folder on a file system that cannot exchange
@@ -48,10 +49,15 @@ bool removeFile(const char* path);
 /// Removes the temporary files that interrupted replacements of path left behind (a crash
 /// between creating the temporary and renaming it): regular files in path's folder named as
 /// writeFileAtomically names its temporaries, and, where path is a symbolic link, those beside the
-/// file it leads to (where writeFileAtomically makes them). Returns how many were removed; each is
-/// logged. Only call this while no other writer of path can be at work (the program holds its
-/// instance lock).
-int removeStaleTemporaryFiles(const char* path);
+/// file it leads to (where writeFileAtomically makes them). With `aside` (the name that
+/// replaceEntryKeepingAside was given), a folder under such a name, which that replacement left
+/// there when it was stopped after its exchange or found `aside` taken, is renamed to `aside` as the
+/// replacement would have done: never removed, and left where it is when something already stands
+/// under `aside` (an empty folder excepted, which it replaces). Other entries under such names
+/// (links, FIFOs, and folders without `aside`) are left alone. Returns how many names were cleared;
+/// each is logged, and so is a folder that stays. Only call this while no other writer of path can
+/// be at work (the program holds its instance lock).
+int removeStaleTemporaryFiles(const char* path, const char* aside = nullptr);
 
 /// The low-level write that writeFileAtomically uses, same contract as POSIX write().
 using CCFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);

@@ -426,14 +426,13 @@ bool killedAtTheStep(const Disk& disk, const std::function<void()>& work) {
     return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
 }
 
-// Temporary files of saves and copies (a folder that stood where the save belongs may be left under
-// a temporary name by a stop at the wrong instant: kept, not a temporary file).
-size_t temporaryFilesIn(const std::string& folder) {
+// Entries under the temporary names of saves and copies: files of saves cut short, and a folder that
+// stood where the save belongs, left under the new file's temporary name by a stop at the wrong
+// instant (a start puts it aside).
+size_t temporariesIn(const std::string& folder) {
     size_t n = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(".tmp-") != std::string::npos &&
-            fs::is_regular_file(entry.symlink_status()))
-            ++n;
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++n;
     return n;
 }
 
@@ -665,15 +664,20 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
                                                     : d.restored);
                     EXPECT_EQ(standsAt(path + ".bad"), holdsNoFile ? restored : d.keptAside);
                 }
-                // The next start on a sound disk has the profile, and its save keeps it where it was.
+                // The next start on a sound disk has the profile, and its save keeps it where it was;
+                // a folder or FIFO that stood under the name is kept aside, even one a stop left
+                // under the new file's temporary name.
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
                 EXPECT_EQ(describe(defaults), expected);
                 EXPECT_TRUE(defaults->save());
                 defaults->release();
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), save == Save::Link);
                 EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good")) << "the file, as its copy";
-                EXPECT_EQ(temporaryFilesIn(root + "/xdg/Kelvos"), 0u);
-                EXPECT_EQ(temporaryFilesIn(root + "/elsewhere"), 0u);
+                if (save == Save::Folder || save == Save::Fifo) {
+                    EXPECT_TRUE(standsAt(path + ".bad")) << "what stood under the name, kept aside";
+                }
+                EXPECT_EQ(temporariesIn(root + "/xdg/Kelvos"), 0u);
+                EXPECT_EQ(temporariesIn(root + "/elsewhere"), 0u);
             };
             for (int step = d.stoppedAtEachStep ? 0 : -1;; ++step) {
                 SCOPED_TRACE(saveName + std::string(d.what) + ", stopped before step " +

@@ -184,6 +184,59 @@ TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheTemporariesOfThatFile) {
     EXPECT_EQ(removeStaleTemporaryFiles(nullptr), 0);
 }
 
+// A folder under a temporary name of the save is what stood under the save's name when a
+// replacement exchanged it with the new file and was stopped before its rename. It is the player's
+// folder, so it is never removed: given the name the replacement keeps such things as, it takes that
+// name where nothing holding anything stands there, and otherwise stays. Every later start left it
+// under the temporary name.
+TEST(RemoveStaleTemporaryFiles, PutsAFolderLeftUnderATemporaryNameAsideWhereThatNameIsFree) {
+    const struct {
+        const char* what;
+        void (*makeAside)(const std::string& aside); // null: the name is free
+        bool movedAside;
+    } cases[] = {
+        {"the aside name free", nullptr, true},
+        {"an empty folder there", [](const std::string& a) { std::filesystem::create_directory(a); }, true},
+        {"a file kept there", [](const std::string& a) { kvtest::writeBytes(a, "older damage"); }, false},
+        {"a folder with something in it there",
+         [](const std::string& a) { kvtest::writeBytes(a + "/inside", "older folder"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("save.plist");
+        const std::string aside = path + ".bad";
+        kvtest::writeBytes(path, "the restored copy");
+        const std::string left = path + ".tmp-Ab12Cd";
+        kvtest::writeBytes(left + "/inside", "mine");
+        if (c.makeAside) c.makeAside(aside);
+        // Named like a temporary but no folder, or named otherwise: not this clean-up's to move.
+        kvtest::writeBytes(dir.file("elsewhere/inside"), "someone's");
+        std::filesystem::create_symlink(dir.file("elsewhere"), path + ".tmp-Link02");
+        kvtest::writeBytes(path + ".tmp-Ab12Cde/inside", "not a temporary's name");
+
+        kvtest::LogCapture log;
+        EXPECT_EQ(removeStaleTemporaryFiles(path.c_str(), aside.c_str()), c.movedAside ? 1 : 0);
+        EXPECT_EQ(kvtest::readBytes(path), "the restored copy");
+        if (c.movedAside) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
+            EXPECT_EQ(kvtest::readBytes(aside + "/inside"), "mine");
+            EXPECT_TRUE(log.contains(left + ", left by an interrupted replacement, is kept as " + aside));
+        } else {
+            EXPECT_EQ(kvtest::readBytes(left + "/inside"), "mine");
+            EXPECT_TRUE(log.contains(left + ", left by an interrupted replacement, stays"));
+            if (std::filesystem::is_directory(aside)) {
+                EXPECT_EQ(kvtest::readBytes(aside + "/inside"), "older folder");
+            } else {
+                EXPECT_EQ(kvtest::readBytes(aside), "older damage");
+            }
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp-Link02"));
+        EXPECT_EQ(kvtest::readBytes(dir.file("elsewhere/inside")), "someone's");
+        EXPECT_EQ(kvtest::readBytes(path + ".tmp-Ab12Cde/inside"), "not a temporary's name");
+    }
+}
+
 namespace {
 
 // The disk the fault hook plays: errno values for steps of the given kinds (0: they run), and a
