@@ -95,11 +95,35 @@ CCUserDefaults::CCUserDefaults() {
         removeStaleTemporaryFiles(path.c_str());
 
     std::error_code ec;
-    // First run, or a player who deleted the save to start again: start empty.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(m_path, ec))) {
+        loadCopyOfMissingFile();
+        return;
+    }
     std::string problem;
     if (load(m_path, problem)) return;
     recover(problem);
+}
+
+void CCUserDefaults::loadCopyOfMissingFile() {
+    // Without a copy this is a first run, or a player who removed the save and its copy to start
+    // again: the settings start empty. A copy without its file may hold saves the file never got:
+    // while a folder or a FIFO stood under the name on a disk that could not move it aside, every
+    // save landed in the copy alone, and then the player removed that entry. Starting empty would
+    // let the first save replace the copy, so the copy loads, and the next save writes it first and
+    // the file after.
+    const std::string copy = lastGoodPath(m_path);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) return;
+    std::string problem;
+    if (!load(copy, problem)) {
+        logDebugMessage("engine: the saved settings %s are missing, and their last good copy %s %s; the "
+                        "settings start empty",
+                        m_path.c_str(), copy.c_str(), problem.c_str());
+        return;
+    }
+    logDebugMessage("engine: the saved settings %s are missing; loaded their last good copy, %s",
+                    m_path.c_str(), copy.c_str());
+    m_copyIsTheOnlyWholeSave = true;
 }
 
 void CCUserDefaults::recover(const std::string& problem) {
@@ -127,21 +151,20 @@ void CCUserDefaults::recover(const std::string& problem) {
                 logDebugMessage(
                     "engine: saved settings %s %s and stay in place; the next start recovers again",
                     m_path.c_str(), problem.c_str());
-                m_damagedFileInPlace = true;
+                m_copyIsTheOnlyWholeSave = true;
             }
             return;
         }
         // The damaged file keeps its name until the copy's bytes replace it in one rename, so that
         // the name never stands empty: a start killed on the way, or a disk too full to write the
-        // copy back, leaves the damaged file there and the next start recovers again (a start that
-        // found no file would begin a fresh profile, and its first save would overwrite the copy).
-        // Through a symbolic link the file it leads to is kept and restored, and the link stays.
+        // copy back, leaves the damaged file there and the next start recovers again. Through a
+        // symbolic link the file it leads to is kept and restored, and the link stays.
         if (!keepFileAside(m_path.c_str(), aside.c_str())) {
             logDebugMessage(
                 "engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
                 "and the next save replaces them",
                 m_path.c_str(), problem.c_str());
-            m_damagedFileInPlace = true;
+            m_copyIsTheOnlyWholeSave = true;
             return;
         }
         logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
@@ -186,7 +209,7 @@ void CCUserDefaults::restoreFile(std::string content) {
         logDebugMessage("engine: the saved settings %s could not be restored from their last good copy; the "
                         "damaged file stays under their name, and the next start recovers again",
                         m_path.c_str());
-        m_damagedFileInPlace = true;
+        m_copyIsTheOnlyWholeSave = true;
     }
 }
 
@@ -221,24 +244,25 @@ bool CCUserDefaults::save() {
     // Scrambled in memory, so the plain text never reaches the disk.
     text = storedBytes(std::move(text));
     // The copy is loaded when the file turns out damaged, so it must never hold an older save than
-    // the file: a copy that failed to follow its save would bring back an older profile, even one
-    // the player deleted to start over. It goes once the new save is whole on disk, right before
-    // the save takes the file's place, and is written again after.
+    // the file: a copy that failed to follow its save would bring back an older profile. It goes
+    // once the new save is whole on disk, right before the save takes the file's place, and is
+    // written again after.
     const std::string copy = lastGoodPath(m_path);
-    if (m_damagedFileInPlace) {
-        // The file is still the damaged one a recovery could not replace, and the copy is the only
-        // whole profile on disk: it must not go before the file is whole again. The copy takes the
-        // new save first, so that a stop before the file follows leaves the next start to recover
-        // the new save, and a copy that cannot be written leaves both as they were.
+    if (m_copyIsTheOnlyWholeSave) {
+        // The file's name holds no whole profile (a damaged file or an entry a recovery could not
+        // replace, or nothing), and the copy is the only one on disk: it must not go before the file
+        // is whole again. The copy takes the new save first, so that a stop before the file follows
+        // leaves the next start to load the new save, and a copy that cannot be written leaves both
+        // as they were.
         if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
             logDebugMessage(
-                "engine: the saved settings %s are not saved: the file is still a damaged one, and its "
-                "copy %s could not take the save first",
+                "engine: the saved settings %s are not saved: their copy %s holds the only whole profile "
+                "on disk and could not take the save first",
                 m_path.c_str(), copy.c_str());
             return false;
         }
         if (!writeFileAtomically(m_path.c_str(), text.data(), text.size())) return false;
-        m_damagedFileInPlace = false;
+        m_copyIsTheOnlyWholeSave = false;
         return true;
     }
     bool copyRemoved = true;

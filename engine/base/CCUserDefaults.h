@@ -32,10 +32,13 @@ public:
     /// link leads to, and the link stays (without a good copy, a file that cannot be kept aside
     /// stays there for the next save to replace). Something that is no file (a folder, a FIFO) is
     /// moved aside; where the file system cannot do that without leaving the name empty on the
-    /// way, it stays and the next start recovers again. Temporary files of saves that a crash cut
-    /// short are removed first, beside the file a symbolic link leads to as well, and a folder left
-    /// under a temporary name of the file (a recovery stopped between its two steps) is kept aside
-    /// as "<path>.bad" where that name is free.
+    /// way, it stays and the next start recovers again. A missing file beside a good copy is no
+    /// fresh start: the copy may hold saves the file never got (made while such an entry stood
+    /// there), so it loads, with a log line, and the next save writes it first and the file after;
+    /// only without a copy, or with one that does not load, do the settings start empty. Temporary
+    /// files of saves that a crash cut short are removed first, beside the file a symbolic link
+    /// leads to as well, and a folder left under a temporary name of the file (a recovery stopped
+    /// between its two steps) is kept aside as "<path>.bad" where that name is free.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -46,7 +49,8 @@ public:
     /// written after it (a nearly full disk, a kill) is missing rather than older. (A copy the
     /// system lets neither be removed nor replaced stays older; that is logged.) While the file is
     /// still a damaged one that a recovery could not replace, the copy takes the save first and
-    /// the file follows, so that the only whole profile on disk is never removed.
+    /// the file follows, so that the only whole profile on disk is never removed; the same while
+    /// the file is missing and the copy loaded in its place.
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
@@ -70,11 +74,14 @@ private:
     std::string storedBytes(std::string content) const;
     /// Writes `content` (a loaded file's, unscrambled) over the file; logged when it cannot.
     void restoreFile(std::string content);
+    /// Nothing stands under the file's name: loads the copy where one loads; see the constructor.
+    void loadCopyOfMissingFile();
 
     std::string m_path;
-    /// A recovery loaded the copy but could not replace the damaged file under the name (a full
-    /// disk, no inode left): the copy is the only whole profile on disk until a save lands.
-    bool m_damagedFileInPlace = false;
+    /// The copy loaded, and the file's name holds no whole profile: a recovery could not replace the
+    /// damaged file or the entry there (a full disk, no inode left, a folder that cannot be moved
+    /// aside), or the file is missing. The copy is the only whole profile on disk until a save lands.
+    bool m_copyIsTheOnlyWholeSave = false;
     bool m_foundDamagedFile = false;
 };
 

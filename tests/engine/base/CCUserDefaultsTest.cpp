@@ -691,26 +691,148 @@ TEST_F(UserDefaultsTest, ARecoveryStoppedAtAnyStepOrOnAFaultyDiskLeavesTheProfil
     EXPECT_GT(kills, 30);
 }
 
+namespace {
+
+// The player's pearls in the played profile (the profile made when there is none).
+void setPearls(CCUserDefaults* defaults, int pearls) {
+    auto* profile =
+        dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(defaults->objectForKey("playerProfile"));
+    if (profile == nullptr) {
+        profile = new CCMutableDictionary<std::string, CCObject*>();
+        defaults->setObject(profile, "playerProfile");
+        profile->release();
+    }
+    profile->setIntForKey("pearl_amount", pearls);
+}
+
+} // namespace
+
+// On a vfat-like disk (neither hard links nor an exchange of names) a folder or a FIFO under the
+// save's name cannot be moved off it without leaving the name empty: it stays, and every save lands
+// in the copy alone. Once the player removes that entry, the copy holds saves the file never got:
+// the next start loads it and says so, and its first save, stopped at any step, leaves that profile
+// or the new one. A start that found no file began an empty profile without a word, and its first
+// save replaced the copy.
+TEST_F(UserDefaultsTest, AProfileSavedOnlyInItsCopyLoadsOnceTheEntryInTheSavesPlaceIsGone) {
+    const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        Disk disk;
+    } entries[] = {
+        {"a folder, on a disk with neither hard links nor an exchange of names",
+         [](const std::string& p) { fs::create_directories(p + "/inside"); },
+         {0, 0, EPERM, EINVAL}},
+        // Neither a hard link nor a FIFO beside it can be made under the name it would be kept as.
+        {"a FIFO, on a disk that can give it no second name",
+         [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         {0, EPERM, EPERM, 0, ".bad"}},
+    };
+    int kills = 0;
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        const FailuresSince rowFailures;
+        // A played profile saved with its copy; then the entry takes the save's place.
+        fs::remove_all(root + "/xdg");
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        fillProfile(defaults);
+        setPearls(defaults, 4242);
+        ASSERT_TRUE(defaults->save());
+        defaults->release();
+        fs::remove(path);
+        entry.make(path);
+
+        // Started and played on the disk: the copy loads, the entry stays, and the saves land in the
+        // copy alone.
+        std::string earned;
+        {
+            OnDisk vfat(entry.disk);
+            log.clear();
+            defaults = CCUserDefaults::getInstance();
+            EXPECT_NE(describe(defaults).find("pearl_amount=4242"), std::string::npos);
+            EXPECT_TRUE(logged("loaded the last good copy"));
+            setPearls(defaults, 5555);
+            EXPECT_FALSE(defaults->save()) << "the save's name is taken";
+            earned = describe(defaults);
+            defaults->release();
+        }
+        ASSERT_NE(earned.find("pearl_amount=5555"), std::string::npos);
+        ASSERT_TRUE(fs::exists(fs::symlink_status(path))) << "the entry stayed";
+        const std::string onlyCopy = readBytes(path + ".last-good");
+
+        // The player removes the entry; the next start, on the same disk, has what was earned.
+        fs::remove_all(path);
+        log.clear();
+        {
+            OnDisk vfat(entry.disk);
+            defaults = CCUserDefaults::getInstance();
+        }
+        EXPECT_EQ(describe(defaults), earned);
+        EXPECT_TRUE(logged("are missing; loaded their last good copy")) << "a start from the copy is logged";
+        defaults->release();
+
+        // Its first save, stopped before each step in turn, leaves what was earned or the save.
+        std::string savedAfter = earned;
+        savedAfter.replace(savedAfter.find("language=fr"), 11, "language=de");
+        for (int step = 0;; ++step) {
+            SCOPED_TRACE("the first save stopped before step " + std::to_string(step));
+            fs::remove_all(path);
+            std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << onlyCopy;
+            Disk disk = entry.disk;
+            disk.killBeforeStep = step;
+            const bool killed = killedAtTheStep(disk, [] {
+                CCUserDefaults* played = CCUserDefaults::getInstance();
+                played->setStringForKey("language", "de");
+                if (!played->save()) _exit(3);
+            });
+            defaults = CCUserDefaults::getInstance();
+            const std::string loaded = describe(defaults);
+            defaults->release();
+            EXPECT_TRUE(loaded == earned || loaded == savedAfter) << loaded;
+            if (!killed) {
+                EXPECT_EQ(loaded, savedAfter);
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+                EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+            }
+            if (rowFailures.any() || !killed) break;
+            ++kills;
+        }
+    }
+    EXPECT_GT(kills, 6);
+}
+
 // A save whose copy did not follow it (a nearly full disk, no inode left, a kill between the two)
 // must not leave the older copy to be loaded when that save is damaged later: it would bring back
-// an older profile, even one the player deleted to start over. Whatever the start after the damage
-// loads is the profile the damaged save held, or nothing.
+// an older profile. Whatever the start after the damage loads is the profile the damaged save held,
+// or nothing. A player who deletes the save alone gets the copy back at the next start (it may hold
+// saves the file never got), and while the file is missing the copy takes each save first: one it
+// cannot take is no save at all.
 TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
     const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";
     const struct {
         const char* what;
-        bool startedOver; // the player deleted the save before playing on
-        Disk disk;        // while the next save is made
+        bool deleted; // the player deleted the save before playing on
+        Disk disk;    // while the next save is made
         bool killEachStep;
+        const char* says; // the log line of the save made whole (on a faulty disk)
     } cases[] = {
         {"played on, the copy's write failing on a nearly full disk",
          false,
          {ENOSPC, 0, 0, 0, ".last-good"},
-         false},
-        {"played on, no inode left for the copy", false, {0, ENOSPC, 0, 0, ".last-good"}, false},
-        {"started over, the copy's write failing", true, {ENOSPC, 0, 0, 0, ".last-good"}, false},
-        {"played on, the save stopped at each step", false, {}, true},
-        {"started over, the save stopped at each step", true, {}, true},
+         false,
+         "was not written; the save itself was"},
+        {"played on, no inode left for the copy",
+         false,
+         {0, ENOSPC, 0, 0, ".last-good"},
+         false,
+         "was not written; the save itself was"},
+        {"the save deleted, the copy's write failing",
+         true,
+         {ENOSPC, 0, 0, 0, ".last-good"},
+         false,
+         "could not take the save first"},
+        {"played on, the save stopped at each step", false, {}, true, nullptr},
+        {"the save deleted, the next save stopped at each step", true, {}, true, nullptr},
     };
     int kills = 0;
     for (const auto& c : cases) {
@@ -721,24 +843,26 @@ TEST_F(UserDefaultsTest, ACopyThatDidNotFollowItsSaveIsNeverLoadedInItsPlace) {
             fs::remove_all(root + "/xdg");
             std::string unused;
             ASSERT_TRUE(saveFilledProfile(unused));
-            if (c.startedOver) fs::remove(path);
+            if (c.deleted) fs::remove(path);
             auto playAndSave = [] {
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
                 defaults->setStringForKey("language", "de");
                 const bool done = defaults->save();
                 defaults->release();
-                if (!done) _exit(3);
+                return done;
             };
             Disk disk = c.disk;
             disk.killBeforeStep = step;
             bool killed = false;
             if (c.killEachStep) {
-                killed = killedAtTheStep(disk, playAndSave);
+                killed = killedAtTheStep(disk, [&playAndSave] {
+                    if (!playAndSave()) _exit(3);
+                });
             } else {
                 OnDisk playing(disk);
                 log.clear();
-                playAndSave();
-                EXPECT_TRUE(logged("was not written; the save itself was")) << "the copy did not follow";
+                EXPECT_EQ(playAndSave(), !c.deleted);
+                EXPECT_TRUE(logged(c.says));
             }
             // What the save holds now, as a start reads it.
             CCUserDefaults* defaults = CCUserDefaults::getInstance();

@@ -1,6 +1,9 @@
 #include "GameDataFixture.h"
 
+#include "engine/files/CCFileWriter.h"
 #include "engine/files/CCPlistReader.h"
+
+#include <cerrno>
 
 using kvdata::Dict;
 using kvengine::CCString;
@@ -47,6 +50,18 @@ bool sameTree(kvengine::CCObject* a, kvengine::CCObject* b, std::string& where) 
     }
     return true;
 }
+
+// A vfat-like disk for its scope: no hard links and no exchange of two names, so that a folder under
+// the settings' name cannot be moved off it without leaving the name empty.
+struct VfatLikeSettingsDisk {
+    VfatLikeSettingsDisk() {
+        kvengine::setFileFaultHook([](kvengine::CCFileStep step, const char*) {
+            if (step == kvengine::CCFileStep::Link) return EPERM;
+            return step == kvengine::CCFileStep::Exchange ? EINVAL : 0;
+        });
+    }
+    ~VfatLikeSettingsDisk() { kvengine::setFileFaultHook(nullptr); }
+};
 
 } // namespace
 
@@ -224,6 +239,42 @@ TEST_F(GameDataTest, ASettingsFileThatDoesNotParseIsMovedAsideForAFreshProfile) 
         EXPECT_TRUE(kvtest::readText(path + ".bad") == unusable) << "the unusable file, kept aside as it was";
         EXPECT_FALSE(logged("could not keep a copy"));
     }
+}
+
+// On a vfat-like disk a folder under the settings' name stays, and every profile save lands in the
+// last good copy alone. Once the player removes the folder, the next start has the pearls earned
+// meanwhile and its save puts the settings back under their name: it began a fresh profile without
+// a word, whose first save replaced the copy (4,242 and then 5,555 pearls became 0).
+TEST_F(GameDataTest, PearlsSavedOnlyInTheCopyWhileAFolderHeldTheSettingsNameAreKept) {
+    const std::string path = kvtest::savedSettingsPath();
+    KVPlayerParameters::getInstance()->addPearls(4242);
+    ASSERT_TRUE(KVPlayerParameters::getInstance()->saveProfile());
+    kvtest::resetSharedGameObjects();
+    kvtest::fs::remove(path);
+    kvtest::writeScrambled(path + "/photo.png", "not the settings");
+
+    {
+        VfatLikeSettingsDisk disk;
+        KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+        EXPECT_EQ(profile->getPearlAmount(), 4242) << "the copy loads while the folder stands";
+        profile->addPearls(1313);
+        EXPECT_FALSE(profile->saveProfile()) << "the settings' name is taken";
+        kvtest::resetSharedGameObjects();
+    }
+    EXPECT_TRUE(kvtest::fs::is_directory(path));
+    kvtest::fs::remove_all(path);
+    logLines.clear();
+
+    {
+        VfatLikeSettingsDisk disk;
+        KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+        EXPECT_EQ(profile->getPearlAmount(), 5555);
+        EXPECT_TRUE(logged("loaded their last good copy"));
+        EXPECT_TRUE(profile->saveProfile());
+        kvtest::resetSharedGameObjects();
+    }
+    EXPECT_EQ(kvdata::intAt(storedProfile(), "pearl_amount"), 5555) << "back under the settings' name";
+    EXPECT_EQ(KVPlayerParameters::getInstance()->getPearlAmount(), 5555);
 }
 
 TEST_F(GameDataTest, ASettingsFileWithoutAUsableProfileIsKeptAsideBeforeAFreshOne) {

@@ -266,8 +266,10 @@ void WideMenuFixture::tearDownWithGL() {
     CCDirector::wideScreen = m_wide;
     const char* home = std::getenv("XDG_DATA_HOME");
     std::error_code ignored;
+    // The save and its last good copy, which would load in the save's place.
     if (removeSavedSettingsAtEnd && home != nullptr)
-        std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
+        for (const char* name : {"SavedSettings.plist", "SavedSettings.plist.last-good"})
+            std::filesystem::remove(std::string(home) + "/Kelvos/" + name, ignored);
 }
 
 void WideMenuFixture::captureLog() {

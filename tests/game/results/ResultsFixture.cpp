@@ -40,9 +40,11 @@ template <typename T> void releaseIfMade(T* shared) {
 } // namespace
 
 void ResultsFixture::forgetSavedProfile() {
+    // The save and its last good copy, which would load in the save's place.
     if (const char* home = std::getenv("XDG_DATA_HOME")) {
         std::error_code ignored;
-        std::filesystem::remove(std::string(home) + "/Kelvos/SavedSettings.plist", ignored);
+        for (const char* name : {"SavedSettings.plist", "SavedSettings.plist.last-good"})
+            std::filesystem::remove(std::string(home) + "/Kelvos/" + name, ignored);
     }
 }
 
