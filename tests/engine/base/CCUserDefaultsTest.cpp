@@ -801,6 +801,43 @@ TEST_F(UserDefaultsTest, AProfileSavedOnlyInItsCopyLoadsOnceTheEntryInTheSavesPl
     EXPECT_GT(kills, 6);
 }
 
+// A missing save is a fresh start only without a copy that loads: a good copy may hold saves the
+// file never got, and loads with a log line; a damaged one is named in the log before the settings
+// start empty.
+TEST_F(UserDefaultsTest, AMissingSaveLoadsItsGoodCopyAndStartsEmptyOnlyWithoutOne) {
+    std::string path, played;
+    ASSERT_TRUE(saveFilledProfile(path, &played));
+    const std::string good = readBytes(path + ".last-good");
+    std::string damaged = good;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 1);
+    const struct {
+        const char* what;
+        const std::string* copy; // null: none
+        const std::string* loads;
+        const char* says; // null: nothing
+    } cases[] = {
+        {"no copy (a first run, or a player who removed both)", nullptr, nullptr, nullptr},
+        {"a good copy", &good, &played, "are missing; loaded their last good copy"},
+        {"a damaged copy", &damaged, nullptr, "fail their check (damaged on disk); the settings start empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        fs::remove(path + ".last-good");
+        if (c.copy) std::ofstream(path + ".last-good", std::ios::binary) << *c.copy;
+        log.clear();
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        EXPECT_EQ(describe(defaults), c.loads ? *c.loads : "");
+        if (c.says) {
+            EXPECT_TRUE(logged(c.says));
+        } else {
+            EXPECT_TRUE(log.empty()) << log[0];
+        }
+        EXPECT_FALSE(fs::exists(path)) << "nothing written before the game saves";
+        defaults->release();
+    }
+}
+
 // A save whose copy did not follow it (a nearly full disk, no inode left, a kill between the two)
 // must not leave the older copy to be loaded when that save is damaged later: it would bring back
 // an older profile. Whatever the start after the damage loads is the profile the damaged save held,
