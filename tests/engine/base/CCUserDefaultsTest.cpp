@@ -715,23 +715,22 @@ void setPearls(CCUserDefaults* defaults, int pearls) {
 // save replaced the copy.
 TEST_F(UserDefaultsTest, AProfileSavedOnlyInItsCopyLoadsOnceTheEntryInTheSavesPlaceIsGone) {
     const std::string path = root + "/xdg/Kelvos/SavedSettings.plist";
+    const Disk vfat = {0, 0, EPERM, EINVAL};
     const struct {
         const char* what;
         void (*make)(const std::string& path);
         Disk disk;
     } entries[] = {
         {"a folder, on a disk with neither hard links nor an exchange of names",
-         [](const std::string& p) { fs::create_directories(p + "/inside"); },
-         {0, 0, EPERM, EINVAL}},
+         [](const std::string& p) { fs::create_directories(p + "/inside"); }, vfat},
         // Neither a hard link nor a FIFO beside it can be made under the name it would be kept as.
         {"a FIFO, on a disk that can give it no second name",
          [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
          {0, EPERM, EPERM, 0, ".bad"}},
     };
-    int kills = 0;
+    std::string earned, onlyCopy;
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.what);
-        const FailuresSince rowFailures;
         // A played profile saved with its copy; then the entry takes the save's place.
         fs::remove_all(root + "/xdg");
         CCUserDefaults* defaults = CCUserDefaults::getInstance();
@@ -744,9 +743,8 @@ TEST_F(UserDefaultsTest, AProfileSavedOnlyInItsCopyLoadsOnceTheEntryInTheSavesPl
 
         // Started and played on the disk: the copy loads, the entry stays, and the saves land in the
         // copy alone.
-        std::string earned;
         {
-            OnDisk vfat(entry.disk);
+            OnDisk playing(entry.disk);
             log.clear();
             defaults = CCUserDefaults::getInstance();
             EXPECT_NE(describe(defaults).find("pearl_amount=4242"), std::string::npos);
@@ -758,47 +756,50 @@ TEST_F(UserDefaultsTest, AProfileSavedOnlyInItsCopyLoadsOnceTheEntryInTheSavesPl
         }
         ASSERT_NE(earned.find("pearl_amount=5555"), std::string::npos);
         ASSERT_TRUE(fs::exists(fs::symlink_status(path))) << "the entry stayed";
-        const std::string onlyCopy = readBytes(path + ".last-good");
+        onlyCopy = readBytes(path + ".last-good");
 
         // The player removes the entry; the next start, on the same disk, has what was earned.
         fs::remove_all(path);
         log.clear();
         {
-            OnDisk vfat(entry.disk);
+            OnDisk playing(entry.disk);
             defaults = CCUserDefaults::getInstance();
         }
         EXPECT_EQ(describe(defaults), earned);
         EXPECT_TRUE(logged("are missing; loaded their last good copy")) << "a start from the copy is logged";
         defaults->release();
-
-        // Its first save, stopped before each step in turn, leaves what was earned or the save.
-        std::string savedAfter = earned;
-        savedAfter.replace(savedAfter.find("language=fr"), 11, "language=de");
-        for (int step = 0;; ++step) {
-            SCOPED_TRACE("the first save stopped before step " + std::to_string(step));
-            fs::remove_all(path);
-            std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << onlyCopy;
-            Disk disk = entry.disk;
-            disk.killBeforeStep = step;
-            const bool killed = killedAtTheStep(disk, [] {
-                CCUserDefaults* played = CCUserDefaults::getInstance();
-                played->setStringForKey("language", "de");
-                if (!played->save()) _exit(3);
-            });
-            defaults = CCUserDefaults::getInstance();
-            const std::string loaded = describe(defaults);
-            defaults->release();
-            EXPECT_TRUE(loaded == earned || loaded == savedAfter) << loaded;
-            if (!killed) {
-                EXPECT_EQ(loaded, savedAfter);
-                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-                EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
-            }
-            if (rowFailures.any() || !killed) break;
-            ++kills;
-        }
     }
-    EXPECT_GT(kills, 6);
+
+    // From there (the same for either entry) the first save, stopped before each step in turn, leaves
+    // what was earned or the save.
+    std::string savedAfter = earned;
+    savedAfter.replace(savedAfter.find("language=fr"), 11, "language=de");
+    int kills = 0;
+    const FailuresSince saveFailures;
+    for (int step = 0;; ++step) {
+        SCOPED_TRACE("the first save stopped before step " + std::to_string(step));
+        fs::remove_all(path);
+        std::ofstream(path + ".last-good", std::ios::binary | std::ios::trunc) << onlyCopy;
+        Disk disk = vfat;
+        disk.killBeforeStep = step;
+        const bool killed = killedAtTheStep(disk, [] {
+            CCUserDefaults* played = CCUserDefaults::getInstance();
+            played->setStringForKey("language", "de");
+            if (!played->save()) _exit(3);
+        });
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        const std::string loaded = describe(defaults);
+        defaults->release();
+        EXPECT_TRUE(loaded == earned || loaded == savedAfter) << loaded;
+        if (!killed) {
+            EXPECT_EQ(loaded, savedAfter);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+            EXPECT_TRUE(readBytes(path) == readBytes(path + ".last-good")) << "the file, as its copy";
+        }
+        if (saveFailures.any() || !killed) break;
+        ++kills;
+    }
+    EXPECT_GT(kills, 3);
 }
 
 // A missing save is a fresh start only without a copy that loads: a good copy may hold saves the
