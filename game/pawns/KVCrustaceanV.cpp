@@ -11,6 +11,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVProjectile.h"
 #include "game/pawns/KVPawn.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 
 using kvengine::CCNotificationCenter;
 
@@ -162,5 +163,5 @@ void KVHermitV::fireDistanceAttack() {
     m_sprite->stopAllActions();
     runAnimation(m_sprite, m_animations, "distantAttackEnd", 1, callfunc_selector(KVPawnV::playIdle));
     m_payload.reset();
-    post(EVENT_NOTIFY_IDLE, m_model);
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
 }

@@ -62,7 +62,7 @@ public:
     virtual void onDistanceAttackAnimStart(kvengine::CCNotification* notification);
     /// Launches a KVDistanceAttackProjectile from the pawn towards the payload's point, posts
     /// "EVENT_DISTANCE_ATTACK_TRIGGERED" (pawn), runs the end of the attack then idle, lets
-    /// the payload go and posts "EVENT_NOTIFY_IDLE" (pawn).
+    /// the payload go and answers the attack's notice ("EVENT_NOTIFY_IDLE", pawn).
     virtual void fireDistanceAttack();
 
     /// The shot's target read from the last payload, metres.

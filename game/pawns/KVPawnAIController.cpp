@@ -10,6 +10,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/pawns/KVAIBrain.h"
 #include "game/pawns/KVPawn.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 
 using kvengine::CCNotification;
 using kvengine::CCNotificationCenter;
@@ -18,6 +19,8 @@ using kvengine::CCPoint;
 namespace {
 
 constexpr float kDegrees = 0.0174532925f;
+// What the controller's busy notice waits for.
+constexpr const char* kLaunchReason = "launch";
 // The bank-shot angles, in the order they are tried.
 constexpr float kBankAngles[] = {30.0f, -30.0f, 45.0f, -45.0f, 60.0f, -60.0f};
 
@@ -81,9 +84,8 @@ void KVPawnAIController::requestLaunch(float power, float dx, float dy) {
     if (m_pawn == nullptr) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_pawn->isSelected()) m_pawn->setSelected(false);
-    // One busy announcement per launch: a request that replaces one still turning or winding up
-    // keeps the earlier announcement, since the launch posts a single idle at its end.
-    if (m_launchState == kLaunchNone) post(EVENT_NOTIFY_IN_ACTION, this);
+    // One notice per launch: a request that replaces one still turning or winding up keeps it.
+    if (m_launchState == kLaunchNone) KVBusyReason::announce(this, kLaunchReason, m_pawn);
     m_launchPower = power;
     m_launchState = kLaunchTurning;
     if (m_pawn != nullptr) {
@@ -118,7 +120,7 @@ void KVPawnAIController::performLaunch(CCNotification* notification) {
     launch(m_launchPower);
     consumeStamina(m_launchPower);
     m_launchState = kLaunchNone;
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kLaunchReason);
 }
 
 bool KVPawnAIController::findLaunchForTarget(KVPawn* target, CCPoint* direction, float* power) {

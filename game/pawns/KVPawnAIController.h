@@ -14,7 +14,7 @@ class KVAIBrain;
 ///
 /// Launch states: 0 none, 1 requested (turning), 2 wind-up running. While a launch is under way
 /// the controller is busy for the turn manager ("EVENT_NOTIFY_IN_ACTION" / "EVENT_NOTIFY_IDLE"
-/// with the controller).
+/// with the controller, reason "launch", owned by the pawn).
 ///
 /// Ownership: retains the brain (which retains the controller back); the controller lets it go
 /// when its pawn leaves (the brain then asks for its own removal) or the game shuts down.

@@ -17,6 +17,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVHelmet.h"
 #include "game/pawns/KVKelvo.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/world/KVActionEvent.h"
 
 using kvengine::CCNotificationCenter;
@@ -28,6 +29,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kSlowSpeed = 1.0f;
 constexpr float kBlinkSeconds = 0.4f;
+// The reason of the view's busy notice while it owes the hidden star's pose.
+constexpr const char* kStarPoseReason = "hidden-star pose";
 
 bool frameExists(const std::string& name) {
     return kvengine::CCSpriteFrameCache::getInstance()->findSpriteFrameByName(name.c_str()) != nullptr;
@@ -399,10 +402,13 @@ void KVKelvoV::playIdle() {
         else
             runAnimation(m_helmet, m_secondAnimations, "idle", 0, nullptr);
     }
-    if (m_idleOwed) {
-        m_idleOwed = false;
-        post(EVENT_NOTIFY_IDLE, this);
-    }
+    payOwedIdle();
+}
+
+void KVKelvoV::payOwedIdle() {
+    if (!m_idleOwed) return;
+    m_idleOwed = false;
+    KVBusyReason::answer(this, kStarPoseReason);
 }
 
 void KVKelvoV::playLaunched() {
@@ -526,7 +532,7 @@ void KVKelvoV::onHiddenStarFound(kvengine::CCNotification* notification) {
         m_starPosePending = true;
         m_idleOwed = true;
         m_state = kStateIdle;
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kStarPoseReason, m_model);
     }
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_HIDDEN_STAR_FOUND);
 }

@@ -58,7 +58,7 @@ public:
     std::string getFirstFrameName() override;
     std::string getAnimationSetName() override { return "kelvo"; }
     kvengine::CCSprite* getHelmetSprite() const override { return m_helmet; }
-    /// Idle, or the held anchor frame for an anchored kelvo; posts the owed "EVENT_NOTIFY_IDLE".
+    /// Idle, or the held anchor frame for an anchored kelvo; answers the pose's owed notice.
     void playIdle() override;
     /// Only after the release (state 14): the launched loop, the helmet's too.
     void playLaunched() override;
@@ -67,6 +67,8 @@ public:
     void setPartsVisible(bool visible) override;
 
     virtual void playAiRelease();
+    /// Answers the busy notice of the hidden star's pose, when owed.
+    void payOwedIdle();
     virtual void onKelvoBlinks(kvengine::CCNotification* notification);
     virtual void onAiAnimImpulseStart(kvengine::CCNotification* notification);
     virtual void onPullStart(kvengine::CCNotification* notification);

@@ -21,6 +21,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVProjectile.h"
 #include "game/pawns/KVKelvo.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/powerups/KVPowerup.h"
 #include "game/views/KVKelvoV.h"
 
@@ -35,6 +36,8 @@ constexpr float kAttackFrameDelay = 0.05f;
 constexpr float kShotFrameDelay = 0.07f;
 constexpr int kAimSectors = 8;
 constexpr int kSushiKind = 1;
+// The reason of the view's busy notice while the spiky shell drops and its dust settles.
+constexpr const char* kShellReason = "spiky shell";
 
 void showFrameOn(CCSprite* sprite, const char* name) {
     if (sprite == nullptr) return;
@@ -247,7 +250,7 @@ void KVKelvoV::fireDistanceAttack() {
         runAnimation(m_helmet, m_secondAnimations, "distantAttackEnd", 1, nullptr);
     }
     m_distanceTarget.reset();
-    post(EVENT_NOTIFY_IDLE, m_model);
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
 }
 
 // ---- Spiky shell ----
@@ -266,7 +269,7 @@ void KVKelvoV::onSpikyShellEquip(kvengine::CCNotification* notification) {
             kvengine::CCMoveBy::createWithDurationPosition(0.5f, CCPoint(0.0f, -h)),
             kvengine::CCCallFunc::createWithTargetSelector(
                 this, callfunc_selector(KVKelvoV::activateSpikyShell)))));
-    post(EVENT_NOTIFY_IN_ACTION, this);
+    KVBusyReason::announce(this, kShellReason, m_model);
 }
 
 void KVKelvoV::activateSpikyShell() {
@@ -294,7 +297,7 @@ void KVKelvoV::activateSpikyShell() {
 
 void KVKelvoV::onDirtPuffEnd() {
     if (m_dirtPuff != nullptr) m_dirtPuff->setVisible(false);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kShellReason);
 }
 
 void KVKelvoV::onSpikyShellUnequip(kvengine::CCNotification* notification) {
@@ -319,7 +322,7 @@ void KVKelvoV::onSpikyShellUnequip(kvengine::CCNotification* notification) {
     if (m_helmet != nullptr) m_helmet->setVisible(true);
     if (m_shadow != nullptr) m_shadow->setVisible(true);
     // A drop cut short never reaches its dust: the busy view it announced is released here.
-    if (dropping) post(EVENT_NOTIFY_IDLE, this);
+    if (dropping) KVBusyReason::answer(this, kShellReason);
 }
 
 void KVKelvoV::onSpikyShellSpike(kvengine::CCNotification* notification) {

@@ -20,6 +20,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnController.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/views/KVOverSceneryNode.h"
 #include "game/views/KVPawnDamageFeedback.h"
 #include "game/views/KVPuff.h"
@@ -607,11 +608,13 @@ void KVPawnV::onSimpleTapOnPawn(kvengine::CCNotification* notification) {
 
 void KVPawnV::onPawnFall(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
-    post(EVENT_NOTIFY_IDLE, this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    // The fall takes the place of a knock-out under way.
+    KVBusyReason::answer(this, kKnockOutReason);
     getPawn()->removed = true;
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_PAWN_FALL);
     if (hasAnimation(m_animations, "fall")) {
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kFallReason, m_model);
         m_state = kStateFallRequested;
     } else {
         post(EVENT_DEAD_PAWN_READY, m_model);
@@ -622,7 +625,7 @@ void KVPawnV::onDeadPawn(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_DEAD_PAWN);
     if (hasAnimation(m_animations, "ko")) {
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kKnockOutReason, m_model);
         KVPuff::create(getPawn());
         m_koPending = true;
         m_state = kStateKoRequested;
@@ -634,7 +637,7 @@ void KVPawnV::onDeadPawn(kvengine::CCNotification* notification) {
 void KVPawnV::onMiddlePuff(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kKnockOutReason);
     post(EVENT_DEAD_PAWN_READY, m_model);
 }
 
@@ -707,7 +710,7 @@ void KVPawnV::onKoFinished() {
 
 void KVPawnV::onFallFinished() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kFallReason);
     post(EVENT_DEAD_PAWN_READY, m_model);
 }
 

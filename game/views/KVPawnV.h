@@ -33,7 +33,8 @@ class KVPawnDamageFeedback;
 /// knock-out (state 6) -> "EVENT_BEGIN_PUFF" -> the puff's "EVENT_MIDDLE_PUFF" -> "EVENT_NOTIFY_IDLE"
 /// (view) and "EVENT_DEAD_PAWN_READY" (pawn). A fall: "EVENT_PAWN_FALL" -> state 7 -> 8 (spin,
 /// shrink, fade) -> "EVENT_DEAD_PAWN_READY". A missing animation plays nothing and its follow-up
-/// happens at once, so no turn ever waits on it.
+/// happens at once, so no turn ever waits on it. The view's busy notices (KVBusyReason) are its
+/// pawn's: "knock-out" until the middle of the puff, "fall" until the end of the fall.
 class KVPawnV : public KVActorV {
 public:
     CC_DECLARE_CLASS_NAME(KVPawnV, KVActorV)
@@ -207,6 +208,10 @@ protected:
     float m_spawnTimer = 0.0f;
     float m_hpRatio = 1.0f;
     kvengine::CCRetained<KVPawnDamageFeedback> m_damageFeedback;
+
+    /// The reasons of the view's own busy notices.
+    static constexpr const char* kKnockOutReason = "knock-out";
+    static constexpr const char* kFallReason = "fall";
 
 private:
     void stepAnimationState();
