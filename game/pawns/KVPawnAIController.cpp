@@ -61,12 +61,31 @@ void KVPawnAIController::releaseBrain() {
 
 void KVPawnAIController::onRemoveActor(CCNotification* notification) {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    cancelLaunch();
     if (m_brain != nullptr) {
         KVAIBrain* brain = m_brain.take();
         brain->requestRemoval();
         brain->release();
     }
     KVPawnController::onRemoveActor(notification);
+}
+
+void KVPawnAIController::onDeadPawn(CCNotification* notification) {
+    if (m_pawn != nullptr && notification != nullptr && notification->getObject() == m_pawn) cancelLaunch();
+    KVPawnController::onDeadPawn(notification);
+}
+
+void KVPawnAIController::onPawnFall(CCNotification* notification) {
+    if (m_pawn != nullptr && notification != nullptr && notification->getObject() == m_pawn) cancelLaunch();
+    KVPawnController::onPawnFall(notification);
+}
+
+void KVPawnAIController::cancelLaunch() {
+    if (m_launchState == kLaunchNone) return;
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    m_launchState = kLaunchNone;
+    m_launchPower = 0.0f;
+    KVBusyReason::answer(this, kLaunchReason);
 }
 
 void KVPawnAIController::onGameShutdown(CCNotification* notification) {
@@ -117,8 +136,12 @@ void KVPawnAIController::performLaunch(CCNotification* notification) {
         return;
     }
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    launch(m_launchPower);
-    consumeStamina(m_launchPower);
+    // A pawn that died or fell during its wind-up is not launched (its launch was cancelled then;
+    // this is for one whose end comes in the same frame).
+    if (m_pawn != nullptr && !m_pawn->isDead() && !m_pawn->isRemoved()) {
+        launch(m_launchPower);
+        consumeStamina(m_launchPower);
+    }
     m_launchState = kLaunchNone;
     KVBusyReason::answer(this, kLaunchReason);
 }
