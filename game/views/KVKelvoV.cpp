@@ -545,7 +545,8 @@ void KVKelvoV::onAction(kvengine::CCNotification* notification) {
 }
 
 void KVKelvoV::onHiddenStarFound(kvengine::CCNotification* notification) {
-    if (isAboutModel(notification)) {
+    // A knocked-out or falling kelvo keeps its end: no pose, no state of the living.
+    if (isAboutModel(notification) && !isDying() && !getPawn()->isDead()) {
         m_starPosePending = true;
         m_idleOwed = true;
         m_state = kStateIdle;

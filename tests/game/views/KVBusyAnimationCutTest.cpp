@@ -4,11 +4,15 @@
 // without the turn manager's last resort.
 #include "PawnViewFixture.h"
 
+#include <cmath>
 #include <tuple>
 
 #include "game/attacks/KVAOEAttack.h"
 #include "game/attacks/KVAOEAttackV.h"
+#include "game/data/KVDataAccess.h"
+#include "game/objects/KVHiddenStar.h"
 #include "game/pawns/ControllerTestSupport.h"
+#include "game/pawns/KVKelvoPlayer.h"
 #include "game/pawns/KVTurnManager.h"
 #include "game/views/KVKelvoV.h"
 #include "game/world/KVActionEvent.h"
@@ -259,6 +263,45 @@ TEST_P(BusyAnimationCutTest, TheWaitEndsAndTheTurnGoesOn) {
         << turns->getBusyObjects()->objectAtIndex(0)->className();
     EXPECT_TRUE(turns->isAllIdle());
     EXPECT_FALSE(log.contains("no answer came"));
+}
+
+// The boss knocks Steev out and he slides onto the hidden star: he finds nothing, keeps his
+// knock-out (no pose of the living), puffs and leaves, and the turn has nothing left to wait for.
+// The star used to make his view owe a pose it never played, whose notice outlived him.
+TEST_F(BusyAnimationCutTest, AKnockedOutKelvoOnTheHiddenStarKeepsItsEndAndTheTurnGoesOn) {
+    kvobjects::Dict* place = kvdata::newDict();
+    for (const auto& entry :
+         {std::pair<const char*, const char*>{"x", "288"}, {"y", "128"}, {"width", "64"}, {"height", "64"}})
+        kvdata::setText(place, entry.first, entry.second); // centre (10, 5), radius 1 m
+    auto* star = new KVHiddenStar();
+    ASSERT_TRUE(star->initWithDictionary(place));
+    auto* steev = new KVKelvoPlayer();
+    auto* name = new kvengine::CCString("steev");
+    ASSERT_TRUE(steev->initForPlayer(10.0f, 2.0f, nullptr, name, nullptr, nullptr));
+    name->release();
+    pawns.push_back(steev);
+    view = viewOf<KVKelvoV>(steev);
+    pawn = steev;
+    steev->setTakesDamage(true);
+    steev->takeDamage(steev->getHitPoints() + steev->getDefense(), nullptr, KVActionEvent::MeleeHit, 1.0f,
+                      0.0f);
+    steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 6.0f));
+    bool posed = false;
+    bool onStar = false;
+    EXPECT_TRUE(frameUntil(
+        [&] {
+            posed = posed || view->getState() == KVPawnV::kStatePose;
+            onStar = onStar || std::hypot(steev->positionX - 10.0f, steev->positionY - 5.0f) < 1.0f;
+            return steev->isRemoved();
+        },
+        300));
+    EXPECT_TRUE(onStar);
+    EXPECT_FALSE(posed);
+    EXPECT_FALSE(star->isFound());
+    EXPECT_EQ(turns->getBusyCount(), 0u);
+    EXPECT_TRUE(turns->isAllIdle());
+    post(EVENT_REMOVE_ACTOR, star);
+    star->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
