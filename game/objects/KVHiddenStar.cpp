@@ -60,6 +60,9 @@ bool KVHiddenStar::beginContact(KVContactInfo* contact) {
     KVActor* other = contact != nullptr ? contact->other : nullptr;
     if (m_found || removed || other == nullptr || !other->isKindOf("KVKelvoPlayer")) return false;
     auto* pawn = static_cast<KVPawn*>(other);
+    // A knocked-out or fallen kelvo sliding over it finds nothing: it is leaving the board, and the
+    // star waits for the living.
+    if (pawn->isDead() || pawn->isRemoved()) return false;
     // Once: a second creature in the same step finds nothing.
     m_found = true;
     pawn->healFully();

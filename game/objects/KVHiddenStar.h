@@ -6,8 +6,9 @@
 /// The mission's secret star (tile-map object "hidden_star"): an invisible round sensor that a
 /// human player's creature (KVKelvoPlayer) finds by touching it. The finder is healed fully and
 /// its stamina refilled; "EVENT_HIDDEN_STAR_FOUND" (the pawn) and "EVENT_REMOVE_ACTOR" (the star)
-/// follow after the physics step, once. Its view (KVHiddenStarV) fades it in as such a pawn comes
-/// near and plays the detection sound.
+/// follow after the physics step, once. A knocked-out or fallen creature (dead, or already removed)
+/// finds nothing and the star stays. Its view (KVHiddenStarV) fades it in as such a pawn comes near
+/// and plays the detection sound.
 ///
 /// The sensor is in category 2, with the other sensor zones: projectiles fly through it and the
 /// free-spot and line-of-sight queries do not see it.

@@ -11,6 +11,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVProjectile.h"
 #include "game/pawns/KVPawn.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 
 using kvengine::CCNotificationCenter;
 
@@ -69,13 +70,18 @@ void KVCrustaceanV::onAiAnimImpulseStart(kvengine::CCNotification* notification)
     (void)notification;
     if (m_sprite == nullptr) return;
     m_sprite->stopAllActions();
-    runAnimation(m_sprite, m_animations, "impulse", 1,
-                 callfunc_selector(KVCrustaceanV::onImpulseAnimationDone));
+    runBusyAnimation(m_sprite, m_animations, "impulse", 1,
+                     callfunc_selector(KVCrustaceanV::onImpulseAnimationDone),
+                     callfunc_selector(KVCrustaceanV::endImpulse));
+}
+
+void KVCrustaceanV::endImpulse() {
+    post(EVENT_AI_ANIM_IMPULSE_END, m_model);
 }
 
 void KVCrustaceanV::onImpulseAnimationDone() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_AI_ANIM_IMPULSE_END, m_model);
+    endImpulse();
     playLaunched();
 }
 
@@ -142,12 +148,20 @@ void KVHermitV::onDistanceAttackAnimStart(kvengine::CCNotification* notification
     }
     m_payload = payload;
     m_sprite->stopAllActions();
-    runAnimation(m_sprite, m_animations, "distantAttackBeginning", 1,
-                 callfunc_selector(KVHermitV::fireDistanceAttack));
+    runBusyAnimation(m_sprite, m_animations, "distantAttackBeginning", 1,
+                     callfunc_selector(KVHermitV::fireDistanceAttack),
+                     callfunc_selector(KVHermitV::shootDistanceAttack));
 }
 
-void KVHermitV::fireDistanceAttack() {
-    if (m_payload == nullptr || m_model == nullptr) return;
+void KVHermitV::shootDistanceAttack() {
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    launchShot();
+    m_payload.reset();
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
+}
+
+bool KVHermitV::launchShot() {
+    if (m_payload == nullptr || m_model == nullptr) return false;
     auto* x = dynamic_cast<kvengine::CCString*>(m_payload->objectAtIndex(0));
     auto* y = dynamic_cast<kvengine::CCString*>(m_payload->objectAtIndex(1));
     m_shotX = x != nullptr ? static_cast<float>(std::atof(x->text.c_str())) : 0.0f;
@@ -159,8 +173,15 @@ void KVHermitV::fireDistanceAttack() {
         kvengine::logDebugMessage("KVHermitV: the shot could not be launched");
     shot->autorelease();
     post(EVENT_DISTANCE_ATTACK_TRIGGERED, m_model);
-    m_sprite->stopAllActions();
-    runAnimation(m_sprite, m_animations, "distantAttackEnd", 1, callfunc_selector(KVPawnV::playIdle));
-    m_payload.reset();
-    post(EVENT_NOTIFY_IDLE, m_model);
+    return true;
+}
+
+void KVHermitV::fireDistanceAttack() {
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    if (launchShot()) {
+        m_sprite->stopAllActions();
+        runAnimation(m_sprite, m_animations, "distantAttackEnd", 1, callfunc_selector(KVPawnV::playIdle));
+        m_payload.reset();
+    }
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
 }

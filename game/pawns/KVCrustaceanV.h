@@ -14,7 +14,8 @@ class CCArray;
 ///
 /// The wind-up closes the computer's launch: "EVENT_AI_ANIM_IMPULSE_START" about the pawn -> the
 /// "impulse" frames -> "EVENT_AI_ANIM_IMPULSE_END" (the AI controller launches on it) -> the
-/// "launched" loop ("throw" frames). Without "impulse" frames the end is posted at once.
+/// "launched" loop ("throw" frames). Without "impulse" frames the end is posted at once; cut short,
+/// the end is posted all the same (a busy animation, KVPawnV).
 class KVCrustaceanV : public KVPawnV {
 public:
     CC_DECLARE_CLASS_NAME(KVCrustaceanV, KVPawnV)
@@ -33,6 +34,8 @@ public:
     virtual void onPullRelease(kvengine::CCNotification* notification);
 
     void onImpulseAnimationDone();
+    /// Only "EVENT_AI_ANIM_IMPULSE_END": the answer of a wind-up cut short.
+    void endImpulse();
 };
 
 class KVCrabV : public KVCrustaceanV {
@@ -62,14 +65,19 @@ public:
     virtual void onDistanceAttackAnimStart(kvengine::CCNotification* notification);
     /// Launches a KVDistanceAttackProjectile from the pawn towards the payload's point, posts
     /// "EVENT_DISTANCE_ATTACK_TRIGGERED" (pawn), runs the end of the attack then idle, lets
-    /// the payload go and posts "EVENT_NOTIFY_IDLE" (pawn).
+    /// the payload go and answers the attack's notice ("EVENT_NOTIFY_IDLE", pawn).
     virtual void fireDistanceAttack();
+    /// The answer of an aim cut short: the shot and the notice, no frames.
+    void shootDistanceAttack();
 
     /// The shot's target read from the last payload, metres.
     float getShotX() const { return m_shotX; }
     float getShotY() const { return m_shotY; }
 
 private:
+    /// The projectile and "EVENT_DISTANCE_ATTACK_TRIGGERED"; false without a payload.
+    bool launchShot();
+
     kvengine::CCRetained<kvengine::CCArray> m_payload;
     float m_shotX = 0.0f;
     float m_shotY = 0.0f;

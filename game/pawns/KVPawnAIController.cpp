@@ -10,6 +10,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/pawns/KVAIBrain.h"
 #include "game/pawns/KVPawn.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 
 using kvengine::CCNotification;
 using kvengine::CCNotificationCenter;
@@ -18,6 +19,8 @@ using kvengine::CCPoint;
 namespace {
 
 constexpr float kDegrees = 0.0174532925f;
+// What the controller's busy notice waits for.
+constexpr const char* kLaunchReason = "launch";
 // The bank-shot angles, in the order they are tried.
 constexpr float kBankAngles[] = {30.0f, -30.0f, 45.0f, -45.0f, 60.0f, -60.0f};
 
@@ -58,12 +61,31 @@ void KVPawnAIController::releaseBrain() {
 
 void KVPawnAIController::onRemoveActor(CCNotification* notification) {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    cancelLaunch();
     if (m_brain != nullptr) {
         KVAIBrain* brain = m_brain.take();
         brain->requestRemoval();
         brain->release();
     }
     KVPawnController::onRemoveActor(notification);
+}
+
+void KVPawnAIController::onDeadPawn(CCNotification* notification) {
+    if (m_pawn != nullptr && notification != nullptr && notification->getObject() == m_pawn) cancelLaunch();
+    KVPawnController::onDeadPawn(notification);
+}
+
+void KVPawnAIController::onPawnFall(CCNotification* notification) {
+    if (m_pawn != nullptr && notification != nullptr && notification->getObject() == m_pawn) cancelLaunch();
+    KVPawnController::onPawnFall(notification);
+}
+
+void KVPawnAIController::cancelLaunch() {
+    if (m_launchState == kLaunchNone) return;
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    m_launchState = kLaunchNone;
+    m_launchPower = 0.0f;
+    KVBusyReason::answer(this, kLaunchReason);
 }
 
 void KVPawnAIController::onGameShutdown(CCNotification* notification) {
@@ -81,9 +103,8 @@ void KVPawnAIController::requestLaunch(float power, float dx, float dy) {
     if (m_pawn == nullptr) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_pawn->isSelected()) m_pawn->setSelected(false);
-    // One busy announcement per launch: a request that replaces one still turning or winding up
-    // keeps the earlier announcement, since the launch posts a single idle at its end.
-    if (m_launchState == kLaunchNone) post(EVENT_NOTIFY_IN_ACTION, this);
+    // One notice per launch: a request that replaces one still turning or winding up keeps it.
+    if (m_launchState == kLaunchNone) KVBusyReason::announce(this, kLaunchReason, m_pawn);
     m_launchPower = power;
     m_launchState = kLaunchTurning;
     if (m_pawn != nullptr) {
@@ -115,10 +136,14 @@ void KVPawnAIController::performLaunch(CCNotification* notification) {
         return;
     }
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    launch(m_launchPower);
-    consumeStamina(m_launchPower);
+    // A pawn that died or fell during its wind-up is not launched (its launch was cancelled then;
+    // this is for one whose end comes in the same frame).
+    if (m_pawn != nullptr && !m_pawn->isDead() && !m_pawn->isRemoved()) {
+        launch(m_launchPower);
+        consumeStamina(m_launchPower);
+    }
     m_launchState = kLaunchNone;
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kLaunchReason);
 }
 
 bool KVPawnAIController::findLaunchForTarget(KVPawn* target, CCPoint* direction, float* power) {

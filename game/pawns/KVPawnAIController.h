@@ -14,7 +14,9 @@ class KVAIBrain;
 ///
 /// Launch states: 0 none, 1 requested (turning), 2 wind-up running. While a launch is under way
 /// the controller is busy for the turn manager ("EVENT_NOTIFY_IN_ACTION" / "EVENT_NOTIFY_IDLE"
-/// with the controller).
+/// with the controller, reason "launch", owned by the pawn). The view answers the wind-up however
+/// it ends; a pawn that dies, falls or leaves meanwhile is not launched, and the notice is
+/// answered at once.
 ///
 /// Ownership: retains the brain (which retains the controller back); the controller lets it go
 /// when its pawn leaves (the brain then asks for its own removal) or the game shuts down.
@@ -31,10 +33,16 @@ public:
     [[nodiscard]] bool initWithPawn(KVPawn* pawn) override;
     /// The brain's decision in test mode: moves nothing, posts nothing.
     bool canAct() override;
+    /// The pawn left: a launch under way is cancelled (its notice answered).
     void onRemoveActor(kvengine::CCNotification* notification) override;
+    /// The pawn died: a launch under way is cancelled, then it stands up.
+    void onDeadPawn(kvengine::CCNotification* notification) override;
+    /// The pawn fell: a launch under way is cancelled, then it spins as it sinks.
+    void onPawnFall(kvengine::CCNotification* notification) override;
     void onGameShutdown(kvengine::CCNotification* notification) override;
     /// End of the wind-up: launch with the requested power, spend stamina, post
-    /// "EVENT_NOTIFY_IDLE" with the controller. Ignored (logged) when no launch was asked for.
+    /// "EVENT_NOTIFY_IDLE" with the controller. Ignored (logged) when no launch was asked for; a
+    /// dead or removed pawn is not launched.
     virtual void performLaunch(kvengine::CCNotification* notification);
 
     /// The base's frame; then a requested launch whose turn is over starts the wind-up.
@@ -62,6 +70,8 @@ protected:
 
 private:
     void releaseBrain();
+    // Drops a launch under way and answers its notice.
+    void cancelLaunch();
 
     kvengine::CCRetained<KVAIBrain> m_brain;
     int m_launchState = kLaunchNone;

@@ -13,6 +13,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnManager.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/world/KVDebugPrimitive.h"
 #include "game/world/KVPhysWorld.h"
 #include "game/world/KVRayCastClosestCallback.h"
@@ -157,7 +158,8 @@ void KVPawnController::startDistanceAttack(KVPawn* target) {
     post(EVENT_STOP_FUGU);
     post(EVENT_DISTANCE_ATTACK_ACTION_START, pawn);
     pawn->setAttackCharges(pawn->getAttackCharges() - 1);
-    post(EVENT_NOTIFY_IN_ACTION, pawn);
+    // Its own reason: the pawn's motion is another notice of the same pawn.
+    KVBusyReason::announce(pawn, KVBusyReason::kDistanceAttack);
     float tx = 0.0f, ty = 0.0f;
     target->getPosition(&tx, &ty);
     if (target->getBody() != nullptr) {

@@ -23,6 +23,11 @@
 // near; each skipped pawn gets "EVENT_END_TURN" without a "EVENT_START_TURN". The search switches
 // sides at most twice, so when nobody on either side can play it ends: the manager logs it, starts
 // no turn and, each frame, asks (without posting) whether some pawn can play again.
+//
+// Busy notes. The notices themselves are KVTurnManagerBusy's. A notice that nobody will ever
+// answer (an animation cut short without telling, an announcer that left unnoticed) would hold
+// the turn for good; watchStaleNotices drops such notices once nothing has moved for a while, with
+// a log line for each, so that the game goes on and the fault is seen.
 
 using kvengine::CCMutableArray;
 using kvengine::CCNotification;
@@ -61,7 +66,6 @@ bool hasOpponentNear(KVPawn* pawn, CCMutableArray<KVPawn*>* others) {
 
 KVTurnManager::KVTurnManager() {
     m_queue.adopt(new CCMutableArray<KVPawn*>());
-    m_busy.adopt(new CCMutableArray<CCObject*>());
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
     centre->addObserver(this, notification_selector(KVTurnManager::onSkipTurn), EVENT_SKIP_TURN);
     centre->addObserver(this, notification_selector(KVTurnManager::onCamPlayable), EVENT_CAM_PLAYABLE);
@@ -79,7 +83,7 @@ KVTurnManager::KVTurnManager() {
 void KVTurnManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     m_queue.reset();
-    m_busy.reset();
+    m_notices.clear();
     KVObject::cleanupBeforeDelete();
 }
 
@@ -137,6 +141,8 @@ void KVTurnManager::setCurrentPawnActive(bool makeActive) {
 void KVTurnManager::update(float dt) {
     if (m_frozen || m_paused) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    ++m_frame;
+    watchStaleNotices();
     trackPawnOnScreen();
     noteMoveBegun();
     if (m_stalled) {
@@ -159,6 +165,8 @@ void KVTurnManager::update(float dt) {
         return;
     }
     if (!m_allIdle) return;
+    // A pawn thrown in this frame has not announced itself yet: no move is handed to it.
+    if (isAnyPawnMoving()) return;
     decide(dt);
 }
 
@@ -272,18 +280,12 @@ void KVTurnManager::trackPawnOnScreen() {
 // ---- Handlers ----
 
 void KVTurnManager::onNotifyInAction(CCNotification* notification) {
-    CCObject* object = objectOf(notification);
-    if (object == nullptr) {
-        // Nobody could ever announce it idle again.
-        kvengine::logDebugMessage("KVTurnManager: busy notification without an object ignored");
-        return;
-    }
-    m_busy->addObject(object);
-    m_allIdle = false;
+    m_notices.announce(notification, m_frame);
+    if (m_notices.count() > 0) m_allIdle = false;
 }
 
 void KVTurnManager::onNotifyIdle(CCNotification* notification) {
-    removeFirstBusyEntry(objectOf(notification));
+    m_notices.answer(notification);
     updateAllIdle();
 }
 
@@ -294,15 +296,15 @@ void KVTurnManager::onChatterStart(CCNotification* notification) {
 
 void KVTurnManager::onEndSpeech(CCNotification* notification) {
     (void)notification;
-    if (m_busy->count() == 0) m_allIdle = true;
+    if (m_notices.count() == 0) m_allIdle = true;
 }
 
 void KVTurnManager::onRemoveActor(CCNotification* notification) {
     CCObject* object = objectOf(notification);
     if (object == nullptr) return;
-    // An actor that leaves never announces idle again: every announcement of it is dropped.
-    while (m_busy->containsObject(object))
-        m_busy->removeObject(object);
+    // An actor that leaves never answers again: its notices, and those made in its name (its
+    // view's, its controller's), go with it.
+    m_notices.dropActor(object);
     updateAllIdle();
     if (object == getCurrentPawn()) m_currentPawnRemoved = true;
     if (object->isKindOf("KVPawn")) m_queue->removeObject(static_cast<KVPawn*>(object));
@@ -335,7 +337,7 @@ void KVTurnManager::onCamUnplayable(CCNotification* notification) {
 bool KVTurnManager::isWaitingForCamera(CCObject* camera) {
     if (m_frozen || m_paused || m_stalled || m_skipRequested || isCameraPlayable()) return false;
     if (getCurrentPawn() == nullptr || isDialogueRunning()) return false;
-    for (CCObject* object : *m_busy)
+    for (CCObject* object : *m_notices.getAnnouncers())
         if (object != camera) return false;
     return true;
 }
@@ -368,12 +370,29 @@ bool KVTurnManager::isDialogueRunning() {
     return dialogues != nullptr && dialogues->isChatterRunning();
 }
 
-void KVTurnManager::removeFirstBusyEntry(CCObject* object) {
-    if (object != nullptr) m_busy->removeObject(object);
+void KVTurnManager::watchStaleNotices() {
+    const bool changed = m_notices.takeChanged();
+    const bool moveAwaited = m_moveAwaited && !m_currentPawnRemoved;
+    const bool onNoticesAlone = m_notices.count() > 0 && !m_stalled && !moveAwaited && !isDialogueRunning();
+    if (changed || !onNoticesAlone || isAnyPawnMoving()) {
+        m_stillFrames = 0;
+        return;
+    }
+    if (++m_stillFrames < kStaleNoticeFrames) return;
+    m_notices.dropStale(m_stillFrames);
+    m_notices.takeChanged();
+    m_stillFrames = 0;
+    updateAllIdle();
+}
+
+bool KVTurnManager::isAnyPawnMoving() {
+    for (KVPawn* pawn : *KVPawnManager::getInstance()->getAllPawns())
+        if (!pawn->isRemoved() && pawn->getBodySpeed() > kRestSpeed) return true;
+    return false;
 }
 
 void KVTurnManager::updateAllIdle() {
-    if (m_busy->count() == 0 && !isDialogueRunning()) m_allIdle = true;
+    if (m_notices.count() == 0 && !isDialogueRunning()) m_allIdle = true;
 }
 
 bool KVTurnManager::isSolo() {

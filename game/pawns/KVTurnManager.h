@@ -3,6 +3,7 @@
 #include "engine/base/CCMutableArray.h"
 #include "engine/base/CCNotification.h"
 #include "engine/base/CCRetained.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/world/KVObject.h"
 
 class KVPawn;
@@ -29,9 +30,19 @@ class KVPawn;
 /// "EVENT_NOTIFY_IN_ACTION", "EVENT_NOTIFY_IDLE", "EVENT_REMOVE_ACTOR", "EVENT_VICTORY_DANCE",
 /// "EVENT_LOOSE_DANCE", "EVENT_CHATTER_START", "EVENT_END_SPEECH", "InGame - Pause".
 ///
-/// Busy objects: anything that posts "EVENT_NOTIFY_IN_ACTION" with itself is waited for until it
-/// posts "EVENT_NOTIFY_IDLE" (once per announcement) or leaves ("EVENT_REMOVE_ACTOR"). The busy
-/// list and the queue retain what they hold.
+/// Busy notices: anything that posts "EVENT_NOTIFY_IN_ACTION" with itself is waited for until it
+/// posts "EVENT_NOTIFY_IDLE" or leaves ("EVENT_REMOVE_ACTOR"). A notice is one per announcer and
+/// reason (KVBusyReason): announcing the same thing twice needs one answer, two things two. It goes
+/// with its owner too: a pawn's view and controller announce for the pawn, and the pawn leaving the
+/// board ends their notices. The notices and the queue retain what they hold.
+///
+/// A decision waits for the board to rest as well: a pawn moving faster than 0.5 m/s (thrown in
+/// this very frame, before it could announce itself) is never handed a move.
+///
+/// Last resort: while a turn waits on notices alone (no move awaited, no dialogue) and nothing
+/// moves (no notice comes or goes, no pawn faster than 0.5 m/s) for kStaleNoticeFrames frames of
+/// game time, each notice is logged (who, what for, since which frame) and dropped, and the turn
+/// goes on. Frames are counted by update, once per frame of the game.
 ///
 /// When no pawn of either side can play, the search for the next pawn stops after trying both
 /// sides once: the manager logs it and starts no turn, and looks again each frame (without posting)
@@ -42,6 +53,11 @@ public:
 
     /// An AI-driven pawn plays only with an opponent strictly closer than this, metres (350 px).
     static constexpr float kPlayDistance = 10.9375f;
+    /// Frames of stillness after which notices nobody answered are dropped (10 s at 60 frames a
+    /// second; the longest still wait the game has, the kraken's, is about 5 s).
+    static constexpr unsigned kStaleNoticeFrames = 600;
+    /// A pawn faster than this, m/s, is moving (the speed at which a pawn comes to rest).
+    static constexpr float kRestSpeed = 0.5f;
 
     /// Empty queue and busy list; registers the observers.
     KVTurnManager();
@@ -80,10 +96,15 @@ public:
     void setPaused(bool paused) { m_paused = paused; }
     /// The queue of the current side (head first); the list itself.
     kvengine::CCMutableArray<KVPawn*>* getQueue() const { return m_queue; }
-    /// Objects announced busy and not yet idle, one entry per announcement.
-    unsigned getBusyCount() const { return m_busy->count(); }
-    /// The busy objects themselves (the list; a camera averages their positions).
-    kvengine::CCMutableArray<kvengine::CCObject*>* getBusyObjects() const { return m_busy; }
+    /// Busy notices not yet answered.
+    unsigned getBusyCount() const { return m_notices.count(); }
+    /// The announcers of the busy notices, one entry per notice (the list; a camera averages their
+    /// positions).
+    kvengine::CCMutableArray<kvengine::CCObject*>* getBusyObjects() const {
+        return m_notices.getAnnouncers();
+    }
+    /// Frames of the game counted so far (update calls while neither frozen nor paused).
+    unsigned getFrame() const { return m_frame; }
     /// Whether the turn goes on as soon as the camera reports the current pawn playable, and waits
     /// for nothing else: a current pawn, no "EVENT_CAM_PLAYABLE" since the last
     /// "EVENT_CAM_UNPLAYABLE" (or none yet), no skip asked, the match neither decided, paused nor
@@ -122,7 +143,9 @@ private:
     void finishMove(KVPawn* pawn, bool soloAttackLeft);
     // Clears the awaited move once its pawn, handed over, is no longer selected.
     void noteMoveBegun();
-    void removeFirstBusyEntry(kvengine::CCObject* object);
+    // The last resort against notices nobody answers (see the class notes).
+    void watchStaleNotices();
+    static bool isAnyPawnMoving();
     void updateAllIdle();
     static bool isSolo();
 
@@ -138,7 +161,7 @@ private:
     kvengine::CCRetained<kvengine::CCMutableArray<KVPawn*>> m_queue;
     bool m_skipRequested = false;
     bool m_cameraPlayable = false;
-    kvengine::CCRetained<kvengine::CCMutableArray<kvengine::CCObject*>> m_busy;
+    KVTurnManagerBusy m_notices;
     bool m_currentPawnRemoved = false;
     bool m_frozen = false;
     bool m_pawnOnScreen = true;
@@ -148,4 +171,7 @@ private:
     bool m_currentSide = true;
     // No pawn of either side could play at the last search: no turn runs until one can.
     bool m_stalled = false;
+    unsigned m_frame = 0;
+    // Frames in a row the turn has waited on notices alone with nothing moving.
+    unsigned m_stillFrames = 0;
 };

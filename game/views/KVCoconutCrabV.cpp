@@ -168,8 +168,16 @@ void KVCoconutCrabV::onQuakeTrigger(CCNotification* notification) {
     for (const char* part : kParts)
         if (CCSprite* sprite = getPartSprite(part)) sprite->stopAllActions();
     runPartsAnimation("quake", "body");
-    runAnimation(getPartSprite("body"), getPartAnimations("body"), "quake", 1,
-                 callfunc_selector(KVCoconutCrabV::onQuakeAnimationDone));
+    runBusyAnimation(getPartSprite("body"), getPartAnimations("body"), "quake", 1,
+                     callfunc_selector(KVCoconutCrabV::onQuakeAnimationDone),
+                     callfunc_selector(KVCoconutCrabV::endCutQuake));
+}
+
+void KVCoconutCrabV::endCutQuake() {
+    m_attacking = false;
+    KVCoconutCrab* crab = boss();
+    // The controller waits for the quakes of a living boss only.
+    if (crab != nullptr && !crab->isBossDead()) post(EVENT_COCONUT_CRAB_QUAKE_ANIM_END, nullptr);
 }
 
 void KVCoconutCrabV::onQuakeAnimationDone() {
@@ -196,8 +204,16 @@ void KVCoconutCrabV::onSwipeTrigger(CCNotification* notification) {
     runPartsAnimation("swipe", "body");
     if (CCSprite* body = getPartSprite("body")) body->stopAllActions();
     m_swipeEffectTimer = kSwipeEffectSeconds;
-    runAnimation(getPartSprite("body"), getPartAnimations("body"), "swipe", 1,
-                 callfunc_selector(KVCoconutCrabV::onSwipeAnimationDone));
+    runBusyAnimation(getPartSprite("body"), getPartAnimations("body"), "swipe", 1,
+                     callfunc_selector(KVCoconutCrabV::onSwipeAnimationDone),
+                     callfunc_selector(KVCoconutCrabV::endCutSwipe));
+}
+
+void KVCoconutCrabV::endCutSwipe() {
+    m_attacking = false;
+    if (m_swipeEffect != nullptr) m_swipeEffect->setVisible(false);
+    m_swipeEffectTimer = 0.0f;
+    post(EVENT_COCONUT_CRAB_SWIPE_ANIM_END, nullptr);
 }
 
 void KVCoconutCrabV::onSwipeAnimationDone() {
@@ -227,8 +243,18 @@ void KVCoconutCrabV::startThrow(bool left) {
     m_throwBlowPending = true;
     runPartsAnimation(animation, "body");
     if (CCSprite* body = getPartSprite("body")) body->stopAllActions();
-    runAnimation(getPartSprite("body"), getPartAnimations("body"), animation, 1,
-                 callfunc_selector(KVCoconutCrabV::onThrowAnimationDone));
+    runBusyAnimation(getPartSprite("body"), getPartAnimations("body"), animation, 1,
+                     callfunc_selector(KVCoconutCrabV::onThrowAnimationDone),
+                     callfunc_selector(KVCoconutCrabV::endCutThrow));
+}
+
+void KVCoconutCrabV::endCutThrow() {
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    m_attacking = false;
+    if (m_throwBlowPending) postThrowBlow();
+    post(m_throwSide == 1 ? EVENT_COCONUT_CRAB_THROW_LEFT_ANIM_END : EVENT_COCONUT_CRAB_THROW_RIGHT_ANIM_END,
+         nullptr);
+    m_throwSide = 0;
 }
 
 void KVCoconutCrabV::postThrowBlow() {

@@ -18,7 +18,8 @@ class KVCoconutCrab;
 /// or "..._RIGHT_...", object the boss) 1.2 s into the throw or at its end when it is shorter, and
 /// the animation ends ("..._QUAKE_ANIM_END" only while the boss lives). The head's resting pose
 /// follows the lost eyes and the mouth. The body drives the end of a move; a missing animation
-/// ends at once, so no turn waits on it.
+/// ends at once, and one cut short still posts its end (a busy animation, KVPawnV), so no turn
+/// waits on it.
 ///
 /// Frame names: "<part>_<animation>_NN.png" with the frame counts of the animation set
 /// "coconut_crab". Random numbers (the puffs' places) come from kvengine::CCRandom.
@@ -78,6 +79,11 @@ private:
     void onQuakeAnimationDone();
     void onSwipeAnimationDone();
     void onThrowAnimationDone();
+    // The answers of an attack cut short (its body part stopped or taken off): its end, as the
+    // controller waits for it, without the rest pose.
+    void endCutQuake();
+    void endCutSwipe();
+    void endCutThrow();
     void makePuff();
 
     kvengine::CCRetained<kvengine::CCMutableDictionary<std::string, AnimationDictionary*>> m_partAnimations;

@@ -17,6 +17,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/data/KVHelmet.h"
 #include "game/pawns/KVKelvo.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/world/KVActionEvent.h"
 
 using kvengine::CCNotificationCenter;
@@ -28,6 +29,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kSlowSpeed = 1.0f;
 constexpr float kBlinkSeconds = 0.4f;
+// The reason of the view's busy notice while it owes the hidden star's pose.
+constexpr const char* kStarPoseReason = "hidden-star pose";
 
 bool frameExists(const std::string& name) {
     return kvengine::CCSpriteFrameCache::getInstance()->findSpriteFrameByName(name.c_str()) != nullptr;
@@ -245,13 +248,23 @@ void KVKelvoV::update(float dt) {
         hideStaminaBubbles();
     }
 
+    // A dying kelvo poses no more.
+    if (m_starPosePending && isDying()) {
+        m_starPosePending = false;
+        payOwedIdle();
+    }
     if (!kelvo->isPulling() && m_state == kStateIdle && kelvo->getBodySpeed() <= kSlowSpeed) {
-        if (hasAnimation(m_animations, "victory") && m_starPosePending && isModelUpright()) {
-            m_state = kStatePose;
-            runAnimation(body, m_animations, "victory", 1, callfunc_selector(KVKelvoV::onPoseEnd));
-            if (m_helmet != nullptr) runAnimation(m_helmet, m_secondAnimations, "victory", 1, nullptr);
+        if (m_starPosePending && isModelUpright()) {
             m_starPosePending = false;
             m_waitCounter = 0;
+            if (hasAnimation(m_animations, "victory")) {
+                m_state = kStatePose;
+                runBusyAnimation(body, m_animations, "victory", 1, callfunc_selector(KVKelvoV::onPoseEnd),
+                                 callfunc_selector(KVKelvoV::payOwedIdle));
+                if (m_helmet != nullptr) runAnimation(m_helmet, m_secondAnimations, "victory", 1, nullptr);
+            } else {
+                payOwedIdle();
+            }
         } else if (!kelvo->isTurnActive()) {
             ++m_waitCounter;
         } else {
@@ -399,10 +412,13 @@ void KVKelvoV::playIdle() {
         else
             runAnimation(m_helmet, m_secondAnimations, "idle", 0, nullptr);
     }
-    if (m_idleOwed) {
-        m_idleOwed = false;
-        post(EVENT_NOTIFY_IDLE, this);
-    }
+    payOwedIdle();
+}
+
+void KVKelvoV::payOwedIdle() {
+    if (!m_idleOwed) return;
+    m_idleOwed = false;
+    KVBusyReason::answer(this, kStarPoseReason);
 }
 
 void KVKelvoV::playLaunched() {
@@ -460,18 +476,25 @@ void KVKelvoV::onAiAnimImpulseStart(kvengine::CCNotification* notification) {
     if (m_sprite == nullptr) return;
     const int n = animationCount("stretch");
     m_sprite->stopAllActions();
+    // A state of its own: the "launched, now slow" step does not take the wind-up for a flight.
+    if (!isDying()) m_state = kStateStretching;
     storeFrameAnimation(m_animations, "aiStretch", spriteName(), "stretch", 1, n, 0.083f);
     if (m_helmet != nullptr) {
         m_helmet->stopAllActions();
         storeFrameAnimation(m_secondAnimations, "aiStretch", helmetName(), "stretch", 1, n, 0.083f);
         runAnimation(m_helmet, m_secondAnimations, "aiStretch", 1, nullptr);
     }
-    runAnimation(m_sprite, m_animations, "aiStretch", 1, callfunc_selector(KVKelvoV::playAiRelease));
+    runBusyAnimation(m_sprite, m_animations, "aiStretch", 1, callfunc_selector(KVKelvoV::playAiRelease),
+                     callfunc_selector(KVKelvoV::endAiWindUp));
+}
+
+void KVKelvoV::endAiWindUp() {
+    post(EVENT_AI_ANIM_IMPULSE_END, m_model);
 }
 
 void KVKelvoV::playAiRelease() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_AI_ANIM_IMPULSE_END, m_model);
+    endAiWindUp();
     const int n = animationCount("stretch_release");
     storeFrameAnimation(m_animations, "aiRelease", spriteName(), "stretch_release", 1, n, 0.083f);
     m_state = kStateRelease;
@@ -522,11 +545,12 @@ void KVKelvoV::onAction(kvengine::CCNotification* notification) {
 }
 
 void KVKelvoV::onHiddenStarFound(kvengine::CCNotification* notification) {
-    if (isAboutModel(notification)) {
+    // A knocked-out or falling kelvo keeps its end: no pose, no state of the living.
+    if (isAboutModel(notification) && !isDying() && !getPawn()->isDead()) {
         m_starPosePending = true;
         m_idleOwed = true;
         m_state = kStateIdle;
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kStarPoseReason, m_model);
     }
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_HIDDEN_STAR_FOUND);
 }

@@ -58,7 +58,7 @@ public:
     std::string getFirstFrameName() override;
     std::string getAnimationSetName() override { return "kelvo"; }
     kvengine::CCSprite* getHelmetSprite() const override { return m_helmet; }
-    /// Idle, or the held anchor frame for an anchored kelvo; posts the owed "EVENT_NOTIFY_IDLE".
+    /// Idle, or the held anchor frame for an anchored kelvo; answers the pose's owed notice.
     void playIdle() override;
     /// Only after the release (state 14): the launched loop, the helmet's too.
     void playLaunched() override;
@@ -66,7 +66,13 @@ public:
     /// Helmet, body and shadow.
     void setPartsVisible(bool visible) override;
 
+    /// The end of the computer's wind-up: "EVENT_AI_ANIM_IMPULSE_END" (the controller launches),
+    /// then the release.
     virtual void playAiRelease();
+    /// Only "EVENT_AI_ANIM_IMPULSE_END": the answer of a wind-up cut short.
+    void endAiWindUp();
+    /// Answers the busy notice of the hidden star's pose, when owed.
+    void payOwedIdle();
     virtual void onKelvoBlinks(kvengine::CCNotification* notification);
     virtual void onAiAnimImpulseStart(kvengine::CCNotification* notification);
     virtual void onPullStart(kvengine::CCNotification* notification);
@@ -106,7 +112,12 @@ public:
     void onAoeAnimEnd();
     /// After an attack's last frames: the anchor pose for an anchored kelvo, else idle.
     void onAttackEnd();
+    /// The end of the aim: the shot, the end of the attack's frames, the notice answered.
     void fireDistanceAttack();
+    /// The answer of an aim cut short: the shot and the notice answered, no frames.
+    void shootDistanceAttack();
+    /// "EVENT_AOE_ANIM_OVER" unless already posted for this attack.
+    void strikeAreaAttack();
     void activateSpikyShell();
     void onDirtPuffEnd();
     void removeNinjaLog();
@@ -136,9 +147,14 @@ private:
     void buildAttackAnimations(bool helmetVisible);
     /// The per-update part of the attacks and power-ups: the impact frame, the shell and the icon.
     void updateEffects();
-    /// Runs the stored animations `keys` one after another on `target`, then `followUp`.
-    void runAnimationChain(kvengine::CCNode* target, AnimationDictionary* animations,
-                           std::initializer_list<const char*> keys, kvengine::SEL_CallFunc followUp);
+    /// Runs the stored animations `keys` one after another on `target`, then `followUp`; the
+    /// action run, or null when none runs.
+    kvengine::CCAction* runAnimationChain(kvengine::CCNode* target, AnimationDictionary* animations,
+                                          std::initializer_list<const char*> keys,
+                                          kvengine::SEL_CallFunc followUp);
+    /// The projectile towards the kept target and "EVENT_DISTANCE_ATTACK_TRIGGERED"; false
+    /// without a target.
+    bool launchDistanceShot();
     void showBubbleFrame(const char* frame);
     /// The x and y texts of a distance-attack target; false when the payload lacks them.
     static bool readTarget(kvengine::CCArray* payload, float* x, float* y);

@@ -21,6 +21,7 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVProjectile.h"
 #include "game/pawns/KVKelvo.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/powerups/KVPowerup.h"
 #include "game/views/KVKelvoV.h"
 
@@ -35,6 +36,8 @@ constexpr float kAttackFrameDelay = 0.05f;
 constexpr float kShotFrameDelay = 0.07f;
 constexpr int kAimSectors = 8;
 constexpr int kSushiKind = 1;
+// The reason of the view's busy notice while the spiky shell drops and its dust settles.
+constexpr const char* kShellReason = "spiky shell";
 
 void showFrameOn(CCSprite* sprite, const char* name) {
     if (sprite == nullptr) return;
@@ -105,20 +108,23 @@ void KVKelvoV::buildAttackAnimations(bool helmetVisible) {
     }
 }
 
-void KVKelvoV::runAnimationChain(kvengine::CCNode* target, AnimationDictionary* animations,
-                                 std::initializer_list<const char*> keys, kvengine::SEL_CallFunc followUp) {
+kvengine::CCAction* KVKelvoV::runAnimationChain(kvengine::CCNode* target, AnimationDictionary* animations,
+                                                std::initializer_list<const char*> keys,
+                                                kvengine::SEL_CallFunc followUp) {
     std::vector<kvengine::CCFiniteTimeAction*> steps;
     if (target != nullptr)
         for (const char* key : keys)
             if (hasAnimation(animations, key))
                 steps.push_back(static_cast<kvengine::CCFiniteTimeAction*>(animations->objectForKey(key)));
     if (followUp != nullptr) steps.push_back(kvengine::CCCallFunc::createWithTargetSelector(this, followUp));
-    if (steps.empty()) return;
+    if (steps.empty()) return nullptr;
     if (target == nullptr) {
         (this->*followUp)();
-        return;
+        return nullptr;
     }
-    target->runAction(kvengine::CCSequence::createWithActionList(steps.data(), steps.size()));
+    kvengine::CCAction* chain = kvengine::CCSequence::createWithActionList(steps.data(), steps.size());
+    target->runAction(chain);
+    return chain;
 }
 
 void KVKelvoV::updateEffects() {
@@ -166,15 +172,19 @@ void KVKelvoV::onAoeAnimStart(kvengine::CCNotification* notification) {
         m_helmet->stopAllActions();
         runAnimation(m_helmet, m_secondAnimations, "aoe", 1, nullptr);
     }
-    runAnimation(m_sprite, m_animations, "aoe", 1, callfunc_selector(KVKelvoV::onAoeAnimEnd));
+    runBusyAnimation(m_sprite, m_animations, "aoe", 1, callfunc_selector(KVKelvoV::onAoeAnimEnd),
+                     callfunc_selector(KVKelvoV::strikeAreaAttack));
+}
+
+void KVKelvoV::strikeAreaAttack() {
+    if (!m_aoeOverOwed) return;
+    m_aoeOverOwed = false;
+    post(EVENT_AOE_ANIM_OVER, m_model);
 }
 
 void KVKelvoV::onAoeAnimEnd() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    if (m_aoeOverOwed) {
-        m_aoeOverOwed = false;
-        post(EVENT_AOE_ANIM_OVER, m_model);
-    }
+    strikeAreaAttack();
     if (m_helmet != nullptr) {
         m_helmet->stopAllActions();
         runAnimation(m_helmet, m_secondAnimations, "aoeEnd", 1, nullptr);
@@ -219,8 +229,11 @@ void KVKelvoV::onDistanceAttackAnimStart(kvengine::CCNotification* notification)
     m_aimSector = aimSector(x - kelvo->positionX, y - kelvo->positionY);
     const std::string shoot = shootKey(m_aimSector);
     m_sprite->stopAllActions();
-    runAnimationChain(m_sprite, m_animations, {"distantAttackBeginning", shoot.c_str()},
-                      callfunc_selector(KVKelvoV::fireDistanceAttack));
+    kvengine::CCAction* aim =
+        runAnimationChain(m_sprite, m_animations, {"distantAttackBeginning", shoot.c_str()},
+                          callfunc_selector(KVKelvoV::fireDistanceAttack));
+    // Cut short, the shot still leaves: the attack was paid for and the turn waits for it.
+    watchBusyAction(m_sprite, aim, callfunc_selector(KVKelvoV::shootDistanceAttack));
     m_state = kStateAttack;
     if (m_helmet != nullptr) {
         m_helmet->stopAllActions();
@@ -228,16 +241,32 @@ void KVKelvoV::onDistanceAttackAnimStart(kvengine::CCNotification* notification)
     }
 }
 
-void KVKelvoV::fireDistanceAttack() {
+bool KVKelvoV::launchDistanceShot() {
     KVKelvo* kelvo = getKelvo();
     float x = 0.0f, y = 0.0f;
-    if (kelvo == nullptr || !readTarget(m_distanceTarget, &x, &y)) return;
-    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    if (kelvo == nullptr || !readTarget(m_distanceTarget, &x, &y)) return false;
     auto* shot = new KVDistanceAttackProjectile();
     if (!shot->launch(kelvo->positionX, kelvo->positionY, x - kelvo->positionX, y - kelvo->positionY, kelvo))
         kvengine::logDebugMessage("KVKelvoV: the shot could not be launched");
     shot->autorelease();
     post(EVENT_DISTANCE_ATTACK_TRIGGERED, m_model);
+    return true;
+}
+
+void KVKelvoV::shootDistanceAttack() {
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    launchDistanceShot();
+    m_distanceTarget.reset();
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
+}
+
+void KVKelvoV::fireDistanceAttack() {
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    if (!launchDistanceShot()) {
+        m_distanceTarget.reset();
+        KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
+        return;
+    }
     if (m_sprite != nullptr) {
         m_sprite->stopAllActions();
         runAnimation(m_sprite, m_animations, "distantAttackEnd", 1, callfunc_selector(KVPawnV::playIdle));
@@ -247,7 +276,7 @@ void KVKelvoV::fireDistanceAttack() {
         runAnimation(m_helmet, m_secondAnimations, "distantAttackEnd", 1, nullptr);
     }
     m_distanceTarget.reset();
-    post(EVENT_NOTIFY_IDLE, m_model);
+    KVBusyReason::answer(m_model, KVBusyReason::kDistanceAttack);
 }
 
 // ---- Spiky shell ----
@@ -260,13 +289,16 @@ void KVKelvoV::onSpikyShellEquip(kvengine::CCNotification* notification) {
     m_spikyShell->stopAllActions();
     m_spikyShell->setPosition(CCPoint(body->getPosition().x, body->getPosition().y + h));
     m_spikyShell->setVisible(true);
-    m_spikyShell->runAction(kvengine::CCSpawn::createWithTwoActions(
+    kvengine::CCAction* drop = kvengine::CCSpawn::createWithTwoActions(
         kvengine::CCRotateBy::createWithDurationAngle(0.5f, 720.0f),
         kvengine::CCSequence::createWithTwoActions(
             kvengine::CCMoveBy::createWithDurationPosition(0.5f, CCPoint(0.0f, -h)),
-            kvengine::CCCallFunc::createWithTargetSelector(
-                this, callfunc_selector(KVKelvoV::activateSpikyShell)))));
-    post(EVENT_NOTIFY_IN_ACTION, this);
+            kvengine::CCCallFunc::createWithTargetSelector(this,
+                                                           callfunc_selector(KVKelvoV::activateSpikyShell))));
+    m_spikyShell->runAction(drop);
+    // Cut short, the drop (or its dust, below) lets the turn go on all the same.
+    watchBusyAction(m_spikyShell, drop, callfunc_selector(KVKelvoV::onDirtPuffEnd));
+    KVBusyReason::announce(this, kShellReason, m_model);
 }
 
 void KVKelvoV::activateSpikyShell() {
@@ -289,19 +321,21 @@ void KVKelvoV::activateSpikyShell() {
     m_dirtPuff->stopAllActions();
     m_dirtPuff->setPosition(m_spikyShell->getPosition());
     m_dirtPuff->setVisible(true);
-    runAnimation(m_dirtPuff, m_animations, "dirtyPuff", 1, callfunc_selector(KVKelvoV::onDirtPuffEnd));
+    runBusyAnimation(m_dirtPuff, m_animations, "dirtyPuff", 1, callfunc_selector(KVKelvoV::onDirtPuffEnd),
+                     callfunc_selector(KVKelvoV::onDirtPuffEnd));
 }
 
 void KVKelvoV::onDirtPuffEnd() {
     if (m_dirtPuff != nullptr) m_dirtPuff->setVisible(false);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kShellReason);
 }
 
 void KVKelvoV::onSpikyShellUnequip(kvengine::CCNotification* notification) {
     (void)notification;
     KVKelvo* kelvo = getKelvo();
     if (kelvo == nullptr) return;
-    const bool dropping = m_spikyShell != nullptr && m_spikyShell->isVisible() && !m_shellOn;
+    // A drop or its dust cut short here never reaches its end: the notice is answered below.
+    const bool owing = forgetBusyAction(callfunc_selector(KVKelvoV::onDirtPuffEnd));
     if (m_spikyShell != nullptr) m_spikyShell->stopAllActions();
     if (m_dirtPuff != nullptr) {
         m_dirtPuff->stopAllActions();
@@ -318,8 +352,7 @@ void KVKelvoV::onSpikyShellUnequip(kvengine::CCNotification* notification) {
     if (m_sprite != nullptr) m_sprite->setVisible(true);
     if (m_helmet != nullptr) m_helmet->setVisible(true);
     if (m_shadow != nullptr) m_shadow->setVisible(true);
-    // A drop cut short never reaches its dust: the busy view it announced is released here.
-    if (dropping) post(EVENT_NOTIFY_IDLE, this);
+    if (owing) KVBusyReason::answer(this, kShellReason);
 }
 
 void KVKelvoV::onSpikyShellSpike(kvengine::CCNotification* notification) {

@@ -20,6 +20,7 @@
 #include "game/data/KVGameParameters.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnController.h"
+#include "game/pawns/KVTurnManagerBusy.h"
 #include "game/views/KVOverSceneryNode.h"
 #include "game/views/KVPawnDamageFeedback.h"
 #include "game/views/KVPuff.h"
@@ -42,6 +43,9 @@ constexpr float kMarkerTurnPerSecond = 13.0f;
 constexpr const char* kLowSheet = "low_sfx_88_ss";
 constexpr const char* kTopSheet = "top_sfx_51_ss";
 constexpr const char* kGreenFill = "HP_GaugeSmall_GreenFill.png";
+// Busy animations' actions are tagged from here on, so that the view can ask whether each runs.
+constexpr int kBusyActionTagBase = 0x4B560000;
+constexpr int kBusyActionTagSpan = 0x10000;
 constexpr const char* kRedFill = "HP_GaugeSmall_RedFill.png";
 
 kvengine::CCSpriteFrame* frameNamed(const char* name) {
@@ -158,6 +162,67 @@ bool KVPawnV::runAnimation(kvengine::CCNode* target, AnimationDictionary* animat
     return true;
 }
 
+bool KVPawnV::runBusyAnimation(kvengine::CCNode* target, AnimationDictionary* animations, const char* key,
+                               unsigned times, kvengine::SEL_CallFunc followUp,
+                               kvengine::SEL_CallFunc answer) {
+    if (target == nullptr || !hasAnimation(animations, key) ||
+        dynamic_cast<kvengine::CCRepeatForever*>(animations->objectForKey(key)) != nullptr ||
+        followUp == nullptr) {
+        // Nothing that could end runs: the wait ends now.
+        return runAnimation(target, animations, key, times, followUp);
+    }
+    auto* finite = static_cast<kvengine::CCFiniteTimeAction*>(animations->objectForKey(key));
+    kvengine::CCFiniteTimeAction* run =
+        times > 1 ? kvengine::CCRepeat::createWithActionTimes(finite, times) : finite;
+    kvengine::CCAction* action = kvengine::CCSequence::createWithTwoActions(
+        run, kvengine::CCCallFunc::createWithTargetSelector(this, followUp));
+    target->runAction(action);
+    watchBusyAction(target, action, answer);
+    return true;
+}
+
+void KVPawnV::watchBusyAction(kvengine::CCNode* target, kvengine::CCAction* action,
+                              kvengine::SEL_CallFunc answer) {
+    if (target == nullptr || action == nullptr || answer == nullptr) return;
+    forgetBusyAction(answer);
+    action->setTag(kBusyActionTagBase + m_nextBusyTag);
+    m_nextBusyTag = (m_nextBusyTag + 1) % kBusyActionTagSpan;
+    BusyWatch watch;
+    watch.action = action;
+    watch.target = target;
+    watch.answer = answer;
+    m_busyWatches.push_back(std::move(watch));
+}
+
+bool KVPawnV::forgetBusyAction(kvengine::SEL_CallFunc answer) {
+    bool owing = false;
+    for (size_t i = m_busyWatches.size(); i-- > 0;) {
+        if (m_busyWatches[i].answer != answer) continue;
+        owing = owing || !m_busyWatches[i].action->isDone();
+        m_busyWatches.erase(m_busyWatches.begin() + static_cast<long>(i));
+    }
+    return owing;
+}
+
+void KVPawnV::settleBusyAnimations() {
+    if (m_busyWatches.empty()) return;
+    std::vector<kvengine::SEL_CallFunc> answers;
+    for (size_t i = 0; i < m_busyWatches.size();) {
+        BusyWatch& watch = m_busyWatches[i];
+        if (watch.target->getActionByTag(watch.action->getTag()) == watch.action) {
+            ++i;
+            continue;
+        }
+        // Gone from its node: played out (its follow-up told whoever waits), or cut short.
+        if (!watch.action->isDone()) answers.push_back(watch.answer);
+        m_busyWatches.erase(m_busyWatches.begin() + static_cast<long>(i));
+    }
+    if (answers.empty()) return;
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    for (kvengine::SEL_CallFunc answer : answers)
+        (this->*answer)();
+}
+
 bool KVPawnV::storeFrameAnimation(AnimationDictionary* animations, const char* key, const std::string& sprite,
                                   const char* word, int first, int last, float delay, bool forever) {
     if (animations == nullptr) return false;
@@ -194,6 +259,7 @@ kvengine::CCString* KVPawnV::getSpriteSheetName() {
 
 void KVPawnV::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this, nullptr);
+    m_busyWatches.clear();
     for (kvengine::CCRetained<CCSprite>* sprite : {&m_turnCircle, &m_targetMarker, &m_shadow, &m_spawnSprite,
                                                    &m_hpBubble, &m_gaugeFill, &m_gaugeStroke}) {
         if (*sprite != nullptr) (*sprite)->stopAllActions();
@@ -318,6 +384,8 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
 
 void KVPawnV::onRemoveActor(kvengine::CCNotification* notification) {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    // Nobody waits on a pawn that left: its notices went with it, its controller heard of it.
+    m_busyWatches.clear();
     for (kvengine::CCNode* node : std::initializer_list<kvengine::CCNode*>{
              m_turnCircle, m_targetMarker, m_hpLabel, m_hpBubble, m_gaugeFill, m_gaugeStroke, m_shadow,
              m_spawnSprite, m_damageFeedback})
@@ -330,6 +398,7 @@ void KVPawnV::onRemoveActor(kvengine::CCNotification* notification) {
 void KVPawnV::update(float dt) {
     KVPawn* pawn = getPawn();
     if (pawn == nullptr || m_sprite == nullptr) return;
+    settleBusyAnimations();
     KVActorV::update(dt);
     CCSprite* body = getBodySprite();
     CCSprite* helmet = getHelmetSprite();
@@ -464,10 +533,11 @@ void KVPawnV::stepAnimationState() {
     if (m_state == kStateFallRequested) {
         body->stopAllActions();
         runAnimation(body, m_animations, "fall", 0, nullptr);
-        body->runAction(kvengine::CCSequence::createWithTwoActions(
+        kvengine::CCAction* shrink = kvengine::CCSequence::createWithTwoActions(
             kvengine::CCScaleTo::createWithDurationScale(1.0f, 0.1f),
-            kvengine::CCCallFunc::createWithTargetSelector(this,
-                                                           callfunc_selector(KVPawnV::onFallFinished))));
+            kvengine::CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVPawnV::onFallFinished)));
+        body->runAction(shrink);
+        watchBusyAction(body, shrink, callfunc_selector(KVPawnV::onFallFinished));
         body->runAction(kvengine::CCFadeTo::createWithDurationOpacity(0.8f, 0));
         if (helmet != nullptr) {
             helmet->stopAllActions();
@@ -486,7 +556,9 @@ void KVPawnV::stepAnimationState() {
                 helmet->stopAllActions();
                 runAnimation(helmet, m_secondAnimations, "ko", 1, nullptr);
             }
-            runAnimation(body, m_animations, "ko", 1, callfunc_selector(KVPawnV::onKoFinished));
+            // Cut short, the death goes on all the same: the puff still comes.
+            runBusyAnimation(body, m_animations, "ko", 1, callfunc_selector(KVPawnV::onKoFinished),
+                             callfunc_selector(KVPawnV::onKoFinished));
         }
     } else if (m_state == kStateKoPlaying) {
         // The knock-out plays to its end.
@@ -607,11 +679,15 @@ void KVPawnV::onSimpleTapOnPawn(kvengine::CCNotification* notification) {
 
 void KVPawnV::onPawnFall(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
-    post(EVENT_NOTIFY_IDLE, this);
+    const kvengine::CCRetained<kvengine::CCObject> hold(this);
+    // The fall takes the place of a knock-out under way: no puff follows it.
+    m_koPending = false;
+    forgetBusyAction(callfunc_selector(KVPawnV::onKoFinished));
+    KVBusyReason::answer(this, kKnockOutReason);
     getPawn()->removed = true;
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_PAWN_FALL);
     if (hasAnimation(m_animations, "fall")) {
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kFallReason, m_model);
         m_state = kStateFallRequested;
     } else {
         post(EVENT_DEAD_PAWN_READY, m_model);
@@ -622,7 +698,7 @@ void KVPawnV::onDeadPawn(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_DEAD_PAWN);
     if (hasAnimation(m_animations, "ko")) {
-        post(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, kKnockOutReason, m_model);
         KVPuff::create(getPawn());
         m_koPending = true;
         m_state = kStateKoRequested;
@@ -634,7 +710,7 @@ void KVPawnV::onDeadPawn(kvengine::CCNotification* notification) {
 void KVPawnV::onMiddlePuff(kvengine::CCNotification* notification) {
     if (!isAboutModel(notification)) return;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kKnockOutReason);
     post(EVENT_DEAD_PAWN_READY, m_model);
 }
 
@@ -707,7 +783,7 @@ void KVPawnV::onKoFinished() {
 
 void KVPawnV::onFallFinished() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_NOTIFY_IDLE, this);
+    KVBusyReason::answer(this, kFallReason);
     post(EVENT_DEAD_PAWN_READY, m_model);
 }
 

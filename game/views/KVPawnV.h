@@ -2,6 +2,7 @@
 
 #include "engine/base/CCRetained.h"
 #include <string>
+#include <vector>
 
 #include "engine/actions/CCCallFunc.h"
 #include "engine/base/CCMutableDictionary.h"
@@ -33,7 +34,16 @@ class KVPawnDamageFeedback;
 /// knock-out (state 6) -> "EVENT_BEGIN_PUFF" -> the puff's "EVENT_MIDDLE_PUFF" -> "EVENT_NOTIFY_IDLE"
 /// (view) and "EVENT_DEAD_PAWN_READY" (pawn). A fall: "EVENT_PAWN_FALL" -> state 7 -> 8 (spin,
 /// shrink, fade) -> "EVENT_DEAD_PAWN_READY". A missing animation plays nothing and its follow-up
-/// happens at once, so no turn ever waits on it.
+/// happens at once, so no turn ever waits on it. The view's busy notices (KVBusyReason) are its
+/// pawn's: "knock-out" until the middle of the puff, "fall" until the end of the fall.
+///
+/// Busy animations. An animation that somebody waits for (the turn through a busy notice, a
+/// controller through an end notification) is run as a busy animation: played to its end it goes
+/// on with its follow-up, which tells whoever waits; cut short (another animation stopped the
+/// sprite's actions, or the node left its parent) its answer is given instead at the view's next
+/// update, so the wait always ends. A view whose pawn leaves the board answers nothing: the
+/// notices made in the pawn's name go with it, and its controller hears of it. The knock-out's
+/// answer is the rest of the death (the puff); the fall's is its end.
 class KVPawnV : public KVActorV {
 public:
     CC_DECLARE_CLASS_NAME(KVPawnV, KVActorV)
@@ -155,6 +165,20 @@ public:
     /// entry runs nothing and calls `followUp` at once. Answers whether something runs.
     bool runAnimation(kvengine::CCNode* target, AnimationDictionary* animations, const char* key,
                       unsigned times, kvengine::SEL_CallFunc followUp);
+    /// runAnimation (`times` at least 1) as a busy animation: cut short, `answer` is called
+    /// instead of `followUp`. A missing entry calls `followUp` at once.
+    bool runBusyAnimation(kvengine::CCNode* target, AnimationDictionary* animations, const char* key,
+                          unsigned times, kvengine::SEL_CallFunc followUp, kvengine::SEL_CallFunc answer);
+    /// Watches `action`, just run on `target`, as a busy animation whose cut calls `answer`. One
+    /// watch per answer: a new one takes the place of the last (its wait goes on with the new).
+    void watchBusyAction(kvengine::CCNode* target, kvengine::CCAction* action, kvengine::SEL_CallFunc answer);
+    /// Stops watching the busy animation of `answer` (its wait is told otherwise); whether one
+    /// was still owing its answer (not played out).
+    bool forgetBusyAction(kvengine::SEL_CallFunc answer);
+    /// Gives the answers of the busy animations cut since the last call (update calls it first).
+    void settleBusyAnimations();
+    /// Busy animations watched and not yet ended.
+    unsigned getBusyAnimationCount() const { return static_cast<unsigned>(m_busyWatches.size()); }
     /// True when the entry exists (entries are stored only with frames).
     static bool hasAnimation(AnimationDictionary* animations, const char* key);
     /// Stores the frame animation "<sprite>_<word>_NN.png", first..last, under `key`; `forever`
@@ -208,8 +232,21 @@ protected:
     float m_hpRatio = 1.0f;
     kvengine::CCRetained<KVPawnDamageFeedback> m_damageFeedback;
 
+    /// The reasons of the view's own busy notices.
+    static constexpr const char* kKnockOutReason = "knock-out";
+    static constexpr const char* kFallReason = "fall";
+
 private:
+    struct BusyWatch {
+        kvengine::CCRetained<kvengine::CCAction> action;
+        kvengine::CCRetained<kvengine::CCNode> target;
+        kvengine::SEL_CallFunc answer = nullptr;
+    };
+
     void stepAnimationState();
     void placeHealthDisplay();
     void setSpawnSprite(kvengine::CCSprite* sprite);
+
+    std::vector<BusyWatch> m_busyWatches;
+    int m_nextBusyTag = 0;
 };

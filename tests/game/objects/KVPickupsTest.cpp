@@ -3,6 +3,8 @@
 // it plays its detection sound.
 #include "ObjectTestSupport.h"
 
+#include <cmath>
+
 #include "tests/game/data/GameDataFixture.h"
 
 #include "engine/actions/CCActionManager.h"
@@ -448,6 +450,38 @@ TEST_F(PickupsTest, OnlyAPlayersKelvoFindsTheStarWhichHealsItOnce) {
     EXPECT_EQ(kelvo->getStamina(), kelvo->getMaxSP());
     EXPECT_TRUE(star->isRemoved());
     EXPECT_EQ(star->getBody(), nullptr);
+}
+
+// Knocked out by the boss, Steev slides over the star on his way off the board: he finds nothing
+// (no full heal for a kelvo that is leaving, no star counted), and the star waits for the living.
+// The star used to heal the dying kelvo's stamina, count itself found and make the view owe a pose.
+TEST_F(PickupsTest, AKnockedOutKelvoSlidingOverTheStarFindsNothingAndTheStarWaits) {
+    auto* star = keep(new KVHiddenStar());
+    ASSERT_TRUE(star->initWithDictionary(tileObject(288, 128, 64, 64))); // centre (10, 5), radius 1 m
+    auto* posts = trace({EVENT_HIDDEN_STAR_FOUND, EVENT_REMOVE_ACTOR, EVENT_DEAD_PAWN});
+    posts->name(star, "star");
+    KVKelvoPlayer* steev = makeKelvo(10.0f, 2.0f);
+    posts->name(steev, "steev");
+    steev->setTakesDamage(true);
+    steev->setStamina(0);
+    steev->takeDamage(steev->getHitPoints() + steev->getDefense(), nullptr, 1, 1.0f, 0.0f);
+    ASSERT_TRUE(steev->isDead());
+    steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 6.0f));
+    stepAll(40);
+    EXPECT_EQ(posts->lines, Names{"EVENT_DEAD_PAWN steev"}) << posts->dump();
+    EXPECT_LT(std::fabs(steev->positionY - 5.0f), 1.0f) << "it came to rest on the star";
+    EXPECT_EQ(steev->getHitPoints(), 0);
+    EXPECT_EQ(steev->getStamina(), 0);
+    EXPECT_FALSE(star->isFound());
+    EXPECT_FALSE(star->isRemoved());
+
+    KVKelvoPlayer* mate = makeKelvo(10.0f, 8.0f);
+    posts->name(mate, "mate");
+    mate->getBody()->SetLinearVelocity(b2Vec2(0.0f, -6.0f));
+    stepAll(40);
+    EXPECT_EQ(posts->lines,
+              (Names{"EVENT_DEAD_PAWN steev", "EVENT_HIDDEN_STAR_FOUND mate", "EVENT_REMOVE_ACTOR star"}));
+    EXPECT_TRUE(star->isFound());
 }
 
 TEST_F(PickupsTest, AStarFoundInAnEarlierPlayAlsoSpawnsPowerups) {

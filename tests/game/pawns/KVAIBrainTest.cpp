@@ -152,6 +152,39 @@ TEST_F(KVAIBrainTest, ADecisionRepeatedBeforeTheLaunchLeavesTheControllerBusyOnc
     EXPECT_EQ(trace->count("EVENT_NOTIFY_IDLE crab's controller"), 1) << trace->dump();
 }
 
+// A computer pawn killed or thrown into a hole during its wind-up is not launched: its controller
+// drops the launch and answers its notice at once, and the wind-up's end, which its view still
+// gives however the wind-up ends, launches nothing. The dead pawn used to be launched.
+TEST_F(KVAIBrainTest, APawnThatDiesOrFallsInItsWindUpIsNotLaunched) {
+    for (const bool dies : {true, false}) {
+        SCOPED_TRACE(dies ? "dies" : "falls");
+        TestPawn* crab = makeEnemy(dies ? "dying crab" : "falling crab", 0.0f,
+                                   20.0f * static_cast<float>(dies), fighterStats());
+        TestPawn* kelvo = makePawn("kelvo", 0.0f, 20.0f * static_cast<float>(dies) + 5.0f, fighterStats());
+        trace->name(kelvo, "kelvo");
+        step();
+        runTurnOf(crab);
+        for (int i = 0; i < 60 && controllerOf(crab)->getLaunchState() != KVPawnAIController::kLaunchWindUp;
+             ++i)
+            frame();
+        ASSERT_EQ(controllerOf(crab)->getLaunchState(), KVPawnAIController::kLaunchWindUp);
+        trace->clear();
+        const std::string controller = trace->labelOf(controllerOf(crab));
+        if (dies) {
+            crab->setTakesDamage(true);
+            crab->takeDamage(crab->getHitPoints() + crab->getDefense(), nullptr, 1, 1.0f, 0.0f);
+        } else {
+            post(EVENT_PAWN_FALL, crab);
+        }
+        EXPECT_EQ(controllerOf(crab)->getLaunchState(), 0);
+        EXPECT_EQ(trace->count("EVENT_NOTIFY_IDLE " + controller), 1) << trace->dump();
+        post(EVENT_AI_ANIM_IMPULSE_END, crab);
+        EXPECT_EQ(trace->count("EVENT_PULL_RELEASE " + trace->labelOf(crab)), 0) << trace->dump();
+        EXPECT_EQ(trace->count("EVENT_KELVO_LAUNCHED ?"), 0);
+        EXPECT_EQ(trace->count("EVENT_NOTIFY_IDLE " + controller), 1);
+    }
+}
+
 TEST_F(KVAIBrainTest, AHealerGoesToABadlyHurtTeamMateFirst) {
     TestPawn* healer = makeEnemy("healer", 0.0f, 0.0f, fighterStats({{"Heal", "8"}}));
     TestPawn* mate = makeEnemy("mate", 5.0f, 0.0f, fighterStats());

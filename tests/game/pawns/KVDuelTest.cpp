@@ -174,8 +174,8 @@ TEST_F(KVDuelTest, ADistanceAttackTurnEnds) {
     controller->onTap(1.2f, 5.8f);
     ASSERT_TRUE(runUntil("EVENT_DISTANCE_ATTACK_ANIM_START ?", 120)) << trace->dump();
     EXPECT_NEAR(std::cos(archer->getBody()->GetAngle()), 1.0f, 1e-5f);
-    EXPECT_EQ(trace->find("EVENT_END_TURN archer"), -1); // the shot is still flying
-    post(EVENT_NOTIFY_IDLE, archer);                     // as the view does once it fired
+    EXPECT_EQ(trace->find("EVENT_END_TURN archer"), -1);         // the shot is still flying
+    KVBusyReason::answer(archer, KVBusyReason::kDistanceAttack); // as the view does once it fired
     EXPECT_TRUE(runUntil("EVENT_END_TURN archer", 120)) << trace->dump();
 }
 

@@ -16,19 +16,21 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // Something a move must wait for (a rolling coconut, a view's animation): busy when started, idle
-// after its frames. Started twice, it announces itself twice and must go idle twice.
+// after its frames. Started twice, it waits for two things (two reasons) and must answer both.
 class BusyThing : public KVObject {
 public:
+    CC_DECLARE_CLASS_NAME(BusyThing, KVObject)
+
     void start(int frames) {
         m_idleAt.push_back(frames);
-        kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_NOTIFY_IN_ACTION, this);
+        KVBusyReason::announce(this, reasonOf(m_idleAt.size() - 1).c_str());
     }
     void update(float dt) override {
         (void)dt;
-        for (int& left : m_idleAt)
-            if (left > 0 && --left == 0)
-                kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_NOTIFY_IDLE, this);
+        for (size_t i = 0; i < m_idleAt.size(); ++i)
+            if (m_idleAt[i] > 0 && --m_idleAt[i] == 0) KVBusyReason::answer(this, reasonOf(i).c_str());
     }
+    static std::string reasonOf(size_t job) { return "job " + std::to_string(job); }
 
 private:
     std::vector<int> m_idleAt;
@@ -361,6 +363,112 @@ TEST_F(KVTurnManagerTest, ARemovedActorIsNoLongerWaitedFor) {
     EXPECT_EQ(turns->getBusyCount(), 0u);
     EXPECT_TRUE(turns->isAllIdle());
     (void)kelvo;
+}
+
+// A notice is one per announcer and reason: the same thing announced twice needs one answer, two
+// things two; an answer for another reason ends nothing. A view's notice is its pawn's: the pawn
+// leaving the board ends it (a dying kelvo's view used to hold the turn for good once the kelvo was
+// gone).
+TEST_F(KVTurnManagerTest, ANoticeIsOnePerAnnouncerAndReasonAndGoesWithItsPawn) {
+    TestPawn* kelvo = add("kelvo", 0.0f, 0.0f, "1");
+    TestPawn* mate = add("mate", 0.0f, -3.0f, "2");
+    BusyThing* view = addBusyThing();
+    BusyThing* mateView = addBusyThing();
+    turns->startFirstTurn();
+
+    KVBusyReason::announce(view, "hidden-star pose", kelvo);
+    KVBusyReason::announce(view, "hidden-star pose", kelvo);
+    EXPECT_EQ(turns->getBusyCount(), 1u);
+    KVBusyReason::answer(view, "hidden-star pose");
+    EXPECT_EQ(turns->getBusyCount(), 0u);
+    EXPECT_TRUE(turns->isAllIdle());
+
+    KVBusyReason::announce(view, "knock-out", kelvo);
+    KVBusyReason::announce(view, "hidden-star pose", kelvo);
+    KVBusyReason::announce(mateView, "knock-out", mate);
+    EXPECT_EQ(turns->getBusyCount(), 3u);
+    KVBusyReason::answer(view, "fall");
+    post(EVENT_NOTIFY_IDLE, view);
+    EXPECT_EQ(turns->getBusyCount(), 3u) << "answers for other reasons end nothing";
+    KVBusyReason::answer(view, "knock-out");
+    EXPECT_EQ(turns->getBusyCount(), 2u);
+    EXPECT_FALSE(turns->isAllIdle());
+
+    post(EVENT_REMOVE_ACTOR, kelvo);
+    EXPECT_EQ(turns->getBusyCount(), 1u) << "the kelvo's view waits for nothing once the kelvo left";
+    EXPECT_EQ(turns->getBusyObjects()->objectAtIndex(0), mateView);
+    post(EVENT_REMOVE_ACTOR, mate);
+    EXPECT_EQ(turns->getBusyCount(), 0u);
+    EXPECT_TRUE(turns->isAllIdle());
+}
+
+// Last resort: a notice nobody answers (here a view's pose that never ends) holds the decision
+// only until nothing has moved for kStaleNoticeFrames frames; then a log line names it (who, what
+// for, since which frame) and the turn goes on. Anything that moves or any notice that comes or
+// goes meanwhile starts the count again. The turn used to wait for good.
+TEST_F(KVTurnManagerTest, ANoticeNobodyAnswersIsLoggedAndTheTurnGoesOn) {
+    TestPawn* kelvo = add("kelvo", 0.0f, 0.0f, "1");
+    add("mate", 0.0f, -3.0f, "2");
+    BusyThing* view = addBusyThing();
+    BusyThing* coconut = addBusyThing();
+    turns->startFirstTurn();
+    post(EVENT_CAM_PLAYABLE);
+    LogCapture log;
+    nudge(kelvo);
+    kelvo->setStamina(75);
+    frame();
+    ASSERT_TRUE(kelvo->isInAction());
+    KVBusyReason::announce(view, "hidden-star pose", kelvo);
+    const unsigned since = turns->getFrame();
+    for (int i = 0; i < 300 && kelvo->isInAction(); ++i)
+        frame();
+    ASSERT_FALSE(kelvo->isInAction()) << "the kelvo rests";
+
+    // Half the wait, then a coconut rolls for a while: the count starts again after it.
+    for (unsigned i = 0; i < KVTurnManager::kStaleNoticeFrames / 2; ++i)
+        frame();
+    coconut->start(100);
+    const size_t mark = trace->lines.size();
+    for (unsigned i = 0; i < 100 + KVTurnManager::kStaleNoticeFrames - 1; ++i)
+        frame();
+    EXPECT_EQ(trace->lines.size(), mark) << trace->dump();
+    EXPECT_FALSE(log.contains("no answer came"));
+    EXPECT_EQ(turns->getBusyCount(), 1u);
+
+    frame();
+    ASSERT_EQ(linesSince(mark), Lines{"EVENT_END_TURN_BEFORE_BUFFER kelvo"}) << trace->dump();
+    EXPECT_TRUE(log.contains("nothing moved for " + std::to_string(KVTurnManager::kStaleNoticeFrames) +
+                             " frames and no answer came from BusyThing of the KVPawn kelvo "
+                             "(hidden-star pose), busy since frame " +
+                             std::to_string(since) + ": the turn goes on"))
+        << (log.lines.empty() ? std::string("no log") : log.lines.back());
+    EXPECT_EQ(turns->getBusyCount(), 0u);
+    EXPECT_NE(runUntil("EVENT_START_TURN mate"), -1);
+}
+
+// A blast throws the resting kelvo (9.375 m/s, as a fish bomb does) after it went idle and before
+// the turn manager's update, in the frame the move's ending is to be completed: no move is handed
+// to a moving pawn. The manager waits until the kelvo has announced itself, flown and come to rest.
+TEST_F(KVTurnManagerTest, APawnThrownInTheFrameTheBoardCameToRestIsNotHandedAMove) {
+    TestPawn* kelvo = add("kelvo", 0.0f, 0.0f, "1");
+    turns->startFirstTurn();
+    post(EVENT_CAM_PLAYABLE);
+    nudge(kelvo); // a cancelled pull's worth: the stamina stays full, so another move follows
+    ASSERT_NE(runUntil("EVENT_MOVE_OVER_BEFORE_BUFFER -"), -1);
+    const size_t mark = trace->lines.size();
+    // The next frame by hand: the world, the kelvo (at rest), the blast, then the manager.
+    ++trace->frame;
+    physics->update(pawntest::kFrame);
+    kelvo->update(pawntest::kFrame);
+    ASSERT_FALSE(kelvo->isInAction());
+    kelvo->getBody()->SetLinearVelocity(b2Vec2(9.375f, 0.0f));
+    turns->update(pawntest::kFrame);
+    EXPECT_EQ(linesSince(mark), Lines{}) << trace->dump();
+    EXPECT_FALSE(kelvo->isSelected());
+
+    ASSERT_NE(runUntil("EVENT_PAWN_SELECTED kelvo"), -1);
+    EXPECT_EQ(kelvo->getBodySpeed(), 0.0f);
+    EXPECT_GT(kelvo->positionX, 0.5f) << "it flew before its move came";
 }
 
 class ScreenTurnManager : public KVTurnManager {

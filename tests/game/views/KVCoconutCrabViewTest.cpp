@@ -203,6 +203,40 @@ TEST_F(CoconutCrabViewTest, AnEyeKnockedOutMidAttackLetsTheAttackEndInTheNewRest
     }
 }
 
+// Each attack whose body part is taken off its sheet mid-way (its actions stop with it) still posts
+// its end, the throw its blow before it, once: the boss's controller never waits for good.
+TEST_F(CoconutCrabViewTest, AnAttackCutShortStillEndsOnce) {
+    struct Case {
+        kvengine::CCString* trigger;
+        const char* end;
+        const char* blow;
+    };
+    const Case cases[] = {
+        {EVENT_COCONUT_CRAB_QUAKE_TRIGGER, "EVENT_COCONUT_CRAB_QUAKE_ANIM_END -", nullptr},
+        {EVENT_COCONUT_CRAB_SWIPE_TRIGGER, "EVENT_COCONUT_CRAB_SWIPE_ANIM_END -", nullptr},
+        {EVENT_COCONUT_CRAB_THROW_RIGHT_TRIGGER, "EVENT_COCONUT_CRAB_THROW_RIGHT_ANIM_END -",
+         "EVENT_COCONUT_CRAB_THROW_RIGHT_ATTACK_TRIGGER boss"},
+    };
+    kvengine::CCSprite* body = view->getPartSprite("body");
+    kvengine::CCNode* sheet = body->getParent();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        trace->clear();
+        post(c.trigger);
+        step(2);
+        body->removeFromParent(true);
+        step(2);
+        EXPECT_EQ(trace->count(c.end), 1) << trace->dump();
+        if (c.blow != nullptr) {
+            EXPECT_EQ(trace->count(c.blow), 1);
+            EXPECT_LT(trace->find(c.blow), trace->find(c.end));
+        }
+        step(120);
+        EXPECT_EQ(trace->count(c.end), 1) << "once";
+        sheet->addChild(body);
+    }
+}
+
 // The eyes' views show nothing of their own, but a hit on an eye shows its gauge and its damage
 // figure; it has no hit animation, so the hit ends at once.
 TEST_F(CoconutCrabViewTest, AHitOnAnEyeShowsItsGaugeAndFigureWithoutAnimations) {
