@@ -526,11 +526,12 @@ Image fugu(bool angry) {
     cairo_t* cr = cairo_create(surface);
     const double c = size / 2.0;
     const double r = angry ? 36 : 28;
-    // Tail to the left.
+    // Tail to the left, its fin clear of the canvas's side when the fish is puffed up.
+    const double fin = angry ? c - r - 9 : c - r - 12;
     cairo_move_to(cr, c - r + 4, c);
-    cairo_line_to(cr, c - r - 12, c - 12);
-    cairo_line_to(cr, c - r - 8, c);
-    cairo_line_to(cr, c - r - 12, c + 12);
+    cairo_line_to(cr, fin, c - 12);
+    cairo_line_to(cr, fin + 4, c);
+    cairo_line_to(cr, fin, c + 12);
     cairo_close_path(cr);
     fillAndOutline(cr, hex(0xE0A93A), hex(0x5A3B10), 2);
     if (angry) {

@@ -37,7 +37,8 @@ std::string missionNameAsRead(const std::string& name, const std::vector<const c
     text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
     for (const char* article : articles) {
         const std::string word = article;
-        if (text.size() > word.size() && text.compare(0, word.size(), word) == 0) return text.substr(word.size());
+        if (text.size() > word.size() && text.compare(0, word.size(), word) == 0)
+            return text.substr(word.size());
     }
     return text;
 }

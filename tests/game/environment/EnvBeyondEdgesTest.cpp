@@ -1,8 +1,9 @@
 // Every built level with its environment stack on a full-screen view over a desktop wider (32:9,
 // 21:9) or taller (5:4) than its design: wherever the camera stands, the level's art runs on to the
 // window's edges. Rock that meets an edge of a tile map (the level's own or the scenery's) goes on
-// at that height to the window's edge, and the frame animations in front span the window, instead
-// of ending in a cut with plain water beyond. Node trees only: nothing is drawn.
+// at that height to the window's edge, and the frame animations span the window and reach down
+// past its bottom, instead of ending in a cut with plain water beyond. Node trees only: nothing is
+// drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,16 +168,18 @@ protected:
         }
     }
 
-    // The animation and its copies span the window from side to side (the manager leaves a
-    // moving layer's node without a size: the picture's is its frame's).
+    // The animation and its copies span the window from side to side, and its plants, rising
+    // from its foot, reach down past the window's bottom with the frames laid under it (the
+    // manager leaves a moving layer's node without a size: the picture's is its frame's).
     void checkSpans(CCNode* node, const std::string& what) {
-        float low = 1e9f, high = -1e9f;
-        auto take = [&low, &high](CCNode* sprite) {
+        float low = 1e9f, high = -1e9f, bottom = 1e9f;
+        auto take = [&low, &high, &bottom](CCNode* sprite) {
             const float wide = static_cast<CCSprite*>(sprite)->getTextureRect().size.width;
             for (float x : {0.0f, wide}) {
-                const float at = sprite->convertToWorldSpace(CCPoint(x, 0)).x;
-                low = std::min(low, at);
-                high = std::max(high, at);
+                const CCPoint at = sprite->convertToWorldSpace(CCPoint(x, 0));
+                low = std::min(low, at.x);
+                high = std::max(high, at.x);
+                bottom = std::min(bottom, at.y);
             }
         };
         take(node);
@@ -189,6 +192,9 @@ protected:
             faults.push_back(what + ": spans " + std::to_string(low) + " to " + std::to_string(high) +
                              " of the window's " + std::to_string(rectGetMinX(window)) + " to " +
                              std::to_string(rectGetMaxX(window)));
+        if (bottom > rectGetMinY(window) + 0.5f)
+            faults.push_back(what + ": its foot stands at " + std::to_string(bottom) +
+                             ", above the window's bottom " + std::to_string(rectGetMinY(window)));
     }
 
     CCRect window;
