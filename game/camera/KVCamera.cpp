@@ -184,14 +184,9 @@ void KVCamera::onPostLoadGame(CCNotification*) {
     if (m_layer == nullptr) return;
     const CCSize window = windowSize();
     const CCSize level = layerSize();
-    if (level.width <= 0.0f || level.height <= 0.0f) {
+    if (level.width <= 0.0f || level.height <= 0.0f)
         logDebugMessage("KVCamera: the layer has no size; the fit zoom stays 1");
-        m_fitZoom = 1.0f;
-    } else {
-        const float ratioX = window.width / level.width;
-        const float ratioY = window.height / level.height;
-        m_fitZoom = (ratioX > 1.0f || ratioY > 1.0f) ? 1.0f : std::min(1.0f, std::max(ratioX, ratioY));
-    }
+    m_fitZoom = fitZoomFor(window, level);
     m_minimumZoom = std::max(m_minimumZoom, m_fitZoom);
     if (m_fitZoom > m_maximumZoom) m_maximumZoom = 2.0f * m_fitZoom;
     const float hw = window.width * 0.5f / m_maximumZoom;
@@ -205,6 +200,13 @@ void KVCamera::onPostLoadGame(CCNotification*) {
         (level.width < window.width || level.height < window.height))
         clampToMap();
     m_viewCentre = viewCentre();
+}
+
+float KVCamera::fitZoomFor(const CCSize& window, const CCSize& level) {
+    if (!(level.width > 0.0f && level.height > 0.0f)) return 1.0f;
+    const float ratioX = window.width / level.width;
+    const float ratioY = window.height / level.height;
+    return (ratioX > 1.0f || ratioY > 1.0f) ? 1.0f : std::min(1.0f, std::max(ratioX, ratioY));
 }
 
 void KVCamera::onSetCameraToObject(CCNotification* notification) {
@@ -443,7 +445,7 @@ void KVCamera::clampToMap() {
     auto move = [scale](float at, float low, float high) {
         if (high < low) return ((low + high) * 0.5f - at) * -scale;
         const float out = at < low ? low - at : (at > high ? high - at : 0.0f);
-        return out * -scale * 1.01f;
+        return out * -scale * (1.0f + kClampOvershoot);
     };
     scrollBy(CCPoint(move(c.x, x0, x1), move(c.y, y0, y1)));
 }

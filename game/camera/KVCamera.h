@@ -48,6 +48,14 @@ public:
     static constexpr float kEdgeMargin = 80.0f;
     /// A follow step that moves the view less than this, points, on both axes is no move.
     static constexpr float kStillEnough = 0.001f;
+    /// The share of the way back that clampToMap brings a view past the map's edge on top, so
+    /// that the view's centre ends inside.
+    static constexpr float kClampOvershoot = 0.01f;
+
+    /// The zoom the camera zooms out to on a level of `level` points in a window of `window`
+    /// points: 1 unless the level is larger than the window both ways, and then no further out
+    /// than the level fills the window on one of them. 1 for a level with no size.
+    static float fitZoomFor(const kvengine::CCSize& window, const kvengine::CCSize& level);
 
     /// Binds the camera to `layer` (retained; null refused, logged): the start values, the
     /// double-tap, pan and pinch recognizers added to the layer, the camera manager's camera, and

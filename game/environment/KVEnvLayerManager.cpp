@@ -14,6 +14,7 @@
 #include "engine/tilemaps/CCTMXLayer.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/camera/KVCamera.h"
 #include "game/data/KVGameSetup.h"
 #include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVEnvLayer.h"
@@ -198,11 +199,7 @@ CCRect KVEnvLayerManager::shownArea(const KVEnvLayer* layer, const CCSize& level
     CCNode* node = layer != nullptr ? layer->getNode() : nullptr;
     if (node == nullptr || layer->getKind() == KVEnvLayer::kParticles) return CCRect();
     const CCRect window = CCDirector::getInstance()->getVisibleRect();
-    // The camera's fit zoom: it zooms out only on a level larger than the window both ways, and
-    // no further than the level fills the window on one of them.
-    float fit = 1.0f;
-    if (level.width > window.size.width && level.height > window.size.height)
-        fit = std::max(window.size.width / level.width, window.size.height / level.height);
+    const float fit = KVCamera::fitZoomFor(window.size, level);
     // The gameplay layer is the level itself, scaled by the zoom; the others follow it by their
     // factors (scrollLayers, zoomLayers).
     const float parallax = layer->isFixed() ? 1.0f : layer->getParallaxFactor();
@@ -224,9 +221,10 @@ CCRect KVEnvLayerManager::shownArea(const KVEnvLayer* layer, const CCSize& level
             // The window's middle strays from the level's (where the layer stood at home) by up to
             // `stray` level points; the layer follows by its parallax, at its own scale.
             const float stray = std::max(0.0f, (levels[axis] - sizes[axis] / zoom) * 0.5f);
-            // The camera brings a view back onto the level a little past the edge (1 % of the way,
-            // KVCamera::clampToMap): a few points more than the window's half.
-            const float reach = (parallax * zoom * stray + sizes[axis] * 0.52f) / scales[axis];
+            // The camera brings a view back onto the level a little past the edge
+            // (KVCamera::clampToMap): its overshoot of the way, and a point or two more.
+            const float overshoot = (1.0f + KVCamera::kClampOvershoot) * parallax * zoom * stray;
+            const float reach = (overshoot + sizes[axis] * 0.52f) / scales[axis];
             const float from = middles[axis] - reach, to = middles[axis] + reach;
             low[axis] = any ? std::min(low[axis], from) : from;
             high[axis] = any ? std::max(high[axis], to) : to;

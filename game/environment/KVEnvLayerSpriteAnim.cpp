@@ -46,6 +46,12 @@ bool KVEnvLayerSpriteAnim::initWithDictionary(kvdata::Dict* dictionary) {
     runForever(sprite, animation);
     m_firstFrame = first;
     m_animation = animation;
+    const std::string foot = kvdata::textAt(dictionary, "foot_frame");
+    if (!foot.empty()) {
+        m_footFrame = CCSpriteFrameCache::getInstance()->findSpriteFrameByName(foot.c_str());
+        // Without it the animation still shows; only its foot does not go on.
+        if (m_footFrame == nullptr) logProblem("the foot frame " + foot + " is missing");
+    }
     // On the 4:3 design size the picture covers the window whatever its shape; the wide
     // design keeps the scale the data gives.
     if (CCDirector::wideScreen == 0) {
@@ -64,27 +70,38 @@ void KVEnvLayerSpriteAnim::continueBeyond(const CCRect& shown) {
     auto* sprite = dynamic_cast<CCSprite*>(m_node.get());
     const float wide = sprite != nullptr ? sprite->getContentSize().width : 0.0f;
     if (!(wide > 0.0f) || m_firstFrame == nullptr) return;
-    auto copies = [wide](float past) {
-        const float count = std::ceil(past / wide);
+    auto copies = [](float past, float size) {
+        const float count = std::ceil(past / size);
         if (!(count > 0.0f)) return 0;
         return static_cast<int>(std::min(count, static_cast<float>(kMostCopies)));
     };
-    const int left = copies(-rectGetMinX(shown));
-    const int right = copies(rectGetMaxX(shown) - wide);
-    for (int i = -left; i <= right; ++i) {
-        if (i == 0) continue;
-        CCSprite* copy = KVAlphaTestedSprite::createWithSpriteFrame(m_firstFrame);
+    const int left = copies(-rectGetMinX(shown), wide);
+    const int right = copies(rectGetMaxX(shown) - wide, wide);
+    // The foot's height in the sprite's points, as a sprite of it takes its size.
+    const float footHigh = m_footFrame != nullptr ? m_footFrame->getOriginalSizeInPixels().height /
+                                                        CCDirector::sharedContentScaleFactor()
+                                                  : 0.0f;
+    const int below = footHigh > 0.0f ? copies(-rectGetMinY(shown), footHigh) : 0;
+    auto lay = [this, sprite](CCSpriteFrame* frame, CCAnimation* animation, const CCPoint& at) {
+        CCSprite* copy = KVAlphaTestedSprite::createWithSpriteFrame(frame);
         if (copy == nullptr) return;
-        runForever(copy, m_animation);
+        if (animation != nullptr) runForever(copy, animation);
         copy->setAnchorPoint(CCPoint(0, 0));
-        copy->setPosition(CCPoint(static_cast<float>(i) * wide, 0));
+        copy->setPosition(at);
         copy->setOpacity(static_cast<uint8_t>(m_opacity));
         copy->setBlendFunc(sprite->getBlendFunc());
         sprite->addChild(copy);
+    };
+    for (int i = -left; i <= right; ++i) {
+        const float x = static_cast<float>(i) * wide;
+        if (i != 0) lay(m_firstFrame, m_animation, CCPoint(x, 0));
+        for (int row = 1; row <= below; ++row)
+            lay(m_footFrame, nullptr, CCPoint(x, -static_cast<float>(row) * footHigh));
     }
 }
 
 void KVEnvLayerSpriteAnim::cleanupBeforeDelete() {
+    m_footFrame.reset();
     m_firstFrame.reset();
     m_animation.reset();
     KVEnvLayer::cleanupBeforeDelete();

@@ -10,6 +10,7 @@
 #include "engine/director/CCDirector.h"
 #include "engine/tilemaps/CCTMXLayer.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
+#include "game/environment/KVSceneryBeyond.h"
 
 using namespace kvengine;
 
@@ -99,6 +100,7 @@ void KVTileContinuation::continueMap(CCTMXTiledMap* map, int columns, int rows) 
     }
     for (CCTMXLayer* strip : strips)
         map->removeChild(strip, true);
+    KVSceneryBeyond::clear(map);
     columns = std::max(columns, 0);
     rows = std::max(rows, 0);
     for (CCTMXLayer* layer : layers) {
@@ -111,6 +113,7 @@ void KVTileContinuation::continueMap(CCTMXTiledMap* map, int columns, int rows) 
                               makeStrip(map, layer, 0, high, wide, rows)};
         for (CCTMXLayer* strip : made)
             if (strip != nullptr) map->addChildAtZ(strip, layer->getZOrder());
+        KVSceneryBeyond::layBeside(map, layer, columns, rows);
     }
 }
 

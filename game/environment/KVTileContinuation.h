@@ -17,7 +17,8 @@ class CCTMXTiledMap;
 /// "beyond_left", "beyond_right", "beyond_top" or "beyond_bottom", the tile (an id of the same
 /// tileset) that lies beyond the map on that side, or "none" for open water: a half tile whose
 /// rock touches that side only at a corner ends there, one whose rock fills that side goes on as
-/// whole rock. A corner cell beyond two edges takes both steps.
+/// whole rock. A corner cell beyond two edges takes both steps. A wall that is not rock (kelp,
+/// urchins) names "none" on every side and goes on as scenery instead (KVSceneryBeyond).
 ///
 /// The strips are tile layers of the map's tilesets, children of the map beside the layer they
 /// continue (each layer's z order): scenery only, which nothing plays on.
@@ -27,8 +28,9 @@ public:
     static constexpr const char* kStripName = "beyond";
 
     /// Adds to `map` the strips continuing each of its tile layers `columns` cells to the left and
-    /// to the right and `rows` cells above and below (corners included). Strips with no tile are
-    /// left out; strips added before are replaced. Nothing for a map that is not orthogonal.
+    /// to the right and `rows` cells above and below (corners included), and the scenery its edge
+    /// cells name as far (KVSceneryBeyond). Strips with no tile are left out; strips and scenery
+    /// added before are replaced. Nothing for a map that is not orthogonal.
     static void continueMap(kvengine::CCTMXTiledMap* map, int columns, int rows);
     /// continueMap with as many cells as reach over `shown`, a rectangle of the map's own space,
     /// past the map's edges (none when it lies within them), at most kMostCells a side.

@@ -239,26 +239,56 @@ Image fish(int frame, bool facingUp, Rgb body, Rgb stripe) {
     return finishDrawing(surface, cr);
 }
 
-// Weed swaying from the sea floor; frame f of n of one loop.
+// Weed swaying from the sea floor; frame f of n of one loop. The blades rise straight from the
+// frame's foot, where weedFoot goes on with them, and sway clear of the frame's sides.
+const double kWeedStalks[][3] = {{30, 150, 0.0},  {70, 110, 1.1},  {190, 90, 2.0},
+                                 {330, 130, 0.6}, {420, 170, 2.7}, {455, 120, 1.6}};
+constexpr int kWeedWidth = 480;
+constexpr int kWeedFootHeight = 96;
+const Rgb kWeedGreen = hex(0x2E7D4F), kWeedOutline = hex(0x14432A);
+
 Image weed(int frame, int frames) {
-    const int w = 480, h = 300;
+    const int w = kWeedWidth, h = 300;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     const double phase = 2 * kPi * frame / frames;
-    const double stalks[][3] = {{30, 150, 0.0},  {70, 110, 1.1},  {190, 90, 2.0},
-                                {330, 130, 0.6}, {420, 170, 2.7}, {455, 120, 1.6}};
-    for (const auto& s : stalks) {
+    for (const auto& s : kWeedStalks) {
         const double sway = 14 * std::sin(phase + s[2]);
+        // The blade's two sides; its foot is left open, so that no outline crosses it where the
+        // foot goes on.
         cairo_move_to(cr, s[0] - 5, h);
-        cairo_curve_to(cr, s[0] - 8, h - s[1] * 0.4, s[0] + sway * 0.6, h - s[1] * 0.7, s[0] + sway,
+        cairo_curve_to(cr, s[0] - 5, h - s[1] * 0.4, s[0] + sway * 0.6, h - s[1] * 0.7, s[0] + sway,
                        h - s[1]);
-        cairo_curve_to(cr, s[0] + sway + 4, h - s[1] * 0.7, s[0] + 10, h - s[1] * 0.4, s[0] + 6, h);
-        cairo_close_path(cr);
-        fillAndOutline(cr, hex(0x2E7D4F), hex(0x14432A), 2);
+        cairo_curve_to(cr, s[0] + sway + 4, h - s[1] * 0.7, s[0] + 6, h - s[1] * 0.4, s[0] + 6, h);
+        setColour(cr, kWeedGreen);
+        cairo_fill_preserve(cr);
+        cairo_set_line_width(cr, 2);
+        setColour(cr, kWeedOutline);
+        cairo_stroke(cr);
     }
     return finishDrawing(surface, cr);
 }
 
+// The weed's blades going on below its frames, laid under them and under itself down to where
+// the window ends: straight, as wide as their feet.
+Image weedFoot() {
+    const int w = kWeedWidth, h = kWeedFootHeight;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    for (const auto& s : kWeedStalks) {
+        cairo_rectangle(cr, s[0] - 5, 0, 11, h);
+        setColour(cr, kWeedGreen);
+        cairo_fill(cr);
+        for (double x : {s[0] - 5, s[0] + 6}) {
+            cairo_move_to(cr, x, 0);
+            cairo_line_to(cr, x, h);
+        }
+        cairo_set_line_width(cr, 2);
+        setColour(cr, kWeedOutline);
+        cairo_stroke(cr);
+    }
+    return finishDrawing(surface, cr);
+}
 // The deep trench: dim violet near the surface, black at the bottom.
 Image trenchBackdrop() {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 256);
@@ -274,38 +304,62 @@ Image trenchBackdrop() {
 }
 
 // Giant kelp rising from the trench floor, frame f of n of one sway: long amber stalks with
-// blades and round floats.
+// blades and round floats. The frames are laid side by side, so what sways past one side of the
+// canvas comes in again at the other (each stalk is drawn a canvas to the left and to the right
+// as well); the stalks rise straight from the frame's foot, where kelpFoot goes on with them.
+const double kKelpStalks[][3] = {{40, 430, 0.0}, {120, 330, 1.4}, {230, 460, 2.3}, {320, 380, 0.8}};
+constexpr int kKelpWidth = 360;
+constexpr int kKelpFootHeight = 160;
+constexpr double kKelpStalkWidth = 5;
+const Rgb kKelpStalk = hex(0x8A6A1E);
+
 Image kelp(int frame, int frames) {
-    const int w = 360, h = 480;
+    const int w = kKelpWidth, h = 480;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(surface);
     const double phase = 2 * kPi * frame / frames;
-    const double stalks[][3] = {{40, 430, 0.0}, {120, 330, 1.4}, {230, 460, 2.3}, {320, 380, 0.8}};
-    for (const auto& s : stalks) {
-        const double sway = 22 * std::sin(phase + s[2]);
-        const double x = s[0], top = h - s[1];
-        cairo_move_to(cr, x, h);
-        cairo_curve_to(cr, x - 10, h - s[1] * 0.35, x + sway * 0.5, h - s[1] * 0.7, x + sway, top);
-        cairo_set_line_width(cr, 5);
-        setColour(cr, hex(0x8A6A1E));
-        cairo_stroke(cr);
-        for (int i = 1; i <= 5; ++i) {
-            const double t = i / 6.0;
-            const double bx = x + sway * t * t, by = h - s[1] * t;
-            const double side = i % 2 == 0 ? 1 : -1;
-            cairo_move_to(cr, bx, by);
-            cairo_curve_to(cr, bx + side * 20, by - 10, bx + side * 34, by - 26, bx + side * 30 + sway * 0.2,
-                           by - 44);
-            cairo_curve_to(cr, bx + side * 16, by - 30, bx + side * 6, by - 16, bx, by);
-            cairo_close_path(cr);
-            fillAndOutline(cr, hex(0xB08A2A), hex(0x5A4210), 1.5);
-            ellipsePath(cr, bx + side * 4, by - 4, 5, 5);
-            fillAndOutline(cr, hex(0xD4A83A), hex(0x5A4210), 1);
+    for (int copy = -1; copy <= 1; ++copy) {
+        for (const auto& s : kKelpStalks) {
+            const double sway = 22 * std::sin(phase + s[2]);
+            const double x = s[0] + copy * w, top = h - s[1];
+            cairo_move_to(cr, x, h);
+            cairo_curve_to(cr, x, h - s[1] * 0.35, x + sway * 0.5, h - s[1] * 0.7, x + sway, top);
+            cairo_set_line_width(cr, kKelpStalkWidth);
+            setColour(cr, kKelpStalk);
+            cairo_stroke(cr);
+            for (int i = 1; i <= 5; ++i) {
+                const double t = i / 6.0;
+                const double bx = x + sway * t * t, by = h - s[1] * t;
+                const double side = i % 2 == 0 ? 1 : -1;
+                cairo_move_to(cr, bx, by);
+                cairo_curve_to(cr, bx + side * 20, by - 10, bx + side * 34, by - 26,
+                               bx + side * 30 + sway * 0.2, by - 44);
+                cairo_curve_to(cr, bx + side * 16, by - 30, bx + side * 6, by - 16, bx, by);
+                cairo_close_path(cr);
+                fillAndOutline(cr, hex(0xB08A2A), hex(0x5A4210), 1.5);
+                ellipsePath(cr, bx + side * 4, by - 4, 5, 5);
+                fillAndOutline(cr, hex(0xD4A83A), hex(0x5A4210), 1);
+            }
         }
     }
     return finishDrawing(surface, cr);
 }
 
+// The kelp's stalks going on below its frames, bare as near a holdfast, laid under them and under
+// itself down to where the window ends.
+Image kelpFoot() {
+    const int w = kKelpWidth, h = kKelpFootHeight;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    for (const auto& s : kKelpStalks) {
+        cairo_move_to(cr, s[0], 0);
+        cairo_line_to(cr, s[0], h);
+    }
+    cairo_set_line_width(cr, kKelpStalkWidth);
+    setColour(cr, kKelpStalk);
+    cairo_stroke(cr);
+    return finishDrawing(surface, cr);
+}
 // The trench's glowing plankton: a soft cyan speck, drawn additively by the particle layer.
 Image glowSpeck() {
     const int size = 16;
@@ -371,8 +425,9 @@ bool buildEnvironment(const BuildPaths& paths) {
     const int weedCount = 8;
     for (int i = 1; i <= weedCount; ++i) {
         std::snprintf(name, sizeof name, "env_weed_%02d.png", i);
-        weedFrames.push_back({name, weed(i - 1, weedCount)});
+        weedFrames.push_back({name, weed(i - 1, weedCount), {}, true});
     }
+    weedFrames.push_back({"env_weed_foot.png", weedFoot(), {}, true});
     SpriteSheet weedSheet;
     ok = weedSheet.pack(std::move(weedFrames)) && weedSheet.write(paths.target + "/sheets", "env_weed_ss") &&
          ok;
@@ -380,8 +435,9 @@ bool buildEnvironment(const BuildPaths& paths) {
     std::vector<SheetFrame> kelpFrames;
     for (int i = 1; i <= weedCount; ++i) {
         std::snprintf(name, sizeof name, "env_kelp_%02d.png", i);
-        kelpFrames.push_back({name, kelp(i - 1, weedCount)});
+        kelpFrames.push_back({name, kelp(i - 1, weedCount), {}, true});
     }
+    kelpFrames.push_back({"env_kelp_foot.png", kelpFoot(), {}, true});
     SpriteSheet kelpSheet;
     ok = kelpSheet.pack(std::move(kelpFrames)) && kelpSheet.write(paths.target + "/sheets", "env_kelp_ss") &&
          ok;

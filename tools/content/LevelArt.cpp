@@ -50,6 +50,8 @@ constexpr int kReefColumnPoints = 16;
 // (gids 4 to 7).
 constexpr int kTileKinds = 7;
 constexpr int kRockGid = 1;
+constexpr int kSpikeGid = 2;
+constexpr int kKelpGid = 3;
 constexpr int kFirstHalfGid = 4;
 
 // Reef height in points at a point column of the level.
@@ -91,6 +93,29 @@ std::string halfTilesBeyond() {
     return tiles;
 }
 
+// The walls that are not rock, the spiky wall (urchins) and the sticky wall (kelp), do not go on
+// beyond the map as their own tiles (a block of one repeated column): the game lays scenery
+// there instead, urchins packed as urchins and a stand of kelp with ragged tips and holdfasts
+// (KVSceneryBeyond), from the frames of the sheet "level_scenery_ss".
+std::string wallTilesBeyond() {
+    const struct {
+        int gid;
+        const char* scenery;
+        const char* lay;
+    } walls[] = {{kSpikeGid, "beyond_urchin_", "clumps"}, {kKelpGid, "beyond_kelp_", "strands"}};
+    std::string tiles;
+    for (const auto& wall : walls) {
+        tiles += "  <tile id=\"" + std::to_string(wall.gid - 1) + "\">\n   <properties>\n";
+        for (const char* side : {"left", "right", "top", "bottom"})
+            tiles += std::string("    <property name=\"beyond_") + side + "\" value=\"none\"/>\n";
+        tiles += std::string("    <property name=\"beyond_scenery\" value=\"") + wall.scenery + "\"/>\n";
+        tiles += "    <property name=\"beyond_scenery_sheet\" value=\"level_scenery_ss\"/>\n";
+        tiles += std::string("    <property name=\"beyond_scenery_lay\" value=\"") + wall.lay + "\"/>\n";
+        tiles += "   </properties>\n  </tile>\n";
+    }
+    return tiles;
+}
+
 // The tile layer "reef" of a map of `columns` x `rows` tiles: the rock gid `rock(column, row)`
 // gives (0 for water), the spike and kelp tiles of `walls` (row by row, 0 for none) over it.
 template <typename Rock>
@@ -118,7 +143,8 @@ std::string reefLayer(int columns, int rows, const std::vector<int>& walls, Rock
                   " <layer name=\"reef\" width=\"%d\" height=\"%d\">\n"
                   "  <data encoding=\"base64\" compression=\"zlib\">",
                   columns, rows);
-    return head + halfTilesBeyond() + " </tileset>\n" + layer + encodeBase64(packed) + "</data>\n </layer>\n";
+    return head + wallTilesBeyond() + halfTilesBeyond() + " </tileset>\n" + layer + encodeBase64(packed) +
+           "</data>\n </layer>\n";
 }
 
 // The default level's layer: rock tiles wherever the environment's reef covers the whole tile.
@@ -309,6 +335,96 @@ Image levelTiles() {
         }
         cairo_restore(cr);
     }
+    return finishDrawing(surface, cr);
+}
+
+// The scenery beyond the map's edges where a wall that is not rock meets them (wallTilesBeyond),
+// in the colours of the wall tiles. A strand of kelp, 32 x 160 points: a wavy stalk rising from a
+// small holdfast, blades on alternate sides, one blade standing up at its tip. The game stretches
+// each strand to the wall's height and a little more; the variants differ in their wave and blades.
+Image sceneryKelp(int variant) {
+    const int w = 64, h = 320;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    const double wave = 3.0 + variant * 1.2, phase = variant * 1.7;
+    const int blades = 7 + variant % 3;
+    const double foot = h - 8, tip = 34;
+    auto stalkX = [&](double y) { return w / 2.0 + wave * std::sin(phase + (foot - y) / 38.0); };
+    // The holdfast: short roots spreading at the foot.
+    for (int i = 0; i < 5; ++i) {
+        const double spread = (i - 2) * 5.5;
+        cairo_move_to(cr, stalkX(foot - 6), foot - 6);
+        cairo_curve_to(cr, stalkX(foot) + spread * 0.4, foot - 2, stalkX(foot) + spread, foot,
+                       stalkX(foot) + spread * 1.2, h - 2 - (i % 2) * 2);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    strokeOutline(cr, hex(0x143A18), 4);
+    // The stalk, outlined.
+    cairo_move_to(cr, stalkX(foot), foot);
+    for (double y = foot - 4; y >= tip; y -= 4)
+        cairo_line_to(cr, stalkX(y), y);
+    strokeOutline(cr, hex(0x143A18), 5);
+    cairo_move_to(cr, stalkX(foot), foot);
+    for (double y = foot - 4; y >= tip; y -= 4)
+        cairo_line_to(cr, stalkX(y), y);
+    strokeOutline(cr, hex(0x2C6E34), 2.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    // Blades on alternate sides, longest in the middle of the strand.
+    for (int i = 0; i < blades; ++i) {
+        const double t = (i + 0.6) / (blades + 0.4);
+        const double y = foot - 18 - t * (foot - tip - 40);
+        const double x = stalkX(y);
+        const double side = (i + variant) % 2 == 0 ? 1 : -1;
+        const double reach = 15 + 8 * std::sin(kPi * t) + (i * 7 + variant * 3) % 4;
+        const double rise = 16 + 8 * t;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + side * reach * 0.4, y - rise * 0.1, x + side * reach * 0.9, y - rise * 0.45,
+                       x + side * reach, y - rise);
+        cairo_curve_to(cr, x + side * reach * 0.5, y - rise * 0.75, x + side * reach * 0.15, y - rise * 0.5,
+                       x, y - 6);
+        cairo_close_path(cr);
+        fillAndOutline(cr, i % 2 == 0 ? hex(0x3E8C3A) : hex(0x2C6E34), hex(0x143A18), 1.5);
+        if ((i + variant) % 3 == 0) {
+            ellipsePath(cr, x + side * reach * 0.55, y - rise * 0.45, 2.5, 1.6);
+            setColour(cr, hex(0x9CD27A), 0.7);
+            cairo_fill(cr);
+        }
+    }
+    // The tip: one blade standing up from the stalk's end.
+    const double tx = stalkX(tip);
+    cairo_move_to(cr, tx - 4, tip + 6);
+    cairo_curve_to(cr, tx - 7, tip - 6, tx - 2, tip - 18, tx + 1, tip - 26);
+    cairo_curve_to(cr, tx + 6, tip - 16, tx + 7, tip - 4, tx + 4, tip + 6);
+    cairo_close_path(cr);
+    fillAndOutline(cr, hex(0x3E8C3A), hex(0x143A18), 1.5);
+    return finishDrawing(surface, cr);
+}
+
+// An urchin, 32 points across: pale spines all round a dark purple body, as on the spiky wall's
+// tiles. The variants differ in their spines; the game turns each its own way.
+Image sceneryUrchin(int variant) {
+    const int size = 64;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    const double c = size / 2.0;
+    const int spines = 14 + 2 * variant;
+    // The spines behind, darker, between the front ones.
+    for (int layer = 0; layer < 2; ++layer) {
+        for (int i = 0; i < spines; ++i) {
+            const double a = (i + (layer == 0 ? 0.5 : 0.0)) * 2 * kPi / spines + variant * 0.4;
+            const double length = layer == 0 ? 24 : 20 + 6 * ((i * 5 + variant) % 3) / 2.0;
+            cairo_move_to(cr, c + 7 * std::cos(a - 0.3), c + 7 * std::sin(a - 0.3));
+            cairo_line_to(cr, c + length * std::cos(a), c + length * std::sin(a));
+            cairo_line_to(cr, c + 7 * std::cos(a + 0.3), c + 7 * std::sin(a + 0.3));
+            cairo_close_path(cr);
+        }
+        fillAndOutline(cr, layer == 0 ? hex(0xC9B8A8) : hex(0xF2E6D0), hex(0x5A2A40), 1);
+    }
+    ellipsePath(cr, c, c, 11, 11);
+    fillAndOutline(cr, variant == 1 ? hex(0x6A2450) : hex(0x7A2E5A), hex(0x2A0E20), 1.5);
+    ellipsePath(cr, c - 3.5, c - 3.5, 3.5, 2.5);
+    setColour(cr, hex(0xB85A8C), 0.8);
+    cairo_fill(cr);
     return finishDrawing(surface, cr);
 }
 
@@ -526,11 +642,12 @@ Image fugu(bool angry) {
     cairo_t* cr = cairo_create(surface);
     const double c = size / 2.0;
     const double r = angry ? 36 : 28;
-    // Tail to the left.
+    // Tail to the left, its fin clear of the canvas's side when the fish is puffed up.
+    const double fin = angry ? c - r - 9 : c - r - 12;
     cairo_move_to(cr, c - r + 4, c);
-    cairo_line_to(cr, c - r - 12, c - 12);
-    cairo_line_to(cr, c - r - 8, c);
-    cairo_line_to(cr, c - r - 12, c + 12);
+    cairo_line_to(cr, fin, c - 12);
+    cairo_line_to(cr, fin + 4, c);
+    cairo_line_to(cr, fin, c + 12);
     cairo_close_path(cr);
     fillAndOutline(cr, hex(0xE0A93A), hex(0x5A3B10), 2);
     if (angry) {
@@ -666,7 +783,7 @@ Image hiddenStar() {
 std::vector<int> wallTiles(const std::string& map, int columns, int rows) {
     std::vector<int> tiles(static_cast<size_t>(std::max(columns, 0)) * std::max(rows, 0), 0);
     for (const MapObject& object : mapObjects(map)) {
-        const int gid = object.name == "SpikyWall" ? 2 : object.sticky ? 3 : 0;
+        const int gid = object.name == "SpikyWall" ? kSpikeGid : object.sticky ? kKelpGid : 0;
         if (gid == 0) continue;
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
@@ -746,6 +863,20 @@ bool buildLevels(const BuildPaths& paths) {
         ok = buildMap(map.string(), text, folder + "/" + name + ".tmx", layer) && ok;
         ok = writeResource(folder + "/" + name + ".svg", Bytes(svg.begin(), svg.end())) && ok;
     }
+
+    std::vector<SheetFrame> scenery;
+    char name[32];
+    for (int i = 1; i <= 4; ++i) {
+        std::snprintf(name, sizeof name, "beyond_kelp_%02d.png", i);
+        scenery.push_back({name, sceneryKelp(i - 1)});
+    }
+    for (int i = 1; i <= 3; ++i) {
+        std::snprintf(name, sizeof name, "beyond_urchin_%02d.png", i);
+        scenery.push_back({name, sceneryUrchin(i - 1)});
+    }
+    SpriteSheet scenerySheet;
+    ok = scenerySheet.pack(std::move(scenery)) &&
+         scenerySheet.write(paths.target + "/sheets", "level_scenery_ss") && ok;
 
     std::vector<SheetFrame> frames;
     frames.push_back({"GPE_Ball.png", ball(false)});

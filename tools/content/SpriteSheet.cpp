@@ -90,6 +90,20 @@ bool SpriteSheet::pack(std::vector<SheetFrame> frames, bool trim) {
             std::memcpy(m_texture.pixel(places[i].first, places[i].second + j), item.picture.pixel(0, j),
                         static_cast<size_t>(item.picture.width) * 4);
         }
+        if (frames[item.index].extrude && item.picture.width > 0 && item.picture.height > 0) {
+            // One texel of the spacing on each side (its other texel is the neighbour's).
+            for (int j = -1; j <= item.picture.height; ++j) {
+                for (int k = -1; k <= item.picture.width; ++k) {
+                    const bool border = j < 0 || k < 0 || j == item.picture.height || k == item.picture.width;
+                    const int x = places[i].first + k, y = places[i].second + j;
+                    if (!border || x < 0 || y < 0 || x >= width || y >= height) continue;
+                    std::memcpy(m_texture.pixel(x, y),
+                                item.picture.pixel(std::clamp(k, 0, item.picture.width - 1),
+                                                   std::clamp(j, 0, item.picture.height - 1)),
+                                4);
+                }
+            }
+        }
         PackedFrame packed;
         packed.name = frames[item.index].name;
         packed.x = places[i].first;

@@ -16,6 +16,10 @@ struct SheetFrame {
     /// More names for the same picture: written as frames of their own sharing its
     /// rectangle, so that a long animation can show one picture several frames running.
     std::vector<std::string> sameAs = {};
+    /// The picture's border texels copied once more around it, into the spacing: a frame laid
+    /// edge to edge with itself or another (a strip of scenery) then meets them without the faint
+    /// seam that linear filtering draws from the clear texels beside it.
+    bool extrude = false;
 };
 
 struct PackedFrame {

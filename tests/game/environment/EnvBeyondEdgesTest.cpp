@@ -1,8 +1,9 @@
 // Every built level with its environment stack on a full-screen view over a desktop wider (32:9,
 // 21:9) or taller (5:4) than its design: wherever the camera stands, the level's art runs on to the
 // window's edges. Rock that meets an edge of a tile map (the level's own or the scenery's) goes on
-// at that height to the window's edge, and the frame animations in front span the window, instead
-// of ending in a cut with plain water beyond. Node trees only: nothing is drawn.
+// at that height to the window's edge, a kelp or urchin wall goes on as kelp or urchins (never as
+// a block of its own tile), and the frame animations span the window and reach down past its
+// bottom, instead of ending in a cut with plain water beyond. Node trees only: nothing is drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,12 +25,14 @@
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCDecodedImage.h"
 #include "engine/tilemaps/CCTMXLayer.h"
+#include "engine/tilemaps/CCTMXObjectGroup.h"
 #include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/camera/KVCamera.h"
 #include "game/environment/KVEnvLayer.h"
 #include "game/environment/KVEnvLayerManager.h"
+#include "game/environment/KVSceneryBeyond.h"
 #include "game/environment/KVTileContinuation.h"
 #include "support/DesktopWindow.h"
 
@@ -54,8 +57,9 @@ std::vector<std::string> levelNames() {
     return names;
 }
 
-// Whether a tile of `map` is drawn at the world point: a non-empty cell of one of its tile layers.
-bool tileDrawnAt(CCTMXTiledMap* map, const CCPoint& world) {
+// The tile of `map` drawn at the world point: the GID of a non-empty cell of one of its tile
+// layers, 0 for none.
+std::uint32_t tileGidAt(CCTMXTiledMap* map, const CCPoint& world) {
     CCArray* children = map->getChildren();
     for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
         auto* layer = dynamic_cast<CCTMXLayer*>(children->objectAtIndex(i));
@@ -67,7 +71,53 @@ bool tileDrawnAt(CCTMXTiledMap* map, const CCPoint& world) {
         const int column = static_cast<int>(std::floor(local.x / tile.width));
         const int row = high - 1 - static_cast<int>(std::floor(local.y / tile.height));
         if (column < 0 || row < 0 || column >= wide || row >= high) continue;
-        if (layer->getGIDs()[static_cast<size_t>(row) * wide + column] != 0) return true;
+        if (const std::uint32_t gid = layer->getGIDs()[static_cast<size_t>(row) * wide + column]) return gid;
+    }
+    return 0;
+}
+
+bool tileDrawnAt(CCTMXTiledMap* map, const CCPoint& world) {
+    return tileGidAt(map, world) != 0;
+}
+
+// Whether a wall object of `map` that is not rock (a "SpikyWall", or one marked "isStickyWall")
+// covers the point of the map's own space.
+bool wallCovers(CCTMXTiledMap* map, const CCPoint& point) {
+    CCMutableArray<CCTMXObjectGroup*>* groups = map->getObjectGroups();
+    for (unsigned g = 0; groups != nullptr && g < groups->count(); ++g) {
+        CCMutableArray<CCTMXObject*>* objects = groups->objectAtIndex(g)->getObjects();
+        for (unsigned o = 0; objects != nullptr && o < objects->count(); ++o) {
+            CCTMXObject* object = objects->objectAtIndex(o);
+            auto number = [object](const char* key) {
+                CCString* value = object->objectForKey(key);
+                return value != nullptr ? value->toFloat() : 0.0f;
+            };
+            CCString* name = object->objectForKey("name");
+            const bool wall =
+                (name != nullptr && name->text == "SpikyWall") || number("isStickyWall") != 0.0f;
+            if (wall && point.x > number("x") && point.x < number("x") + number("width") &&
+                point.y > number("y") && point.y < number("y") + number("height"))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a sprite of the scenery laid beyond `map`'s edges covers the world point (by its
+// frame's rectangle).
+bool sceneryDrawnAt(CCTMXTiledMap* map, const CCPoint& world) {
+    CCArray* children = map->getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* batch = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (batch->getTag() != KVSceneryBeyond::kTag || !batch->isVisible() ||
+            batch->getChildren() == nullptr)
+            continue;
+        for (unsigned s = 0; s < batch->getChildren()->count(); ++s) {
+            auto* sprite = static_cast<CCSprite*>(batch->getChildren()->objectAtIndex(s));
+            const CCPoint local = sprite->convertToNodeSpace(world);
+            const CCSize size = sprite->getContentSize();
+            if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) return true;
+        }
     }
     return false;
 }
@@ -141,9 +191,34 @@ protected:
             // Only where the window shows past the layer's edge on that side.
             const CCPoint from = layer->convertToWorldSpace(CCPoint(0, 0));
             const CCPoint to = layer->convertToWorldSpace(CCPoint(wide * tile.width, high * tile.height));
+            // A wall that is not rock (the level's spiky and sticky walls, by its objects) goes on
+            // as scenery out to the window's edge over the rows, or columns, inside its run (its
+            // ends are its own), never as a block of its own tile.
+            auto wallAt = [&](int column, int row) {
+                return column >= 0 && row >= 0 && column < wide && row < high &&
+                       wallCovers(map,
+                                  CCPoint((column + 0.5f) * tile.width, (high - row - 0.5f) * tile.height));
+            };
+            auto checkScenery = [&](int column, int row, const CCPoint& at, const char* side) {
+                if (!wallAt(column, row)) return;
+                const bool alongY = side[0] == 'l' || side[0] == 'r';
+                const std::string where =
+                    what + ": the wall at " +
+                    (alongY ? "row " + std::to_string(row) : "column " + std::to_string(column)) +
+                    " of layer " + layer->getLayerName();
+                if (tileGidAt(map, at) == gid(column, row))
+                    faults.push_back(where + " goes on past the " + side +
+                                     " edge as a block of its own tile");
+                const bool inside = alongY ? wallAt(column, row - 1) && wallAt(column, row + 1)
+                                           : wallAt(column - 1, row) && wallAt(column + 1, row);
+                if (inside && !sceneryDrawnAt(map, at))
+                    faults.push_back(where + ": its scenery ends before the window's " + side + " edge");
+            };
             for (int row = 0; row < high; ++row) {
                 const float y = layer->convertToWorldSpace(CCPoint(0, (high - row - 0.5f) * tile.height)).y;
                 if (y < bottom || y > top) continue;
+                if (from.x > left) checkScenery(0, row, CCPoint(left, y), "left");
+                if (to.x < right) checkScenery(wide - 1, row, CCPoint(right, y), "right");
                 if (from.x > left && fillsSide(map, gid(0, row), "left") &&
                     !tileDrawnAt(map, CCPoint(left, y)))
                     faults.push_back(what + ": row " + std::to_string(row) + " of layer " +
@@ -156,6 +231,8 @@ protected:
             for (int column = 0; column < wide; ++column) {
                 const float x = layer->convertToWorldSpace(CCPoint((column + 0.5f) * tile.width, 0)).x;
                 if (x < left || x > right) continue;
+                if (from.y > bottom) checkScenery(column, high - 1, CCPoint(x, bottom), "bottom");
+                if (to.y < top) checkScenery(column, 0, CCPoint(x, top), "top");
                 if (from.y > bottom && fillsSide(map, gid(column, high - 1), "bottom") &&
                     !tileDrawnAt(map, CCPoint(x, bottom)))
                     faults.push_back(what + ": column " + std::to_string(column) + " of layer " +
@@ -167,16 +244,18 @@ protected:
         }
     }
 
-    // The animation and its copies span the window from side to side (the manager leaves a
-    // moving layer's node without a size: the picture's is its frame's).
+    // The animation and its copies span the window from side to side, and its plants, rising
+    // from its foot, reach down past the window's bottom with the frames laid under it (the
+    // manager leaves a moving layer's node without a size: the picture's is its frame's).
     void checkSpans(CCNode* node, const std::string& what) {
-        float low = 1e9f, high = -1e9f;
-        auto take = [&low, &high](CCNode* sprite) {
+        float low = 1e9f, high = -1e9f, bottom = 1e9f;
+        auto take = [&low, &high, &bottom](CCNode* sprite) {
             const float wide = static_cast<CCSprite*>(sprite)->getTextureRect().size.width;
             for (float x : {0.0f, wide}) {
-                const float at = sprite->convertToWorldSpace(CCPoint(x, 0)).x;
-                low = std::min(low, at);
-                high = std::max(high, at);
+                const CCPoint at = sprite->convertToWorldSpace(CCPoint(x, 0));
+                low = std::min(low, at.x);
+                high = std::max(high, at.x);
+                bottom = std::min(bottom, at.y);
             }
         };
         take(node);
@@ -189,6 +268,9 @@ protected:
             faults.push_back(what + ": spans " + std::to_string(low) + " to " + std::to_string(high) +
                              " of the window's " + std::to_string(rectGetMinX(window)) + " to " +
                              std::to_string(rectGetMaxX(window)));
+        if (bottom > rectGetMinY(window) + 0.5f)
+            faults.push_back(what + ": its foot stands at " + std::to_string(bottom) +
+                             ", above the window's bottom " + std::to_string(rectGetMinY(window)));
     }
 
     CCRect window;
@@ -282,6 +364,8 @@ TEST_F(EnvTileSeams, WhatLiesBeyondEachTileMeetsItsSide) {
         };
         constexpr int kStray = 4; // texels of a corner or of the edges' smoothing
         for (int index = 0; index < tiles; ++index) {
+            // A wall that names scenery goes on as that scenery, not as tiles (EnvBeyondEdges).
+            if (!KVSceneryBeyond::sceneryOf(map, tileset->firstGID + index).empty()) continue;
             for (int side = 0; side < 4; ++side) {
                 const std::uint32_t beyond =
                     KVTileContinuation::gidBeyond(map, layer, tileset->firstGID + index, sides[side]);

@@ -1,6 +1,7 @@
 // What each kind of layer builds from its dictionary, and how it refuses data it cannot use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -204,6 +205,40 @@ TEST_F(SpriteAnimAtScaleOne, WithoutADelayOrAFirstFrameThereIsNoLayer) {
         makeLayer<KVEnvLayerSpriteAnim>(dict, &ready);
         EXPECT_FALSE(ready);
         EXPECT_TRUE(log.contains("first frame"));
+    }
+}
+
+// The foot frame goes on under the animation and under each copy beside it, row under row, as far
+// down as the window shows; without its frame the animation still shows, logged.
+TEST_F(SpriteAnimAtScaleOne, TheFootGoesOnUnderEachCopyAsFarDownAsTheWindowShows) {
+    const struct {
+        const char* foot;
+        int copiesBeside, rowsBelow;
+        bool logged;
+    } cases[] = {{"big_01.png", 4, 2, false}, {"no_such_foot.png", 4, 0, true}};
+    for (const auto& c : cases) {
+        kvtest::LogLines log;
+        kvdata::Dict* dict = animation("0.1");
+        kvdata::setText(dict, "foot_frame", c.foot);
+        bool ready = false;
+        auto* layer = makeLayer<KVEnvLayerSpriteAnim>(dict, &ready);
+        ASSERT_TRUE(ready) << c.foot;
+        EXPECT_EQ(log.contains("foot frame"), c.logged) << c.foot;
+        // Past the 1024 x 512 picture by 1100 points on each side and 600 below: two copies each
+        // side, two rows of feet under each of the five.
+        layer->continueBeyond(CCRect(-1100, -600, 1024 + 2200, 512 + 600));
+        CCArray* children = layer->getNode()->getChildren();
+        ASSERT_NE(children, nullptr);
+        int beside = 0, below = 0;
+        float lowest = 0.0f;
+        for (unsigned i = 0; i < children->count(); ++i) {
+            const CCPoint at = static_cast<CCNode*>(children->objectAtIndex(i))->getPosition();
+            (at.y < 0.0f ? below : beside) += 1;
+            lowest = std::min(lowest, at.y);
+        }
+        EXPECT_EQ(beside, c.copiesBeside) << c.foot;
+        EXPECT_EQ(below, 5 * c.rowsBelow) << c.foot;
+        EXPECT_FLOAT_EQ(lowest, -512.0f * static_cast<float>(c.rowsBelow)) << c.foot;
     }
 }
 
