@@ -184,7 +184,9 @@ void KVHudLayer::buildOutOfScreenBubble() {
     bubble->setBlendFunc(ccBlendFunc{GL_SRC_ALPHA, GL_ONE});
     m_bubble = bubble;
     m_bubblePop = CCAnimate::createWithAnimationRestore(pop, true);
-    hint->setAnchorPoint(CCPointZero);
+    // The hand's corner: "doubletap01.png" (60 x 88 points) leaves 8 points below the wrist of the
+    // hand at rest, room for it as it presses.
+    hint->setAnchorPoint(CCPoint(0.0f, 8.0f / 88.0f));
     hint->setPosition(CCPointZero);
     m_doubleTap = hint;
     // A two-second pause closes the hint's round: a rotation by nothing.

@@ -24,7 +24,8 @@ CCSprite* createDoubleTapHint() {
 
 void pointHintAtCorner(CCSprite* hand, const CCSize& size) {
     if (hand == nullptr) return;
-    // The fingertip of "doubletap01.png" (60 x 72 texels): 24 texels from the left, 10 from the top.
-    hand->setAnchorPoint(CCPoint(24.0f / 60.0f, 62.0f / 72.0f));
+    // The fingertip of "doubletap01.png" (60 x 88 points, room for the pressed wrist below and the
+    // tap's ring above): 24 points from the left, 18 from the top.
+    hand->setAnchorPoint(CCPoint(24.0f / 60.0f, 70.0f / 88.0f));
     hand->setPosition(CCPoint(size.width * 0.85f, size.height * 0.15f));
 }

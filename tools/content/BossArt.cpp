@@ -2,11 +2,13 @@
 // the boss view lays over one another at one point ("body", "head", "l_arm", "r_arm", "l_claw",
 // "r_claw"; the crab's left is the screen's right), its swipe streak and its weak-point glow.
 //
-// Every part frame is the same canvas (640 x 720 texels) centred on the boss's position, which
-// the view draws at scale 4/3: one display point is 1.5 texels. The crab stands on the sea bed
-// just below its centre; its eyes sit 209 points above it (the eye pawns' places) and its mouth
-// 184 points above it, 9 points left of the centre. The sheets are trimmed, so the empty canvas
-// costs nothing. Long animations repeat their drawn poses through extra frame names.
+// Every part frame is the same canvas (880 x 800 texels) centred on the boss's position, which
+// the view draws at scale 4/3: one display point is 1.5 texels. The canvas holds the claws
+// stretched wide with their pincers open and the head's brows at the top of a slam. The crab
+// stands on the sea bed just below its centre; its eyes sit 209 points above it (the eye pawns'
+// places) and its mouth 184 points above it, 9 points left of the centre. The sheets are trimmed,
+// so the empty canvas costs nothing. Long animations repeat their drawn poses through extra frame
+// names.
 #include <cairo.h>
 
 #include <algorithm>
@@ -24,8 +26,8 @@ namespace kvcontent {
 namespace {
 using namespace draw;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 720;
+constexpr int kWidth = 880;
+constexpr int kHeight = 800;
 constexpr double kCx = kWidth / 2.0;
 constexpr double kCy = kHeight / 2.0;
 // Display points to texels at the view's scale.

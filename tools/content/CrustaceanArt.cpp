@@ -331,7 +331,8 @@ std::vector<SheetFrame> drawCrustaceanFrames(const std::string& sprite,
     } else if (sprite == "hermit")
         drawBody = drawHermit;
     if (!drawBody) return frames;
-    const int size = 192;
+    // The canvas is centred on the pawn and holds the crab's claws flung wide (a throw, a hit).
+    const int size = 288;
     for (const AnimationSpec& animation : animations) {
         for (int i = 0; i < animation.frames; ++i) {
             const CrustaceanPose pose = crustaceanPose(animation.word, i, animation.frames);

@@ -1,7 +1,8 @@
 // The kraken's full-screen animation, "kraken_fx_01.png" to "kraken_fx_40.png", in three sheets
 // (kraken_fx_a_ss: 1-14, kraken_fx_b_ss: 15-27, kraken_fx_c_ss: 28-40): a huge purple kraken
 // rises from the deep in a swirl of ink (frames 1-12), lashes out with its tentacles (13-30) and
-// sinks back while the ink fades (31-40). Frames are 480 x 300 texels; the view shows them at
+// sinks back while the ink fades (31-40). Frames are 640 x 300 texels, the kraken and its ink
+// in the middle 480 and room each side for the tentacles lashing out; the view shows them at
 // scale 1.75 in the middle of the window.
 #include <cairo.h>
 
@@ -19,8 +20,10 @@ namespace kvcontent {
 namespace {
 using namespace draw;
 
-constexpr int kWidth = 480;
+constexpr int kWidth = 640;
 constexpr int kHeight = 300;
+// The middle of the frame the bubbles rise in.
+constexpr int kBubbleWidth = 480;
 constexpr int kFrames = 40;
 
 double clamp01(double v) {
@@ -119,7 +122,7 @@ Image krakenFrame(int index) {
     }
     // Bubbles rising around it.
     for (int i = 0; i < 10; ++i) {
-        const double bx = 40 + (i * 47) % (kWidth - 80);
+        const double bx = (kWidth - kBubbleWidth) / 2.0 + 40 + (i * 47) % (kBubbleWidth - 80);
         const double by = std::fmod(kHeight - t * 400 - i * 37 + 4 * kHeight, kHeight);
         ellipsePath(cr, bx, by, 4 + i % 3, 4 + i % 3);
         setColour(cr, hex(0xCDEBFF), 0.6 * up + 0.2);

@@ -3,8 +3,7 @@
 // vertical line). Opaque texels may meet a side of the canvas only where the frame is made to go
 // on across it: a backdrop that fills the window, a corner piece, a plant whose foot another frame
 // continues, a frame laid side by side with itself. Those frames are declared below, with what
-// they must meet across that side; a frame cut by art outside the scenery waits in the list of
-// known cuts, each named once, until its art is mended.
+// they must meet across that side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -201,30 +200,6 @@ const EdgeDeclaration kEdgeDeclarations[] = {
     {"top_sfx_51_ss", "HP_GaugeSmall_Stroke.png", kEverySide, 0, nullptr, "a gauge's outline"},
     {"low_sfx_88_ss", "Kv_EncartHP_*", kEverySide, 0, nullptr, "a hit-point label's plate"},
 };
-
-// Frames that art outside the scenery draws past their canvases, waiting to be mended there: each
-// is a fault the check reports once it is gone, so that its line goes too.
-const struct KnownCut {
-    const char* sheet;
-    const char* frames;
-    const char* what;
-} kKnownCuts[] = {
-    {"crab_ss", "crab_*", "the crab's claws, cut at both sides"},
-    {"coconut_crab_head_ss", "*", "the coconut crab's parts, cut where they overlap"},
-    {"coconut_crab_l_claw_ss", "*", "the coconut crab's claw, cut at its joint"},
-    {"coconut_crab_r_claw_ss", "*", "the coconut crab's claw, cut at its joint"},
-    {"kraken_fx_b_ss", "kraken_fx_*", "the kraken's tentacles, cut at both sides"},
-    {"frontEnd_88_ss", "doubletap0*", "the double-tap hand's wrist and ring"},
-    {"hud_88_ss", "doubletap0*", "the double-tap hand's wrist and ring"},
-    {"consumables_TC4_ss", "vesper_pack_full.png", "the vesper pack's fuse"},
-    {"consumables_51_ss", "vesper_pack_shop.png", "the vesper pack's fuse"},
-    {"top_sfx_88_ss", "combo_sticker.png", "the combo sticker's corners"},
-    {"hidden_char1_TC2_ss", "HiddenChar_0*", "the hidden character's rock"},
-};
-
-bool knownCutNames(const KnownCut& cut, const std::string& sheet, const std::string& frame) {
-    return edgePatternNames(cut.sheet, sheet) && edgePatternNames(cut.frames, frame);
-}
 
 // --- reading the built sheets -------------------------------------------------------------------
 
@@ -439,7 +414,6 @@ TEST(ContentFrameEdges, NoFrameIsCutByItsCanvasUnlessItIsMadeToGoOn) {
     const std::vector<std::string> sheets = builtSheets();
     ASSERT_GT(sheets.size(), 50u);
     std::set<const EdgeDeclaration*> usedDeclarations;
-    std::map<const KnownCut*, int> knownCutsSeen;
     for (const std::string& sheet : sheets) {
         std::map<std::string, FrameEdges> frames;
         if (!sheetFrameEdges(sheet, frames)) {
@@ -456,13 +430,6 @@ TEST(ContentFrameEdges, NoFrameIsCutByItsCanvasUnlessItIsMadeToGoOn) {
                 foot = found != frames.end() ? &found->second : nullptr;
             }
             const std::vector<std::string> faults = edgeFaults(edges, declaration, foot);
-            const KnownCut* known = nullptr;
-            for (const KnownCut& cut : kKnownCuts)
-                if (knownCutNames(cut, sheet, name)) known = &cut;
-            if (known != nullptr) {
-                knownCutsSeen[known] += faults.empty() ? 0 : 1;
-                continue;
-            }
             for (const std::string& fault : faults)
                 ADD_FAILURE() << sheet << ": " << name << " is " << fault;
             if (declaration != nullptr) usedDeclarations.insert(declaration);
@@ -472,7 +439,4 @@ TEST(ContentFrameEdges, NoFrameIsCutByItsCanvasUnlessItIsMadeToGoOn) {
         EXPECT_TRUE(usedDeclarations.count(&declaration))
             << "no frame " << declaration.frames << " of " << declaration.sheet
             << ": take out its declaration";
-    for (const KnownCut& cut : kKnownCuts)
-        EXPECT_GT(knownCutsSeen[&cut], 0) << cut.frames << " of " << cut.sheet << " (" << cut.what
-                                          << ") is no longer cut: take it off the known cuts";
 }
