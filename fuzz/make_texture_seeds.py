@@ -20,7 +20,9 @@ def write(kind, name, data):
         f.write(data)
 
 
-def png(width, height, color_type, depth, rows, extra=(), interlace=0):
+def png(width, height, color_type, depth, rows, extra=(), interlace=0, idat=None):
+    """A PNG of the given packed rows (each given filter type 0), or with `idat` as its image data
+    as it stands."""
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
@@ -28,9 +30,23 @@ def png(width, height, color_type, depth, rows, extra=(), interlace=0):
     out += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, interlace))
     for kind, body in extra:
         out += chunk(kind, body)
-    raw = b"".join(b"\x00" + row for row in rows)
-    out += chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+    if idat is None:
+        idat = zlib.compress(b"".join(b"\x00" + row for row in rows))
+    out += chunk(b"IDAT", idat) + chunk(b"IEND", b"")
     return out
+
+
+def pass_rows(width, height, depth, byte):
+    """The packed rows of the seven Adam7 passes of a grey picture, `byte(row number)` all along."""
+    rows = []
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2),
+                           (0, 1, 1, 2)):
+        columns = max(0, (width - x0 + dx - 1) // dx)
+        if columns == 0:
+            continue
+        for _ in range(max(0, (height - y0 + dy - 1) // dy)):
+            rows.append(bytes([byte(len(rows))]) * ((columns * depth + 7) // 8))
+    return rows
 
 
 def jpeg(components, width=8, height=8, progressive=False):
@@ -85,6 +101,15 @@ def main():
     # the fuzzers' malloc limit on its first run.
     write("png", "declares-16384-squared.png", png(16384, 16384, 6, 8, [bytes(16)]))
     write("png", "declares-16384-squared-interlaced.png", png(16384, 16384, 6, 8, [bytes(16)], interlace=1))
+    # An interlaced picture takes all its memory before its first row: one of a bit a pixel whose
+    # data is zero bytes where the compressed rows should be (192 kB of pixels for 24 bytes; a
+    # larger one has the fuzzer fill megabytes whenever a mutation gives it real data), and an
+    # honest one of 2 bits with a transparent grey.
+    write("png", "declares-256-squared-1bit-interlaced.png",
+          png(256, 256, 0, 1, [], interlace=1, idat=bytes(24)))
+    write("png", "interlaced-2bit-trns.png",
+          png(13, 11, 0, 2, pass_rows(13, 11, 2, lambda n: (n * 0x5B) & 0xFF), [(b"tRNS", b"\x00\x01")],
+              interlace=1))
     write("jpeg", "grey.jpg", jpeg(1))
     write("jpeg", "colour.jpg", jpeg(3))
     write("jpeg", "declares-16384-squared.jpg", jpeg(3, 16384, 16384))

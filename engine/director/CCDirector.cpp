@@ -495,7 +495,7 @@ void CCDirector::loadCursorPictures() {
         CCDecodedImage image;
         if (!image.initWithPngData(file.data, file.size)) continue;
         auto* texture = new CCTexture2D();
-        if (!texture->initWithImage(&image)) {
+        if (!texture->initWithImage(std::move(image))) {
             texture->release();
             continue;
         }

@@ -1,6 +1,7 @@
 #include "engine/textures/CCDecodedImage.h"
 
 #include "engine/base/CCLog.h"
+#include "engine/textures/CCDecodedImageBuffers.h"
 #include "engine/textures/CCTextRenderer.h"
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <jpeglib.h>
 // jerror.h lists the warning codes; it needs jpeglib.h first.
 #include <jerror.h>
-#include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -20,10 +20,8 @@
 
 namespace kvengine {
 
-namespace {
+namespace detail {
 
-// Size arithmetic for pixel buffers: width x height x bytes per pixel, refused when it would
-// not fit in size_t (it cannot with the dimension limits, but the check costs nothing).
 bool pixelBufferSize(uint32_t width, uint32_t height, size_t bytesPerPixel, size_t* out) {
     const size_t max = std::numeric_limits<size_t>::max();
     if (width != 0 && height > max / width) return false;
@@ -33,10 +31,15 @@ bool pixelBufferSize(uint32_t width, uint32_t height, size_t bytesPerPixel, size
     return true;
 }
 
-// Makes room for `size` bytes of a picture of `total` bytes, whose rows arrive one at a time: the
-// buffer grows by doubling, never past the whole picture, so a file whose data ends early has
-// taken memory for the rows it had, not for the picture its header declares. False, with a line,
-// when the memory is not there: an allocation failure never leaves a decoder.
+bool withinPixelLimit(uint32_t width, uint32_t height, const char* kind) {
+    const uint64_t count = uint64_t(width) * height;
+    if (count <= CCDecodedImage::kMaxImagePixels) return true;
+    logDebugMessage("image: a %s of %u x %u has %llu pixels, more than the %llu of the largest picture taken",
+                    kind, unsigned(width), unsigned(height), static_cast<unsigned long long>(count),
+                    static_cast<unsigned long long>(CCDecodedImage::kMaxImagePixels));
+    return false;
+}
+
 bool growPixels(std::vector<unsigned char>* pixels, size_t size, size_t total) {
     try {
         if (size > pixels->capacity())
@@ -49,9 +52,6 @@ bool growPixels(std::vector<unsigned char>* pixels, size_t size, size_t total) {
     }
 }
 
-// Starts the buffer of a picture of `total` bytes at what the file can fill (`bound`, from its
-// length), so that a whole picture of an ordinary file takes one allocation and a forged header
-// takes no more than its file could give. False, with a line, when the memory is not there.
 bool reservePixels(std::vector<unsigned char>* pixels, size_t total, uint64_t bound) {
     const size_t first = bound < total ? size_t(bound) : total;
     try {
@@ -63,204 +63,9 @@ bool reservePixels(std::vector<unsigned char>* pixels, size_t total, uint64_t bo
     }
 }
 
-uint32_t readBigEndian32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
+} // namespace detail
 
-// ---------------------------------------------------------------------------------------------
-// PNG
-
-// Deflate gives at most 1032 bytes for each byte it reads (a match of 258 bytes coded in two bits),
-// so the compressed data a file holds bounds the image data it can give.
-constexpr uint64_t kDeflateMaxRatio = 1032;
-
-// The bytes of the IDAT chunks of a PNG file, as far as the file goes: the chunks are walked by
-// their declared lengths, and one that runs past the end counts with what is there.
-uint64_t pngCompressedLength(const unsigned char* data, size_t length) {
-    uint64_t total = 0;
-    size_t offset = 8;
-    while (length - offset >= 8) {
-        const uint32_t size = readBigEndian32(data + offset);
-        const unsigned char* type = data + offset + 4;
-        const size_t left = length - offset - 8;
-        if (std::memcmp(type, "IDAT", 4) == 0) total += std::min<uint64_t>(size, left);
-        if (std::memcmp(type, "IEND", 4) == 0 || uint64_t(size) + 4 > left) break;
-        offset += 12 + size_t(size);
-    }
-    return total;
-}
-
-// The bytes of filtered image data (each row's filter byte and packed pixels, pass by pass when
-// interlaced) that the IDAT data of a picture of this header inflates to.
-uint64_t pngImageDataLength(uint32_t width, uint32_t height, unsigned pixelBits, bool interlaced) {
-    const auto rowBytes = [pixelBits](uint64_t columns) { return 1 + (columns * pixelBits + 7) / 8; };
-    if (!interlaced) return uint64_t(height) * rowBytes(width);
-    uint64_t total = 0;
-    for (int pass = 0; pass < 7; ++pass) {
-        const uint64_t columns = PNG_PASS_COLS(uint64_t(width), pass);
-        const uint64_t rows = PNG_PASS_ROWS(uint64_t(height), pass);
-        if (columns != 0 && rows != 0) total += rows * rowBytes(columns);
-    }
-    return total;
-}
-
-struct PngSource {
-    const unsigned char* data;
-    size_t size;
-    size_t offset;
-};
-
-// libpng's own memory (its structures, row buffers, the inflater, the chunks it reads) for one
-// decode is held within a budget. The ancillary chunks the game has no use for are skipped unread
-// (decodePng), so what is left is bounded by the picture's rows, far below the budget for the
-// largest picture accepted; a request beyond it can only come from a file that declares sizes it
-// does not have, and is refused with a line.
-constexpr size_t kPngLibraryBudget = size_t(16) << 20;
-
-struct PngMemory {
-    size_t inUse = 0;
-};
-
-// Each block starts with its size, so that its release can be counted.
-constexpr size_t kPngBlockHeader = alignof(std::max_align_t);
-
-png_voidp pngAllocate(png_structp png, png_alloc_size_t size) {
-    auto* memory = static_cast<PngMemory*>(png_get_mem_ptr(png));
-    if (size > kPngLibraryBudget - memory->inUse) {
-        logDebugMessage("image: PNG decoding refused to take %zu bytes (%zu taken, %zu at most)",
-                        size_t(size), memory->inUse, kPngLibraryBudget);
-        return nullptr;
-    }
-    auto* block = static_cast<unsigned char*>(std::malloc(kPngBlockHeader + size));
-    if (block == nullptr) return nullptr;
-    std::memcpy(block, &size, sizeof size);
-    memory->inUse += size;
-    return block + kPngBlockHeader;
-}
-
-void pngRelease(png_structp png, png_voidp pointer) {
-    if (pointer == nullptr) return;
-    auto* block = static_cast<unsigned char*>(pointer) - kPngBlockHeader;
-    png_alloc_size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    static_cast<PngMemory*>(png_get_mem_ptr(png))->inUse -= size;
-    std::free(block);
-}
-
-// libpng's errors end in a long jump back into decodePng; the jump buffer lives in libpng's
-// read struct (png_jmpbuf). The frames it skips hold only plain data.
-void pngErrorHandler(png_structp png, png_const_charp message) {
-    logDebugMessage("image: PNG decoding failed: %s", message);
-    png_longjmp(png, 1);
-}
-
-void pngWarningHandler(png_structp, png_const_charp) {
-    // Warnings (unknown chunks, odd colour profiles) do not stop the decode; they are not
-    // worth a line each.
-}
-
-void pngReaderCallback(png_structp png, png_bytep out, png_size_t length) {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > source->size - source->offset) {
-        png_error(png, "pngReaderCallback failed");
-        return;
-    }
-    std::memcpy(out, source->data + source->offset, length);
-    source->offset += length;
-}
-
-struct PngResult {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int bitDepth = 0;
-    bool hasAlpha = false;
-    std::vector<unsigned char> pixels;
-    std::vector<png_bytep> rows;
-};
-
-// Runs between png_create_read_struct and png_destroy_read_struct; a libpng error returns
-// here through the long jump with false. Everything that survives the jump lives in *result.
-bool decodePng(png_structp png, png_infop info, PngSource* source, uint32_t maxDimension, PngResult* result) {
-    if (setjmp(png_jmpbuf(png))) return false;
-
-    png_set_read_fn(png, source, pngReaderCallback);
-    // Refuse oversized pictures while the header is read, before any row is allocated.
-    png_set_user_limits(png, maxDimension, maxDimension);
-    // Every ancillary chunk but the transparency (texts, profiles, palettes suggested, Exif data)
-    // is skipped unread: nothing here uses them, and libpng would allocate whatever size a text
-    // chunk declares (a gigabyte for a file of 57 bytes) before finding the data missing.
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_chunk_malloc_max(png, 4u << 20);
-    png_read_info(png, info);
-
-    // A header may declare any picture up to the limit; its rows cannot be more than the file's
-    // compressed data inflates to, so a picture the data cannot hold is refused before its memory
-    // is taken (a 69-byte file declaring 16384 x 16384 would take a gigabyte).
-    const unsigned pixelBits = unsigned(png_get_channels(png, info)) * png_get_bit_depth(png, info);
-    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    const uint64_t needed = pngImageDataLength(png_get_image_width(png, info),
-                                               png_get_image_height(png, info), pixelBits, interlaced);
-    const uint64_t compressed = pngCompressedLength(source->data, source->size);
-    // (The file's length is far below 2^64 / 1032.)
-    if (needed > compressed * kDeflateMaxRatio) {
-        logDebugMessage("image: a PNG of %u x %u needs %llu bytes of image data; its %llu compressed bytes "
-                        "give %llu at most",
-                        unsigned(png_get_image_width(png, info)), unsigned(png_get_image_height(png, info)),
-                        static_cast<unsigned long long>(needed), static_cast<unsigned long long>(compressed),
-                        static_cast<unsigned long long>(compressed * kDeflateMaxRatio));
-        return false;
-    }
-
-    // The transforms that make every picture 8-bit RGB or RGBA: 16-bit strip, unpacking of
-    // low depths, palette and grey expansion with tRNS turned into alpha, grey to RGB.
-    png_set_strip_16(png);
-    png_set_packing(png);
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-
-    png_uint_32 width = 0, height = 0;
-    int bitDepth = 0, colorType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0;
-    const size_t bpp = alpha ? 4 : 3;
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    size_t total = 0;
-    if (width == 0 || height == 0 || bitDepth != 8 || rowBytes != size_t(width) * bpp ||
-        !pixelBufferSize(width, height, bpp, &total)) {
-        png_error(png, "unexpected layout after the transforms");
-    }
-    if (!reservePixels(&result->pixels, total, compressed * kDeflateMaxRatio)) return false;
-    if (passes == 1) {
-        // Row by row: the buffer holds the rows that arrived, so data that ends early costs no
-        // more than it gave.
-        for (png_uint_32 y = 0; y < height; ++y) {
-            if (!growPixels(&result->pixels, (size_t(y) + 1) * rowBytes, total)) return false;
-            png_read_row(png, result->pixels.data() + y * rowBytes, nullptr);
-        }
-    } else {
-        // The passes of an interlaced picture each write across every row.
-        if (!growPixels(&result->pixels, total, total)) return false;
-        try {
-            result->rows.resize(height);
-        } catch (const std::bad_alloc&) {
-            logDebugMessage("image: no memory for the rows of a PNG of %u x %u", unsigned(width),
-                            unsigned(height));
-            return false;
-        }
-        for (png_uint_32 y = 0; y < height; ++y)
-            result->rows[y] = result->pixels.data() + y * rowBytes;
-        png_read_image(png, result->rows.data());
-    }
-    png_read_end(png, nullptr);
-
-    result->width = width;
-    result->height = height;
-    result->bitDepth = bitDepth;
-    result->hasAlpha = alpha;
-    return true;
-}
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // JPEG
@@ -395,6 +200,7 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
                         unsigned(cinfo->image_height), unsigned(maxDimension));
         return false;
     }
+    if (!detail::withinPixelLimit(cinfo->image_width, cinfo->image_height, "JPEG")) return false;
 
     // A picture the file cannot fill is refused before any memory is taken for it: libjpeg takes
     // the coefficients of a whole picture in several scans as it starts (a 151-byte progressive
@@ -426,12 +232,12 @@ bool decodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const u
     const uint32_t height = cinfo->output_height;
     const size_t rowBytes = size_t(width) * 3;
     size_t total = 0;
-    if (!pixelBufferSize(width, height, 3, &total)) return false;
+    if (!detail::pixelBufferSize(width, height, 3, &total)) return false;
     // The rows are kept as they arrive: a file whose data ends early has cost the rows it gave.
-    if (!reservePixels(&result->pixels, total, total)) return false;
+    if (!detail::reservePixels(&result->pixels, total, total)) return false;
     while (cinfo->output_scanline < cinfo->output_height) {
         const size_t y = cinfo->output_scanline;
-        if (!growPixels(&result->pixels, (y + 1) * rowBytes, total)) return false;
+        if (!detail::growPixels(&result->pixels, (y + 1) * rowBytes, total)) return false;
         JSAMPROW row = result->pixels.data() + y * rowBytes;
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
             logDebugMessage("image: JPEG stream ended early");
@@ -470,51 +276,6 @@ bool CCDecodedImage::initWithImageData(const void* data, size_t length, int form
         logDebugMessage("image: unknown image format %d", format);
         return false;
     }
-}
-
-bool CCDecodedImage::initWithPngData(const void* data, size_t length, uint32_t maxDimension) {
-    clear();
-    if (data == nullptr || length < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) {
-        logDebugMessage("image: data is not a PNG");
-        return false;
-    }
-    PngMemory memory;
-    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, pngErrorHandler,
-                                               pngWarningHandler, &memory, pngAllocate, pngRelease);
-    if (png == nullptr) {
-        logDebugMessage("image: libpng could not be set up");
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        logDebugMessage("image: libpng could not be set up");
-        return false;
-    }
-    PngSource source{static_cast<const unsigned char*>(data), length, 0};
-    PngResult result;
-    const bool ok = decodePng(png, info, &source, maxDimension, &result);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
-
-    if (result.hasAlpha) {
-        // Premultiply: c' = c x (a + 1) >> 8, exact for a = 0 and a = 255.
-        unsigned char* p = result.pixels.data();
-        const size_t count = result.pixels.size() / 4;
-        for (size_t i = 0; i < count; ++i, p += 4) {
-            const unsigned a = p[3] + 1u;
-            p[0] = static_cast<unsigned char>((p[0] * a) >> 8);
-            p[1] = static_cast<unsigned char>((p[1] * a) >> 8);
-            p[2] = static_cast<unsigned char>((p[2] * a) >> 8);
-        }
-    }
-    width = result.width;
-    height = result.height;
-    bitsPerComponent = result.bitDepth;
-    pixels = std::move(result.pixels);
-    hasAlpha = result.hasAlpha;
-    premultipliedAlpha = true;
-    return true;
 }
 
 bool CCDecodedImage::initWithJpegData(const void* data, size_t length, uint32_t maxDimension) {
@@ -559,7 +320,11 @@ bool CCDecodedImage::initWithString(const char* text, int boxWidth, int boxHeigh
         logDebugMessage("text: no text to render");
         return false;
     }
-    return renderText(convertUtf8ToWide(text), boxWidth, boxHeight, alignment, fontName, fontSize);
+    try {
+        return renderText(convertUtf8ToWide(text), boxWidth, boxHeight, alignment, fontName, fontSize);
+    } catch (const std::bad_alloc&) {
+        return noMemoryForText();
+    }
 }
 
 bool CCDecodedImage::initWithWideString(const char16_t* text, int boxWidth, int boxHeight, int alignment,
@@ -569,7 +334,17 @@ bool CCDecodedImage::initWithWideString(const char16_t* text, int boxWidth, int 
         logDebugMessage("text: no text to render");
         return false;
     }
-    return renderText(std::u16string(text), boxWidth, boxHeight, alignment, fontName, fontSize);
+    try {
+        return renderText(std::u16string(text), boxWidth, boxHeight, alignment, fontName, fontSize);
+    } catch (const std::bad_alloc&) {
+        return noMemoryForText();
+    }
+}
+
+bool CCDecodedImage::noMemoryForText() {
+    clear();
+    logDebugMessage("text: no memory for the picture of a text");
+    return false;
 }
 
 bool CCDecodedImage::renderText(const std::u16string& text, int boxWidth, int boxHeight, int alignment,
@@ -590,7 +365,7 @@ bool CCDecodedImage::renderText(const std::u16string& text, int boxWidth, int bo
     const uint32_t bw = uint32_t(renderer->bitmapWidth());
     const uint32_t bh = uint32_t(renderer->bitmapHeight());
     size_t total = 0;
-    if (!pixelBufferSize(bw, bh, 4, &total) || coverage.size() != size_t(bw) * bh) return false;
+    if (!detail::pixelBufferSize(bw, bh, 4, &total) || coverage.size() != size_t(bw) * bh) return false;
 
     // White text on a black, fully transparent surface: every touched pixel becomes opaque with
     // its coverage as grey, then the filter softens the binary alpha edge.

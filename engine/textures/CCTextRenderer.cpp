@@ -2,6 +2,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/files/CCFileUtils.h"
+#include "engine/textures/CCDecodedImage.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 // Fitting, alignment and clipping of drawn text (drawText):
 // - The text is measured with the box width as width limit (0 or less: no wrapping).
@@ -308,8 +310,13 @@ std::vector<CCTextRenderer::Line> CCTextRenderer::layout(const std::u32string& t
 
 CCTextSize CCTextRenderer::measureText(int widthLimit, const char* text, int length) {
     if (text == nullptr || length <= 0) return {};
-    return measureWideText(widthLimit, convertUtf8ToWide(std::string(text, size_t(length)).c_str()).c_str(),
-                           -1);
+    try {
+        return measureWideText(widthLimit,
+                               convertUtf8ToWide(std::string(text, size_t(length)).c_str()).c_str(), -1);
+    } catch (const std::bad_alloc&) {
+        logDebugMessage("text: no memory to measure a text of %d bytes", length);
+        return {};
+    }
 }
 
 CCTextSize CCTextRenderer::measureWideText(int widthLimit, const char16_t* text, int length) {
@@ -321,16 +328,25 @@ CCTextSize CCTextRenderer::measureWideText(int widthLimit, const char16_t* text,
     } else {
         count = size_t(length);
     }
-    const std::u32string decoded = decodeUtf16(text, count);
-    if (decoded.empty()) return {};
-    int widest = 0;
-    const std::vector<Line> lines = layout(decoded, widthLimit, &widest);
-    return {widest, int(lines.size()) * lineHeight()};
+    try {
+        const std::u32string decoded = decodeUtf16(text, count);
+        if (decoded.empty()) return {};
+        int widest = 0;
+        const std::vector<Line> lines = layout(decoded, widthLimit, &widest);
+        return {widest, int(lines.size()) * lineHeight()};
+    } catch (const std::bad_alloc&) {
+        logDebugMessage("text: no memory to measure a text of %zu units", count);
+        return {};
+    }
 }
 
 int CCTextRenderer::drawText(int alignment, int* boxWidth, int* boxHeight, const char* text) {
     if (text == nullptr) return 0;
-    return draw(alignment, boxWidth, boxHeight, decodeUtf8(text, std::strlen(text)));
+    try {
+        return draw(alignment, boxWidth, boxHeight, decodeUtf8(text, std::strlen(text)));
+    } catch (const std::bad_alloc&) {
+        return noMemoryToDraw();
+    }
 }
 
 int CCTextRenderer::drawWideText(int alignment, int* boxWidth, int* boxHeight, const char16_t* text) {
@@ -338,7 +354,18 @@ int CCTextRenderer::drawWideText(int alignment, int* boxWidth, int* boxHeight, c
     size_t count = 0;
     while (text[count] != 0)
         ++count;
-    return draw(alignment, boxWidth, boxHeight, decodeUtf16(text, count));
+    try {
+        return draw(alignment, boxWidth, boxHeight, decodeUtf16(text, count));
+    } catch (const std::bad_alloc&) {
+        return noMemoryToDraw();
+    }
+}
+
+int CCTextRenderer::noMemoryToDraw() {
+    m_bitmap = std::vector<unsigned char>();
+    m_bitmapWidth = m_bitmapHeight = 0;
+    logDebugMessage("text: no memory to draw a text");
+    return 0;
 }
 
 int CCTextRenderer::draw(int alignment, int* boxWidth, int* boxHeight, const std::u32string& text) {
@@ -391,7 +418,7 @@ int CCTextRenderer::draw(int alignment, int* boxWidth, int* boxHeight, const std
     }
     const size_t width = size_t(*boxWidth);
     const size_t height = size_t(*boxHeight);
-    if (width > 16384 || height > 16384) {
+    if (width > 16384 || height > 16384 || uint64_t(width) * height > CCDecodedImage::kMaxImagePixels) {
         logDebugMessage("text: a %zu x %zu text box is too large", width, height);
         return 0;
     }

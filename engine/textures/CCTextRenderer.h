@@ -55,15 +55,16 @@ public:
     /// cannot be opened). Every call selects the font anew.
     bool setFont(const char* fontName, int size);
 
-    /// Size of the text on the current font; 0 x 0 for empty text. `widthLimit` above 0 wraps
-    /// lines at that width.
+    /// Size of the text on the current font; 0 x 0 for empty text, and with a line where the
+    /// memory to lay it out is not there. `widthLimit` above 0 wraps lines at that width.
     CCTextSize measureText(int widthLimit, const char* text, int length);
     CCTextSize measureWideText(int widthLimit, const char16_t* text, int length);
 
     /// Lays out and draws the text into a new bitmap of the box size (`boxWidth` x `boxHeight`,
     /// in and out): a box dimension of 0 or less is replaced by the measured size. The rules for
     /// fitting, alignment and clipping are in the .cpp. Returns the text height, or 0 on failure
-    /// (no font, empty text, empty box).
+    /// (no font, empty text, empty box; with a line, a box wider or taller than 16384 pixels or
+    /// of more than the most pixels of a picture, CCDecodedImage::kMaxImagePixels, or no memory).
     int drawText(int alignment, int* boxWidth, int* boxHeight, const char* text);
     int drawWideText(int alignment, int* boxWidth, int* boxHeight, const char16_t* text);
 
@@ -96,6 +97,8 @@ private:
     int kerningOf(char32_t left, char32_t right) const;
     int lineHeight() const;
     int draw(int alignment, int* boxWidth, int* boxHeight, const std::u32string& text);
+    /// Drops what a draw that ran out of memory left, with a line; 0.
+    int noMemoryToDraw();
 
     FT_LibraryRec_* m_library = nullptr;
     std::map<std::string, FT_FaceRec_*> m_faces; // opened once per path, closed at exit

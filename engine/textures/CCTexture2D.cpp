@@ -8,6 +8,9 @@
 #include "engine/textures/CCTextRenderer.h"
 #include "engine/textures/CCTexturePVR.h"
 
+#include <algorithm>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace kvengine {
@@ -50,6 +53,25 @@ bool uploadFormatOf(int format, GLUpload* out) {
         return true;
     default:
         return false;
+    }
+}
+
+// Transparent black for the margins of a texture padded to powers of two, uploaded a band at a
+// time from these zeros: no margin, however large, takes memory of its own.
+const unsigned char kTexture2DZeros[64 * 1024] = {};
+
+// Uploads transparent black into the texels x..x+width, y..y+height of the bound texture.
+void uploadTexture2DZeros(const GLUpload& upload, size_t texelBytes, uint32_t x, uint32_t y, uint32_t width,
+                          uint32_t height) {
+    if (width == 0 || height == 0 || texelBytes == 0) return;
+    const uint32_t columns = uint32_t(std::min<size_t>(width, sizeof kTexture2DZeros / texelBytes));
+    const uint32_t rows = uint32_t(std::max<size_t>(1, sizeof kTexture2DZeros / (columns * texelBytes)));
+    for (uint32_t top = 0; top < height; top += rows) {
+        for (uint32_t left = 0; left < width; left += columns) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(x + left), GLint(y + top),
+                            GLsizei(std::min(columns, width - left)), GLsizei(std::min(rows, height - top)),
+                            upload.format, upload.type, kTexture2DZeros);
+        }
     }
 }
 
@@ -99,6 +121,12 @@ int CCTexture2D::getMaxTextureSize() {
 
 bool CCTexture2D::initWithData(const void* data, int format, uint32_t pixelsWide, uint32_t pixelsHigh,
                                const CCSize& contentSizeInPixels) {
+    return uploadTexels(data, format, pixelsWide, pixelsHigh, pixelsWide, pixelsHigh, contentSizeInPixels);
+}
+
+bool CCTexture2D::uploadTexels(const void* data, int format, uint32_t pixelsWide, uint32_t pixelsHigh,
+                               uint32_t pictureWide, uint32_t pictureHigh,
+                               const CCSize& contentSizeInPixels) {
     GLUpload upload{};
     if (!uploadFormatOf(format, &upload)) {
         logDebugMessage("texture: unknown pixel format %d", format);
@@ -119,8 +147,17 @@ bool CCTexture2D::initWithData(const void* data, int format, uint32_t pixelsWide
     m_name = name;
     glBindTexture(GL_TEXTURE_2D, name);
     setTexParameters(GL_LINEAR, GL_LINEAR);
+    const bool padded = pictureWide != pixelsWide || pictureHigh != pixelsHigh;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(upload.format), GLsizei(pixelsWide), GLsizei(pixelsHigh), 0,
-                 upload.format, upload.type, data);
+                 upload.format, upload.type, padded ? nullptr : data);
+    if (padded && data != nullptr) {
+        // The picture in the top-left corner, the margins to its right and below it transparent.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(pictureWide), GLsizei(pictureHigh), upload.format,
+                        upload.type, data);
+        const size_t texelBytes = bytesPerTexel(format);
+        uploadTexture2DZeros(upload, texelBytes, pictureWide, 0, pixelsWide - pictureWide, pictureHigh);
+        uploadTexture2DZeros(upload, texelBytes, 0, pictureHigh, pixelsWide, pixelsHigh - pictureHigh);
+    }
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         logDebugMessage("texture: upload of %u x %u texels failed (GL error 0x%x)", pixelsWide, pixelsHigh,
@@ -151,38 +188,49 @@ static bool alphaIsOpaqueEverywhere(const CCDecodedImage& image) {
     return all == 255;
 }
 
-bool CCTexture2D::initWithImage(const CCDecodedImage* image) {
-    if (image == nullptr || image->width == 0 || image->height == 0) {
+bool CCTexture2D::initWithImage(CCDecodedImage&& image) {
+    if (image.width == 0 || image.height == 0) {
         logDebugMessage("texture: no picture to make a texture of");
         return false;
     }
     const uint32_t maxSize = uint32_t(getMaxTextureSize() > 0 ? getMaxTextureSize() : 0);
-    const uint32_t potHigh = nextPowerOfTwo(image->height);
-    const uint32_t potWide = nextPowerOfTwo(image->width);
+    const uint32_t potHigh = nextPowerOfTwo(image.height);
+    const uint32_t potWide = nextPowerOfTwo(image.width);
     if (potHigh == 0 || potHigh > maxSize || potWide == 0 || potWide > maxSize) {
-        logDebugMessage("texture: a %u x %u picture is larger than the maximum texture size %u", image->width,
-                        image->height, maxSize);
+        logDebugMessage("texture: a %u x %u picture is larger than the maximum texture size %u", image.width,
+                        image.height, maxSize);
+        return false;
+    }
+    if (uint64_t(potWide) * potHigh > CCDecodedImage::kMaxImagePixels) {
+        logDebugMessage("texture: a %u x %u picture needs %u x %u texels, more than the %llu of the largest "
+                        "texture taken",
+                        image.width, image.height, potWide, potHigh,
+                        static_cast<unsigned long long>(CCDecodedImage::kMaxImagePixels));
         return false;
     }
     int format = kCCPixelFormatRGB888;
-    if (image->hasAlpha)
+    if (image.hasAlpha)
         format = g_defaultAlphaPixelFormat;
-    else if (image->bitsPerComponent < 8)
+    else if (image.bitsPerComponent < 8)
         format = kCCPixelFormatRGB565;
 
+    const uint32_t width = image.width;
+    const uint32_t height = image.height;
+    const bool premultiplied = image.premultipliedAlpha;
+    const bool opaque = image.hasAlpha && alphaIsOpaqueEverywhere(image);
     std::vector<unsigned char> texels;
-    if (!convertImageToTexels(*image, format, potWide, potHigh, &texels)) {
+    if (!convertImageToTexels(std::move(image), format, &texels)) {
         logDebugMessage("texture: a picture cannot be converted to pixel format %d", format);
         return false;
     }
     // A8 pictures keep their four bytes per texel and are recorded as such.
     if (format == kCCPixelFormatA8) format = kCCPixelFormatRGBA8888;
-    if (!initWithData(texels.data(), format, potWide, potHigh,
-                      CCSize(float(image->width), float(image->height)))) {
+    if (!uploadTexels(texels.data(), format, potWide, potHigh, width, height,
+                      CCSize(float(width), float(height)))) {
         return false;
     }
-    m_premultipliedAlpha = image->premultipliedAlpha;
-    m_markedOpaque = image->hasAlpha && alphaIsOpaqueEverywhere(*image);
+    m_premultipliedAlpha = premultiplied;
+    m_markedOpaque = opaque;
     return true;
 }
 
@@ -216,7 +264,7 @@ bool CCTexture2D::initWithString(const char* text, const char* fontName, float f
                               rendererAlignment(alignment), fontName, int(fontSize))) {
         return false;
     }
-    return initWithImage(&image);
+    return initWithImage(std::move(image));
 }
 
 bool CCTexture2D::initWithString(const char* text, const char* fontName, float fontSize) {
@@ -231,7 +279,7 @@ bool CCTexture2D::initWithWideString(const char16_t* text, const char* fontName,
                                   rendererAlignment(alignment), fontName, int(fontSize))) {
         return false;
     }
-    return initWithImage(&image);
+    return initWithImage(std::move(image));
 }
 
 bool CCTexture2D::initWithWideString(const char16_t* text, const char* fontName, float fontSize) {
@@ -276,7 +324,12 @@ void CCTexture2D::setTexParameters(int minFilter, int magFilter) {
 std::vector<uint8_t> CCTexture2D::readTexels(bool alphaOnly) const {
     std::vector<uint8_t> texels;
     if (m_name == 0 || m_pixelsWide == 0 || m_pixelsHigh == 0) return texels;
-    texels.resize(size_t(m_pixelsWide) * size_t(m_pixelsHigh) * (alphaOnly ? 1 : 4));
+    try {
+        texels.resize(size_t(m_pixelsWide) * size_t(m_pixelsHigh) * (alphaOnly ? 1 : 4));
+    } catch (const std::bad_alloc&) {
+        logDebugMessage("texture: no memory to read %u x %u texels", m_pixelsWide, m_pixelsHigh);
+        return texels;
+    }
     glBindTexture(GL_TEXTURE_2D, m_name);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);

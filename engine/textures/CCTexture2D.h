@@ -29,11 +29,14 @@ public:
     /// log line) for an unknown format, a zero or oversized size, or a GL error.
     [[nodiscard]] bool initWithData(const void* data, int format, uint32_t pixelsWide, uint32_t pixelsHigh,
                                     const CCSize& contentSizeInPixels);
-    /// Pads the picture to power-of-two sizes and converts it: pictures with alpha to the default
-    /// alpha pixel format, others to RGB888 (RGB565 below 8 bits per component). Fails, before
-    /// any GL call, when a padded side exceeds the maximum texture size, and when the default
-    /// alpha format cannot hold a picture (I8, AI88).
-    [[nodiscard]] bool initWithImage(const CCDecodedImage* image);
+    /// Makes the texture of a picture, padded to power-of-two sizes with transparent black:
+    /// pictures with alpha in the default alpha pixel format, others in RGB888 (RGB565 below 8
+    /// bits per component). The picture's pixels are taken and converted in their own buffer, not
+    /// copied; the picture is left empty, or as it was when the texture fails before any GL call:
+    /// when a padded side exceeds the maximum texture size, the padded texture would have more
+    /// than CCDecodedImage::kMaxImagePixels texels, or the default alpha format cannot hold a
+    /// picture (I8, AI88).
+    [[nodiscard]] bool initWithImage(CCDecodedImage&& image);
     /// Renders text into a texture, its lines at `alignment` across the box and vertically
     /// centred; `dimensions` in pixels, a side of 0 fits the text.
     [[nodiscard]] bool initWithString(const char* text, const char* fontName, float fontSize,
@@ -71,7 +74,8 @@ public:
     void setTexParameters(int minFilter, int magFilter);
     /// The texels of the first level as the GL holds them, pixelsWide x pixelsHigh, rows in the
     /// order of the texture coordinate v: 4 bytes (RGBA) each, or with `alphaOnly` 1 byte. The
-    /// texture is left bound. Empty for a texture without a name or texels.
+    /// texture is left bound. Empty for a texture without a name or texels, and with a line where
+    /// the memory for them is not there.
     std::vector<uint8_t> readTexels(bool alphaOnly = false) const;
     /// GL_LINEAR both ways.
     void setAntiAliasTexParameters();
@@ -89,6 +93,10 @@ public:
 
 private:
     void deleteName();
+    /// initWithData for `data` holding only a `pictureWide` x `pictureHigh` picture: it goes into
+    /// the top-left corner and the rest of the texture is transparent black.
+    bool uploadTexels(const void* data, int format, uint32_t pixelsWide, uint32_t pixelsHigh,
+                      uint32_t pictureWide, uint32_t pictureHigh, const CCSize& contentSizeInPixels);
 
     int m_pixelFormat = 0;
     uint32_t m_pixelsWide = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace kvengine {
 
@@ -53,7 +54,7 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
         return nullptr;
     }
     CCTexture2D* texture = new CCTexture2D();
-    if (!texture->initWithImage(&image)) {
+    if (!texture->initWithImage(std::move(image))) {
         texture->release();
         return nullptr;
     }

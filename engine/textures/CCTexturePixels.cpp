@@ -3,6 +3,7 @@
 #include "engine/textures/CCDecodedImage.h"
 
 #include <cstring>
+#include <utility>
 
 namespace kvengine {
 
@@ -33,73 +34,59 @@ size_t bytesPerTexel(int format) {
     }
 }
 
-namespace {
-
-// Copies the picture into a zeroed potWidth x potHeight buffer of its own pixel size.
-std::vector<unsigned char> padded(const CCDecodedImage& image, size_t bpp, uint32_t potWidth,
-                                  uint32_t potHeight) {
-    const size_t srcRow = size_t(image.width) * bpp;
-    const size_t dstRow = size_t(potWidth) * bpp;
-    if (image.width == potWidth && image.height == potHeight) return image.pixels;
-    std::vector<unsigned char> out(dstRow * potHeight, 0);
-    for (uint32_t y = 0; y < image.height; ++y) {
-        std::memcpy(out.data() + y * dstRow, image.pixels.data() + y * srcRow, srcRow);
-    }
-    return out;
-}
-
-} // namespace
-
-bool convertImageToTexels(const CCDecodedImage& image, int format, uint32_t potWidth, uint32_t potHeight,
-                          std::vector<unsigned char>* out) {
+bool convertImageToTexels(CCDecodedImage&& image, int format, std::vector<unsigned char>* out) {
     out->clear();
     const size_t bpp = image.hasAlpha ? 4 : 3;
-    if (image.width == 0 || image.height == 0 || image.width > potWidth || image.height > potHeight ||
-        image.pixels.size() != size_t(image.width) * image.height * bpp) {
-        return false;
-    }
+    const size_t count = size_t(image.width) * image.height;
+    if (count == 0 || image.pixels.size() != count * bpp) return false;
     const bool fromAlpha = image.hasAlpha;
+    size_t outBytes = 0;
     switch (format) {
     case kCCPixelFormatRGBA8888:
     case kCCPixelFormatA8:
         if (!fromAlpha) return false;
-        *out = padded(image, 4, potWidth, potHeight);
-        return true;
+        outBytes = 4;
+        break;
     case kCCPixelFormatRGB888:
-        if (fromAlpha) {
-            // An opaque format for a picture with alpha: the alpha bytes are dropped.
-            const std::vector<unsigned char> staging = padded(image, 4, potWidth, potHeight);
-            out->resize(staging.size() / 4 * 3);
-            for (size_t i = 0, j = 0; i < staging.size(); i += 4, j += 3)
-                std::memcpy(out->data() + j, &staging[i], 3);
-            return true;
-        }
-        *out = padded(image, 3, potWidth, potHeight);
-        return true;
+        outBytes = 3;
+        break;
     case kCCPixelFormatRGB565:
+        outBytes = 2;
+        break;
     case kCCPixelFormatRGBA4444:
     case kCCPixelFormatRGB5A1:
+        if (!fromAlpha) return false;
+        outBytes = 2;
         break;
     default:
         return false;
     }
-    if (!fromAlpha && format != kCCPixelFormatRGB565) return false;
-    const std::vector<unsigned char> staging = padded(image, bpp, potWidth, potHeight);
-    const size_t texels = size_t(potWidth) * potHeight;
-    out->resize(texels * 2);
-    const unsigned char* src = staging.data();
-    for (size_t i = 0; i < texels; ++i, src += bpp) {
-        const uint8_t a = fromAlpha ? src[3] : 0xFF;
-        uint16_t v = 0;
-        if (format == kCCPixelFormatRGB565)
-            v = packRGB565(src[0], src[1], src[2]);
-        else if (format == kCCPixelFormatRGBA4444)
-            v = packRGBA4444(src[0], src[1], src[2], a);
-        else
-            v = packRGB5A1(src[0], src[1], src[2], a);
-        // Native byte order: GL reads the packed types as unsigned shorts.
-        std::memcpy(out->data() + i * 2, &v, 2);
+    *out = std::move(image.pixels);
+    image.clear();
+    unsigned char* texels = out->data();
+    // Texel i is written at i x outBytes, never past where texel i starts as a pixel (i x bpp): each
+    // is read before it, or a later one, is overwritten.
+    if (outBytes == 3 && bpp == 4) {
+        // An opaque format for a picture with alpha: the alpha bytes are dropped.
+        for (size_t i = 0; i < count; ++i)
+            std::memmove(texels + i * 3, texels + i * 4, 3);
+    } else if (outBytes == 2) {
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* src = texels + i * bpp;
+            const uint8_t a = fromAlpha ? src[3] : 0xFF;
+            uint16_t v = 0;
+            if (format == kCCPixelFormatRGB565)
+                v = packRGB565(src[0], src[1], src[2]);
+            else if (format == kCCPixelFormatRGBA4444)
+                v = packRGBA4444(src[0], src[1], src[2], a);
+            else
+                v = packRGB5A1(src[0], src[1], src[2], a);
+            // Native byte order: GL reads the packed types as unsigned shorts.
+            std::memcpy(texels + i * 2, &v, 2);
+        }
     }
+    // Shrinking keeps the buffer where it is.
+    out->resize(count * outBytes);
     return true;
 }
 

@@ -40,13 +40,12 @@ inline uint16_t packRGB5A1(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint16_t(((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | (a >> 7));
 }
 
-/// The texel data a texture of `format` and `potWidth` x `potHeight` texels uploads for `image`.
-/// The picture sits in the top-left corner; the right and bottom margins are transparent black.
-/// Pictures with alpha (4-byte pixels) convert to RGBA8888, RGB888 (alpha dropped), RGB565,
-/// RGBA4444 and RGB5A1 (A8 stays RGBA8888 data); pictures without alpha convert to RGB888 and
-/// RGB565. Any other pairing, or a picture larger than the texture, gives false and leaves `out`
-/// empty.
-bool convertImageToTexels(const CCDecodedImage& image, int format, uint32_t potWidth, uint32_t potHeight,
-                          std::vector<unsigned char>* out);
+/// Turns a picture into the texels of `format`: rows of the picture's width, tightly packed. The
+/// picture's own buffer is taken and converted where it is (a picture may be 64 MB; no copy is
+/// made), and `out` holds it after; the picture is left empty. Pictures with alpha (4-byte pixels)
+/// convert to RGBA8888, RGB888 (alpha dropped), RGB565, RGBA4444 and RGB5A1 (A8 stays RGBA8888
+/// data); pictures without alpha convert to RGB888 and RGB565. Any other pairing, or pixels that
+/// do not fill the picture, give false and leave `out` empty and the picture as it was.
+bool convertImageToTexels(CCDecodedImage&& image, int format, std::vector<unsigned char>* out);
 
 } // namespace kvengine

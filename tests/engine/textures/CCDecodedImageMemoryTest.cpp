@@ -23,7 +23,7 @@ using fixtures::Bytes;
 namespace {
 
 // Far above what any honest file of these tests needs, far below what the forged ones declare.
-constexpr size_t kCeiling = size_t(64) << 20;
+constexpr size_t kCeiling = size_t(16) << 20;
 
 // Decodes `file`: "decoded W x H" or "refused", then the log lines.
 std::string decodeAndSay(const Bytes& file, int format) {
@@ -126,35 +126,36 @@ Bytes openZlibStreamOfZeroRows(uint32_t width, uint32_t rows) {
     return out;
 }
 
-// Files whose headers declare pictures of up to a gigabyte, at the decoders' own limit of 16384 x
-// 16384, with data for almost none of it. Each is refused with a line saying why, before the
-// picture's memory is asked for: the pixels would be a gigabyte for the first, and libjpeg would
-// take half a gigabyte of coefficients for the progressive one as it starts.
+// Files whose headers declare the largest picture taken, 4096 x 4096, with data for almost none of
+// it. Each is refused with a line saying why, before the picture's memory is asked for: the pixels
+// would be 64 MB for the first, and libjpeg would take 32 MB of coefficients for the progressive one
+// as it starts. (Larger pictures are refused for their size alone: CCTextureCacheMemoryTest.)
 TEST(CCDecodedImageMemory, AHeaderDeclaringMoreThanTheFileHoldsIsRefusedBeforeItsMemoryIsTaken) {
     const Bytes firstBytes = fixtures::zlibCompress(Bytes(64, 0));
     const std::vector<FileCase> cases = {
-        {"RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, false, {firstBytes}),
+        {"RGBA PNG", fixtures::makePngOfChunks(4096, 4096, 6, 8, false, {firstBytes}),
          CCDecodedImage::kFormatPng},
-        {"interlaced RGBA PNG", fixtures::makePngOfChunks(16384, 16384, 6, 8, true, {firstBytes}),
+        {"interlaced RGBA PNG", fixtures::makePngOfChunks(4096, 4096, 6, 8, true, {firstBytes}),
          CCDecodedImage::kFormatPng},
-        // A bit a pixel becomes three bytes: 32 kB of data would be 768 MB of pixels.
-        {"1-bit grey PNG", fixtures::makePngOfChunks(16384, 16384, 0, 1, false, {Bytes(2000, 0)}),
+        // A bit a pixel becomes three bytes: 2 kB of data would be 48 MB of pixels.
+        {"1-bit grey PNG", fixtures::makePngOfChunks(4096, 4096, 0, 1, false, {Bytes(1000, 0)}),
          CCDecodedImage::kFormatPng},
         {"PNG whose only IDAT claims more than the file has",
          [] {
-             Bytes file = fixtures::makePngOfChunks(16384, 16384, 6, 8, false, {Bytes(64, 0)});
+             Bytes file = fixtures::makePngOfChunks(4096, 4096, 6, 8, false, {Bytes(64, 0)});
              file[33 + 1] = 0x7F; // the IDAT's length, now 8 MB
              return file;
          }(),
          CCDecodedImage::kFormatPng},
-        {"JPEG", flatGreyJpeg(16384, 16384, false, 100), CCDecodedImage::kFormatJpeg},
-        {"progressive JPEG", flatGreyJpeg(16384, 16384, true, 100), CCDecodedImage::kFormatJpeg},
+        {"JPEG", flatGreyJpeg(4096, 4096, false, 100), CCDecodedImage::kFormatJpeg},
+        {"progressive JPEG", flatGreyJpeg(4096, 4096, true, 100), CCDecodedImage::kFormatJpeg},
     };
-    expectUnderCeiling(cases, "refused\n", "16384 x 16384 needs");
+    expectUnderCeiling(cases, "refused\n", "4096 x 4096 needs");
 }
 
 // The bounds are those of the formats themselves: files that compress as far as zlib and Huffman
-// coding can (a flat picture) still decode.
+// coding can (a flat picture) still decode, and so does an interlaced picture of a bit a pixel,
+// whose 700 bytes fill 4 MB of pixels.
 TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     const uint32_t side = 1024;
     Bytes zeros(size_t(1 + side * 4) * side, 0);
@@ -163,6 +164,8 @@ TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     const size_t blocks = size_t(side / 8) * (side / 8);
     const std::vector<FileCase> cases = {
         {"PNG", png, CCDecodedImage::kFormatPng},
+        {"interlaced 1-bit PNG with transparency", fixtures::makeStripedGreyPng(side, side, 1, true, true),
+         CCDecodedImage::kFormatPng},
         {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
         {"progressive JPEG", flatGreyJpeg(side, side, true, blocks / 8), CCDecodedImage::kFormatJpeg},
     };
@@ -170,19 +173,42 @@ TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     expectUnderCeiling(cases, "decoded 1024 x 1024");
 }
 
-// A PNG of a bit a pixel, 16384 x 16384, whose data holds 400 rows and then breaks: the header's
-// picture would be 768 MB once expanded to RGB, the data fills 20 MB of it. The decode fails at the
+// A PNG of a bit a pixel, 4096 x 4096, whose data holds 400 rows and then breaks: the header's
+// picture would be 48 MB once expanded to RGB, the data fills 5 MB of it. The decode fails at the
 // break having taken memory for what the data could give, not for the whole picture.
 TEST(CCDecodedImageMemory, APictureWhoseDataBreaksOffTakesMemoryForWhatItsDataGives) {
-    const Bytes rows = openZlibStreamOfZeroRows(16384, 400);
+    const Bytes rows = openZlibStreamOfZeroRows(4096, 400);
     // Enough bytes after the break for the whole picture's data, so that only the break stops it;
     // as deflate data they are a block of a kind that does not exist.
-    const Bytes broken(40000, 0xFF);
-    const Bytes file = fixtures::makePngOfChunks(16384, 16384, 0, 1, false, {rows, broken});
+    const Bytes broken(2500, 0xFF);
+    const Bytes file = fixtures::makePngOfChunks(4096, 4096, 0, 1, false, {rows, broken});
     const fixtures::CeilingRun run = decodeUnderCeiling(file, CCDecodedImage::kFormatPng);
     ASSERT_TRUE(run.finished) << run.failure;
     EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
     EXPECT_NE(run.answer.find("PNG decoding failed"), std::string::npos) << run.answer;
+}
+
+// A rectangle of the largest picture taken, 4096 x 4096 with transparency (64 MB whole), takes the
+// memory of the rectangle and a row, or for an interlaced picture of the rectangle's rows: the
+// window's icon is cut from the splash picture so.
+TEST(CCDecodedImageMemory, ARectangleTakesTheMemoryOfTheRectangle) {
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        const Bytes file = fixtures::makeStripedGreyPng(4096, 4096, 1, interlaced, true);
+        const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&file] {
+            fixtures::LogCapture log;
+            CCDecodedImage image;
+            std::string answer =
+                image.initWithPngRegion(file.data(), file.size(), 1984, 1984, 128, 128)
+                    ? "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                    : std::string("refused");
+            for (const std::string& line : log.lines)
+                answer += "\n" + line;
+            return answer;
+        });
+        ASSERT_TRUE(run.finished) << run.failure;
+        EXPECT_EQ(run.answer, "decoded 128 x 128");
+    }
 }
 
 // Where the memory for an honest picture is not there, the decode is refused with a line; the
@@ -206,6 +232,47 @@ TEST(CCDecodedImageMemory, MemoryThatIsNotThereRefusesTheDecode) {
             size_t(1) << 20, [&c] { return decodeAndSay(c.file, c.format); });
         EXPECT_TRUE(run.finished) << run.failure;
         EXPECT_EQ(run.answer.rfind("refused\n", 0), 0u) << run.answer;
+        EXPECT_NE(run.answer.find("no memory"), std::string::npos) << run.answer;
+    }
+}
+
+// A text box larger than the largest picture taken, 16384 x 2048: its coverage alone would take
+// 32 MB and its picture 128 MB. It is refused before either is taken.
+TEST(CCDecodedImageMemory, ATextBoxLargerThanTheLargestPictureIsRefused) {
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [] {
+        fixtures::LogCapture log;
+        CCDecodedImage image;
+        std::string answer =
+            image.initWithString("W", 16384, 2048, 0x33, "Arial", 20) ? "drawn" : "not drawn";
+        for (const std::string& line : log.lines)
+            answer += "\n" + line;
+        return answer;
+    });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer.rfind("not drawn\n", 0), 0u) << run.answer;
+    EXPECT_NE(run.answer.find("too large"), std::string::npos) << run.answer;
+}
+
+// Where the memory for a text's picture is not there (a box of 1000 x 1000 takes a megabyte of
+// coverage and four of pixels), the text is not drawn, with a line; the failure never leaves the
+// renderer, which labels reach from every screen.
+TEST(CCDecodedImageMemory, MemoryThatIsNotThereLeavesATextUndrawn) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    for (const size_t ceiling : {size_t(512) << 10, size_t(2) << 20}) {
+        SCOPED_TRACE(ceiling);
+        const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(ceiling, [] {
+            fixtures::LogCapture log;
+            CCDecodedImage image;
+            std::string answer =
+                image.initWithString("W", 1000, 1000, 0x33, "Arial", 20) ? "drawn" : "not drawn";
+            if (!image.pixels.empty()) answer += " with pixels kept";
+            for (const std::string& line : log.lines)
+                answer += "\n" + line;
+            return answer;
+        });
+        ASSERT_TRUE(run.finished) << run.failure;
+        EXPECT_EQ(run.answer.rfind("not drawn\n", 0), 0u) << run.answer;
         EXPECT_NE(run.answer.find("no memory"), std::string::npos) << run.answer;
     }
 }

@@ -170,19 +170,7 @@ TEST(CCDecodedImagePng, AnInterlacedPictureDecodesAsItsPlainTwin) {
     Bytes rgba(w * h * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<unsigned char>(i * 29 + 7);
-    // Adam7: first row, first column, row step and column step of each pass.
-    const uint32_t passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                   {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
-    Bytes raw;
-    for (const auto& pass : passes) {
-        if (pass[0] >= h || pass[1] >= w) continue;
-        for (uint32_t y = pass[0]; y < h; y += pass[2]) {
-            raw.push_back(0);
-            for (uint32_t x = pass[1]; x < w; x += pass[3])
-                raw.insert(raw.end(), rgba.begin() + (y * w + x) * 4, rgba.begin() + (y * w + x) * 4 + 4);
-        }
-    }
-    const Bytes interlaced = fixtures::makePngOfChunks(w, h, 6, 8, true, {fixtures::zlibCompress(raw)});
+    const Bytes interlaced = fixtures::makeInterlacedRgbaPng(w, h, rgba);
     const Bytes plain = fixtures::makeRgbaPng(w, h, rgba);
     CCDecodedImage expected, image;
     ASSERT_TRUE(expected.initWithPngData(plain.data(), plain.size()));
@@ -190,6 +178,72 @@ TEST(CCDecodedImagePng, AnInterlacedPictureDecodesAsItsPlainTwin) {
     EXPECT_EQ(image.width, w);
     EXPECT_EQ(image.height, h);
     EXPECT_EQ(image.pixels, expected.pixels);
+}
+
+// A rectangle of a picture decodes to the pixels the whole picture has there, whatever the kind of
+// picture: rows read one at a time, or the passes of an interlaced one each across the rectangle's
+// rows. A rectangle that does not lie inside the picture is refused with a line.
+TEST(CCDecodedImagePng, ARectangleDecodesAsThatPartOfTheWholePicture) {
+    const uint32_t w = 37, h = 29;
+    Bytes rgba(size_t(w) * h * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 29 + 7);
+    Bytes bits(size_t((w + 7) / 8) * h);
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = static_cast<unsigned char>(i * 53 + 11);
+    const struct {
+        const char* name;
+        Bytes file;
+    } files[] = {
+        {"RGBA", fixtures::makeRgbaPng(w, h, rgba)},
+        {"interlaced RGBA", fixtures::makeInterlacedRgbaPng(w, h, rgba)},
+        {"1-bit grey with transparency", fixtures::makePng(w, h, 0, 1, bits, {}, {0, 1})},
+        {"interlaced 2-bit grey", fixtures::makeStripedGreyPng(w, h, 2, true, false)},
+    };
+    struct Rectangle {
+        uint32_t left, top, width, height;
+    };
+    const Rectangle inside[] = {
+        {0, 0, w, h}, {5, 3, 10, 7}, {w - 1, h - 1, 1, 1}, {0, h - 1, w, 1}, {17, 0, 3, h}};
+    const Rectangle outside[] = {
+        {w - 5, 0, 10, 1}, {0, h - 2, 1, 3}, {0, 0, 0, 1}, {w, 0, 1, 1}, {1, 1, 0xFFFFFFFFu, 1}};
+    fixtures::LogCapture log;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        CCDecodedImage whole;
+        ASSERT_TRUE(whole.initWithPngData(f.file.data(), f.file.size()));
+        const size_t bpp = whole.bytesPerPixel();
+        for (const Rectangle& r : inside) {
+            SCOPED_TRACE(std::to_string(r.left) + ", " + std::to_string(r.top));
+            Bytes expected;
+            for (uint32_t y = r.top; y < r.top + r.height; ++y) {
+                const auto row = whole.pixels.begin() + long((size_t(y) * w + r.left) * bpp);
+                expected.insert(expected.end(), row, row + long(r.width * bpp));
+            }
+            CCDecodedImage part;
+            ASSERT_TRUE(
+                part.initWithPngRegion(f.file.data(), f.file.size(), r.left, r.top, r.width, r.height));
+            EXPECT_EQ(part.width, r.width);
+            EXPECT_EQ(part.height, r.height);
+            EXPECT_EQ(part.hasAlpha, whole.hasAlpha);
+            EXPECT_TRUE(part.premultipliedAlpha);
+            EXPECT_EQ(part.pixels, expected);
+        }
+        for (const Rectangle& r : outside) {
+            CCDecodedImage part;
+            part.pixels.assign(3, 1);
+            EXPECT_FALSE(
+                part.initWithPngRegion(f.file.data(), f.file.size(), r.left, r.top, r.width, r.height));
+            EXPECT_TRUE(part.pixels.empty());
+            EXPECT_EQ(log.takeCount(), 1u);
+        }
+    }
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE(CCDecodedImage::readPngSize(files[1].file.data(), files[1].file.size(), &width, &height));
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    EXPECT_FALSE(CCDecodedImage::readPngSize(files[1].file.data(), 20, &width, &height));
+    EXPECT_FALSE(CCDecodedImage::readPngSize(rgba.data(), rgba.size(), &width, &height));
 }
 
 // A progressive picture holds the same coefficients as the baseline one, so it decodes to the same

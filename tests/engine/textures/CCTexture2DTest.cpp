@@ -4,10 +4,13 @@
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCDecodedImage.h"
 
+#include "MemoryCeiling.h"
 #include "TextureFixtures.h"
 #include "support/GLFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace kvengine;
 
@@ -45,9 +48,9 @@ protected:
 };
 
 TEST_F(CCTexture2DTest, PadsAPictureToPowersOfTwo) {
-    const CCDecodedImage picture = image(100, 60, true, {10, 20, 30, 255});
+    CCDecodedImage picture = image(100, 60, true, {10, 20, 30, 255});
     CCTexture2D* texture = new CCTexture2D();
-    ASSERT_TRUE(texture->initWithImage(&picture));
+    ASSERT_TRUE(texture->initWithImage(std::move(picture)));
     EXPECT_NE(texture->getName(), 0u);
     EXPECT_EQ(texture->getPixelFormat(), kCCPixelFormatRGBA8888);
     EXPECT_EQ(texture->getPixelsWide(), 128u);
@@ -70,6 +73,90 @@ TEST_F(CCTexture2DTest, PadsAPictureToPowersOfTwo) {
     texture->release();
 }
 
+// The texels are uploaded from the picture's own buffer, picture-sized, and the margins from
+// zeros: in every format the picture sits in the top-left corner and the rest is transparent black.
+TEST_F(CCTexture2DTest, EveryFormatIsPaddedWithTransparentBlack) {
+    struct Case {
+        const char* name;
+        int defaultFormat;
+        bool alpha;
+        int bitsPerComponent;
+        int format;
+    } const cases[] = {
+        {"RGBA8888", kCCPixelFormatRGBA8888, true, 8, kCCPixelFormatRGBA8888},
+        {"RGB888 from alpha", kCCPixelFormatRGB888, true, 8, kCCPixelFormatRGB888},
+        {"RGB888", kCCPixelFormatRGBA8888, false, 8, kCCPixelFormatRGB888},
+        {"RGB565", kCCPixelFormatRGBA8888, false, 5, kCCPixelFormatRGB565},
+        {"RGBA4444", kCCPixelFormatRGBA4444, true, 8, kCCPixelFormatRGBA4444},
+        {"RGB5A1", kCCPixelFormatRGB5A1, true, 8, kCCPixelFormatRGB5A1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCTexture2D::setDefaultAlphaPixelFormat(c.defaultFormat);
+        CCDecodedImage picture =
+            c.alpha ? image(300, 70, true, {255, 255, 255, 255}) : image(300, 70, false, {255, 255, 255});
+        picture.bitsPerComponent = c.bitsPerComponent;
+        CCTexture2D texture;
+        ASSERT_TRUE(texture.initWithImage(std::move(picture)));
+        EXPECT_EQ(texture.getPixelFormat(), c.format);
+        ASSERT_EQ(texture.getPixelsWide(), 512u);
+        ASSERT_EQ(texture.getPixelsHigh(), 128u);
+        const auto texels = readBack<unsigned char>(texture, GL_RGBA, GL_UNSIGNED_BYTE, 4);
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < 128; ++y) {
+            for (uint32_t x = 0; x < 512; ++x) {
+                const unsigned char* texel = &texels[(size_t(y) * 512 + x) * 4];
+                const bool inside = x < 300 && y < 70;
+                // Formats without alpha read back opaque everywhere.
+                const bool opaque = c.format == kCCPixelFormatRGB888 || c.format == kCCPixelFormatRGB565;
+                const unsigned char colour = inside ? 255 : 0;
+                const unsigned char alpha = inside || opaque ? 255 : 0;
+                if (texel[0] != colour || texel[2] != colour || texel[3] != alpha) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// A picture becomes its texture in its own buffer: where no allocation of a megabyte can be had, a
+// picture of 1 to 2 MB decoded before becomes its texture in each format, padded or not (the GL keeps
+// its texels in memory of its own). The texture used to copy the picture, and the copy's failure
+// ended the game as it showed its splash picture. Reading texels back where their memory is not
+// there gives none, with a line.
+TEST_F(CCTexture2DTest, APictureBecomesItsTextureWithoutACopy) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    struct Case {
+        const char* name;
+        int defaultFormat;
+        bool alpha;
+        uint32_t width, height;
+    } const cases[] = {
+        {"RGBA8888, a power of two", kCCPixelFormatRGBA8888, true, 1024, 512},
+        {"RGBA8888, padded", kCCPixelFormatRGBA8888, true, 800, 500},
+        {"RGB888, padded", kCCPixelFormatRGBA8888, false, 800, 500},
+        {"RGB888 from alpha", kCCPixelFormatRGB888, true, 800, 500},
+        {"RGBA4444", kCCPixelFormatRGBA4444, true, 800, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCTexture2D::setDefaultAlphaPixelFormat(c.defaultFormat);
+        CCDecodedImage picture = c.alpha ? image(c.width, c.height, true, {9, 9, 9, 9})
+                                         : image(c.width, c.height, false, {9, 9, 9});
+        const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(size_t(1) << 20, [&picture] {
+            fixtures::LogCapture log;
+            CCTexture2D texture;
+            std::string answer = texture.initWithImage(std::move(picture)) ? "made" : "not made";
+            answer += texture.readTexels().empty() ? ", no texels read" : ", texels read";
+            for (const std::string& line : log.lines)
+                answer += "\n" + line;
+            return answer;
+        });
+        ASSERT_TRUE(run.finished) << run.failure;
+        EXPECT_EQ(run.answer.rfind("made, no texels read\ntexture: no memory to read", 0), 0u) << run.answer;
+    }
+}
+
 TEST_F(CCTexture2DTest, ConvertsToTheDefaultAlphaPixelFormat) {
     struct Case {
         int format;
@@ -86,9 +173,8 @@ TEST_F(CCTexture2DTest, ConvertsToTheDefaultAlphaPixelFormat) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         CCTexture2D::setDefaultAlphaPixelFormat(c.format);
-        const CCDecodedImage picture = image(4, 4, true, c.texel);
         CCTexture2D texture;
-        ASSERT_TRUE(texture.initWithImage(&picture));
+        ASSERT_TRUE(texture.initWithImage(image(4, 4, true, c.texel)));
         EXPECT_EQ(texture.getPixelFormat(), c.format);
         const GLenum glFormat = c.format == kCCPixelFormatRGB565 ? GL_RGB : GL_RGBA;
         const auto texels = readBack<uint16_t>(texture, glFormat, c.type, 1);
@@ -97,25 +183,23 @@ TEST_F(CCTexture2DTest, ConvertsToTheDefaultAlphaPixelFormat) {
     }
     // Opaque pictures are RGB888 whatever the default says.
     CCTexture2D::setDefaultAlphaPixelFormat(kCCPixelFormatRGBA4444);
-    const CCDecodedImage opaque = image(2, 2, false, {1, 2, 3});
     CCTexture2D texture;
-    ASSERT_TRUE(texture.initWithImage(&opaque));
+    ASSERT_TRUE(texture.initWithImage(image(2, 2, false, {1, 2, 3})));
     EXPECT_EQ(texture.getPixelFormat(), kCCPixelFormatRGB888);
     EXPECT_EQ(readBack<unsigned char>(texture, GL_RGB, GL_UNSIGNED_BYTE, 3)[2], 3);
     // A8 pictures keep their four bytes a texel.
     CCTexture2D::setDefaultAlphaPixelFormat(kCCPixelFormatA8);
-    const CCDecodedImage alpha = image(2, 2, true, {9, 9, 9, 9});
     CCTexture2D a8;
-    ASSERT_TRUE(a8.initWithImage(&alpha));
+    ASSERT_TRUE(a8.initWithImage(image(2, 2, true, {9, 9, 9, 9})));
     EXPECT_EQ(a8.getPixelFormat(), kCCPixelFormatRGBA8888);
 }
 
 TEST_F(CCTexture2DTest, RefusesWhatItCannotUploadBeforeTouchingGL) {
     fixtures::LogCapture log;
     CCTexture2D::setMaxTextureSizeOverride(2048);
-    const CCDecodedImage tall = image(1, 3000, true, {0, 0, 0, 0});
+    CCDecodedImage tall = image(1, 3000, true, {0, 0, 0, 0});
     CCTexture2D* texture = new CCTexture2D();
-    EXPECT_FALSE(texture->initWithImage(&tall));
+    EXPECT_FALSE(texture->initWithImage(std::move(tall)));
     EXPECT_EQ(texture->getName(), 0u);
     EXPECT_EQ(log.takeCount(), 1u);
     // The caller still owns the texture after a failed init.
@@ -123,14 +207,30 @@ TEST_F(CCTexture2DTest, RefusesWhatItCannotUploadBeforeTouchingGL) {
     texture->release();
 
     CCTexture2D::setDefaultAlphaPixelFormat(kCCPixelFormatI8);
-    const CCDecodedImage small = image(2, 2, true, {1, 1, 1, 1});
+    CCDecodedImage small = image(2, 2, true, {1, 1, 1, 1});
     CCTexture2D grey;
-    EXPECT_FALSE(grey.initWithImage(&small));
+    EXPECT_FALSE(grey.initWithImage(std::move(small)));
     EXPECT_EQ(grey.getName(), 0u);
     EXPECT_EQ(log.takeCount(), 1u);
 
+    // A picture whose texture, padded to powers of two, would have more texels than the largest
+    // picture taken: 3000 x 5000 needs 4096 x 8192 (128 MB in RGBA). Refused by its size, before
+    // its pixels are looked at, and left as it was.
+    CCTexture2D::setMaxTextureSizeOverride(16384);
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCPixelFormatRGBA8888);
+    CCDecodedImage large = image(1, 1, true, {1, 2, 3, 4});
+    large.width = 3000;
+    large.height = 5000;
+    CCTexture2D padded;
+    EXPECT_FALSE(padded.initWithImage(std::move(large)));
+    EXPECT_EQ(padded.getName(), 0u);
+    ASSERT_EQ(log.takeCount(), 1u);
+    EXPECT_NE(log.lines.back().find("4096 x 8192 texels"), std::string::npos) << log.lines.back();
+    EXPECT_EQ(large.pixels.size(), 4u);
+    CCTexture2D::setMaxTextureSizeOverride(2048);
+
     CCTexture2D empty;
-    EXPECT_FALSE(empty.initWithImage(nullptr));
+    EXPECT_FALSE(empty.initWithImage(CCDecodedImage()));
     EXPECT_FALSE(empty.initWithData(nullptr, 99, 4, 4, CCSize(4, 4)));
     EXPECT_FALSE(empty.initWithData(nullptr, kCCPixelFormatRGBA8888, 4096, 4, CCSize(4, 4)));
     EXPECT_EQ(empty.getName(), 0u);
@@ -185,9 +285,8 @@ TEST_F(CCTexture2DTest, TextTexturesAreSizedToTheTextAndPadded) {
 }
 
 TEST_F(CCTexture2DTest, FiltersAreSetOnTheTexture) {
-    const CCDecodedImage picture = image(2, 2, true, {1, 2, 3, 4});
     CCTexture2D texture;
-    ASSERT_TRUE(texture.initWithImage(&picture));
+    ASSERT_TRUE(texture.initWithImage(image(2, 2, true, {1, 2, 3, 4})));
     GLint minFilter = 0, magFilter = 0;
     texture.setAliasTexParameters();
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
@@ -220,7 +319,7 @@ TEST_F(CCTexture2DTest, OpaqueTexelsAreKnownFromTheFormatThePictureOrAMark) {
             c.alpha ? image(5, 3, true, {10, 20, 30, 255}) : image(5, 3, false, {10, 20, 30});
         if (c.alpha) picture.pixels.back() = c.lastAlpha;
         CCTexture2D* texture = new CCTexture2D();
-        ASSERT_TRUE(texture->initWithImage(&picture));
+        ASSERT_TRUE(texture->initWithImage(std::move(picture)));
         EXPECT_EQ(texture->isOpaque(), c.opaque);
         texture->setOpaque(true);
         EXPECT_TRUE(texture->isOpaque());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 using namespace kvengine;
 
@@ -41,7 +42,7 @@ TEST(CCTexturePixels, RepacksTexelsToSixteenBits) {
         image.hasAlpha = true;
         image.pixels = {c.r, c.g, c.b, c.a};
         std::vector<unsigned char> out;
-        ASSERT_TRUE(convertImageToTexels(image, c.format, 1, 1, &out));
+        ASSERT_TRUE(convertImageToTexels(std::move(image), c.format, &out));
         ASSERT_EQ(out.size(), 2u);
         uint16_t v = 0;
         std::memcpy(&v, out.data(), 2);
@@ -60,47 +61,82 @@ CCDecodedImage filledImage(uint32_t w, uint32_t h, bool alpha, unsigned char val
     return image;
 }
 
-TEST(CCTexturePixels, PadsPicturesIntoTheTopLeftCorner) {
-    const CCDecodedImage image = filledImage(100, 60, true, 0xAB);
-    std::vector<unsigned char> out;
-    ASSERT_TRUE(convertImageToTexels(image, kCCPixelFormatRGBA8888, 128, 64, &out));
-    ASSERT_EQ(out.size(), 128u * 64u * 4u);
-    for (uint32_t y = 0; y < 64; ++y) {
-        for (uint32_t x = 0; x < 128; ++x) {
-            const unsigned char expected = (x < 100 && y < 60) ? 0xAB : 0;
-            ASSERT_EQ(out[(y * 128 + x) * 4 + 3], expected) << x << "," << y;
-        }
+// A picture may be 64 MB: its texels are made in its own buffer, which the texture then uploads.
+TEST(CCTexturePixels, ConvertsInThePicturesOwnBuffer) {
+    struct Case {
+        const char* name;
+        bool alpha;
+        int format;
+        std::vector<unsigned char> pixels; // of a 3 x 1 picture
+        std::vector<unsigned char> texels;
+    };
+    const Case cases[] = {
+        {"RGBA as it is",
+         true,
+         kCCPixelFormatRGBA8888,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"RGB as it is",
+         false,
+         kCCPixelFormatRGB888,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"RGBA losing its alpha bytes",
+         true,
+         kCCPixelFormatRGB888,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {1, 2, 3, 5, 6, 7, 9, 10, 11}},
+        {"RGB to 16 bits",
+         false,
+         kCCPixelFormatRGB565,
+         {0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0},
+         {0xFF, 0xFF, 0, 0, 0x00, 0xF8}},
+        {"RGBA to 16 bits",
+         true,
+         kCCPixelFormatRGBA4444,
+         {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0x80},
+         {0x0F, 0xF0, 0x00, 0x0F, 0xF8, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCDecodedImage image = filledImage(3, 1, c.alpha, 0);
+        image.pixels = c.pixels;
+        const unsigned char* const buffer = image.pixels.data();
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(convertImageToTexels(std::move(image), c.format, &out));
+        EXPECT_EQ(out, c.texels);
+        EXPECT_EQ(out.data(), buffer) << "the texels are the picture's own buffer";
+        EXPECT_TRUE(image.pixels.empty());
+        EXPECT_EQ(image.width, 0u);
     }
-    // A picture already of power-of-two size is taken as it is.
-    CCDecodedImage square = filledImage(64, 64, false, 0);
-    for (size_t i = 0; i < square.pixels.size(); ++i)
-        square.pixels[i] = uint8_t(i * 7);
-    ASSERT_TRUE(convertImageToTexels(square, kCCPixelFormatRGB888, 64, 64, &out));
-    EXPECT_EQ(out, square.pixels);
-    // A picture with alpha in RGB888 loses its alpha bytes.
-    CCDecodedImage rgba = filledImage(1, 1, true, 0);
-    rgba.pixels = {1, 2, 3, 4};
-    ASSERT_TRUE(convertImageToTexels(rgba, kCCPixelFormatRGB888, 2, 1, &out));
-    EXPECT_EQ(out, std::vector<unsigned char>({1, 2, 3, 0, 0, 0}));
-    // Opaque pictures pad to RGB565 with a black margin.
-    ASSERT_TRUE(convertImageToTexels(filledImage(3, 1, false, 0xFF), kCCPixelFormatRGB565, 4, 2, &out));
-    EXPECT_EQ(out,
-              std::vector<unsigned char>({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(CCTexturePixels, RefusesPairingsItCannotConvert) {
-    std::vector<unsigned char> out;
+    std::vector<unsigned char> out{1};
     const CCDecodedImage alpha = filledImage(2, 2, true, 1);
     const CCDecodedImage opaque = filledImage(2, 2, false, 1);
-    EXPECT_FALSE(convertImageToTexels(alpha, kCCPixelFormatI8, 2, 2, &out));
-    EXPECT_FALSE(convertImageToTexels(alpha, kCCPixelFormatAI88, 2, 2, &out));
-    EXPECT_FALSE(convertImageToTexels(alpha, 42, 2, 2, &out));
-    EXPECT_FALSE(convertImageToTexels(opaque, kCCPixelFormatRGBA4444, 2, 2, &out));
-    EXPECT_FALSE(convertImageToTexels(alpha, kCCPixelFormatRGBA8888, 1, 2, &out)); // texture too small
     CCDecodedImage broken = alpha;
     broken.pixels.pop_back();
-    EXPECT_FALSE(convertImageToTexels(broken, kCCPixelFormatRGBA8888, 2, 2, &out));
-    EXPECT_TRUE(out.empty());
+    const struct {
+        const char* name;
+        const CCDecodedImage& image;
+        int format;
+    } cases[] = {
+        {"alpha to I8", alpha, kCCPixelFormatI8},
+        {"alpha to AI88", alpha, kCCPixelFormatAI88},
+        {"alpha to an unknown format", alpha, 42},
+        {"opaque to RGBA4444", opaque, kCCPixelFormatRGBA4444},
+        {"opaque to RGBA8888", opaque, kCCPixelFormatRGBA8888},
+        {"pixels short of the picture", broken, kCCPixelFormatRGBA8888},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCDecodedImage image = c.image;
+        EXPECT_FALSE(convertImageToTexels(std::move(image), c.format, &out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_EQ(image.pixels, c.image.pixels) << "a picture refused is left as it was";
+        EXPECT_EQ(image.width, 2u);
+    }
 }
 
 } // namespace

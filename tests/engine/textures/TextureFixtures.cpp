@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 namespace fixtures {
 
@@ -85,6 +86,65 @@ Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDep
         putChunk(out, "IDAT", chunk);
     putChunk(out, "IEND", {});
     return out;
+}
+
+Bytes makeInterlacedRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {
+    // Adam7: first row, first column, row step and column step of each pass.
+    const uint32_t passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                   {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+    Bytes raw;
+    for (const auto& pass : passes) {
+        if (pass[0] >= height || pass[1] >= width) continue;
+        for (uint32_t y = pass[0]; y < height; y += pass[2]) {
+            raw.push_back(0);
+            for (uint32_t x = pass[1]; x < width; x += pass[3]) {
+                const auto pixel = rgba.begin() + long((size_t(y) * width + x) * 4);
+                raw.insert(raw.end(), pixel, pixel + 4);
+            }
+        }
+    }
+    return makePngOfChunks(width, height, 6, 8, true, {zlibCompress(raw)});
+}
+
+Bytes makeStripedGreyPng(uint32_t width, uint32_t height, int bitDepth, bool interlaced, bool transparent) {
+    // The Adam7 passes: the first column and row of each, and the steps between them.
+    struct Pass {
+        uint32_t x0, y0, dx, dy;
+    };
+    static const Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static const Pass kWhole[] = {{0, 0, 1, 1}};
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    Bytes compressed;
+    Bytes row;
+    unsigned char buffer[1 << 14];
+    const auto feed = [&](const Bytes& in, int flush) {
+        stream.next_in = const_cast<unsigned char*>(in.data());
+        stream.avail_in = uInt(in.size());
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    uint32_t rowNumber = 0;
+    for (const Pass& pass : interlaced ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
+                                       : std::vector<Pass>(std::begin(kWhole), std::end(kWhole))) {
+        const uint32_t columns = width > pass.x0 ? (width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const uint32_t rows = height > pass.y0 ? (height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (columns == 0) continue;
+        for (uint32_t y = 0; y < rows; ++y, ++rowNumber) {
+            row.assign(1 + (size_t(columns) * unsigned(bitDepth) + 7) / 8, (rowNumber / 8) % 2 ? 0xFF : 0x00);
+            row[0] = 0;
+            feed(row, Z_NO_FLUSH);
+        }
+    }
+    feed({}, Z_FINISH);
+    deflateEnd(&stream);
+    Bytes png = makePngOfChunks(width, height, 0, bitDepth, interlaced, {compressed});
+    return transparent ? withChunkAfterHeader(png, "tRNS", {0, 0}) : png;
 }
 
 Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {

@@ -21,6 +21,15 @@ Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, cons
 Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced,
                       const std::vector<Bytes>& imageData);
 
+/// An interlaced 8-bit RGBA PNG of the given pixels (Adam7, filter type 0).
+Bytes makeInterlacedRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba);
+
+/// A grey PNG of the given bit depth, interlaced or not, whose data really fills the picture: each
+/// row (of each pass) is filter type 0 and bytes of stripes 8 rows high. With `transparent`, a
+/// tRNS chunk makes grey 0 transparent, so the picture decodes to RGBA. Made a row at a time: a
+/// picture of a gigabyte costs only its compressed file.
+Bytes makeStripedGreyPng(uint32_t width, uint32_t height, int bitDepth, bool interlaced, bool transparent);
+
 /// A zlib stream of `in`, compressed as tightly as zlib can.
 Bytes zlibCompress(const Bytes& in);
 

@@ -4,6 +4,7 @@
 // the content that start-up does not load yet (sheets, fonts, sounds) is loaded directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,37 +157,84 @@ std::string pngDeclaringAGigabyte() {
            pngChunk("IEND", "");
 }
 
+// A valid PNG of 8192 x 8193 grey pixels of a bit each with a transparent grey, whose 15 kB of data
+// really fill it: 256 MB once decoded to RGBA, in a texture padded to 8192 x 16384 (512 MB). Made a
+// row at a time.
+std::string denseSplashPng() {
+    const uint32_t width = 8192;
+    const uint32_t height = 8193;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string compressed;
+    std::string row(1 + width / 8, '\0');
+    char buffer[1 << 14];
+    for (uint32_t y = 0; y <= height; ++y) {
+        // Stripes 8 rows high, after each row's filter byte.
+        std::fill(row.begin() + 1, row.end(), (y / 8) % 2 ? '\xff' : '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
+            compressed.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    std::string header;
+    for (uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += static_cast<char>((value >> shift) & 0xff);
+    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, no interlace
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("tRNS", std::string(2, '\0')) + pngChunk("IDAT", compressed) + pngChunk("IEND", "");
+}
+
 // The splash picture is decoded at start-up for the window's icon and the splash screen: one that
-// declares far more than it holds is refused with a log line, and the game starts within the memory
-// a desktop gives it. The program runs under a memory limit (an address-space limit, or under the
-// sanitizers the largest allocation they allow), so that a decoder that reserves what the header
-// declares fails here at once instead of zero-filling a gigabyte.
-TEST_F(DamagedResourcesTest, ASplashDeclaringAGigabyteIsRefusedWithinTheMemoryLimit) {
-    const std::string resources = linkedResources("r");
-    fs::remove(resources + "/images/splash.png");
-    // The resource folder holds its pictures scrambled, as the content tool writes them.
-    std::string splash = pngDeclaringAGigabyte();
-    kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(splash.data()),
-                                 static_cast<unsigned>(splash.size()));
-    writeBytes(resources + "/images/splash.png", splash);
-    const std::string data = resources + "-xdg";
-    fs::create_directories(data);
+// declares far more than it holds, and a valid one far larger than any picture the game takes, are
+// refused with a log line, and the game starts within the memory a desktop gives it. The program
+// runs under a memory limit (an address-space limit, or under the sanitizers the largest allocation
+// they allow), so that a decoder that reserves what the header declares fails here at once instead
+// of zero-filling a gigabyte. The valid one used to be decoded, then copied into its padded texture,
+// whose allocation failed (std::bad_alloc, status 134) before the first frame.
+TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheMemoryLimit) {
+    const struct {
+        const char* what;
+        std::string splash;
+    } cases[] = {
+        {"declaring a gigabyte", pngDeclaringAGigabyte()},
+        {"a valid 8192 x 8193 picture", denseSplashPng()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string resources = linkedResources(std::string("r") + std::to_string(&c - cases));
+        fs::remove(resources + "/images/splash.png");
+        // The resource folder holds its pictures scrambled, as the content tool writes them.
+        std::string splash = c.splash;
+        kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(splash.data()),
+                                     static_cast<unsigned>(splash.size()));
+        writeBytes(resources + "/images/splash.png", splash);
+        const std::string data = resources + "-xdg";
+        fs::create_directories(data);
 #ifdef KV_TEST_ASAN
-    const std::string limit =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
+        const std::string limit =
+            "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
 #else
-    // A gigabyte of address space, twice what the program takes with the rasterizer's threads and
-    // the allocator's arenas held to two (they reserve address space by the machine's core count).
-    const std::string limit = "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
+        // A gigabyte of address space, twice what the program takes with the rasterizer's threads
+        // and the allocator's arenas held to two (they reserve address space by the machine's core
+        // count).
+        const std::string limit = "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
 #endif
-    const int status = kvapptest::runCommand(
-        "cd '" + folder + "' && " + limit + "XDG_DATA_HOME='" + data +
-        "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER "' --resources '" +
-        resources + "' --frames 120 > log.txt 2>&1");
-    const std::string log = kvapptest::readFile(folder + "/log.txt");
-    EXPECT_EQ(status, 0) << log;
-    EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
-    EXPECT_NE(log.find("splash.png"), std::string::npos) << log;
+        const int status = kvapptest::runCommand(
+            "cd '" + folder + "' && " + limit + "XDG_DATA_HOME='" + data +
+            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER
+            "' --resources '" +
+            resources + "' --frames 120 > log.txt 2>&1");
+        const std::string log = kvapptest::readFile(folder + "/log.txt");
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
+        EXPECT_NE(log.find("splash.png"), std::string::npos) << log;
+    }
 }
 
 // A mission whose level is missing fails to load while it fades in: the player lands on the
