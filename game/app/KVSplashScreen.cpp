@@ -4,10 +4,10 @@
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCFadeTo.h"
 #include "engine/actions/CCSequence.h"
+#include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
-#include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/files/CCResourceIndex.h"
@@ -19,6 +19,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/sound/KVSoundManager.h"
 #include "game/tutorial/KVHelperManager.h"
 
@@ -37,18 +38,21 @@ CCScene* KVSplashScreen::scene() {
 }
 
 KVSplashScreen::KVSplashScreen() {
-    const CCSize size = CCDirector::getInstance()->getWinSize();
     CCString* path = CCResourceIndex::getInstance()->fullPathForFileName("splash.png");
     CCSprite* picture = CCSprite::createWithFile(path->c_str());
     if (picture != nullptr) {
-        picture->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        picture->setPosition(CCPoint(size.width * 0.5f, size.height * 0.5f));
-        picture->setScale(2.0f);
         picture->setOpacity(0);
         addChildAtZWithTag(picture, kPictureZOrder, kPictureTag);
-        CCFiniteTimeAction* showing = CCSequence::createWithActions(
-            CCFadeIn::createWithDuration(kFadeInSeconds), CCDelayTime::createWithDuration(kHoldSeconds));
-        CCActionManager::getInstance()->addAction(showing, picture, !picture->isRunning());
+        // Drawn as wide as a 32:9 desktop shows, the frame's picture in its middle: centred and
+        // twice its size in points (one texel a point), as a menu's backdrop is placed. A wider
+        // desktop gets its end columns stretched, which fade with it.
+        for (CCSprite* end : KVScreenGrid::coverVisibleRect(picture))
+            end->setOpacity(0);
+        for (CCNode* shown : pictureParts()) {
+            CCFiniteTimeAction* showing = CCSequence::createWithActions(
+                CCFadeIn::createWithDuration(kFadeInSeconds), CCDelayTime::createWithDuration(kHoldSeconds));
+            CCActionManager::getInstance()->addAction(showing, shown, !shown->isRunning());
+        }
     } else {
         // The screen stays black for the same time; the front end follows as usual.
         logDebugMessage("splash: the picture \"splash.png\" cannot be loaded; showing none");
@@ -78,10 +82,9 @@ void KVSplashScreen::update(float dt) {
     }
     if (!m_fadingOut) {
         if (m_elapsed < kShowSeconds) return;
-        if (CCNode* picture = getChildByTag(kPictureTag)) {
-            CCActionManager::getInstance()->addAction(CCFadeOut::createWithDuration(kFadeOutSeconds), picture,
-                                                      !picture->isRunning());
-        }
+        for (CCNode* shown : pictureParts())
+            CCActionManager::getInstance()->addAction(CCFadeOut::createWithDuration(kFadeOutSeconds), shown,
+                                                      !shown->isRunning());
         m_fadingOut = true;
         m_elapsed = 0.0f;
         return;
@@ -91,10 +94,22 @@ void KVSplashScreen::update(float dt) {
     if (m_elapsed >= kFadeOutSeconds) {
         // The faded picture would otherwise stay in the scene, a full-window quad drawn every
         // frame until the scene goes.
-        removeChildByTag(kPictureTag, true);
+        for (CCNode* shown : pictureParts())
+            removeChild(shown, true);
         CCScheduler::getInstance()->unscheduleSelector(schedule_selector(KVSplashScreen::update), this);
         KVMenuManager::getInstance()->changeState(kNextMenuState);
     }
+}
+
+std::vector<CCNode*> KVSplashScreen::pictureParts() const {
+    std::vector<CCNode*> parts;
+    CCArray* children = getChildren();
+    for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+        auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+        if (child->getTag() == kPictureTag || child->getTag() == KVScreenGrid::kBackdropEndTag)
+            parts.push_back(child);
+    }
+    return parts;
 }
 
 void KVSplashScreen::onExit() {

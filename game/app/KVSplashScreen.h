@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/nodes/CCLayer.h"
 
 namespace kvengine {
@@ -8,7 +10,10 @@ class CCScene;
 
 /// The first screen: the picture "splash.png" in the middle of the window fades in (1.5 s),
 /// holds (2 s), fades out (1.5 s) and is removed, and the menu manager then takes the screen
-/// (state 22).
+/// (state 22). The picture is drawn as wide as a 32:9 desktop shows, the design frame's picture in
+/// its middle, and covers all the window shows as a menu's backdrop does
+/// (KVScreenGrid::coverVisibleRect): on a wider desktop its stretched end columns (tag
+/// KVScreenGrid::kBackdropEndTag) fade with it.
 ///
 /// Its first update creates the game-wide shared objects the front end needs, so that their
 /// loading happens while the picture is shown. Reports the class name "CCLayer".
@@ -43,6 +48,9 @@ public:
     static void ensureSharedObjects();
 
 private:
+    /// The picture and the end columns beside it, in the layer's children's order.
+    std::vector<kvengine::CCNode*> pictureParts() const;
+
     float m_elapsed = 0.0f;
     bool m_fadingOut = false;
 };

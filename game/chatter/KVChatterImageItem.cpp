@@ -50,8 +50,16 @@ void KVChatterImageItem::cleanupBeforeDelete() {
 }
 
 float KVChatterImageItem::baseFactor() const {
-    if (kvchatter::isWide()) return m_widePicture ? 1.0f : 0.9375f;
-    return m_widePicture ? 1.2f : 1.0f;
+    float design = m_widePicture ? 1.2f : 1.0f;
+    if (kvchatter::isWide()) design = m_widePicture ? 1.0f : 0.9375f;
+    return design * coverFactor(design);
+}
+
+float KVChatterImageItem::coverFactor(float scale) const {
+    if (m_picture == nullptr || scale <= 0) return 1.0f;
+    const float drawn = m_picture->getContentSize().width * scale;
+    const float shown = CCDirector::getInstance()->getVisibleRect().size.width;
+    return drawn > 0 ? std::max(1.0f, shown / drawn) : 1.0f;
 }
 
 CCPoint KVChatterImageItem::restPosition() const {
@@ -85,6 +93,8 @@ void KVChatterImageItem::setPicture(const std::string& name) {
     }
     m_widePicture = name.find("960") != std::string::npos;
     m_picture->setOpacity(255);
+    // At scale 1 until a step sets its own, but never narrower than the window.
+    m_picture->setScale(coverFactor(1.0f));
     m_picture->setPosition(restPosition());
     addChildAtZWithTag(m_picture, 1, kPictureTag);
 }

@@ -15,7 +15,9 @@ class KVChatterImageView;
 /// The picture of a dialogue image step and its animation.
 ///
 /// The picture is the file "<name>.pvr.ccz" (found through the resource index), placed at a rest
-/// position that depends on the screen and on whether it is a wide ("960") picture. It can zoom,
+/// position that depends on the screen and on whether it is a wide ("960") picture. Pictures are
+/// drawn wider than the design frame, so that on a wide desktop they reach the window's edges
+/// however the step zooms or pans them (baseFactor, offsetAcross). It can zoom,
 /// move and fade in steps of 0.03 s (mode 1: the kinds play one after another, so n kinds last
 /// about n times the duration), or shake (mode 0: the item moves right-down, right-up and back in
 /// cycles of 0.15 s while the picture shows at its end values, enlarged by 1.1).
@@ -45,8 +47,14 @@ public:
     /// the offset while the picture still reaches past both sides of all the window shows, at most
     /// as far as it reaches past them, so that a window wider than the picture shows it centred.
     float offsetAcross(float offset, float scale) const;
-    /// The base factor of the picture on this screen.
+    /// The base factor of the picture on this screen (1 for a "960" picture on the 960-wide design,
+    /// 0.9375 for another; 1.2 and 1 on the 800-wide one), grown as far as coverFactor asks: a
+    /// step's zoom, pan and shake start from a picture across all the window shows.
     float baseFactor() const;
+    /// How much the picture drawn at `scale` must grow to reach across all the window shows
+    /// (CCDirector::getVisibleRect): 1 when it does already. Story pictures are drawn wide enough
+    /// for a 32:9 desktop at their base factor; a wider desktop zooms them in a little more.
+    float coverFactor(float scale) const;
     kvengine::CCPoint restPosition() const;
 
     void setView(KVChatterImageView* view) { m_view = view; }

@@ -3,10 +3,13 @@
 // pictures of the image steps, drawn as SVG files under art/chatter and written as single
 // textures "<name>.pvr.ccz" (the image steps load files, not frames).
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "tools/content/ContentFiles.h"
 #include "tools/content/ContentSteps.h"
@@ -62,6 +65,21 @@ bool isPowerOfTwo(int n) {
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+// The drawing's own size in points (its width and height); 0 x 0 when it declares none.
+std::pair<int, int> storyPictureSize(const std::string& path) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
+    if (handle == nullptr) {
+        logLine("cannot read SVG " + path + ": " + (error != nullptr ? error->message : "unknown error"));
+        if (error != nullptr) g_error_free(error);
+        return {0, 0};
+    }
+    double width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) width = height = 0;
+    g_object_unref(handle);
+    return {static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
+}
+
 bool buildPictures(const BuildPaths& paths) {
     const fs::path folder = fs::path(paths.source) / "art" / "chatter";
     std::error_code error;
@@ -70,9 +88,15 @@ bool buildPictures(const BuildPaths& paths) {
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".svg") continue;
         // Drawn at two texels a point; the texture must be a power of two on each side.
-        const Image picture = rasteriseSvg(entry.path().string(), 2048, 2048);
-        if (picture.empty() || !isPowerOfTwo(picture.width) || !isPowerOfTwo(picture.height)) {
-            logLine("chatter picture " + entry.path().string() + " cannot be drawn at 2048 x 2048");
+        const auto [width, height] = storyPictureSize(entry.path().string());
+        const Image picture = width > 0 && height > 0 && isPowerOfTwo(width * 2) && isPowerOfTwo(height * 2)
+                                  ? rasteriseSvg(entry.path().string(), width * 2, height * 2)
+                                  : Image{};
+        if (picture.empty()) {
+            logLine("chatter picture " + entry.path().string() + " (" + std::to_string(width) + " x " +
+                    std::to_string(height) +
+                    " points) cannot be drawn at two texels a point, a power of two "
+                    "each way");
             ok = false;
             continue;
         }

@@ -94,11 +94,11 @@ struct PictureSpec {
     int width, height;  ///< texels
 };
 
-// The splash is drawn at 960 x 600 texels; the game shows it scaled by 2 at content
-// scale 2, so one texel is one point of the wide design size. Cursors are drawn at
-// twice their screen size in texels, as every picture at content scale 2.
+// The splash is drawn at 1920 x 600 texels, the wide design's frame in its middle 960; the game
+// shows it scaled by 2 at content scale 2, so one texel is one point of the wide design size.
+// Cursors are drawn at twice their screen size in texels, as every picture at content scale 2.
 const PictureSpec kPictures[] = {
-    {"splash.svg", "images/splash.png", 960, 600},
+    {"splash.svg", "images/splash.png", 1920, 600},
     {"cursors/open.svg", "images/cursors/open.png", 64, 64},
     {"cursors/open_grab.svg", "images/cursors/open_grab.png", 64, 64},
     {"cursors/pinch.svg", "images/cursors/pinch.png", 64, 64},

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "engine/base/CCArray.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "engine/director/CCScheduler.h"
+#include "engine/platform/CCEGLView.h"
+#include "engine/platform/CCGLWindow.h"
 #include "engine/sprites/CCSprite.h"
 #include "game/achievements/KVAchievementManager.h"
 #include "game/app/KVSplashScreen.h"
@@ -14,6 +19,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
+#include "game/menu/KVScreenGrid.h"
 #include "game/sound/KVSoundManager.h"
 #include "game/tutorial/KVHelperManager.h"
 #include "support/GLFixture.h"
@@ -22,12 +28,14 @@ using namespace kvengine;
 
 namespace {
 
-// A splash layer on a running scene of the wide design size, stepped through the scheduler as
-// the frame does. A GL context is open so that the picture can become a texture.
+// A splash layer on a running scene of the wide design size at the game's two texels a point,
+// stepped through the scheduler as the frame does. A GL context is open so that the picture can
+// become a texture.
 class SplashTest : public kvtest::GLFixture {
 protected:
     SplashTest() : GLFixture(64, 64) {}
     void setUpWithGL() override {
+        CCDirector::getInstance()->setContentScaleFactor(2.0f);
         CCDirector::getInstance()->setWinSizeInPoints(CCSize(960, 600));
         scene = CCScene::create();
         scene->retain();
@@ -156,4 +164,60 @@ TEST_F(SplashTest, LeavingTheSceneRemovesThePicture) {
     scene->onExit();
     EXPECT_EQ(picture(), nullptr);
     scene->onEnter();
+}
+
+// The picture is drawn as wide as a 32:9 desktop shows; on a 48:9 one its outermost columns are
+// stretched out to the window's edges, and they fade in, hold and fade out with it and go with it:
+// a band of bare water stood beside the picture at every start.
+TEST_F(SplashTest, OnADesktopWiderThanItsDrawingItsEndsFadeWithItAndGoWithIt) {
+    CCDirector* director = CCDirector::getInstance();
+    auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(5120, 1080));
+    desktop->setFullScreen(true);
+    ASSERT_TRUE(desktop->create("wide", 600, 960));
+    director->setOpenGLView(desktop);
+    director->updateOrientation();
+    const CCRect shown = director->getVisibleRect();
+    ASSERT_LT(rectGetMinX(shown), -500.0f) << "the window shows far past the frame";
+    scene->removeChild(splash, true);
+    splash = KVSplashScreen::create();
+    ASSERT_NE(splash, nullptr);
+    scene->addChildAtZ(splash, 0);
+    auto ends = [this] {
+        std::vector<CCSprite*> found;
+        CCArray* children = splash->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i) {
+            auto* child = static_cast<CCNode*>(children->objectAtIndex(i));
+            if (child->getTag() == KVScreenGrid::kBackdropEndTag)
+                found.push_back(static_cast<CCSprite*>(child));
+        }
+        return found;
+    };
+    auto* sprite = dynamic_cast<CCSprite*>(picture());
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(ends().size(), 2u) << "an end column on each side";
+    // From the picture's and the columns' left edges to their right edges, in the window's points.
+    float left = sprite->convertToWorldSpace(CCPoint(0, 0)).x;
+    float right = sprite->convertToWorldSpace(CCPoint(sprite->getContentSize().width, 0)).x;
+    for (CCSprite* end : ends()) {
+        const float a = end->convertToWorldSpace(CCPoint(0, 0)).x;
+        const float b = end->convertToWorldSpace(CCPoint(end->getContentSize().width, 0)).x;
+        left = std::min({left, a, b});
+        right = std::max({right, a, b});
+    }
+    EXPECT_LE(left, rectGetMinX(shown) + 0.5f);
+    EXPECT_GE(right, rectGetMaxX(shown) - 0.5f);
+    const float frame = 1.0f / 60.0f;
+    step(0.0f);
+    bool handedOver = false;
+    for (int frames = 0; frames < 400 && !handedOver; ++frames) {
+        handedOver = step(frame) != 0 && picture() == nullptr;
+        if (handedOver) break;
+        for (CCSprite* end : ends())
+            ASSERT_EQ(end->getOpacity(), sprite->getOpacity()) << "at frame " << frames;
+    }
+    EXPECT_TRUE(handedOver);
+    EXPECT_TRUE(ends().empty()) << "the ends leave with the picture";
+    director->setOpenGLView(nullptr);
+    director->setWinSizeInPoints(CCSize(960, 600));
+    director->setProjection(director->getProjection());
 }

@@ -182,20 +182,21 @@ TEST_F(WholeProgramTest, WithoutAScreenDensityTheDesktopsShapeChoosesTheDesignSi
 }
 
 // On a 21:9 desktop the wide design keeps its shape in the middle (1935 pixels of the 2560, 312
-// either side) and the window shows the plane around it. What no scene covers there is the game's
-// water, a steady gradient: never black, the same on both sides, the same from one frame to the
-// next however the picture changes (the splash fading in). Where a scene's own art reaches further
-// (a mission's level and scenery, the menus' sea), that art shows instead.
+// either side) and the window shows the plane around it. Under every scene lies the game's water, a
+// steady gradient: before the splash has faded in it fills the window, never black, the same on
+// both sides. Each scene's own art reaches the window's edges over it (the splash, drawn as wide as
+// the menus' sea, a menu screen, a mission's level and scenery): beside the frame it shows that
+// art, not a band of the water (the splash stood between bands of it for its first seconds).
 TEST_F(WholeProgramTest, OnA21To9DesktopWhatLiesBesideThePictureIsSteadyWaterOrTheScenesOwnArt) {
     const std::string wide = "--size 2560x1080 --draw-every 1000 ";
     // Far into both bands, at heights from the top to the bottom of the desktop.
     const unsigned columns[] = {20, 150, 290, 2270, 2400, 2540};
     const unsigned rows[] = {5, 300, 540, 800, 1075};
 
-    ASSERT_EQ(run(KELVOS_DRIVER, wide + "--frames 150 --shot 20:early.png --shot 150:hold.png"), 0) << log();
+    ASSERT_EQ(run(KELVOS_DRIVER, wide + "--frames 150 --shot 1:water.png --shot 150:hold.png"), 0) << log();
     EXPECT_NE(log().find("design size: 960 x 600"), std::string::npos) << log();
-    kvengine::CCDecodedImage early, hold;
-    ASSERT_TRUE(loadShot("early.png", early));
+    kvengine::CCDecodedImage water, hold;
+    ASSERT_TRUE(loadShot("water.png", water));
     ASSERT_TRUE(loadShot("hold.png", hold));
     ASSERT_EQ(hold.width, 2560u);
     ASSERT_EQ(hold.height, 1080u);
@@ -203,52 +204,56 @@ TEST_F(WholeProgramTest, OnA21To9DesktopWhatLiesBesideThePictureIsSteadyWaterOrT
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     };
     // The splash fades in: the picture itself changes between the two frames.
-    EXPECT_GT(distance(at(early, 1280, 540), at(hold, 1280, 540)) +
-                  distance(at(early, 400, 100), at(hold, 400, 100)),
+    EXPECT_GT(distance(at(water, 1280, 540), at(hold, 1280, 540)) +
+                  distance(at(water, 400, 100), at(hold, 400, 100)),
               60);
     for (unsigned y : rows) {
         for (unsigned x : columns) {
             SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            const Pixel band = at(hold, x, y);
+            const Pixel band = at(water, x, y);
             EXPECT_GT(band.r + band.g + band.b, 60) << "not black";
             EXPECT_GT(band.b, band.r + 40) << "water blue";
-            EXPECT_LE(distance(band, at(early, x, y)), 3) << "the same while the picture fades in";
-            // Left and right alike: nothing of the picture's edge beside it.
-            EXPECT_LE(distance(band, at(hold, 2559 - x, y)), 3);
+            // Left and right alike.
+            EXPECT_LE(distance(band, at(water, 2559 - x, y)), 3);
         }
     }
-    const Pixel top = at(hold, 150, 5);
-    const Pixel bottom = at(hold, 150, 1075);
+    const Pixel top = at(water, 150, 5);
+    const Pixel bottom = at(water, 150, 1075);
     EXPECT_GT(top.b, bottom.b + 40) << "lighter water above, the deep below";
-    const Pixel steadyLeft = at(hold, 150, 540);
+    const Pixel steadyLeft = at(water, 150, 540);
 
-    // A menu screen and a mission: their own art covers the desktop to its edges, not the bands'.
+    // The splash held, a menu screen and a mission: their own art covers the desktop to its edges,
+    // not the water under it.
     struct Case {
         const char* name;
-        const char* arguments;
+        const char* arguments; ///< null: the splash's picture above
     };
     const Case cases[] = {
+        {"splash", nullptr},
         {"options", "--frames 30 --menu-state 2:4 --shot 30:scene.png"},
         {"mission", "--frames 120 --mission M01a --seed 1 --shot 120:scene.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(run(KELVOS_DRIVER, wide + c.arguments), 0) << log();
-        kvengine::CCDecodedImage image;
-        ASSERT_TRUE(loadShot("scene.png", image));
+        kvengine::CCDecodedImage shot;
+        if (c.arguments != nullptr) {
+            ASSERT_EQ(run(KELVOS_DRIVER, wide + c.arguments), 0) << log();
+            ASSERT_TRUE(loadShot("scene.png", shot));
+        }
+        const kvengine::CCDecodedImage& image = c.arguments != nullptr ? shot : hold;
         ASSERT_EQ(image.width, 2560u);
-        unsigned looked = 0, water = 0, black = 0;
+        unsigned looked = 0, bare = 0, black = 0;
         for (unsigned y = 2; y < image.height; y += 8)
             for (unsigned x : columns) {
                 const Pixel p = at(image, x, y);
-                const Pixel band = at(hold, x, y);
+                const Pixel band = at(water, x, y);
                 ++looked;
-                if (distance(p, band) <= 6) ++water;
+                if (distance(p, band) <= 6) ++bare;
                 if (p.r + p.g + p.b < 12) ++black;
             }
-        EXPECT_LT(water, looked / 10)
-            << water << " of " << looked << " pixels beside the frame are the bands' water " << steadyLeft.r
-            << "," << steadyLeft.g << "," << steadyLeft.b;
+        EXPECT_LT(bare, looked / 10) << bare << " of " << looked
+                                     << " pixels beside the frame are the bands' water " << steadyLeft.r
+                                     << "," << steadyLeft.g << "," << steadyLeft.b;
         EXPECT_LT(black, looked / 100) << black << " of " << looked << " pixels beside the frame are black";
         // Art, not a band of tones: along a row beside the frame the picture changes (a band taken
         // from the picture's edge had one colour a row).

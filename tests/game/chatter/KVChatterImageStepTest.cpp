@@ -70,10 +70,10 @@ protected:
         return view;
     }
     void tapCentre() { tap(480, 300); }
-    /// The window becomes a full-screen 2560 x 1080 desktop over the 960 x 600 design: a band of
+    /// The window becomes a full-screen desktop `width` x 1080 over the 960 x 600 design: a band of
     /// the plane shows beside each side of the frame.
-    void useWideDesktop() {
-        auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(2560, 1080));
+    void useWideDesktop(int width = 2560) {
+        auto* desktop = new CCEGLView(std::make_unique<CCHeadlessWindow>(width, 1080));
         desktop->setFullScreen(true);
         ASSERT_TRUE(desktop->create("wide", 600, 960));
         director->setOpenGLView(desktop);
@@ -253,43 +253,59 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     useFrameOnly();
 }
 
-// The mission's opening picture pans 24 points left as it zooms to 1.15: where it reaches past both
-// sides of the window it ends there, but a 21:9 desktop shows more than the zoomed picture, which
-// then rests centred, as much of the band showing beside each side (it stood 24 points left of the
-// middle, a band of 42 pixels on its left and 140 on its right).
-TEST_F(ChatterImageStepTest, APanningPictureNarrowerThanTheWindowRestsCentred) {
-    auto opening = [] {
+// The mission's opening picture pans 24 points left as it zooms to 1.15. Drawn wider than the
+// frame, it reaches past both sides of all the window shows and pans as its step sets it on the
+// frame alone, on a 21:9 desktop and on a 32:9 one; on a 48:9 desktop, wider than the picture, it
+// zooms in as far as it takes to cover the window. A step that pans further than the picture
+// reaches stops where its edge meets the window's edge. (Drawn 1024 points wide, it left bands of
+// 91 pixels each side on 21:9 once zoomed, 229 as it began, and 731 on 32:9.)
+TEST_F(ChatterImageStepTest, APanningPictureCoversTheWindowAndStopsAtItsEdge) {
+    // The opening's zoom and pan, over half a second instead of its two: the same steps, quicker.
+    auto panning = [](float endX, float endScale) {
         Dict* move = kvdata::newDict();
         Dict* from = kvdata::newDict();
         Dict* to = kvdata::newDict();
         kvdata::setFloat(from, "x", 0);
         kvdata::setFloat(from, "y", -72);
-        kvdata::setFloat(to, "x", -24);
+        kvdata::setFloat(to, "x", endX);
         kvdata::setFloat(to, "y", -96);
         move->setObject(from, "start_value");
         move->setObject(to, "end_value");
-        return imageStep({{"during_number", number(2)}, {"scale", pair(1, 1.15f)}, {"move", move}});
+        return imageStep({{"during_number", number(0.5f)}, {"scale", pair(1, endScale)}, {"move", move}});
     };
-    for (const bool banded : {false, true}) {
-        SCOPED_TRACE(banded ? "2560 x 1080" : "the frame alone");
-        if (banded) {
-            ASSERT_NO_FATAL_FAILURE(useWideDesktop());
+    for (const int desktopWidth : {0, 2560, 3840, 5120}) {
+        SCOPED_TRACE(desktopWidth == 0 ? "the frame alone" : std::to_string(desktopWidth) + " x 1080");
+        if (desktopWidth != 0) {
+            ASSERT_NO_FATAL_FAILURE(useWideDesktop(desktopWidth));
         }
         const CCRect shown = director->getVisibleRect();
-        KVChatterImageView* view = show(opening());
-        // The scale's steps and the move's take turns: twice the step's time.
-        run(4.5f);
+        auto covers = [&shown](const CCRect& box) {
+            return rectGetMinX(box) <= rectGetMinX(shown) + 0.5f &&
+                   rectGetMaxX(box) >= rectGetMaxX(shown) - 0.5f;
+        };
+        KVChatterImageView* view = show(panning(-24, 1.15f));
         CCSprite* picture = view->getItem()->getPicture();
         ASSERT_NE(picture, nullptr);
-        EXPECT_NEAR(picture->getScaleX(), 1.15f, 1e-4f);
+        const float factor = view->getItem()->baseFactor();
+        EXPECT_NEAR(factor, std::max(1.0f, shown.size.width / picture->getContentSize().width), 1e-4f);
+        EXPECT_TRUE(covers(menutest::windowBox(picture))) << "as it starts";
+        // The scale's steps and the move's take turns: twice the step's time.
+        run(0.5f);
+        EXPECT_TRUE(covers(menutest::windowBox(picture))) << "halfway";
+        run(0.6f);
+        EXPECT_NEAR(picture->getScaleX(), 1.15f * factor, 1e-4f);
         const CCRect box = menutest::windowBox(picture);
-        if (banded) {
-            ASSERT_LT(box.size.width, shown.size.width) << "the window shows more than the picture";
-            EXPECT_NEAR(rectGetMinX(box) - rectGetMinX(shown), rectGetMaxX(shown) - rectGetMaxX(box), 0.5f);
-        } else {
-            EXPECT_NEAR(rectGetMidX(box), rectGetMidX(shown) - 24, 0.5f) << "the pan as the step sets it";
-        }
+        EXPECT_TRUE(covers(box)) << "at its end";
+        EXPECT_NEAR(rectGetMidX(box), rectGetMidX(shown) - 24, 0.5f) << "the pan as the step sets it";
+        const float drawnWidth = picture->getContentSize().width;
         base->removeChild(view, true);
+
+        // Half the picture's width to the left, unzoomed: its right edge stops on the window's.
+        KVChatterImageView* far = show(panning(-drawnWidth / 2, 1));
+        run(1.1f);
+        const CCRect stopped = menutest::windowBox(far->getItem()->getPicture());
+        EXPECT_NEAR(rectGetMaxX(stopped), rectGetMaxX(shown), 0.5f);
+        base->removeChild(far, true);
     }
     useFrameOnly();
 }

@@ -936,7 +936,7 @@ TEST(ContentCheck, PlayModeChapterAndHuddleScreensFindTheirPicturesCardsAndTexts
 TEST(ContentCheck, StartUpPicturesAndFontsExist) {
     PoolScope pool;
     const std::tuple<const char*, unsigned, unsigned> pictures[] = {
-        {"splash.png", 960, 600},     {"open.png", 64, 64},           {"open_grab.png", 64, 64},
+        {"splash.png", 1920, 600},    {"open.png", 64, 64},           {"open_grab.png", 64, 64},
         {"pinch.png", 64, 64},        {"pinch_released.png", 64, 64}, {"point.png", 64, 64},
         {"point_pressed.png", 64, 64}};
     for (const auto& picture : pictures) {
@@ -948,6 +948,16 @@ TEST(ContentCheck, StartUpPicturesAndFontsExist) {
         ASSERT_TRUE(image.initWithPngData(file.data, file.size)) << name;
         EXPECT_EQ(image.width, std::get<1>(picture)) << name;
         EXPECT_EQ(image.height, std::get<2>(picture)) << name;
+        if (std::string(name) != "splash.png" || image.width != 1920 || image.bytesPerPixel() < 3) continue;
+        // The window's icon is the square of texels 846 to 974 across and 291 to 419 down, the
+        // frame's x 366 to 494: Steev's orange body fills much of it.
+        int orange = 0;
+        for (unsigned y = 291; y < 419; ++y)
+            for (unsigned x = 846; x < 974; ++x) {
+                const unsigned char* p = &image.pixels[(y * image.width + x) * image.bytesPerPixel()];
+                if (p[0] > 200 && p[1] > 90 && p[1] < 210 && p[2] < 120) ++orange;
+            }
+        EXPECT_GT(orange, 128 * 128 / 6) << "Steev's orange in the icon's square";
     }
     for (const char* name :
          {"fonts/Kelvos-Kelvos.ttf", "fonts/Junction 02.ttf", "Junction 02.ttf", "fonts/LICENSE-DejaVu"}) {

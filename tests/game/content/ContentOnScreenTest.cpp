@@ -157,8 +157,9 @@ TEST_F(ContentOnScreen, SplashPictureFillsTheWideWindow) {
     kvengine::CCTexture2D* splash =
         kvengine::CCTextureCache::getInstance()->addImage(resourcePath("splash.png").c_str());
     ASSERT_NE(splash, nullptr);
+    // Drawn as wide as a 32:9 desktop shows: the 960 x 600 frame's picture is its middle half.
     const float maxS = splash->getMaxS(), maxT = splash->getMaxT();
-    drawAtlas(splash, {quadFor(0, 0, 960, 600, 0, 0, maxS, maxT)});
+    drawAtlas(splash, {quadFor(0, 0, 960, 600, maxS / 4, 0, maxS * 3 / 4, maxT)});
     // Sea at the top, sand at the bottom, the golden title in the middle.
     const kvtest::RGBA sea = gl.pixel(480, 590), sand = gl.pixel(480, 10), title = gl.pixel(245, 450);
     EXPECT_GT(sea.b, sea.r);
