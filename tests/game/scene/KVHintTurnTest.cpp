@@ -10,6 +10,7 @@
 #include "SceneFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/nodes/CCMenuItemSprite.h"
+#include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterTextView.h"
 #include "game/hud/KVHudLayer.h"
 #include "game/pawns/KVPawnPlayerController.h"
@@ -234,6 +235,47 @@ TEST_F(HintTurnTest, EveryKindOfHintLeavesTheTurnToThePlayerAndAStoryHoldsIt) {
         chatter->endChatter();
         frames(30);
     }
+}
+
+// A hint's box over the kelvo whose move it asks for (Kiwa under his dash help, a kelvo that rests
+// where the box stands) would take the press meant for him: the box keeps clear of the player's
+// kelvo awaiting its move, so the press on him pulls him while the hint shows.
+TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
+    Recorder posts({EVENT_PULL_START, EVENT_CHATTER_NEXT});
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(playUntilStarted(scene));
+    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
+    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    chatter->setHostScene(scene);
+    chatter->loadChatter("M01a_chatlt");
+    chatter->startChatter();
+    frames(2);
+    ASSERT_TRUE(shows("M01a_chatlt"));
+    // Steev rests where the box's text stands.
+    CCNode* box = chatter->getDialogueScene()
+                      ->getChildByTag(KVChatterManager::kTextViewTag)
+                      ->getChildByTag(KVChatterLightTextView::kBoxTag);
+    ASSERT_NE(box, nullptr);
+    const CCPoint middle =
+        box->convertToWorldSpace(CCPoint(box->getContentSize().width / 2, box->getContentSize().height / 2));
+    KVGameplayLayer* layer = scene->getGameplayLayer();
+    const CCPoint there = layer->convertToNodeSpace(middle);
+    KVPawn* steev = scene->getGameController()->getCurrentPawn();
+    steev->getBody()->SetTransform(b2Vec2(there.x / 32.0f, there.y / 32.0f), 0.0f);
+    steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    frames(2);
+    ASSERT_TRUE(steev->isSelected());
+    ASSERT_TRUE(shows("M01a_chatlt"));
+    const int pagesBefore = posts.count("EVENT_CHATTER_NEXT");
+    const CCPoint on = windowPointOf(scene, steev);
+    CCTouchDispatcher* touches = CCTouchDispatcher::getInstance();
+    touches->touchesBegan(at(on.x, on.y), nullptr);
+    EXPECT_EQ(posts.count("EVENT_PULL_START"), 1) << "the press on Steev did not take him";
+    EXPECT_EQ(posts.count("EVENT_CHATTER_NEXT"), pagesBefore) << "the press turned the hint's page";
+    touches->touchesEnded(at(on.x, on.y), nullptr);
+    frame();
 }
 
 // The area attack's help ("See the glowing crabs? ... Click one to set it off, or pull me as
