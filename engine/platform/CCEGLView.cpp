@@ -269,7 +269,15 @@ void CCEGLView::swapBuffers() {
     if (m_window && m_window->isOpen()) m_window->swapBuffers();
 }
 
+void CCEGLView::followMouseMotion(bool on) {
+    if (on == m_followingMotion || (on && !m_buttonDown)) return;
+    if (!m_window || !m_window->isOpen()) return;
+    const bool changed = m_window->setRelativePointer(on);
+    m_followingMotion = on && changed;
+}
+
 void CCEGLView::destroyWindowAndContext() {
+    followMouseMotion(false);
     if (m_captured) setCaptured(false);
     m_buttonDown = false;
     if (m_window) m_window->destroy();
@@ -383,23 +391,29 @@ void CCEGLView::handleText(const char* utf8) {
 
 void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
     CCDirector* director = CCDirector::getInstance();
+    // A held pointer stays put: the mouse's motion moves the touch, past any edge.
+    const bool held = (event.flags & kCCMouseRelative) != 0;
+    const int x = held ? (m_followingMotion ? m_pointerX + event.dx : m_pointerX) : event.x;
+    const int y = held ? (m_followingMotion ? m_pointerY + event.dy : m_pointerY) : event.y;
     if (m_altMode) {
-        if (event.y < director->getMouseY()) {
+        if (y < director->getMouseY()) {
             director->queueKeyCode(kCCKeyCodeAdd);
-        } else if (event.y > director->getMouseY()) {
+        } else if (y > director->getMouseY()) {
             director->queueKeyCode(kCCKeyCodeSubtract);
         }
     }
-    director->setMousePosition(event.x, event.y);
-    m_pointerX = event.x;
-    m_pointerY = event.y;
-    if (event.flags == kCCMouseLeft && m_captured && m_pendingReleases < kMaxPendingReleases) {
-        m_mouseEvents.push_back({static_cast<float>(event.x), static_cast<float>(event.y), kMouseMove});
+    director->setMousePosition(x, y);
+    m_pointerX = x;
+    m_pointerY = y;
+    const unsigned buttons = event.flags & ~kCCMouseRelative;
+    if (buttons == kCCMouseLeft && m_captured && m_pendingReleases < kMaxPendingReleases) {
+        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseMove});
     }
 }
 
 void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
-    if (m_altMode || !m_touchDelegate || !m_touch || event.flags != kCCMouseLeft) return;
+    if (m_altMode || !m_touchDelegate || !m_touch || (event.flags & ~kCCMouseRelative) != kCCMouseLeft)
+        return;
     // The whole client area takes touches: beside the design frame lies more of the design plane
     // (see visibleRectOf), where a scene may put controls of the window's corners.
     if (!insideClientArea(event.x, event.y) || m_pendingReleases >= kMaxPendingReleases) return;
@@ -415,13 +429,19 @@ void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
 
 void CCEGLView::handleMouseUp(const CCPlatformEvent& event) {
     if (m_altMode || !m_captured) return;
+    // Released where the motion led the touch, not where the held pointer stands.
+    const bool held = (event.flags & kCCMouseRelative) != 0;
+    const int x = held ? m_pointerX : event.x;
+    const int y = held ? m_pointerY : event.y;
     if (m_pendingReleases < kMaxPendingReleases) {
         m_buttonDown = false;
         CCDirector* director = CCDirector::getInstance();
         if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonReleased);
-        m_mouseEvents.push_back({static_cast<float>(event.x), static_cast<float>(event.y), kMouseRelease});
+        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseRelease});
         ++m_pendingReleases;
     }
+    // The drag is over: the platform lets the pointer go.
+    followMouseMotion(false);
     setCaptured(false);
 }
 

@@ -138,6 +138,14 @@ public:
     bool isAltMode() const { return m_altMode; }
     bool isCaptured() const { return m_captured; }
     CCTouch* getTouch() const { return m_touch; }
+    /// For the drag under way (the left button down): the touch follows the mouse's motion rather
+    /// than where the pointer stands, so that a drag toward the screen's edge goes on past it (the
+    /// pull of a kelvo by the window's edge, which must reach a full stretch in every direction).
+    /// The platform holds the pointer, hidden, meanwhile (CCGLWindow::setRelativePointer). It ends
+    /// with the drag (the release, the focus lost) or when turned off; the pointer then stands
+    /// where it was held. Nothing happens without a drag under way, or when the platform cannot.
+    void followMouseMotion(bool on);
+    bool isFollowingMouseMotion() const { return m_followingMotion; }
 
 private:
     void handleKeyDown(CCKey key);
@@ -161,6 +169,9 @@ private:
     bool m_captured = false;
     int m_pointerX = 0; ///< where the last press or move was, client pixels
     int m_pointerY = 0;
+    /// The touch follows the mouse's motion (followMouseMotion): m_pointerX, m_pointerY then run
+    /// past the window's and the screen's edges.
+    bool m_followingMotion = false;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;
     CCRetained<CCSet> m_touchSet;

@@ -10,6 +10,13 @@ void CCGLWindow::warpPointer(int x, int y) {
     logged = true;
 }
 
+bool CCGLWindow::setRelativePointer(bool on) {
+    static bool logged = false;
+    if (on && !logged) platformLog("window: a relative pointer is not available here");
+    logged = logged || on;
+    return !on;
+}
+
 bool CCHeadlessWindow::create(const char* /*title*/, bool fullScreen, int width, int height) {
     if (m_open) return false;
     m_fullScreen = fullScreen;

@@ -49,6 +49,11 @@ public:
     /// Moves the pointer to (x, y) client pixels of the window. Backends that cannot move it log
     /// that once and leave it.
     virtual void warpPointer(int x, int y);
+    /// Relative pointer: while on, the pointer is hidden and held where it is, and mouse events come
+    /// flagged kCCMouseRelative, a MouseMove carrying the mouse's motion (dx, dy), which the
+    /// screen's edge does not stop. Turning it off leaves the pointer where it was held. False
+    /// (logged once) when the backend cannot: events then stay as they were.
+    virtual bool setRelativePointer(bool on);
     /// Asks for the window to be closed as if the user had closed it: a WindowClose event
     /// arrives through poll().
     virtual void postCloseRequest() = 0;
@@ -95,6 +100,11 @@ public:
         m_warpY = y;
         ++m_warps;
     }
+    /// Remembered (see isRelativePointer); the events pushed are the test's to make relative.
+    bool setRelativePointer(bool on) override {
+        m_relativePointer = on;
+        return true;
+    }
     void postCloseRequest() override { push(CCPlatformEvent::make(CCEventType::WindowClose)); }
     bool poll(CCPlatformEvent& out) override { return m_events.poll(out); }
 
@@ -114,6 +124,7 @@ public:
     int getWarpX() const { return m_warpX; }
     int getWarpY() const { return m_warpY; }
     int warpCount() const { return m_warps; }
+    bool isRelativePointer() const { return m_relativePointer; }
 
 private:
     CCQueuedEventSource m_events;
@@ -133,6 +144,7 @@ private:
     bool m_mouseCaptured = false;
     int m_warpX = 0, m_warpY = 0;
     int m_warps = 0;
+    bool m_relativePointer = false;
 };
 
 } // namespace kvengine

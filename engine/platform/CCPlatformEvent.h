@@ -36,6 +36,9 @@ enum CCMouseFlags : unsigned {
     kCCMouseShift = 4u,
     kCCMouseControl = 8u,
     kCCMouseMiddle = 16u,
+    /// The platform holds the pointer (relative mode, CCGLWindow::setRelativePointer): x, y stay
+    /// where it is held, and a MouseMove's dx, dy carry the mouse's motion.
+    kCCMouseRelative = 32u,
 };
 
 enum class CCEventType : int {
@@ -62,6 +65,10 @@ struct CCPlatformEvent {
     CCKey key = CCKey::Unknown;
     int x = 0;
     int y = 0;
+    /// MouseMove: the mouse's motion since the last event, client pixels; the screen's edge, which
+    /// stops the pointer, does not stop it. Filled by platforms that know it (0 otherwise).
+    int dx = 0;
+    int dy = 0;
     unsigned flags = 0;
     int wheel = 0;
     char text[32] = {};
@@ -81,6 +88,14 @@ struct CCPlatformEvent {
         e.x = x;
         e.y = y;
         e.flags = flags;
+        return e;
+    }
+    /// A MouseMove of the held pointer (relative mode): it stays at (x, y), the mouse moved by
+    /// (dx, dy).
+    static CCPlatformEvent relativeMove(int x, int y, int dx, int dy, unsigned flags) {
+        CCPlatformEvent e = mouse(CCEventType::MouseMove, x, y, flags | kCCMouseRelative);
+        e.dx = dx;
+        e.dy = dy;
         return e;
     }
     /// Text longer than the buffer is cut at a character boundary.

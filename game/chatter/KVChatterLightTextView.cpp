@@ -31,6 +31,10 @@
 #include "game/chatter/KVChatterLightTextItem.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/data/KVDataAccess.h"
+#include "game/model/KVGameController.h"
+#include "game/pawns/KVPawn.h"
+#include "game/scene/KVGameplayLayer.h"
+#include "game/scene/KVGameplayScene.h"
 
 using namespace kvengine;
 
@@ -241,6 +245,24 @@ void collectButtons(CCNode* node, CCNode* skipped, std::vector<Span>& out) {
         collectButtons(static_cast<CCNode*>(children->objectAtIndex(i)), skipped, out);
 }
 
+// Over a mission, the player's kelvo that awaits its move, as far as a press takes it (GL points).
+void collectAwaitedKelvo(CCNode* scene, std::vector<Span>& out) {
+    auto* mission = dynamic_cast<KVGameplayScene*>(scene);
+    KVGameController* controller = mission != nullptr ? mission->getGameController() : nullptr;
+    KVGameplayLayer* layer = mission != nullptr ? mission->getGameplayLayer() : nullptr;
+    KVPawn* pawn = controller != nullptr ? controller->getCurrentPawn() : nullptr;
+    if (pawn == nullptr || layer == nullptr || pawn->isAIDriven() || !pawn->isSelected()) return;
+    float x = 0.0f;
+    float y = 0.0f;
+    pawn->getPosition(&x, &y);
+    constexpr float kPointsPerMetre = 32.0f;
+    const CCPoint centre = layer->convertToWorldSpace(CCPoint(x * kPointsPerMetre, y * kPointsPerMetre));
+    const CCPoint edge = layer->convertToWorldSpace(
+        CCPoint((x + KVPawn::kTouchRadius) * kPointsPerMetre, y * kPointsPerMetre));
+    const float radius = std::fabs(edge.x - centre.x);
+    out.push_back({centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius});
+}
+
 } // namespace
 
 void KVChatterLightTextView::keepClearOfButtons() {
@@ -253,6 +275,7 @@ void KVChatterLightTextView::keepClearOfButtons() {
     if (scene == nullptr || box == nullptr) return;
     std::vector<Span> buttons;
     collectButtons(scene, getParent() != nullptr ? getParent() : this, buttons);
+    collectAwaitedKelvo(scene, buttons);
     const float shift = getPosition().y;
     Span own = worldSpan(box);
     for (int tag : {kPortraitTag, kAnimatedTag, kSkipTag}) {

@@ -23,8 +23,10 @@ class KVChatterLightTextItem;
 /// then shows again at the page the player had not read. A watch child registered before every
 /// other handler (priority -1002, not swallowing) follows those touches to their end.
 ///
-/// The box never lies over a button of the screen below (a pop-up's OK, a card): each frame it
-/// keeps its place when that is clear, else it moves up or down as little as clears them.
+/// The box never lies over a button of the screen below (a pop-up's OK, a card), nor, over a
+/// mission, over the player's kelvo that awaits its move (the move the hint asks for must stay
+/// within reach of the mouse): each frame it keeps its place when that is clear, else it moves up
+/// or down as little as clears them.
 ///
 /// The animated portrait's sheet ("<animation name in lower case>_ss") is loaded by the box and
 /// unloaded when the box goes.
@@ -74,7 +76,8 @@ public:
     void endsTouchBeside();
 
 private:
-    /// Moves the box up or down as little as keeps it off every button shown on the screen below.
+    /// Moves the box up or down as little as keeps it off every button shown on the screen below
+    /// and off the kelvo awaiting its move.
     void keepClearOfButtons();
     /// Whether a touch at `at` (GL points) is one for the box itself.
     bool isOnBox(const kvengine::CCPoint& at);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -21,6 +23,7 @@
 #include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterTextView.h"
 #include "game/data/KVDataAccess.h"
+#include "game/pawns/KVPawn.h"
 
 using namespace kvengine;
 
@@ -106,6 +109,41 @@ bool resetBackgroundOf(KVChatterManager::Dict* step, const std::string& where) {
     return reading;
 }
 
+// The names of the notifications that do the action a step asks for: its "done_on", a name or an
+// array of names.
+std::vector<std::string> chatterDoneOnNames(KVChatterManager::Dict* step) {
+    std::vector<std::string> names;
+    CCObject* value = step != nullptr ? step->objectForKey("done_on") : nullptr;
+    if (value == nullptr) return names;
+    if (CCString* one = kvdata::asString(value)) {
+        names.push_back(one->text);
+    } else if (kvdata::Array* many = kvdata::asArray(value)) {
+        for (unsigned i = 0; i < many->count(); ++i)
+            if (CCString* name = kvdata::asString(many->objectAtIndex(i))) names.push_back(name->text);
+    }
+    return names;
+}
+
+bool isGameNotification(const std::string& name) {
+    for (unsigned i = 0; i < ALL_NOTIFICATION_NAME_COUNT; ++i)
+        if (ALL_NOTIFICATION_NAMES[i]->text == name) return true;
+    return false;
+}
+
+// Keeps the "done_on" notifications posted while a dialogue runs. An action of a computer-driven
+// pawn is not the player's: it does not count.
+class ChatterPageActionWatch : public CCObject {
+public:
+    void onAction(CCNotification* notification) {
+        if (notification == nullptr || notification->getName() == nullptr) return;
+        CCObject* object = notification->getObject();
+        if (object != nullptr && object->isKindOf("KVPawn") && static_cast<KVPawn*>(object)->isAIDriven())
+            return;
+        done.insert(notification->getName()->text);
+    }
+    std::set<std::string> done;
+};
+
 } // namespace
 
 void KVChatterManager::purgeInstance() {
@@ -151,6 +189,7 @@ void KVChatterManager::loadChatter(const std::string& chatterName) {
     }
     m_loadedChatter = chatterName;
     m_fromShop = false;
+    m_lessonDone = nullptr;
     loadSheet("background_ss");
     for (const char* sheet : kPortraitSheets)
         loadSheet(sheet);
@@ -221,7 +260,6 @@ void KVChatterManager::startChatter() {
     }
     // A second dialogue scene over the first would leave the first one swallowing touches.
     if (m_running || m_dialogueScene != nullptr) endChatter();
-    CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
     // The cooldown of an earlier end is over: it counts down only during missions, so one left by
     // a dialogue of the front end would otherwise stay on. While this one runs the mission refuses
     // gestures anyway, and its own end starts a new cooldown.
@@ -234,7 +272,13 @@ void KVChatterManager::startChatter() {
     m_endRequested = false;
     m_aside = false;
     m_comingBack = false;
+    m_asideHolds = 0;
     m_imageCount = 0;
+    // Announced once running: those told ask whether it holds the play (a story) or not (a hint).
+    const unsigned starting = m_dialoguesStarted;
+    CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
+    if (!m_running || m_dialoguesStarted != starting) return;
+    watchPageActions();
     m_dialogueScene.adopt(new KVChatterScene());
     if (!m_dialogueScene->init())
         kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
@@ -250,6 +294,13 @@ void KVChatterManager::showCurrentStep() {
         m_aside = false;
         m_comingBack = false;
         if (m_dialogueScene != nullptr) m_dialogueScene->setVisible(true);
+        // The player may have done what the page asks while it was aside.
+        if (!m_ready && !m_endRequested && m_step <= m_stepCount && isPageDone(findStep(m_step))) {
+            logDebugMessage("chatter: step %d of \"%s\" is not shown again: its action is done", m_step,
+                            m_loadedChatter.c_str());
+            nextStep();
+            return;
+        }
     }
     if (m_step > m_stepCount || m_endRequested) {
         // Those told of the end may start another dialogue at once (a tutorial's next lesson):
@@ -264,6 +315,12 @@ void KVChatterManager::showCurrentStep() {
     if (!m_ready) return;
     Dict* step = findStep(m_step);
     if (step == nullptr) {
+        nextStep();
+        return;
+    }
+    if (isPageDone(step)) {
+        logDebugMessage("chatter: step %d of \"%s\" is not shown: its action is done", m_step,
+                        m_loadedChatter.c_str());
         nextStep();
         return;
     }
@@ -332,6 +389,8 @@ void KVChatterManager::endChatter() {
     m_endRequested = false;
     m_aside = false;
     m_comingBack = false;
+    m_asideHolds = 0;
+    stopWatchingPageActions();
     if (!wasShown) return;
     m_readThrough = m_endingReadThrough;
     m_endingReadThrough = false;
@@ -350,19 +409,59 @@ void KVChatterManager::endChatter() {
     name->release();
 }
 
-void KVChatterManager::stepAside() {
-    if (!m_running || m_lightMode == 0 || m_dialogueScene == nullptr) return;
+bool KVChatterManager::stepAside() {
+    if (!m_running || m_lightMode == 0 || m_dialogueScene == nullptr) return false;
+    ++m_asideHolds;
     m_aside = true;
     m_comingBack = false;
     m_dialogueScene->setVisible(false);
     // The gesture is meant for the game: no cooldown refuses it.
     m_inputCooldown = false;
     m_cooldownTime = 0.0f;
+    return true;
 }
 
 void KVChatterManager::comeBack() {
+    if (!m_aside || m_asideHolds == 0) return;
     // Shown at the next update, once the touch that ended the gesture has reached the game.
-    if (m_aside) m_comingBack = true;
+    if (--m_asideHolds == 0) m_comingBack = true;
+}
+
+void KVChatterManager::watchPageActions() {
+    stopWatchingPageActions();
+    auto* watch = new ChatterPageActionWatch();
+    m_pageActions.adopt(watch);
+    CCNotificationCenter* centre = CCNotificationCenter::getInstance();
+    std::set<std::string> watched;
+    for (const std::string& key : kvdata::keysOf(m_currentDialogue)) {
+        if (!startsWith(key, "Dialog") && !startsWith(key, "Effect")) continue;
+        for (const std::string& name : chatterDoneOnNames(kvdata::dictAt(m_currentDialogue, key))) {
+            if (!watched.insert(name).second) continue;
+            // A name the game never posts leaves the page shown as if it asked for nothing.
+            if (!isGameNotification(name))
+                logDebugMessage("chatter: %s of \"%s\" is done on \"%s\", which the game never posts",
+                                key.c_str(), m_loadedChatter.c_str(), name.c_str());
+            CCRetained<CCString> notification;
+            notification.adopt(new CCString(name));
+            centre->addObserver(watch, notification_selector(ChatterPageActionWatch::onAction), notification);
+        }
+    }
+}
+
+void KVChatterManager::stopWatchingPageActions() {
+    if (m_pageActions == nullptr) return;
+    CCNotificationCenter::getInstance()->removeObserver(m_pageActions);
+    m_pageActions.reset();
+}
+
+bool KVChatterManager::isPageDone(Dict* step) const {
+    if (step == nullptr) return false;
+    if (m_lessonDone && m_lessonDone()) return true;
+    const auto* watch = static_cast<const ChatterPageActionWatch*>(m_pageActions.get());
+    if (watch == nullptr) return false;
+    for (const std::string& name : chatterDoneOnNames(step))
+        if (watch->done.count(name) != 0) return true;
+    return false;
 }
 
 void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {

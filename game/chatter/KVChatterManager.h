@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCRetained.h"
@@ -22,10 +23,18 @@ class CCScene;
 ///
 /// While a dialogue is shown the running flag is set. Starting posts EVENT_CHATTER_START; the end
 /// posts EVENT_END_SPEECH with the identifier and turns on a 0.3 s input cooldown during which the
-/// mission refuses gestures, so the touch that closed a dialogue does not reach the game. A light
-/// dialogue may be put aside for a gesture made beside its box: it keeps running, hidden, and shows
-/// again at the same page once the gesture is over; only reading it (or its screen going away)
-/// ends it.
+/// mission refuses gestures, so the touch that closed a dialogue does not reach the game.
+///
+/// A full dialogue is a story: it holds the play (the turn waits for it, the HUD's turn buttons
+/// hide). A light dialogue is a hint, read beside the play: it never holds the move it asks for.
+/// It may be put aside for a gesture made beside its box, or for the pause screen: it keeps
+/// running, hidden, and shows again at the same page once the last of them is over; only reading it
+/// (or its screen going away) ends it.
+///
+/// A page whose action has been done is not shown: when a step would show (first, or coming back
+/// from aside) it is passed over if one of the notifications its "done_on" names (a name or an
+/// array of names) has been posted since the dialogue started, other than by a computer-driven
+/// pawn, or if the lesson-done test its starter gave answers true.
 ///
 /// Ownership: the manager retains the file, the current entry, the dialogue scene (while running)
 /// and the host node. Step views are children of the dialogue scene: image views at z 1000 tagged
@@ -63,6 +72,8 @@ public:
 
     /// True while a dialogue is shown.
     bool isChatterRunning() const override { return m_running; }
+    /// A story (full) dialogue is shown; a hint (light) never holds the play.
+    bool holdsThePlay() const override { return m_running && m_lightMode == 0; }
     void setChatterRunning(bool running) { m_running = running; }
 
     /// Loads the named dialogue (and the portrait and background sheets) without starting it. A name
@@ -96,13 +107,16 @@ public:
     bool isEndRequested() const { return m_endRequested; }
     /// Asks for the end of the whole dialogue at the next showing (the skip buttons).
     void requestEnd() { m_endRequested = true; }
-    /// Puts the shown light dialogue aside while the player makes a gesture beside its box: the
-    /// dialogue scene is hidden and the mission takes gestures again, with no input cooldown, but
-    /// the dialogue still runs at the page it was on, so that no page is lost to a touch meant for
-    /// the game. Nothing happens for a full dialogue or when none runs.
-    void stepAside();
-    /// The gesture beside the light box is over: the dialogue shows again at the next update, at
-    /// the page it was put aside on.
+    /// Puts the shown light dialogue aside while the player makes a gesture beside its box, or
+    /// while the pause screen is open: the dialogue scene is hidden and the mission takes gestures
+    /// again, with no input cooldown, but the dialogue still runs at the page it was on, so that no
+    /// page is lost to a touch meant for the game. Each call is answered by one comeBack. Nothing
+    /// happens for a full dialogue or when none runs. True when it was put aside (and so awaits a
+    /// comeBack).
+    bool stepAside();
+    /// What put the light box aside is over: once every stepAside is answered, the dialogue shows
+    /// again at the next update, at the page it was put aside on (unless that page's action has
+    /// been done meanwhile: then the pages after it, or the end).
     void comeBack();
     /// True while the running dialogue is put aside (until it shows again).
     bool isAside() const { return m_aside; }
@@ -117,6 +131,10 @@ public:
     kvengine::CCScene* getDialogueScene() const { return m_dialogueScene; }
     /// The step dictionary of number `step` of the current dialogue (stores its "item_type"), or null.
     Dict* findStep(int step);
+    /// The test of the lesson of the dialogue loaded last; loadChatter drops it.
+    void setLessonDoneTest(LessonDone test) override { m_lessonDone = std::move(test); }
+    /// Whether the page `step` (of the current dialogue) is not to be shown: its action is done.
+    bool isPageDone(Dict* step) const;
 
     /// The scene over which the next dialogue is shown (retained): the running scene, or null
     /// when nothing runs.
@@ -143,6 +161,9 @@ private:
     void setCurrentDialogue(Dict* dialogue);
     void removeImageViews();
     void showStep(Dict* step);
+    /// Starts and stops watching the notifications the steps of the current dialogue are done on.
+    void watchPageActions();
+    void stopWatchingPageActions();
     /// The running scene is a mission scene.
     static bool isMissionRunning();
 
@@ -163,6 +184,11 @@ private:
     bool m_endRequested = false;
     bool m_aside = false;
     bool m_comingBack = false;
+    /// The stepAside calls not yet answered by a comeBack.
+    int m_asideHolds = 0;
+    LessonDone m_lessonDone;
+    /// Records the "done_on" notifications posted while the dialogue runs (see the .cpp).
+    kvengine::CCRetained<kvengine::CCObject> m_pageActions;
     /// Set while the dialogue ends because it was read to its end; kept for the announcement.
     bool m_endingReadThrough = false;
     bool m_readThrough = false;

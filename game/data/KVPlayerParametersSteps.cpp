@@ -7,9 +7,10 @@
 // the end of the dialogue removes.
 //
 // A step whose dialogue is shown is dropped only once the player has read that dialogue to its end:
-// the lesson is what the step is for. A dialogue cut short (the player left the screen under it) is
-// shown again the next time the step is met, and the step's other effects (the next mission opened)
-// wait for it too. The sequence's order is otherwise unchanged.
+// the lesson is what the step is for. A dialogue whose lesson the player has done meanwhile (what the
+// next step waits for holds) shows no more pages: it ends as read. A dialogue cut short (the player left the
+// screen under it) is shown again the next time the step is met, and the step's other effects (the next
+// mission opened) wait for it too. The sequence's order is otherwise unchanged.
 
 #include <cstdio>
 
@@ -143,6 +144,16 @@ bool KVPlayerParameters::startStepChatter(const std::string& chatter, const std:
     manager->showDimmer();
     manager->setHostSceneToRunningScene();
     manager->loadChatter(chatter);
+    // What the dialogue asks is what the next step waits for: once that is done (the player did it
+    // while the dialogue was aside), what remains of the dialogue is not shown, as the dialogue
+    // itself is not when it is done before it shows.
+    manager->setLessonDoneTest([currentScreen]() {
+        KVPlayerParameters* profile = KVPlayerParameters::existingInstance();
+        if (profile == nullptr) return false;
+        Dict* next = kvdata::dictAt(
+            kvdata::dictAt(kvdata::dictAt(profile->m_profile, "forcedSteps"), "step02"), "condition");
+        return next != nullptr && profile->areStepConditionsMet(next, currentScreen);
+    });
     manager->startChatter();
     if (currentScreen == "shop") manager->setShopFlag(true);
     if (!manager->isChatterRunning()) {

@@ -312,9 +312,14 @@ bool KVHudLayer::isMatchDecided() const {
     return score != nullptr && (score->isVictoryRequested() || score->isDefeatRequested());
 }
 
-bool KVHudLayer::isChatterRunning() {
+bool KVHudLayer::isStoryShown() {
     KVChatterManager* chatter = KVChatterManager::existingInstance();
-    return chatter != nullptr && chatter->isChatterRunning();
+    return chatter != nullptr && chatter->holdsThePlay();
+}
+
+bool KVHudLayer::isHintShown() {
+    KVChatterManager* chatter = KVChatterManager::existingInstance();
+    return chatter != nullptr && chatter->isChatterRunning() && !chatter->holdsThePlay();
 }
 
 void KVHudLayer::update(float dt) {
@@ -323,7 +328,7 @@ void KVHudLayer::update(float dt) {
     KVTurnManager* turns = m_model->getTurnManager();
     if (pawn == nullptr || turns == nullptr) return;
     const bool idle = turns->isAllIdle();
-    const bool chatter = isChatterRunning();
+    const bool chatter = isStoryShown();
     KVCameraManager* cameras = KVCameraManager::existingInstance();
     KVCamera* camera = cameras != nullptr ? cameras->getCamera() : nullptr;
     const bool cameraAutomatic = camera != nullptr && camera->isAutomatic();

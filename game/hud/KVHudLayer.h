@@ -204,8 +204,11 @@ private:
     KVGameController* getGameController() const;
     bool isGamePaused() const;
     bool isMatchDecided() const;
-    /// A dialogue is shown.
-    static bool isChatterRunning();
+    /// A story dialogue is shown: it holds the play, and the turn's buttons and keys wait for it. A
+    /// hint (a light dialogue) never does.
+    static bool isStoryShown();
+    /// A hint is shown: read beside the play, it leaves the turn's buttons and keys to the player.
+    static bool isHintShown();
     void popBubble(KVPawn* pawn, bool refocus);
 
     // The bar's button update after a use, and its buttons by kind (index into the arrays).

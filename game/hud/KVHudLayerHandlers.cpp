@@ -94,9 +94,9 @@ void KVHudLayer::showBanner(KVLabelWithShadow* label) {
 void KVHudLayer::onKeyPress(CCNotification* notification) {
     const std::string key = kvdata::textOf(notification != nullptr ? notification->getObject() : nullptr);
     if (key != "TOUCH_SPACE" && key != "TOUCH_ESCAPE") return;
-    // A dialogue covers the HUD: a pause screen opened under it would wait there unseen and show up
-    // when the dialogue ends.
-    if (isChatterRunning()) return;
+    // A story dialogue covers the HUD: a pause screen opened under it would wait there unseen and
+    // show up when the dialogue ends. A hint steps aside for the pause screen.
+    if (isStoryShown()) return;
     onPauseButton(nullptr);
 }
 
@@ -256,11 +256,13 @@ CCSize KVHudLayer::objectiveBox() const {
 }
 
 void KVHudLayer::onChatterStart(CCNotification*) {
-    if (m_pauseButton != nullptr) m_pauseButton->setVisible(false);
+    // A hint is read beside the play: the pause button stays for it.
+    if (m_pauseButton != nullptr && !isHintShown()) m_pauseButton->setVisible(false);
 }
 
 void KVHudLayer::onEndSpeech(CCNotification*) {
-    if (m_pauseButton == nullptr) return;
+    // A hint's end leaves the button it never hid as it was.
+    if (m_pauseButton == nullptr || m_pauseButton->isVisible()) return;
     m_pauseButton->setVisible(true);
     m_pauseButton->runAction(CCFadeIn::createWithDuration(0.5f));
 }
@@ -278,7 +280,7 @@ void KVHudLayer::onComboEnd(CCNotification*) {
 }
 
 void KVHudLayer::showTurnButtons() {
-    if (isChatterRunning()) return;
+    if (isStoryShown()) return;
     if (m_skipHint != nullptr) {
         if (m_skipHint->getOpacity() > 0) {
             m_skipHint->setOpacity(0);

@@ -201,6 +201,20 @@ void KVPauseScene::cleanupBeforeDelete() {
     KVLayer::cleanupBeforeDelete();
 }
 
+void KVPauseScene::onEnter() {
+    KVLayer::onEnter();
+    if (KVChatterManager* chatter = KVChatterManager::existingInstance(); chatter != nullptr && !m_hintAside)
+        m_hintAside = chatter->stepAside();
+}
+
+void KVPauseScene::onExit() {
+    if (m_hintAside) {
+        m_hintAside = false;
+        if (KVChatterManager* chatter = KVChatterManager::existingInstance()) chatter->comeBack();
+    }
+    KVLayer::onExit();
+}
+
 void KVPauseScene::registerWithTouchDispatcher() {
     m_registered = true;
     CCTouchDispatcher::getInstance()->addTargetedDelegate(this, kTouchPriority, true);

@@ -12,7 +12,8 @@ class KVHudLayer;
 /// Its construction posts "InGame - Pause", on which the game controller, the turn manager and the
 /// solo score manager set their paused flags; only Continue clears them. While open it claims every
 /// touch outside its buttons (targeted, priority -999). Escape or Space closes it as Continue does,
-/// but only from 0.1 s after it opened, so that the key press that opened it cannot close it.
+/// but only from 0.1 s after it opened, so that the key press that opened it cannot close it. A
+/// hint shown over the mission steps aside while the screen is open.
 ///
 /// Children: backdrop (tag 1, z 1), title (tag 2, z 1000: the objective, in a band above where the
 /// quit question's frame stands, so that the question covers none of it), Continue, Restart and
@@ -46,6 +47,11 @@ public:
     void onPopUpCancelled(kvengine::CCNotification* notification);
     void registerKeyObserver(float dt);
 
+    /// A hint shown over the mission (it would stand over this screen and take its touches) steps
+    /// aside while the screen is open, and comes back, at its page, when it closes.
+    void onEnter() override;
+    void onExit() override;
+
     void registerWithTouchDispatcher() override;
     /// Claims (and so swallows) every touch that does not start on one of the three buttons.
     bool touchBegan(kvengine::CCTouch* touch, kvengine::CCEvent* event) override;
@@ -65,4 +71,6 @@ public:
 private:
     /// The quit question is open above the screen: the touches it lets through are its buttons'.
     bool m_asking = false;
+    /// The screen put a hint aside when it opened: it lets it come back when it closes.
+    bool m_hintAside = false;
 };

@@ -85,6 +85,9 @@ bool KVPawnPlayerController::beginPull(float x, float y) {
         m_pullOriginY = static_cast<float>(director->getMouseY());
         hideSystemPointer(director);
         director->setCursor(CCDirector::kCursorStateHidden);
+        // The pointer stops at the screen's edge, the mouse does not: a kelvo by the window's edge
+        // is pulled away from it by the mouse's motion, to a full stretch in every direction.
+        if (kvengine::CCEGLView* view = director->getOpenGLView()) view->followMouseMotion(true);
     }
     m_kelvo->setPulling(true);
     m_kelvo->setStretchFraction(0.0f);
@@ -138,8 +141,10 @@ void KVPawnPlayerController::restorePointer() {
     if (director == nullptr) return;
     const int x = static_cast<int>(m_pullOriginX);
     const int y = static_cast<int>(m_pullOriginY);
-    if (kvengine::CCEGLView* view = director->getOpenGLView())
+    if (kvengine::CCEGLView* view = director->getOpenGLView()) {
+        view->followMouseMotion(false);
         if (kvengine::CCGLWindow* window = view->getWindow()) window->warpPointer(x, y);
+    }
     director->setMousePosition(x, y);
     hideSystemPointer(director);
     director->setCursor(CCDirector::kCursorStatePoint);

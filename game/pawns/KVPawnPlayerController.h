@@ -11,8 +11,10 @@ class KVKelvo;
 /// Points are in metres. The stretch is eased (length L below 5 m becomes L^2 / 5), capped at
 /// 3.28125 m, and with 25 stamina or less capped at 0.78125 + 2.5 x stamina / 25 m; the power is
 /// (stretch - 0.78125) / 2.5, so a short pull has none and cancels. While the kelvo is pulled the
-/// pointer is hidden; on release it reappears, as the pointing hand, where the pull began. The
-/// pull state (pulling, stretch fraction, power) lives in the kelvo, where its view reads it.
+/// pointer is hidden and the pull follows the mouse's motion, which the screen's edge does not stop
+/// (CCEGLView::followMouseMotion): a kelvo by the window's edge reaches a full stretch toward it.
+/// On release the pointer reappears, as the pointing hand, where the pull began. The pull state
+/// (pulling, stretch fraction, power) lives in the kelvo, where its view reads it.
 ///
 /// Posted: "EVENT_PULL_START", "EVENT_PULL_NO_STAMINA", "EVENT_MISSED_PULL", "EVENT_PULL_RELEASE"
 /// (kelvo), "EVENT_KELVO_LAUNCHED" (CCValue<float> power), "EVENT_ANCHOR_START" (an anchored

@@ -291,7 +291,8 @@ void KVTurnManager::onNotifyIdle(CCNotification* notification) {
 
 void KVTurnManager::onChatterStart(CCNotification* notification) {
     (void)notification;
-    m_allIdle = false;
+    // A hint shown meanwhile holds no move: only a story dialogue is waited for.
+    if (isDialogueRunning()) m_allIdle = false;
 }
 
 void KVTurnManager::onEndSpeech(CCNotification* notification) {
@@ -367,7 +368,7 @@ bool KVTurnManager::isCameraPlayable() {
 
 bool KVTurnManager::isDialogueRunning() {
     KVDialogueService* dialogues = KVDialogueService::existing();
-    return dialogues != nullptr && dialogues->isChatterRunning();
+    return dialogues != nullptr && dialogues->holdsThePlay();
 }
 
 void KVTurnManager::watchStaleNotices() {

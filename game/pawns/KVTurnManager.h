@@ -11,8 +11,9 @@ class KVPawn;
 /// Decides whose turn it is. A match alternates between the player side and the enemy side; when a
 /// side starts, its pawns are queued by initiative (lowest Speed first, ties in registration
 /// order); the head of the queue is the current pawn. After each move, once nothing is busy and no
-/// dialogue runs, the manager gives the same pawn another move (it has stamina it has not used, or
-/// an attack) or ends its turn and starts the next pawn, switching sides when the queue runs out.
+/// story dialogue runs (a hint does not hold the turn), the manager gives the same pawn another move
+/// (it has stamina it has not used, or an attack) or ends its turn and starts the next pawn,
+/// switching sides when the queue runs out.
 /// Computer-driven pawns with no opponent within 10.9375 m are skipped.
 ///
 /// The game model makes one per mission and calls update once a frame after the actors; the
@@ -130,7 +131,8 @@ protected:
     /// Whether the camera lets the player play now. Until a camera answers: the last
     /// "EVENT_CAM_PLAYABLE" / "EVENT_CAM_UNPLAYABLE" heard.
     virtual bool isCameraPlayable();
-    /// True while a dialogue is shown.
+    /// True while a dialogue that holds the play is shown: a story. A hint never stops the move it
+    /// asks for, so the turn goes on under it.
     virtual bool isDialogueRunning();
 
 private:

@@ -818,6 +818,7 @@ public:
     void setPosition(int x, int y) override { m_inner->setPosition(x, y); }
     void raise() override { m_inner->raise(); }
     void setMouseCaptured(bool captured) override { m_inner->setMouseCaptured(captured); }
+    bool setRelativePointer(bool on) override { return m_inner->setRelativePointer(on); }
     void postCloseRequest() override { m_events.push(CCPlatformEvent::make(CCEventType::WindowClose)); }
     bool poll(CCPlatformEvent& out) override { return m_events.poll(out) || m_inner->poll(out); }
 

@@ -19,6 +19,11 @@ unsigned modifierFlags() {
     return flags;
 }
 
+// While the pointer is held (relative mode) the positions SDL reports stay where it is held.
+unsigned relativeFlag() {
+    return SDL_GetRelativeMouseMode() ? kCCMouseRelative : 0u;
+}
+
 unsigned buttonFlags(Uint32 state) {
     unsigned flags = 0;
     if (state & SDL_BUTTON_LMASK) flags |= kCCMouseLeft;
@@ -91,6 +96,7 @@ public:
     void warpPointer(int x, int y) override {
         if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
     }
+    bool setRelativePointer(bool on) override;
     bool poll(CCPlatformEvent& out) override;
     void postCloseRequest() override {
         if (!m_videoStarted) return;
@@ -108,6 +114,7 @@ private:
     bool m_videoStarted = false;
     bool m_fullScreen = false;
     bool m_captureRefusalLogged = false;
+    bool m_relativeRefusalLogged = false;
 };
 
 bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int height) {
@@ -235,6 +242,16 @@ void CCSDLWindow::setMouseCaptured(bool captured) {
     }
 }
 
+bool CCSDLWindow::setRelativePointer(bool on) {
+    if (!m_window) return !on;
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) return true;
+    // Drivers without a pointer of their own (offscreen) refuse; say so once per window.
+    if (on && !m_relativeRefusalLogged)
+        platformLog("window: the pointer cannot be held for relative motion: %s", SDL_GetError());
+    m_relativeRefusalLogged = m_relativeRefusalLogged || on;
+    return !on;
+}
+
 bool CCSDLWindow::poll(CCPlatformEvent& out) {
     if (!m_videoStarted) return false;
     SDL_Event event;
@@ -288,13 +305,16 @@ bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
         return true;
     case SDL_MOUSEMOTION:
         out = CCPlatformEvent::mouse(CCEventType::MouseMove, in.motion.x, in.motion.y,
-                                     buttonFlags(in.motion.state) | modifierFlags());
+                                     buttonFlags(in.motion.state) | modifierFlags() | relativeFlag());
+        out.dx = in.motion.xrel;
+        out.dy = in.motion.yrel;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (in.button.button != SDL_BUTTON_LEFT) return false;
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        const unsigned flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags();
+        const unsigned flags =
+            buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags() | relativeFlag();
         out = CCPlatformEvent::mouse(down ? CCEventType::MouseDown : CCEventType::MouseUp, in.button.x,
                                      in.button.y, down ? (flags | kCCMouseLeft) : (flags & ~kCCMouseLeft));
         return true;

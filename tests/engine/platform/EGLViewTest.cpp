@@ -297,6 +297,55 @@ TEST_F(EGLViewTest, DragsPastTheTopLeftEdgeKeepNegativeCoordinates) {
     EXPECT_EQ(view->getPendingReleases(), 0);
 }
 
+// A drag that follows the mouse's motion (the pull of a kelvo): the platform holds the pointer where
+// the screen's edge stops it, and the touch goes on past the edge by the motion the mouse reports,
+// until the release, a focus lost, or the drag's owner lets it go. A platform that cannot hold the
+// pointer leaves the drag as it was.
+TEST_F(EGLViewTest, ADragThatFollowsTheMouseGoesOnPastTheScreensEdge) {
+    view->followMouseMotion(true);
+    EXPECT_FALSE(headless->isRelativePointer()) << "held without a drag";
+    press(40, 540);
+    view->followMouseMotion(true);
+    EXPECT_TRUE(headless->isRelativePointer());
+    EXPECT_TRUE(view->isFollowingMouseMotion());
+    for (int i = 0; i < 3; ++i)
+        send(CCPlatformEvent::relativeMove(40, 540, -100, 20, kCCMouseLeft));
+    send(CCPlatformEvent::mouse(CCEventType::MouseUp, 40, 540, kCCMouseRelative));
+    EXPECT_FALSE(headless->isRelativePointer()) << "the release lets the pointer go";
+    EXPECT_FALSE(view->isFollowingMouseMotion());
+    view->dispatchQueuedTouches();
+    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "moved", "moved", "ended"}));
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FLOAT_EQ(touches.delivered[i].x, (40.0f - 100.0f * i) / 2.0f);
+        EXPECT_NEAR(touches.delivered[i].y, (540.0f + 20.0f * i) / 1.8f, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(touches.delivered[4].x, -130.0f) << "released where the motion led";
+
+    // A focus lost mid-drag ends the touch where the motion led, and lets the pointer go.
+    touches.delivered.clear();
+    press(40, 540);
+    view->followMouseMotion(true);
+    send(CCPlatformEvent::relativeMove(40, 540, -100, 0, kCCMouseLeft));
+    send(CCPlatformEvent::make(CCEventType::FocusLost));
+    EXPECT_FALSE(headless->isRelativePointer());
+    view->dispatchQueuedTouches();
+    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
+    EXPECT_FLOAT_EQ(touches.delivered[2].x, -30.0f);
+
+    // Let go by its owner before the release: the pointer is free again, the drag goes on as the
+    // pointer moves.
+    touches.delivered.clear();
+    press(400, 540);
+    view->followMouseMotion(true);
+    view->followMouseMotion(false);
+    EXPECT_FALSE(headless->isRelativePointer());
+    move(300, 540);
+    lift(300, 540);
+    view->dispatchQueuedTouches();
+    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
+    EXPECT_FLOAT_EQ(touches.delivered[2].x, 150.0f);
+}
+
 TEST_F(EGLViewTest, AtMostFourReleasesWait) {
     for (int i = 0; i < 6; ++i) {
         press(10, 10);

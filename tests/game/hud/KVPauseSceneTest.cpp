@@ -102,9 +102,11 @@ TEST_F(PauseSceneTest, EscapeOpensItAndASecondEscapeClosesItOnlyFromATenthOfASec
     EXPECT_EQ(posts.count("EVENT_BUTTON_VALIDATED_LIGHT"), 5);
 }
 
-// A dialogue over the mission keeps the pause keys: no pause screen waits under it, to show up
-// when the dialogue ends.
-TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
+// A story dialogue over the mission keeps the pause keys: no pause screen waits under it, to show
+// up when the dialogue ends. A hint is read beside the play and leaves them to the player: the
+// pause screen opens over the mission and the hint steps aside under it (it would stand over the
+// screen and take its touches), to come back at its page after Continue.
+TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderAStoryAndPutAHintAside) {
     KVGameplayScene* scene = startMission();
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
@@ -119,11 +121,25 @@ TEST_F(PauseSceneTest, PauseKeysOpenNothingUnderADialogue) {
     expectPaused(scene, false);
     chatter->endChatter();
     frame();
-    // The opening's end starts the controls' light box, which keeps the keys as well.
+    // The opening's end starts the controls' light box: a hint.
     ASSERT_TRUE(chatter->isChatterRunning());
     EXPECT_EQ(chatter->getLoadedChatterName(), "M01a_chatlt");
+    frames(2);
+    ASSERT_TRUE(chatter->getDialogueScene()->isVisible());
+    const int page = chatter->getStep();
     pressKey("TOUCH_ESCAPE");
+    EXPECT_EQ(pauseScreens(hud), 1) << "Escape was ignored under the hint";
+    expectPaused(scene, true);
+    frame();
+    EXPECT_TRUE(chatter->isChatterRunning()) << "the pause ended the hint";
+    EXPECT_FALSE(chatter->getDialogueScene()->isVisible()) << "the hint stood over the pause screen";
+    run(0.2f);
+    pauseScreenOf(hud)->onContinue(nullptr);
     EXPECT_EQ(pauseScreens(hud), 0);
+    frame();
+    ASSERT_TRUE(chatter->isChatterRunning());
+    EXPECT_TRUE(chatter->getDialogueScene()->isVisible()) << "the hint did not come back";
+    EXPECT_EQ(chatter->getStep(), page);
     chatter->endChatter();
     frame();
     ASSERT_FALSE(chatter->isChatterRunning());

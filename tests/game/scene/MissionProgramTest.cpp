@@ -151,7 +151,7 @@ TEST_F(MissionProgramTest, TheViewsShowTheStretchTheHitsAndTheCrabsWindUpBeforeT
 // M01a opens with its objective and then the dialogue of Steev and Vahine, followed by Steev's
 // light box on the controls, both tapped through by the driver (support/MissionPlays.h). A skip of
 // the first kelvo's turn while they talk (frame 200) does not start the next turn before the
-// dialogues have ended.
+// story has ended; the light box that follows is a hint, read beside the play, and holds no turn.
 TEST_F(MissionProgramTest, TheOpeningDialogueFollowsTheObjectiveAndHoldsTheTurnsUntilItEnds) {
     ASSERT_EQ(run("--mission M01a --seed 1" + kvtest::kM01aOpening + " --event 200:skip-turn --frames " +
                   std::to_string(kvtest::kM01aPlayStart + 20) + " --trace trace.txt" +
@@ -178,10 +178,10 @@ TEST_F(MissionProgramTest, TheOpeningDialogueFollowsTheObjectiveAndHoldsTheTurns
     EXPECT_LT(skipped, opening);
     for (const char* turn : {" EVENT_END_TURN ", " EVENT_START_TURN ", " EVENT_PULL_START "}) {
         const int at = find(lines, turn, started);
-        EXPECT_TRUE(at < 0 || at > ended) << turn << " during the dialogues: " << lines[at];
+        EXPECT_TRUE(at < 0 || at > opening) << turn << " during the story: " << lines[at];
     }
-    EXPECT_GT(find(lines, " EVENT_START_TURN KVKelvoPlayer ", ended), ended)
-        << "the skip takes effect after them";
+    EXPECT_GT(find(lines, " EVENT_START_TURN KVKelvoPlayer ", opening), opening)
+        << "the skip takes effect after the story";
     EXPECT_LE(std::atoi(lines[ended].c_str()) + 20, kvtest::kM01aPlayStart)
         << "the plays would start while touches are still refused: " << lines[ended];
 
