@@ -1,18 +1,25 @@
 // A mission's screens, in each language: the HUD at each of its moments, the opening dialogue, the
 // pause screen, the victory and failure screens at each of their steps and the multiplayer result.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "LayoutFixture.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
 #include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterImageItem.h"
+#include "game/chatter/KVChatterImageView.h"
 #include "game/chatter/KVChatterManager.h"
 #include "game/chatter/KVChatterTextItemBase.h"
 #include "game/data/KVDataAccess.h"
@@ -270,6 +277,94 @@ TEST_P(InGameLayout, TheMultiplayerResultFits) {
     settle(0.3f);
     ASSERT_NE(scene->getResultScreen(), nullptr);
     checkScreen(scene->getResultScreen(), "multiplayer result");
+    report();
+}
+
+// The story pictures carry no words: they are looked at once, in English.
+class StoryPictureLayout : public LayoutFixture {
+protected:
+    /// The dialogues of the content that show story pictures (image steps): each identifier with
+    /// the number of its pictures.
+    static std::vector<std::pair<std::string, int>> dialoguesWithPictures() {
+        namespace fs = std::filesystem;
+        std::vector<std::pair<std::string, int>> found;
+        const fs::path folder = fs::path(KELVOS_TEST_DATA_DIR) / ".." / ".." / "content" / "data" / "chatter";
+        std::error_code error;
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".plist") files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            kvdata::Dict* dialogues = kvdata::loadDataTable(file.stem().string());
+            EXPECT_NE(dialogues, nullptr) << file;
+            for (const std::string& id : kvdata::keysOf(dialogues)) {
+                kvdata::Dict* dialogue = kvdata::dictAt(dialogues, id);
+                int pictures = 0;
+                for (const std::string& step : kvdata::keysOf(dialogue))
+                    if (step.rfind("Effect", 0) == 0 && kvdata::dictAt(dialogue, step) != nullptr) ++pictures;
+                if (pictures > 0) found.emplace_back(id, pictures);
+            }
+        }
+        return found;
+    }
+    /// The dialogue's picture views in the running scene, in drawing order.
+    static void collectPictures(CCNode* node, std::vector<KVChatterImageView*>& into) {
+        if (node == nullptr) return;
+        if (auto* view = dynamic_cast<KVChatterImageView*>(node)) into.push_back(view);
+        CCArray* children = node->getChildren();
+        for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
+            collectPictures(static_cast<CCNode*>(children->objectAtIndex(i)), into);
+    }
+};
+
+// Every story picture of the content's dialogues: as its step starts, halfway through its zoom,
+// pan or fade, and at rest under the page that follows it, it covers the window to its edges.
+TEST_F(StoryPictureLayout, EachStoryPictureCoversTheWindowAsItMoves) {
+    useLanguage(kLanguages[0]);
+    const std::vector<std::pair<std::string, int>> dialogues = dialoguesWithPictures();
+    ASSERT_FALSE(dialogues.empty()) << "the mission's opening tells its story in pictures";
+    // Over a bare scene: the picture covers all the window shows, whatever lies under it (the
+    // mission behind it is the dialogue boxes' test's), and a bare scene costs nothing a frame.
+    director->replaceScene(CCScene::create());
+    frame();
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    for (const auto& [dialogue, count] : dialogues) {
+        SCOPED_TRACE(dialogue);
+        if (chatter->isChatterRunning()) chatter->endChatter();
+        for (int i = 0; i < 60 && chatter->isInputCooldown(); ++i)
+            frame();
+        chatter->setHostSceneToRunningScene();
+        chatter->loadChatter(dialogue);
+        chatter->startChatter();
+        std::set<KVChatterImageView*> seen;
+        int pictures = 0;
+        for (int i = 0; i < 1200 && pictures < count && chatter->isChatterRunning(); ++i) {
+            frame();
+            std::vector<KVChatterImageView*> shown;
+            collectPictures(director->getRunningScene(), shown);
+            for (KVChatterImageView* shownView : shown) {
+                if (!seen.insert(shownView).second || shownView->getItem() == nullptr) continue;
+                // Held while it is looked at, should the dialogue end meanwhile.
+                const CCRetained<KVChatterImageView> view(shownView);
+                const std::string name = "story picture " + std::to_string(++pictures) + " of " + dialogue;
+                checkScreen(view, name + " as it starts");
+                KVChatterImageItem* item = view->getItem();
+                const float length =
+                    static_cast<float>(item->getStepActionCount()) * KVChatterImageItem::kStepSeconds;
+                if (item->isAnimating() && length > 0) {
+                    settle(length / 2);
+                    checkScreen(view, name + " halfway");
+                    runUntil([item] { return !item->isAnimating(); }, length);
+                }
+                settle(0.5f);
+                checkScreen(view, name + " at rest");
+                // A still picture waits for a touch.
+                if (!view->isFinished()) tap(width / 2, 300);
+            }
+        }
+        EXPECT_EQ(pictures, count) << dialogue << " shows " << count << " pictures";
+    }
+    if (chatter->isChatterRunning()) chatter->endChatter();
     report();
 }
 

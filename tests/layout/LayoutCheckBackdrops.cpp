@@ -29,10 +29,10 @@ std::string points(float value) {
     return text;
 }
 
-// A picture that fills the window as the screen's backdrop: drawn fully opaque, as high as all the
-// window shows (a picture zoomed to reach past it by more than a quarter of its height is an
-// illustration shown in part, as a dialogue's picture), across the design frame's middle and three
-// quarters as wide as the frame at least. A shade drawn see-through is no backdrop.
+// A picture that fills the window as the screen's backdrop: drawn fully opaque, at least as high as
+// all the window shows (a dialogue's story picture, zoomed to show a part of its height, and the
+// splash as much as a menu's sea), across the design frame's middle and three quarters as wide as
+// the frame at least. A shade drawn see-through is no backdrop.
 bool isBackdrop(CCNode* node, const Box& b, const Box& v) {
     auto* sprite = dynamic_cast<CCSprite*>(node);
     if (sprite == nullptr || sprite->getTexture() == nullptr || isOrInLabel(node) ||
@@ -40,10 +40,8 @@ bool isBackdrop(CCNode* node, const Box& b, const Box& v) {
         return false;
     const CCSize frame = CCDirector::getInstance()->getWinSize();
     const float slack = LayoutCheck::kSlack;
-    const float reach = v.height() / 4;
-    return b.bottom <= v.bottom + slack && b.top >= v.top - slack && b.bottom >= v.bottom - reach &&
-           b.top <= v.top + reach && b.left <= frame.width / 2 && b.right >= frame.width / 2 &&
-           b.width() >= 0.75f * frame.width;
+    return b.bottom <= v.bottom + slack && b.top >= v.top - slack && b.left <= frame.width / 2 &&
+           b.right >= frame.width / 2 && b.width() >= 0.75f * frame.width;
 }
 
 // A backdrop's outermost column stretched past its end: a sprite one texel wide or less (it carries

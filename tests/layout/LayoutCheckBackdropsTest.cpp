@@ -79,6 +79,16 @@ TEST_F(LayoutCheckBackdrops, NameABackdropEndingInsideTheWindowAndKeyArtTheWindo
              root->addChildAtZ(sea, 0);
          },
          "[hard-edge]"},
+        {"a picture zoomed to show a part of its height (a story's), narrower than the window",
+         [](CCNode* root) {
+             CCSprite* story = CCSprite::createWithSpriteFrameName("KV_Fond.png");
+             ASSERT_NE(story, nullptr);
+             story->setScaleX(900 / story->getContentSize().width);
+             story->setScaleY(1000 / story->getContentSize().height);
+             story->setPosition(CCPoint(480, 200));
+             root->addChildAtZ(story, 0);
+         },
+         "[hard-edge]"},
         {"a backdrop with mirrored copies beside it",
          [](CCNode* root) {
              for (int side = -1; side <= 1; ++side) {

@@ -94,11 +94,11 @@ void LayoutCheck::checkCutPictures() {
         const bool acrossX = b.left <= v.left + kSlack && b.right >= v.right - kSlack;
         const bool acrossY = b.bottom <= v.bottom + kSlack && b.top >= v.top - kSlack;
         if (acrossX && acrossY) {
-            // A shade, or a picture zoomed to show a part of it (a story's illustration), is not
-            // drawn at the size it was made for.
+            // A shade, or a picture zoomed to show a part of it, is not drawn at the size it was
+            // made for; a story's picture shows the band of it its step pans to.
             const CCSize size = node->getContentSize();
             if (size.width <= 0 || size.height <= 0 || std::abs(b.width() / size.width - 1) > 0.02f ||
-                std::abs(b.height() / size.height - 1) > 0.02f)
+                std::abs(b.height() / size.height - 1) > 0.02f || isStoryPicture(node))
                 continue;
             const char* const sides[2][2] = {{"left", "right"}, {"bottom", "top"}};
             for (int axis = 0; axis < 2; ++axis) {

@@ -67,4 +67,9 @@ bool isOrInLabel(CCNode* node) {
     return false;
 }
 
+bool isStoryPicture(CCNode* node) {
+    return node != nullptr && node->getParent() != nullptr &&
+           node->getParent()->isKindOf("KVChatterImageItem");
+}
+
 } // namespace layouttest

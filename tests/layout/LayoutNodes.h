@@ -32,5 +32,8 @@ bool isAncestor(kvengine::CCNode* ancestor, kvengine::CCNode* node);
 bool mayBackCaption(kvengine::CCNode* caption, kvengine::CCNode* candidate);
 /// Whether the node or one of its ancestors is a label (a label's shadow, outline or texture).
 bool isOrInLabel(kvengine::CCNode* node);
+/// A dialogue's story picture: drawn taller than any window, of which its step shows the band it
+/// zooms and pans to.
+bool isStoryPicture(kvengine::CCNode* node);
 
 } // namespace layouttest

@@ -1,5 +1,6 @@
 // Every screen of the menus, each pop-up kind and the loading screens, in the five languages.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "engine/nodes/CCMenuItemSprite.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
+#include "game/app/KVSplashScreen.h"
+#include "game/chatter/KVChatterManager.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -25,7 +28,11 @@
 #include "game/menu/KVScrollScalableItem.h"
 #include "game/screens/KVInteractivePictureItem.h"
 #include "game/screens/KVOptionsScreenView.h"
+#include "game/screens/KVPopUpLevelInfoScreenView.h"
 #include "game/screens/KVWorldMapScreenView.h"
+#include "game/shop/KVPopUpLevelUpScreenView.h"
+#include "game/shop/KVPopUpPearlLackScreenView.h"
+#include "game/shop/KVPopUpShopBuyScreenView.h"
 #include "game/shop/KVShopScreenView.h"
 
 using namespace kvengine;
@@ -275,6 +282,119 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
             menu->changeState(KVMenuManager::kCloseOverlayState);
             settle(0.1f);
         }
+    }
+    report();
+}
+
+// The pop-ups a screen lays over itself: the squad pop-up over the troops screen (state 16), and
+// the dormant ones no screen opens, which the Parts keep to be reinstated as they are (the mission's
+// information over the world map, the shop's buy and training questions and its pearl notice over
+// the shop). The dormant ones are held to the rules over the window as a whole, a dimmer over all
+// the window shows among them: their own layout, plain English words and all, is the Parts' and is
+// left to their reinstatement (the run prints how many of its faults it leaves out).
+TEST_F(MenuScreensLayout, EveryPopUpAScreenOpensFitsTheWindow) {
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    menu->setChapterName(kvdata::newString("Prologue"));
+    menu->setMissionName(kvdata::newString("M01a"));
+    menu->setSelectedKelvoName(kvdata::newString("clint"));
+    struct PopUp {
+        const char* name;
+        int screen;
+        void (*open)(KVMenuManager* menu);
+        bool dormant;
+    };
+    const PopUp popUps[] = {
+        {"squad", KVMenuManager::kTroopsState,
+         [](KVMenuManager* m) { m->changeState(KVMenuManager::kSquadPopUpState); }, false},
+        {"mission information", KVMenuManager::kWorldMapState,
+         [](KVMenuManager* m) { m->openPopUpState(new KVPopUpLevelInfoScreenState()); }, true},
+        {"shop buy", KVMenuManager::kShopState,
+         [](KVMenuManager* m) { m->openPopUpState(new KVPopUpShopBuyScreenState()); }, true},
+        {"shop training", KVMenuManager::kShopState,
+         [](KVMenuManager* m) { m->openPopUpState(new KVPopUpLevelUpScreenState()); }, true},
+        {"shop pearl notice", KVMenuManager::kShopState,
+         [](KVMenuManager* m) { m->openPopUpState(new KVPopUpPearlLackScreenState()); }, true},
+    };
+    // The rules over the window as a whole (LayoutCheck.h).
+    auto ofTheWindow = [](const std::string& fault) {
+        for (const char* kind : {"[uncovered]", "[hard-edge]", "[key-art]", "[corner]", "[tabs-off-bar]"})
+            if (fault.find(kind) != std::string::npos) return true;
+        return false;
+    };
+    size_t leftOut = 0;
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
+        for (const PopUp& popUp : popUps) {
+            if (menu->getCurrentState() != popUp.screen) {
+                menu->changeState(popUp.screen);
+                settle();
+            }
+            popUp.open(menu);
+            settle();
+            ASSERT_NE(director->getRunningScene()->getChildByTag(KVMenuManager::kOverlayTag), nullptr)
+                << popUp.name << " opens";
+            const size_t before = faults.size();
+            checkScreen(front(), std::string("pop-up ") + popUp.name);
+            if (popUp.dormant) {
+                const auto own = std::stable_partition(faults.begin() + static_cast<long>(before),
+                                                       faults.end(), ofTheWindow);
+                leftOut += static_cast<size_t>(faults.end() - own);
+                faults.erase(own, faults.end());
+            }
+            menu->changeState(KVMenuManager::kCloseOverlayState);
+            settle(0.1f);
+        }
+    }
+    std::printf("layout check: the dormant pop-ups at %s show %zu faults of their own layout, left to their "
+                "reinstatement\n",
+                sizeName().c_str(), leftOut);
+    report();
+}
+
+// The game's first picture, held whole between its fade-in and its fade-out.
+TEST_F(MenuScreensLayout, TheSplashCoversTheWindow) {
+    useLanguage(kLanguages[0]);
+    director->replaceScene(KVSplashScreen::scene());
+    settle(KVSplashScreen::kFadeInSeconds + 0.5f);
+    CCNode* splash = findShown(front(), [](CCNode* node) { return node->isKindOf("CCLayer"); });
+    ASSERT_NE(splash, nullptr);
+    auto* picture = dynamic_cast<CCSprite*>(splash->getChildByTag(KVSplashScreen::kPictureTag));
+    ASSERT_NE(picture, nullptr) << "the splash shows its picture";
+    ASSERT_EQ(picture->getOpacity(), 255) << "held, between its fades";
+    checkScreen(front(), "splash");
+    report();
+}
+
+// The squad lesson M01b's win starts, as the troops screen first speaks it: its dimmer lies over
+// all the window shows, and the lesson's words over it. The dimmer is the scene's own, beside the
+// screen it dims (whose captions it shades on purpose) and the dialogue: each is looked at alone.
+TEST_F(MenuScreensLayout, TheSquadLessonsDimmerCoversTheWindow) {
+    KVMenuManager* menu = KVMenuManager::getInstance();
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    kvdata::Dict* lesson = kvdata::dictAt(KVGameParameters::getInstance()->findMissionDefinition("M01b"),
+                                          "stepsToDoBeforeNextMission");
+    ASSERT_NE(lesson, nullptr) << "M01b's win starts the squad lesson";
+    for (const Language* chosen : languagesOfThisRun()) {
+        useLanguage(*chosen);
+        menu->changeState(KVMenuManager::kMainMenuState);
+        settle();
+        profile->getProfile()->removeObjectForKey("forcedSteps");
+        profile->startForcedSteps(lesson);
+        menu->changeState(KVMenuManager::kTroopsState);
+        settle(1.0f);
+        CCScene* scene = director->getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        CCNode* dimmer = scene->getChildByTag(KVChatterManager::kDimmerTag);
+        ASSERT_NE(dimmer, nullptr) << "the lesson speaks over the troops screen";
+        checkScreen(dimmer, "squad lesson dimmer");
+        CCNode* dialogue = findShown(scene, [](CCNode* node) {
+            return node->isKindOf("KVChatterLightTextView") || node->isKindOf("KVChatterTextView");
+        });
+        ASSERT_NE(dialogue, nullptr) << "the lesson's words show";
+        checkScreen(dialogue, "squad lesson dialogue");
+        KVChatterManager::getInstance()->endChatter();
+        settle(0.1f);
+        profile->getProfile()->removeObjectForKey("forcedSteps");
     }
     report();
 }
