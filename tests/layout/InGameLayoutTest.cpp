@@ -317,22 +317,17 @@ protected:
     }
 };
 
-// Every story picture of the content's dialogues, over a running mission: as its step starts,
-// halfway through its zoom, pan or fade, and at rest under the page that follows it, it covers the
-// window to its edges.
+// Every story picture of the content's dialogues: as its step starts, halfway through its zoom,
+// pan or fade, and at rest under the page that follows it, it covers the window to its edges.
 TEST_F(StoryPictureLayout, EachStoryPictureCoversTheWindowAsItMoves) {
     useLanguage(kLanguages[0]);
     const std::vector<std::pair<std::string, int>> dialogues = dialoguesWithPictures();
     ASSERT_FALSE(dialogues.empty()) << "the mission's opening tells its story in pictures";
-    KVGameplayScene* scene = startMission("M01a");
-    ASSERT_NE(scene, nullptr);
-    // The mission's own opening dialogue first, so that it cannot end one played here.
-    KVChatterManager* chatter = nullptr;
-    for (int i = 0; i < 180 && (chatter == nullptr || !chatter->isChatterRunning()); ++i) {
-        frame();
-        chatter = KVChatterManager::existingInstance();
-    }
-    ASSERT_NE(chatter, nullptr);
+    // Over a bare scene: the picture covers all the window shows, whatever lies under it (the
+    // mission behind it is the dialogue boxes' test's), and a bare scene costs nothing a frame.
+    director->replaceScene(CCScene::create());
+    frame();
+    KVChatterManager* chatter = KVChatterManager::getInstance();
     for (const auto& [dialogue, count] : dialogues) {
         SCOPED_TRACE(dialogue);
         if (chatter->isChatterRunning()) chatter->endChatter();
