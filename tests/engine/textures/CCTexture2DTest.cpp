@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 using namespace kvengine;
@@ -41,8 +42,12 @@ protected:
         out.hasAlpha = alpha;
         out.premultipliedAlpha = alpha;
         out.bitsPerComponent = 8;
-        for (uint32_t i = 0; i < w * h; ++i)
-            out.pixels.insert(out.pixels.end(), pixel.begin(), pixel.end());
+        // The pixel, then what is filled so far copied after itself until the picture is full.
+        const size_t total = size_t(w) * h * pixel.size();
+        out.pixels.resize(total);
+        std::copy(pixel.begin(), pixel.end(), out.pixels.begin());
+        for (size_t done = pixel.size(); done < total; done *= 2)
+            std::copy_n(out.pixels.begin(), std::min(done, total - done), out.pixels.begin() + long(done));
         return out;
     }
 };

@@ -43,7 +43,7 @@ void putIconChunk(IconBytes& out, const char* type, const IconBytes& body) {
 // after that many rows: the rest of its image data is bytes no inflater takes.
 IconBytes splashPng(uint32_t width, uint32_t height, uint32_t rowsGiven) {
     z_stream stream{};
-    deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+    deflateInit(&stream, Z_BEST_SPEED);
     IconBytes compressed;
     IconBytes row(1 + size_t(width) * 3);
     unsigned char buffer[1 << 14];
