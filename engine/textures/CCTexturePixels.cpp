@@ -36,8 +36,8 @@ size_t bytesPerTexel(int format) {
 namespace {
 
 // Copies the picture into a zeroed potWidth x potHeight buffer of its own pixel size.
-std::vector<unsigned char> padded(const CCDecodedImage& image, size_t bpp, uint32_t potWidth,
-                                  uint32_t potHeight) {
+std::vector<unsigned char> texturePixelsPadded(const CCDecodedImage& image, size_t bpp, uint32_t potWidth,
+                                               uint32_t potHeight) {
     const size_t srcRow = size_t(image.width) * bpp;
     const size_t dstRow = size_t(potWidth) * bpp;
     if (image.width == potWidth && image.height == potHeight) return image.pixels;
@@ -63,18 +63,18 @@ bool convertImageToTexels(const CCDecodedImage& image, int format, uint32_t potW
     case kCCPixelFormatRGBA8888:
     case kCCPixelFormatA8:
         if (!fromAlpha) return false;
-        *out = padded(image, 4, potWidth, potHeight);
+        *out = texturePixelsPadded(image, 4, potWidth, potHeight);
         return true;
     case kCCPixelFormatRGB888:
         if (fromAlpha) {
             // An opaque format for a picture with alpha: the alpha bytes are dropped.
-            const std::vector<unsigned char> staging = padded(image, 4, potWidth, potHeight);
+            const std::vector<unsigned char> staging = texturePixelsPadded(image, 4, potWidth, potHeight);
             out->resize(staging.size() / 4 * 3);
             for (size_t i = 0, j = 0; i < staging.size(); i += 4, j += 3)
                 std::memcpy(out->data() + j, &staging[i], 3);
             return true;
         }
-        *out = padded(image, 3, potWidth, potHeight);
+        *out = texturePixelsPadded(image, 3, potWidth, potHeight);
         return true;
     case kCCPixelFormatRGB565:
     case kCCPixelFormatRGBA4444:
@@ -84,7 +84,7 @@ bool convertImageToTexels(const CCDecodedImage& image, int format, uint32_t potW
         return false;
     }
     if (!fromAlpha && format != kCCPixelFormatRGB565) return false;
-    const std::vector<unsigned char> staging = padded(image, bpp, potWidth, potHeight);
+    const std::vector<unsigned char> staging = texturePixelsPadded(image, bpp, potWidth, potHeight);
     const size_t texels = size_t(potWidth) * potHeight;
     out->resize(texels * 2);
     const unsigned char* src = staging.data();

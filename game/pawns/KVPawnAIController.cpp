@@ -21,7 +21,7 @@ constexpr float kDegrees = 0.0174532925f;
 // The bank-shot angles, in the order they are tried.
 constexpr float kBankAngles[] = {30.0f, -30.0f, 45.0f, -45.0f, 60.0f, -60.0f};
 
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void pawnAIControllerPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -83,7 +83,7 @@ void KVPawnAIController::requestLaunch(float power, float dx, float dy) {
     if (m_pawn->isSelected()) m_pawn->setSelected(false);
     // One busy announcement per launch: a request that replaces one still turning or winding up
     // keeps the earlier announcement, since the launch posts a single idle at its end.
-    if (m_launchState == kLaunchNone) post(EVENT_NOTIFY_IN_ACTION, this);
+    if (m_launchState == kLaunchNone) pawnAIControllerPost(EVENT_NOTIFY_IN_ACTION, this);
     m_launchPower = power;
     m_launchState = kLaunchTurning;
     if (m_pawn != nullptr) {
@@ -104,7 +104,7 @@ void KVPawnAIController::update(float dt) {
     KVPawnController::update(dt);
     if (m_pawn != nullptr && m_launchState == kLaunchTurning && !m_orienting) {
         m_launchState = kLaunchWindUp;
-        post(EVENT_AI_ANIM_IMPULSE_START, m_pawn);
+        pawnAIControllerPost(EVENT_AI_ANIM_IMPULSE_START, m_pawn);
     }
 }
 
@@ -118,7 +118,7 @@ void KVPawnAIController::performLaunch(CCNotification* notification) {
     launch(m_launchPower);
     consumeStamina(m_launchPower);
     m_launchState = kLaunchNone;
-    post(EVENT_NOTIFY_IDLE, this);
+    pawnAIControllerPost(EVENT_NOTIFY_IDLE, this);
 }
 
 bool KVPawnAIController::findLaunchForTarget(KVPawn* target, CCPoint* direction, float* power) {

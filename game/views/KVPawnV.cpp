@@ -32,8 +32,8 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kSlowSpeed = 1.0f;
+constexpr float kPawnViewPointsPerMetre = 32.0f;
+constexpr float kPawnViewSlowSpeed = 1.0f;
 constexpr float kSpawnRevealSpeed = 0.5f;
 constexpr float kSpawnSeconds = 0.8f;
 constexpr float kGaugeShowSeconds = 2.0f;
@@ -238,7 +238,8 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
     m_shadow = CCSprite::createWithSpriteFrameName(firstFrame.c_str());
     m_shadow->setColor(kvengine::ccColor3B{0, 0, 0});
     m_shadow->setOpacity(80);
-    body->setPosition(CCPoint(pawn->positionX * kPointsPerMetre, pawn->positionY * kPointsPerMetre));
+    body->setPosition(
+        CCPoint(pawn->positionX * kPawnViewPointsPerMetre, pawn->positionY * kPawnViewPointsPerMetre));
 
     addToSheet(m_targetMarker, kLowSheet, 150);
     kvengine::CCString* sheet = getSpriteSheetName();
@@ -477,7 +478,7 @@ void KVPawnV::stepAnimationState() {
         m_state = kStateFalling;
     }
     if (m_koPending) {
-        if (isModelUpright() && pawn->getBodySpeed() <= kSlowSpeed) {
+        if (isModelUpright() && pawn->getBodySpeed() <= kPawnViewSlowSpeed) {
             post(EVENT_PAWN_PLAYS_KO, pawn->getVoice());
             body->stopAllActions();
             m_state = kStateKoPlaying;
@@ -507,7 +508,7 @@ void KVPawnV::stepAnimationState() {
     } else if (m_state == kStateVictory) {
         if (pawn->isSelected()) pawn->setSelected(false);
     } else if (m_state == kStateLaunched) {
-        if (pawn->getBodySpeed() <= kSlowSpeed) playIdle();
+        if (pawn->getBodySpeed() <= kPawnViewSlowSpeed) playIdle();
     }
 }
 
