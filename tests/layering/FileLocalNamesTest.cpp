@@ -12,10 +12,12 @@
 
 namespace {
 
-// The folders CMakeLists.txt builds a unit at a time (kelvos_unity): the engine and game
-// libraries and the test programs, one program per folder of tests/engine and tests/game. A unit
-// holds files of one folder only, so the folder is the unit scope.
-const char* const kUnityRoots[] = {"engine/", "game/", "tests/engine/", "tests/game/"};
+// The folders the CMake files build a unit at a time (kelvos_unity): the engine and game libraries,
+// the test programs (one per folder of tests/engine and tests/game), the layout check, the tests'
+// support library and the driver. A unit holds files of one folder only, so the folder is the
+// unit scope.
+const char* const kUnityRoots[] = {"engine/",       "game/",          "tests/engine/", "tests/game/",
+                                   "tests/layout/", "tests/support/", "tests/driver/"};
 
 std::string unityScopeOf(const std::string& path) {
     for (const char* root : kUnityRoots) {
