@@ -83,7 +83,10 @@ bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKE
   -DKELVOS_PCH=ON -DKELVOS_UNITY=ON
 
 # clang for the sanitizer build: it compiles the instrumented tree about a third quicker than
-# gcc. The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
+# gcc. Its front end also compiles each source of the unit-built targets once on its own, syntax
+# only and without the precompiled headers (KELVOS_ALONE_CHECK in CMakeLists.txt), as scripts/run.sh
+# and a plain `cmake -B build` compile it: no file may compile only beside its unit neighbours.
+# The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
 # of the sanitizers, for the libraries the fuzzers run), which costs it a little more compile time
 # and saves compiling the tree a third time. The test programs and the whole-program runs turn the leak checker's
 # thread-local scan off (tests/support/LeakCheck.h), which on this C library can read a garbage
@@ -109,7 +112,7 @@ test_pid=$!
 build_status=0
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_SANITIZE_FUZZERS=$fuzzers \
   -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON -DKELVOS_UNITY=ON \
-  -DKELVOS_RESOURCES_FROM="$PWD/build/Resources" || build_status=$?
+  -DKELVOS_ALONE_CHECK=ON -DKELVOS_RESOURCES_FROM="$PWD/build/Resources" || build_status=$?
 echo "== sanitizer build took $((SECONDS - test_start)) s"
 test_status=0
 wait "$test_pid" || test_status=$?

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr float kPi = 3.1415927f;
+constexpr float kActionCameraPi = 3.1415927f;
 
 } // namespace
 
@@ -75,7 +75,7 @@ void CCOrbitCamera::measureSpherical(float* radius, float* zenith, float* azimut
     if (s == 0.0f) s = FLT_EPSILON;
     if (r == 0.0f) r = FLT_EPSILON;
     *zenith = std::acos(z / r);
-    *azimuth = x < 0.0f ? kPi - std::asin(y / s) : std::asin(y / s);
+    *azimuth = x < 0.0f ? kActionCameraPi - std::asin(y / s) : std::asin(y / s);
     *radius = r / CCCamera::getZEye();
 }
 

@@ -7,7 +7,7 @@ namespace kvengine {
 
 namespace {
 
-template <class T> T* makeEase(CCActionInterval* action) {
+template <class T> T* easeBackMakeEase(CCActionInterval* action) {
     T* ease = new T();
     if (!ease->initWithAction(action)) {
         ease->release();
@@ -20,7 +20,7 @@ template <class T> T* makeEase(CCActionInterval* action) {
 } // namespace
 
 CCEaseBackIn* CCEaseBackIn::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBackIn>(action);
+    return easeBackMakeEase<CCEaseBackIn>(action);
 }
 
 void CCEaseBackIn::update(float t) {
@@ -37,7 +37,7 @@ CCObject* CCEaseBackIn::copyInto(CCCopyHolder* holder) {
 }
 
 CCEaseBackOut* CCEaseBackOut::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBackOut>(action);
+    return easeBackMakeEase<CCEaseBackOut>(action);
 }
 
 void CCEaseBackOut::update(float t) {
@@ -54,7 +54,7 @@ CCObject* CCEaseBackOut::copyInto(CCCopyHolder* holder) {
 }
 
 CCEaseBackInOut* CCEaseBackInOut::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBackInOut>(action);
+    return easeBackMakeEase<CCEaseBackInOut>(action);
 }
 
 void CCEaseBackInOut::update(float t) {

@@ -7,7 +7,7 @@ namespace kvengine {
 
 namespace {
 
-template <class T> T* makeEase(CCActionInterval* action) {
+template <class T> T* easeBounceMakeEase(CCActionInterval* action) {
     T* ease = new T();
     if (!ease->initWithAction(action)) {
         ease->release();
@@ -24,7 +24,7 @@ CCObject* CCEaseBounce::copyInto(CCCopyHolder* holder) {
 }
 
 CCEaseBounceIn* CCEaseBounceIn::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBounceIn>(action);
+    return easeBounceMakeEase<CCEaseBounceIn>(action);
 }
 
 void CCEaseBounceIn::update(float t) {
@@ -41,7 +41,7 @@ CCObject* CCEaseBounceIn::copyInto(CCCopyHolder* holder) {
 }
 
 CCEaseBounceOut* CCEaseBounceOut::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBounceOut>(action);
+    return easeBounceMakeEase<CCEaseBounceOut>(action);
 }
 
 void CCEaseBounceOut::update(float t) {
@@ -58,7 +58,7 @@ CCObject* CCEaseBounceOut::copyInto(CCCopyHolder* holder) {
 }
 
 CCEaseBounceInOut* CCEaseBounceInOut::createWithAction(CCActionInterval* action) {
-    return makeEase<CCEaseBounceInOut>(action);
+    return easeBounceMakeEase<CCEaseBounceInOut>(action);
 }
 
 void CCEaseBounceInOut::update(float t) {

@@ -10,7 +10,7 @@ namespace kvengine {
 
 namespace {
 
-CCRGBAProtocol* colourOf(CCNode* node) {
+CCRGBAProtocol* tintToColourOf(CCNode* node) {
     return node != nullptr ? node->asRGBAProtocol() : nullptr;
 }
 
@@ -24,7 +24,7 @@ ccColor3B rgb(const uint8_t channels[3]) {
 
 /// Remembers the target's colour as the start of the tint; a target without colour keeps the old start.
 template <typename Channel> void captureStartColour(CCNode* target, Channel (&from)[3]) {
-    if (CCRGBAProtocol* colour = colourOf(target)) {
+    if (CCRGBAProtocol* colour = tintToColourOf(target)) {
         ccColor3B c = colour->getColor();
         from[0] = c.r;
         from[1] = c.g;
@@ -52,7 +52,7 @@ void CCTintTo::startWithTarget(CCNode* target) {
 }
 
 void CCTintTo::update(float t) {
-    CCRGBAProtocol* colour = colourOf(getTarget());
+    CCRGBAProtocol* colour = tintToColourOf(getTarget());
     if (colour == nullptr) return;
     uint8_t out[3];
     for (int i = 0; i < 3; ++i) {
@@ -90,7 +90,7 @@ void CCTintBy::startWithTarget(CCNode* target) {
 }
 
 void CCTintBy::update(float t) {
-    CCRGBAProtocol* colour = colourOf(getTarget());
+    CCRGBAProtocol* colour = tintToColourOf(getTarget());
     if (colour == nullptr) return;
     uint8_t out[3];
     for (int i = 0; i < 3; ++i) {

@@ -9,7 +9,7 @@
 namespace kvengine {
 
 namespace {
-constexpr unsigned kNotFound = 0xFFFFFFFFu;
+constexpr unsigned kArrayDataNotFound = 0xFFFFFFFFu;
 
 bool growTo(CCArrayData* data, unsigned capacity) {
     void* items = std::realloc(data->items, sizeof(CCObject*) * capacity);
@@ -91,11 +91,11 @@ void insertArrayDataObjectAtIndex(CCArrayData* data, CCObject* object, unsigned 
 unsigned indexOfArrayDataObject(const CCArrayData* data, const CCObject* object) {
     for (unsigned i = 0; i < data->count; ++i)
         if (data->items[i] == object) return i;
-    return kNotFound;
+    return kArrayDataNotFound;
 }
 
 bool arrayDataContainsObject(const CCArrayData* data, const CCObject* object) {
-    return indexOfArrayDataObject(data, object) != kNotFound;
+    return indexOfArrayDataObject(data, object) != kArrayDataNotFound;
 }
 
 void removeArrayDataObjectAtIndex(CCArrayData* data, unsigned index) {
@@ -112,7 +112,7 @@ void removeArrayDataObjectAtIndex(CCArrayData* data, unsigned index) {
 
 void removeObjectFromArrayData(CCArrayData* data, CCObject* object) {
     unsigned index = indexOfArrayDataObject(data, object);
-    if (index != kNotFound) removeArrayDataObjectAtIndex(data, index);
+    if (index != kArrayDataNotFound) removeArrayDataObjectAtIndex(data, index);
 }
 
 void removeAllArrayDataObjects(CCArrayData* data) {

@@ -9,14 +9,14 @@ namespace kvengine {
 
 namespace {
 
-struct Entry {
+struct SharedRegistryEntry {
     CCSharedRegistry::ReleaseFunction release;
     unsigned stages;
 };
 
 // Made on first use and never destroyed: shared objects may be released during static destruction.
-std::vector<Entry>& entries() {
-    static auto* list = new std::vector<Entry>();
+std::vector<SharedRegistryEntry>& sharedRegistryEntries() {
+    static auto* list = new std::vector<SharedRegistryEntry>();
     return *list;
 }
 
@@ -28,32 +28,35 @@ constexpr unsigned kMaxReleasesPerCall = 10000;
 void CCSharedRegistry::add(ReleaseFunction release, unsigned stages) {
     if (release == nullptr) return;
     remove(release);
-    entries().push_back(Entry{release, stages});
+    sharedRegistryEntries().push_back(SharedRegistryEntry{release, stages});
 }
 
 void CCSharedRegistry::remove(ReleaseFunction release) {
-    std::vector<Entry>& list = entries();
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [release](const Entry& e) { return e.release == release; }),
-        list.end());
+    std::vector<SharedRegistryEntry>& list = sharedRegistryEntries();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [release](const SharedRegistryEntry& e) { return e.release == release; }),
+               list.end());
 }
 
 bool CCSharedRegistry::contains(ReleaseFunction release) {
-    const std::vector<Entry>& list = entries();
-    return std::any_of(list.begin(), list.end(), [release](const Entry& e) { return e.release == release; });
+    const std::vector<SharedRegistryEntry>& list = sharedRegistryEntries();
+    return std::any_of(list.begin(), list.end(),
+                       [release](const SharedRegistryEntry& e) { return e.release == release; });
 }
 
 unsigned CCSharedRegistry::count(unsigned stages) {
-    const std::vector<Entry>& list = entries();
-    return static_cast<unsigned>(std::count_if(
-        list.begin(), list.end(), [stages](const Entry& e) { return (e.stages & stages) != 0; }));
+    const std::vector<SharedRegistryEntry>& list = sharedRegistryEntries();
+    return static_cast<unsigned>(
+        std::count_if(list.begin(), list.end(),
+                      [stages](const SharedRegistryEntry& e) { return (e.stages & stages) != 0; }));
 }
 
 void CCSharedRegistry::releaseAll(unsigned stages) {
-    std::vector<Entry>& list = entries();
+    std::vector<SharedRegistryEntry>& list = sharedRegistryEntries();
     for (unsigned released = 0; released < kMaxReleasesPerCall; ++released) {
-        auto newest = std::find_if(list.rbegin(), list.rend(),
-                                   [stages](const Entry& e) { return (e.stages & stages) != 0; });
+        auto newest = std::find_if(list.rbegin(), list.rend(), [stages](const SharedRegistryEntry& e) {
+            return (e.stages & stages) != 0;
+        });
         if (newest == list.rend()) return;
         const ReleaseFunction release = newest->release;
         list.erase(std::next(newest).base());

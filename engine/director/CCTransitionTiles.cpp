@@ -20,7 +20,7 @@ ccGridSize tileGrid() {
     return grid;
 }
 
-CCCallFunc* finishCall(CCTransitionScene* transition) {
+CCCallFunc* transitionTilesFinishCall(CCTransitionScene* transition) {
     return CCCallFunc::createWithTargetSelector(transition, callfunc_selector(CCTransitionScene::finish));
 }
 
@@ -29,8 +29,8 @@ CCCallFunc* finishCall(CCTransitionScene* transition) {
 void runTileEffect(CCTransitionScene* transition, CCActionInterval* effect) {
     CCNode* carrier = transition->getOutScene() != nullptr ? static_cast<CCNode*>(transition->getOutScene())
                                                            : static_cast<CCNode*>(transition);
-    carrier->runAction(
-        CCSequence::createWithActions(effect, finishCall(transition), CCStopGrid::create(), nullptr));
+    carrier->runAction(CCSequence::createWithActions(effect, transitionTilesFinishCall(transition),
+                                                     CCStopGrid::create(), nullptr));
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void CCTransitionSplitCols::onEnter() {
             split,
             CCCallFunc::createWithTargetSelector(this, callfunc_selector(CCTransitionScene::hideOutShowIn))),
         split->reverse());
-    runAction(CCSequence::createWithActions(easeActionWithAction(outAndIn), finishCall(this),
+    runAction(CCSequence::createWithActions(easeActionWithAction(outAndIn), transitionTilesFinishCall(this),
                                             CCStopGrid::create(), nullptr));
 }
 

@@ -13,7 +13,7 @@ namespace kvengine {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTileActionsPi = 3.14159265358979323846f;
 
 template <class T> T* autoreleased(T* action) {
     action->autorelease();
@@ -363,8 +363,8 @@ void CCWavesTiles3D::update(float t) {
         for (int j = 0; j < m_gridSize.y; ++j) {
             float c[12];
             restTile(i, j, c);
-            const float z =
-                std::sin(t * kPi * m_waves * 2 + (c[BLx] + c[BLy]) * 0.01f) * m_amplitude * m_amplitudeRate;
+            const float z = std::sin(t * kTileActionsPi * m_waves * 2 + (c[BLx] + c[BLy]) * 0.01f) *
+                            m_amplitude * m_amplitudeRate;
             c[BLz] = c[BRz] = c[TLz] = c[TRz] = z;
             storeTile(i, j, c);
         }
@@ -390,8 +390,8 @@ bool CCJumpTiles3D::initWithJumps(int jumps, float amplitude, const ccGridSize& 
 }
 
 void CCJumpTiles3D::update(float t) {
-    const float s1 = std::sin(kPi * t * m_jumps * 2) * m_amplitude * m_amplitudeRate;
-    const float s2 = std::sin(kPi * (t * m_jumps * 2 + 1)) * m_amplitude * m_amplitudeRate;
+    const float s1 = std::sin(kTileActionsPi * t * m_jumps * 2) * m_amplitude * m_amplitudeRate;
+    const float s2 = std::sin(kTileActionsPi * (t * m_jumps * 2 + 1)) * m_amplitude * m_amplitudeRate;
     for (int i = 0; i < m_gridSize.x; ++i) {
         for (int j = 0; j < m_gridSize.y; ++j) {
             float c[12];

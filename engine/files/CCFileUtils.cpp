@@ -26,7 +26,7 @@ std::string g_resourceRoot;
 
 // The data-file key, also read as one little-endian word so that eight bytes are unscrambled at
 // once (the key repeats every eight bytes, so aligned words always meet key[0] .. key[7]).
-const unsigned char kKey[8] = {'M', 'o', 'r', 'v', 'i', 'k', '4', '2'};
+const unsigned char kFileUtilsKey[8] = {'M', 'o', 'r', 'v', 'i', 'k', '4', '2'};
 
 uint64_t load64(const unsigned char* p) {
     uint64_t v;
@@ -147,33 +147,33 @@ void unscrambleDataBuffer(unsigned char* data, unsigned size) {
     // not been touched yet when stored[i] is rewritten, so whole words can be done at once.
     if (size < 16) {
         for (size_t i = size; i-- > 1;)
-            data[i] ^= data[i - 1] ^ kKey[i & 7];
-        data[0] ^= kKey[0];
+            data[i] ^= data[i - 1] ^ kFileUtilsKey[i & 7];
+        data[0] ^= kFileUtilsKey[0];
         return;
     }
     const size_t fullWords = size / 8;
     for (size_t i = size; i-- > fullWords * 8;)
-        data[i] ^= data[i - 1] ^ kKey[i & 7];
+        data[i] ^= data[i - 1] ^ kFileUtilsKey[i & 7];
     if (isLittleEndian()) {
-        const uint64_t key = load64(kKey);
+        const uint64_t key = load64(kFileUtilsKey);
         for (size_t w = fullWords; w-- > 1;) {
             unsigned char* p = data + w * 8;
             store64(p, load64(p) ^ load64(p - 1) ^ key);
         }
     } else {
         for (size_t i = fullWords * 8; i-- > 8;)
-            data[i] ^= data[i - 1] ^ kKey[i & 7];
+            data[i] ^= data[i - 1] ^ kFileUtilsKey[i & 7];
     }
     for (size_t i = 8; i-- > 1;)
-        data[i] ^= data[i - 1] ^ kKey[i & 7];
-    data[0] ^= kKey[0];
+        data[i] ^= data[i - 1] ^ kFileUtilsKey[i & 7];
+    data[0] ^= kFileUtilsKey[0];
 }
 
 void scrambleDataBuffer(unsigned char* data, unsigned size) {
     if (!data || size == 0) return;
-    data[0] ^= kKey[0];
+    data[0] ^= kFileUtilsKey[0];
     for (unsigned i = 1; i < size; ++i)
-        data[i] ^= data[i - 1] ^ kKey[i & 7];
+        data[i] ^= data[i - 1] ^ kFileUtilsKey[i & 7];
 }
 
 namespace {

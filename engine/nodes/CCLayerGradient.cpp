@@ -5,7 +5,7 @@
 namespace kvengine {
 
 namespace {
-template <class T> T* finish(T* layer, bool ok) {
+template <class T> T* layerGradientFinish(T* layer, bool ok) {
     if (!ok) {
         delete layer;
         return nullptr;
@@ -17,13 +17,13 @@ template <class T> T* finish(T* layer, bool ok) {
 
 CCLayerGradient* CCLayerGradient::createWithColors(const ccColor4B& start, const ccColor4B& end) {
     auto* layer = new CCLayerGradient();
-    return finish(layer, layer->initWithColors(start, end));
+    return layerGradientFinish(layer, layer->initWithColors(start, end));
 }
 
 CCLayerGradient* CCLayerGradient::createWithColorsAndVector(const ccColor4B& start, const ccColor4B& end,
                                                             const CCPoint& vector) {
     auto* layer = new CCLayerGradient();
-    return finish(layer, layer->initWithColorsAndVector(start, end, vector));
+    return layerGradientFinish(layer, layer->initWithColorsAndVector(start, end, vector));
 }
 
 bool CCLayerGradient::initWithColorsAndVector(const ccColor4B& start, const ccColor4B& end,

@@ -8,7 +8,7 @@
 #include "game/pawns/KVPawn.h"
 
 namespace {
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kProjectileViewPointsPerMetre = 32.0f;
 } // namespace
 
 bool KVProjectileV::initWithActor(KVActor* model, KVActorViewHost* host) {
@@ -23,8 +23,8 @@ bool KVProjectileV::initWithActor(KVActor* model, KVActorViewHost* host) {
         kvengine::logDebugMessage("%s: no frame %s", className(), frame.c_str());
         return false;
     }
-    sprite->setPosition(
-        kvengine::CCPoint(model->positionX * kPointsPerMetre, model->positionY * kPointsPerMetre));
+    sprite->setPosition(kvengine::CCPoint(model->positionX * kProjectileViewPointsPerMetre,
+                                          model->positionY * kProjectileViewPointsPerMetre));
     kvengine::CCNode* sheet = host != nullptr ? host->viewSheet(sheetName()) : nullptr;
     if (sheet != nullptr)
         sheet->addChild(sprite);
@@ -38,8 +38,8 @@ bool KVProjectileV::initWithActor(KVActor* model, KVActorViewHost* host) {
 void KVProjectileV::update(float dt) {
     (void)dt;
     if (m_sprite == nullptr || m_model == nullptr) return;
-    m_sprite->setPosition(
-        kvengine::CCPoint(m_model->positionX * kPointsPerMetre, m_model->positionY * kPointsPerMetre));
+    m_sprite->setPosition(kvengine::CCPoint(m_model->positionX * kProjectileViewPointsPerMetre,
+                                            m_model->positionY * kProjectileViewPointsPerMetre));
 }
 
 std::string KVDistanceAttackProjectileV::frameFor(KVActor* model) {

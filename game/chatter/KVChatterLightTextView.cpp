@@ -40,7 +40,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr float kTouchDelay = 0.01f;
+constexpr float kChatterLightTextViewTouchDelay = 0.01f;
 constexpr float kPortraitFrameDelay = 1.0f;
 constexpr ccColor3B kHighlight{255, 0, 0};
 
@@ -145,7 +145,7 @@ KVChatterLightTextView::KVChatterLightTextView(Dict* step) {
     watch->autorelease();
     addChildAtZWithTag(watch, 0, kBesideWatchTag);
 
-    m_touchDelay = kTouchDelay;
+    m_touchDelay = kChatterLightTextViewTouchDelay;
     scheduleUpdate();
 }
 

@@ -22,9 +22,9 @@ using namespace kvengine;
 
 namespace {
 
-constexpr float kTouchDelay = 0.01f;
+constexpr float kChatterTextViewTouchDelay = 0.01f;
 constexpr int kNameFontSize = 16;
-constexpr ccColor3B kHighlight{255, 0, 0};
+constexpr ccColor3B kChatterTextViewHighlight{255, 0, 0};
 
 } // namespace
 
@@ -91,8 +91,8 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
 
     const int k = wide ? 1 : 2;
     m_textItem.adopt(new KVChatterTextItem(text, static_cast<int>(kTextWidth * s), static_cast<int>(73 * s),
-                                           static_cast<int>(10 * s * static_cast<float>(k)), kHighlight,
-                                           "junction16.fnt", 1.0f, voice));
+                                           static_cast<int>(10 * s * static_cast<float>(k)),
+                                           kChatterTextViewHighlight, "junction16.fnt", 1.0f, voice));
     m_textItem->setDelegate(this);
     m_textItem->setAnchorPoint(CCPoint(0, 0));
     const CCSize item = m_textItem->getContentSize();
@@ -107,7 +107,7 @@ KVChatterTextView::KVChatterTextView(Dict* step) {
         addChildAtZWithTag(skip, 3000, kSkipTag);
     }
 
-    m_touchDelay = kTouchDelay;
+    m_touchDelay = kChatterTextViewTouchDelay;
     scheduleUpdate();
 }
 

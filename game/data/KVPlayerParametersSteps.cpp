@@ -31,7 +31,7 @@ std::string stepKey(int number) {
     return key;
 }
 
-void post(CCString* name) {
+void playerParametersStepsPost(CCString* name) {
     kvengine::CCNotificationCenter::getInstance()->postNotification(name, nullptr, nullptr);
 }
 
@@ -80,7 +80,7 @@ bool KVPlayerParameters::processForcedSteps(const std::string& currentScreen, bo
                     if (currentScreen == "shop") {
                         redirect = true;
                     } else if (currentScreen == "team") {
-                        post(EVENT_TAP_ANIMATION);
+                        playerParametersStepsPost(EVENT_TAP_ANIMATION);
                     }
                 } else {
                     boughtClint = boughtClint || key == "clint";
@@ -99,7 +99,8 @@ bool KVPlayerParameters::processForcedSteps(const std::string& currentScreen, bo
             }
         }
         if (!allMet) return redirect;
-        if (boughtClint && boughtSammo && currentScreen == "shop") post(EVENT_TAP_ANIMATION);
+        if (boughtClint && boughtSammo && currentScreen == "shop")
+            playerParametersStepsPost(EVENT_TAP_ANIMATION);
 
         Dict* nextCondition = kvdata::dictAt(kvdata::dictAt(forcedSteps, "step02"), "condition");
         const bool nextMet = nextCondition != nullptr && areStepConditionsMet(nextCondition, currentScreen);
@@ -135,7 +136,7 @@ void KVPlayerParameters::completeFirstForcedStep() {
         setMissionLockStatus(kvdata::textAt(effect, "unlockMission"), kvdata::textAt(effect, "inChapiter"),
                              kLockStatusUnlocked);
     dropFirstForcedStep();
-    post(EVENT_STEP_VALIDATED);
+    playerParametersStepsPost(EVENT_STEP_VALIDATED);
 }
 
 bool KVPlayerParameters::startStepChatter(const std::string& chatter, const std::string& currentScreen) {

@@ -20,7 +20,7 @@ namespace {
 const char* const kSheet = "caustic_ss";
 const char* const kFirstFrame = "caustic_01.png";
 constexpr int kFrameCount = 16;
-constexpr float kFrameDelay = 0.1f;
+constexpr float kEnvLayerCausticsFrameDelay = 0.1f;
 // A level is a few thousand points; this bounds the sprites a broken scale could ask for.
 constexpr long kMaxTiles = 4096;
 // Glow fainter than this (alpha 0..1) is left out: it would cost most of a window of fill.
@@ -105,7 +105,7 @@ void KVEnvLayerCaustics::tileArea(float width, float height) {
     }
     m_columns = static_cast<int>(columns);
     m_rows = static_cast<int>(rows);
-    CCAnimation* animation = numberedFrames("caustic_", 1, kFrameCount, kFrameDelay);
+    CCAnimation* animation = numberedFrames("caustic_", 1, kFrameCount, kEnvLayerCausticsFrameDelay);
     for (int c = 0; c < m_columns; ++c) {
         for (int r = 0; r < m_rows; ++r) {
             CCSprite* tile = CCSprite::createWithSpriteFrame(first);

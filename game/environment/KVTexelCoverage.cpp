@@ -46,7 +46,7 @@ bool overlap(const Span& a, const Span& b) {
     return a.right > b.left && b.right > a.left;
 }
 
-int wrapped(int i, int size) {
+int texelCoverageWrapped(int i, int size) {
     const int r = i % size;
     return r < 0 ? r + size : r;
 }
@@ -101,14 +101,15 @@ void KVTexelCoverage::cutPieces(float uMin, float vMin, float uMax, float vMax,
     std::vector<float> low(bands), high(bands);
     const auto lit = [&](int x, int row) {
         return m_lit[static_cast<size_t>(row) * static_cast<size_t>(m_width) +
-                     static_cast<size_t>(wrapped(x, m_width))] != 0;
+                     static_cast<size_t>(texelCoverageWrapped(x, m_width))] != 0;
     };
     for (size_t b = 0; b < bands; ++b) {
         const int band = firstBand + static_cast<int>(b);
         low[b] = std::max(vMin, static_cast<float>(band) - 0.5f);
         high[b] = std::min(vMax, static_cast<float>(band) + 0.5f);
         if (!(high[b] > low[b])) continue;
-        const int above = wrapped(band - 1, m_height), below = wrapped(band, m_height);
+        const int above = texelCoverageWrapped(band - 1, m_height),
+                  below = texelCoverageWrapped(band, m_height);
         std::vector<Span>& row = spans[b];
         for (int x = firstColumn; x <= lastColumn; ++x) {
             if (!lit(x, above) && !lit(x, below)) continue;

@@ -36,13 +36,13 @@ namespace {
 constexpr const char* kStickerSheet = "top_sfx_88_ss";
 
 // The room the sticker stands in: all the window shows, as the HUD that holds it lays out.
-CCSize window() {
+CCSize hudComboSFXWindow() {
     return kvengine::CCDirector::getInstance()->getVisibleRect().size;
 }
 
 // The sticker stands whole in the window's top-right corner, this far in from both edges: the
 // pictures' pops (half as large again for a tenth of a second) stay inside the window too.
-constexpr float kMargin = 10.0f;
+constexpr float kHudComboSFXMargin = 10.0f;
 // Room between the band's right end and the badge, and between the badge and the picture.
 constexpr float kInset = 12.0f;
 constexpr float kGap = 6.0f;
@@ -71,7 +71,7 @@ CCFiniteTimeAction* squash(float seconds) {
 }
 
 // The pop of the picture and the badge: larger, then back.
-CCFiniteTimeAction* pop(float growSeconds, float shrinkSeconds) {
+CCFiniteTimeAction* hudComboSFXPop(float growSeconds, float shrinkSeconds) {
     return CCSequence::createWithTwoActions(CCScaleTo::createWithDurationScale(growSeconds, 1.5f),
                                             CCScaleTo::createWithDurationScale(shrinkSeconds, 1.0f));
 }
@@ -101,7 +101,7 @@ CCSprite* KVHudComboSFX::spriteOf(const char* frame) {
 
 bool KVHudComboSFX::init() {
     if (!KVLayer::init()) return false;
-    const CCSize w = window();
+    const CCSize w = hudComboSFXWindow();
 
     // A mission builds its HUD before the level, whose layer loads the stickers' sheet: load its
     // frames here when they are not in the cache yet.
@@ -166,7 +166,7 @@ void KVHudComboSFX::showCombo(int points, kvengine::CCString* frameName) {
         kvengine::logDebugMessage("KVHudComboSFX::showCombo before init");
         return;
     }
-    const CCSize w = window();
+    const CCSize w = hudComboSFXWindow();
     m_picture->stopAllActions();
     m_points->stopActionsWithOutline();
     m_badge->stopAllActions();
@@ -192,10 +192,11 @@ void KVHudComboSFX::showCombo(int points, kvengine::CCString* frameName) {
         // The picture drops from above the window onto its place on the band.
         const CCPoint from = m_picture->getPosition();
         m_picture->runAction(CCSequence::createWithActions(
-            wait(0.3f), moveBy(0.2f, pictureAt.x - from.x, pictureAt.y - from.y), pop(0.1f, 0.08f)));
+            wait(0.3f), moveBy(0.2f, pictureAt.x - from.x, pictureAt.y - from.y),
+            hudComboSFXPop(0.1f, 0.08f)));
 
         m_badge->runAction(CCSequence::createWithActions(
-            wait(0.5f), pop(0.2f, 0.08f), wait(1.0f),
+            wait(0.5f), hudComboSFXPop(0.2f, 0.08f), wait(1.0f),
             CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVHudComboSFX::leave))));
 
         setPointsText(text);
@@ -212,7 +213,7 @@ void KVHudComboSFX::showCombo(int points, kvengine::CCString* frameName) {
     const CCPoint from = m_picture->getPosition();
     m_picture->setScale(1.0f);
     m_picture->runAction(CCSequence::createWithActions(
-        moveBy(0.1f, pictureAt.x - from.x, pictureAt.y - from.y), pop(0.1f, 0.08f), wait(1.0f),
+        moveBy(0.1f, pictureAt.x - from.x, pictureAt.y - from.y), hudComboSFXPop(0.1f, 0.08f), wait(1.0f),
         CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVHudComboSFX::leave))));
 
     setPointsText(text);
@@ -221,15 +222,15 @@ void KVHudComboSFX::showCombo(int points, kvengine::CCString* frameName) {
 
     m_badge->setScale(1.0f);
     m_badge->runAction(CCFadeTo::createWithDurationOpacity(0.1f, 255));
-    m_badge->runAction(pop(0.2f, 0.08f));
+    m_badge->runAction(hudComboSFXPop(0.2f, 0.08f));
 }
 
 float KVHudComboSFX::bandRight() {
-    return window().width - kMargin;
+    return hudComboSFXWindow().width - kHudComboSFXMargin;
 }
 
 float KVHudComboSFX::bandTop() {
-    return window().height - kMargin;
+    return hudComboSFXWindow().height - kHudComboSFXMargin;
 }
 
 CCPoint KVHudComboSFX::badgePlace() const {
@@ -269,7 +270,7 @@ CCFiniteTimeAction* KVHudComboSFX::squashText(float seconds) const {
 
 void KVHudComboSFX::leave() {
     if (m_picture == nullptr || m_points == nullptr) return;
-    const CCSize w = window();
+    const CCSize w = hudComboSFXWindow();
     m_picture->runAction(CCSequence::createWithTwoActions(
         moveBy(0.4f, w.width + m_picture->getContentSize().width / 2.0f - m_picture->getPosition().x, 0.0f),
         CCCallFunc::createWithTargetSelector(this, callfunc_selector(KVHudComboSFX::end))));
@@ -279,7 +280,7 @@ void KVHudComboSFX::leave() {
 
 void KVHudComboSFX::end() {
     if (m_picture == nullptr || m_band == nullptr || m_badge == nullptr) return;
-    const CCSize w = window();
+    const CCSize w = hudComboSFXWindow();
     m_picture->setPosition(
         CCPoint(m_badge->getPosition().x, w.height + m_picture->getContentSize().height / 2.0f));
     m_showing = false;

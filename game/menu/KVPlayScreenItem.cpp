@@ -19,7 +19,7 @@ namespace {
 const char* const kCardFrame = "KV_CadreImageChapitre.png";
 constexpr float kFramedTitleSize = 24.0f;
 constexpr float kPlainTitleSize = 18.0f;
-constexpr float kCaptionSize = 16.0f;
+constexpr float kPlayScreenItemCaptionSize = 16.0f;
 constexpr float kStarTextSize = 14.0f;
 
 } // namespace
@@ -66,7 +66,7 @@ bool KVPlayScreenItem::buildFramed(CCString* title, const std::string& spriteNam
 
     if (caption != nullptr) {
         KVLabelWithShadow* text =
-            KVLabelWithShadow::createWithStdString(caption->c_str(), "Arial", kCaptionSize);
+            KVLabelWithShadow::createWithStdString(caption->c_str(), "Arial", kPlayScreenItemCaptionSize);
         text->setAnchorPoint(CCPoint(0.5f, 0.5f));
         text->setPosition(CCPoint(w / 2, h / 2 - 93));
         addChildAtZWithTag(text, 1, kCaptionTag);

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kButtonKind = 23;
 constexpr const char* kPortraitSheet = "characterchatter2_TC4_ss.plist";
-constexpr float kMessageFontSize = 20.0f;
+constexpr float kPopUpItemScreenViewMessageFontSize = 20.0f;
 constexpr ccColor4B kShade{0, 0, 0, 150};
 
 // The localised text of key, or an empty text when the table has none.
@@ -198,7 +198,7 @@ void KVPopUpItemScreenView::initWithKind(int kind) {
     }
 
     KVLabelWithShadow* message = KVLabelWithShadow::createWithStringInBox(
-        texts.message, PRODUCT_FONT_NAME, kMessageFontSize, frameSize.width / 1.2f,
+        texts.message, PRODUCT_FONT_NAME, kPopUpItemScreenViewMessageFontSize, frameSize.width / 1.2f,
         frameSize.height / 1.2f - okSize.height);
     message->setColor(ccColor3B{255, 255, 255});
     addChildAtZWithTag(message, 2, kMessageTag);

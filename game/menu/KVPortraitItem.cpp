@@ -27,7 +27,7 @@ namespace {
 constexpr int kIconZ = 1;
 constexpr int kPageMenuZ = 2;
 constexpr int kSimplePageMenuZ = 1;
-constexpr int kLabelZ = 1;
+constexpr int kPortraitItemLabelZ = 1;
 constexpr float kNothingFontSize = 20;
 constexpr float kComeBackFontSize = 16;
 // A consumable numbered past this is a broken entry, not a list position: the gaps before it
@@ -371,13 +371,13 @@ void KVPortraitItem::showEmptyLabels() {
         localizeString(kvdata::newString("Shop_NothingToDisplay")), PRODUCT_FONT_NAME, kNothingFontSize);
     nothing->setAnchorPoint(CCPoint(0.5f, 0.5f));
     nothing->setPosition(KVScreenGrid::layoutPoint(kvcounter::kCounterCentreX, kvcounter::kEmptyMessageY));
-    addChildAtZWithTag(nothing, kLabelZ, kNothingLabelTag);
+    addChildAtZWithTag(nothing, kPortraitItemLabelZ, kNothingLabelTag);
     KVLabelWithShadow* later = KVLabelWithShadow::createWithString(
         localizeString(kvdata::newString("Shop_ComeBackLater")), PRODUCT_FONT_NAME, kComeBackFontSize);
     later->setAnchorPoint(CCPoint(0.5f, 0.5f));
     later->setPosition(
         CCPoint(nothing->getPosition().x, nothing->getPosition().y - 2 * nothing->getContentSize().height));
-    addChildAtZWithTag(later, kLabelZ, kComeBackLabelTag);
+    addChildAtZWithTag(later, kPortraitItemLabelZ, kComeBackLabelTag);
 }
 
 void KVPortraitItem::removeEmptyLabels() {

@@ -29,7 +29,7 @@ constexpr int kArrowZ = 3;
 constexpr int kTabZ = 1;
 constexpr int kBannerZ = 0;
 constexpr int kMarkerZ = 100;
-constexpr int kHintZ = 1010;
+constexpr int kPortraitItemPagesHintZ = 1010;
 constexpr uint8_t kDimmedArrowOpacity = 100;
 constexpr uint8_t kTabOpacity = 150;
 constexpr uint8_t kChosenTabOpacity = 255;
@@ -72,7 +72,7 @@ CCPoint shifted(float x, float y) {
     return KVScreenGrid::layoutPoint(x, y);
 }
 
-std::string textOf(CCString* text) {
+std::string portraitItemPagesTextOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
@@ -131,7 +131,8 @@ void KVPortraitItem::turnPage(int step) {
         }
         addPageIcon(menu, icon, key, place, p);
         if (m_kind == kEquipHelmets) {
-            const std::string creature = textOf(KVMenuManager::getInstance()->getSelectedKelvoName());
+            const std::string creature =
+                portraitItemPagesTextOf(KVMenuManager::getInstance()->getSelectedKelvoName());
             const std::string worn =
                 kvdata::textAt(KVPlayerParameters::getInstance()->getKelvoRecord(creature), "helmet_name");
             if (worn == key)
@@ -238,7 +239,7 @@ void KVPortraitItem::selectClass(CCString* className, KVPortraitItem* list) {
     if (list == nullptr) return;
     if (list->m_kind != kShopCreatures && list->m_kind != kShopHelmets && list->m_kind != kShopConsumables)
         return;
-    const std::string chosen = textOf(className);
+    const std::string chosen = portraitItemPagesTextOf(className);
     for (const auto& [tag, tabClass] : kClassTags) {
         CCNode* tab = list->getChildByTag(tag);
         CCNode* button = tab != nullptr ? tab->getChildByTag(kTabButtonTag) : nullptr;
@@ -263,7 +264,8 @@ void KVPortraitItem::rebuildForClass(Dict* entries, CCString* className) {
     }
     KVPortraitItemMenu* menu = KVPortraitItemMenu::create();
     removeEmptyLabels();
-    const std::string chosen = textOf(className).empty() ? kDefaultClass : textOf(className);
+    const std::string chosen =
+        portraitItemPagesTextOf(className).empty() ? kDefaultClass : portraitItemPagesTextOf(className);
     showClassBanner(kvdata::newString("KV_BT_Class" + chosen + ".png"), this);
     m_currentPage = 1;
     int p = 0;
@@ -297,7 +299,7 @@ void KVPortraitItem::rebuildForClass(Dict* entries, CCString* className) {
     // Nothing remembered: the first icon, as on any later build.
     if (owner != nullptr && owner->isOnFirstPortraitBuild() && manager->getPreviousState() == cameFrom &&
         remembered != nullptr) {
-        const std::string wanted = textOf(remembered);
+        const std::string wanted = portraitItemPagesTextOf(remembered);
         chosenIcon = nullptr;
         for (int position = 0; position < pageSize() && chosenIcon == nullptr; ++position) {
             KVPortraitIcon* icon = iconAtPosition(position);
@@ -313,10 +315,10 @@ void KVPortraitItem::rebuildForClass(Dict* entries, CCString* className) {
 void KVPortraitItem::showClassBanner(CCString* frameName, KVPortraitItem* list) {
     if (list == nullptr) return;
     list->removeChildByTag(kBannerTag, true);
-    if (CCSprite* banner = CCSprite::createWithSpriteFrameName(textOf(frameName).c_str())) {
+    if (CCSprite* banner = CCSprite::createWithSpriteFrameName(portraitItemPagesTextOf(frameName).c_str())) {
         banner->setAnchorPoint(CCPoint(0.5f, 0.5f));
         // A class bar stands behind its buttons; the Stuff tab's dark band above the counter.
-        const bool classBar = textOf(frameName).rfind("KV_BT_Class", 0) == 0;
+        const bool classBar = portraitItemPagesTextOf(frameName).rfind("KV_BT_Class", 0) == 0;
         banner->setPosition(shifted(kvcounter::kCounterCentreX,
                                     classBar ? 399 + kClassRowRise : kvcounter::kUpperBandCentreY));
         list->addChildAtZWithTag(banner, kBannerZ, kBannerTag);
@@ -348,13 +350,17 @@ void KVPortraitItem::refreshNewMarkers() {
     if (m_kind != kShopCreatures) return;
     CCString* screen = nullptr;
     CCString* item = nullptr;
-    if (!profile->getForcedStepTarget(&screen, &item) || textOf(screen) != "shop" || item == nullptr) return;
+    if (!profile->getForcedStepTarget(&screen, &item) || portraitItemPagesTextOf(screen) != "shop" ||
+        item == nullptr)
+        return;
     Dict* stats = KVGameParameters::getInstance()->getKelvoStats(item->c_str());
     if (stats == nullptr) return;
     const std::string itemClass = kvdata::textAt(stats, "Class");
     // The hand points at the creature's class only while another class is shown: on its own class
     // the creature's icon, or once chosen its recruit button, carries the one hand.
-    const std::string shownClass = textOf(m_currentClass).empty() ? kDefaultClass : textOf(m_currentClass);
+    const std::string shownClass = portraitItemPagesTextOf(m_currentClass).empty()
+                                       ? kDefaultClass
+                                       : portraitItemPagesTextOf(m_currentClass);
     if (itemClass == shownClass) return;
     const Tab* classTab = nullptr;
     for (const Tab& tab : kTabs)
@@ -364,7 +370,7 @@ void KVPortraitItem::refreshNewMarkers() {
     const CCPoint point = shifted(classTab->hintX, kHintY);
     if (CCSprite* hint = createDoubleTapHint()) {
         hint->setPosition(point);
-        addChildAtZWithTag(hint, kHintZ, kHintTag);
+        addChildAtZWithTag(hint, kPortraitItemPagesHintZ, kHintTag);
     }
 }
 

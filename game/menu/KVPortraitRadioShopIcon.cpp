@@ -20,7 +20,7 @@ using namespace kvengine;
 namespace {
 
 constexpr int kPictureZ = 3;
-constexpr int kMarkZ = 10;
+constexpr int kPortraitRadioShopIconMarkZ = 10;
 constexpr int kAmountZ = 11;
 constexpr float kAmountFontSize = 14;
 constexpr float kOwnedFadeSeconds = 0.3f;
@@ -82,7 +82,7 @@ bool KVPortraitRadioShopIcon::initWithName(CCString* pictureName, CCObject* targ
             const CCSize size = mark->getContentSize();
             mark->setAnchorPoint(CCPoint(0.5f, 0.5f));
             mark->setPosition(CCPoint(kWidth - size.width / 2, kHeight - kNewMarkOnFrame + size.height / 2));
-            addChildAtZWithTag(mark, kMarkZ, kNewMarkTag);
+            addChildAtZWithTag(mark, kPortraitRadioShopIconMarkZ, kNewMarkTag);
         }
     }
     addTutorialHintIfPointed();
@@ -174,7 +174,7 @@ void KVPortraitRadioShopIcon::refreshAmount() {
         owned->setPosition(CCPoint(frame.width / 2, frame.height / 2));
         owned->setOpacity(0);
         owned->runAction(CCFadeTo::createWithDurationOpacity(kOwnedFadeSeconds, 255));
-        addChildAtZWithTag(owned, kMarkZ, kBadgeTag);
+        addChildAtZWithTag(owned, kPortraitRadioShopIconMarkZ, kBadgeTag);
         return;
     }
     char text[16];
@@ -192,7 +192,7 @@ void KVPortraitRadioShopIcon::refreshAmount() {
     const CCPoint corner(frame.width - size.width * 0.25f, frame.height - size.height * 0.25f);
     badge->setAnchorPoint(CCPoint(0.5f, 0.5f));
     badge->setPosition(corner);
-    addChildAtZWithTag(badge, kMarkZ, kBadgeTag);
+    addChildAtZWithTag(badge, kPortraitRadioShopIconMarkZ, kBadgeTag);
     CCLabelTTF* label = CCLabelTTF::createWithString(text, HUD_FONT->c_str(), kAmountFontSize);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setPosition(corner);

@@ -9,8 +9,8 @@ using namespace kvengine;
 
 namespace {
 
-constexpr int kMarkZ = 1;
-constexpr int kPictureZ = 0;
+constexpr int kPortraitSimpleIconMarkZ = 1;
+constexpr int kPortraitSimpleIconPictureZ = 0;
 
 // A corner mark of the frame: its centre a quarter of its unscaled size in from the lower right.
 void addCornerMark(CCNode* icon, const char* frameName, float scale) {
@@ -19,7 +19,7 @@ void addCornerMark(CCNode* icon, const char* frameName, float scale) {
     const CCSize size = mark->getContentSize();
     mark->setScale(scale);
     mark->setPosition(CCPoint(icon->getContentSize().width - size.width * 0.25f, size.height * 0.25f));
-    icon->addChildAtZWithTag(mark, kMarkZ, mark->getTag());
+    icon->addChildAtZWithTag(mark, kPortraitSimpleIconMarkZ, mark->getTag());
 }
 
 } // namespace
@@ -53,7 +53,7 @@ bool KVPortraitSimpleIcon::initWithName(CCString* baseName, bool lockMark, bool 
     if (picture != nullptr) {
         picture->setAnchorPoint(CCPoint(0.5f, 0.5f));
         picture->setPosition(CCPoint(getContentSize().width / 2, getContentSize().height / 2));
-        addChildAtZWithTag(picture, kPictureZ, picture->getTag());
+        addChildAtZWithTag(picture, kPortraitSimpleIconPictureZ, picture->getTag());
     }
     setAnchorPoint(CCPoint(0.5f, 0.5f));
     setCleanedUp(false);

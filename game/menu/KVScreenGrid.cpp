@@ -62,7 +62,7 @@ const CCNode* parentOf(const CCNode* node, const CCNode* given) {
 }
 
 // A button's position is the centre of its item, whatever its anchor.
-void placeButton(KVButton* button, KVScreenGrid::Corner corner, const CCNode* parent) {
+void screenGridPlaceButton(KVButton* button, KVScreenGrid::Corner corner, const CCNode* parent) {
     if (button == nullptr) return;
     button->setPosition(KVScreenGrid::cornerPoint(corner, button->getContentSize(), CCPoint(0.5f, 0.5f),
                                                   parentOf(button, parent)));
@@ -71,15 +71,15 @@ void placeButton(KVButton* button, KVScreenGrid::Corner corner, const CCNode* pa
 } // namespace
 
 void KVScreenGrid::placeBackButton(KVButton* button, const CCNode* parent) {
-    placeButton(button, Corner::kTopLeft, parent);
+    screenGridPlaceButton(button, Corner::kTopLeft, parent);
 }
 
 void KVScreenGrid::placeTopRight(KVButton* button, const CCNode* parent) {
-    placeButton(button, Corner::kTopRight, parent);
+    screenGridPlaceButton(button, Corner::kTopRight, parent);
 }
 
 void KVScreenGrid::placeBottomRight(KVButton* button, const CCNode* parent) {
-    placeButton(button, Corner::kBottomRight, parent);
+    screenGridPlaceButton(button, Corner::kBottomRight, parent);
 }
 
 void KVScreenGrid::placeBottomCentre(KVButton* button, const CCNode* parent) {

@@ -30,7 +30,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr float kMargin = 15.0f;
+constexpr float kScrollScalableItemMargin = 15.0f;
 // Half the gap between two creature cards.
 constexpr float kCardMargin = 4.0f;
 // The current entry counts as current from this far before its resting offset.
@@ -317,7 +317,7 @@ void KVScrollScalableItem::onEnter() {
     }
 
     // The creature cards keep a narrow gap between them, as the portrait lists do.
-    const float margin = m_mode == kCreatureCards ? kCardMargin : kMargin;
+    const float margin = m_mode == kCreatureCards ? kCardMargin : kScrollScalableItemMargin;
     m_pitch = firstWidth + 2 * margin;
     const float total = m_count * m_pitch;
     menu->alignItemsHorizontallyWithPadding(2 * margin);

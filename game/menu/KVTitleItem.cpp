@@ -6,7 +6,7 @@
 using namespace kvengine;
 
 namespace {
-constexpr int kLabelZ = 1;
+constexpr int kTitleItemLabelZ = 1;
 }
 
 KVTitleItem* KVTitleItem::createWithTitle(CCString* title, const std::string& fontName, int fontSize) {
@@ -21,6 +21,6 @@ KVTitleItem::KVTitleItem(CCString* title, const std::string& fontName, int fontS
     if (!init()) logDebugMessage("title item: the sprite could not be set up");
     KVLabelWithShadow* label =
         KVLabelWithShadow::createWithString(title, fontName.c_str(), static_cast<float>(fontSize));
-    addChildAtZ(label, kLabelZ);
+    addChildAtZ(label, kTitleItemLabelZ);
     setContentSize(label->getContentSize());
 }

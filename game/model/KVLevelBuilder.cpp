@@ -64,20 +64,20 @@ const char* const kObjectTypes[][2] = {
 constexpr float kBoxFriction = 0.3f;
 constexpr short kBoxGroup = 5;
 
-int intOf(CCTMXObject* object, const char* key) {
+int levelBuilderIntOf(CCTMXObject* object, const char* key) {
     CCString* value = object != nullptr ? object->objectForKey(key) : nullptr;
     return value != nullptr ? std::atoi(value->text.c_str()) : 0;
 }
 
-std::string textOf(CCTMXObject* object, const char* key) {
+std::string levelBuilderTextOf(CCTMXObject* object, const char* key) {
     CCString* value = object != nullptr ? object->objectForKey(key) : nullptr;
     return value != nullptr ? value->text : std::string();
 }
 
 // The centre of a map object in metres, from its integer pixels.
 kvengine::CCPoint centreOf(CCTMXObject* object) {
-    const double x = intOf(object, "x"), y = intOf(object, "y");
-    const double width = intOf(object, "width"), height = intOf(object, "height");
+    const double x = levelBuilderIntOf(object, "x"), y = levelBuilderIntOf(object, "y");
+    const double width = levelBuilderIntOf(object, "width"), height = levelBuilderIntOf(object, "height");
     return kvengine::CCPoint(static_cast<float>((x + width / 2.0) / KVGameModel::kPixelsPerMetre),
                              static_cast<float>((y + height / 2.0) / KVGameModel::kPixelsPerMetre));
 }
@@ -208,12 +208,14 @@ void KVGameModel::buildBorders(kvengine::CCTMXTiledMap* map) {
     if (holes == nullptr || holes->getObjects() == nullptr) return;
     for (CCTMXObject* object : *holes->getObjects()) {
         auto* hole = new KVMapBorder();
-        if (hole->initWithRect(intOf(object, "x") / kPixelsPerMetre, intOf(object, "y") / kPixelsPerMetre,
-                               intOf(object, "width") / kPixelsPerMetre,
-                               intOf(object, "height") / kPixelsPerMetre))
+        if (hole->initWithRect(levelBuilderIntOf(object, "x") / kPixelsPerMetre,
+                               levelBuilderIntOf(object, "y") / kPixelsPerMetre,
+                               levelBuilderIntOf(object, "width") / kPixelsPerMetre,
+                               levelBuilderIntOf(object, "height") / kPixelsPerMetre))
             m_mapBorders->addObject(hole);
         else
-            logDebugMessage("KVGameModel: hole \"%s\" could not be made", textOf(object, "name").c_str());
+            logDebugMessage("KVGameModel: hole \"%s\" could not be made",
+                            levelBuilderTextOf(object, "name").c_str());
         hole->release();
     }
 }
@@ -222,22 +224,23 @@ void KVGameModel::buildCollisions(CCTMXObjectGroup* group) {
     if (group == nullptr || group->getObjects() == nullptr) return;
     b2World* world = KVPhysWorld::getInstance()->getWorld();
     for (CCTMXObject* object : *group->getObjects()) {
-        const float x = intOf(object, "x") / kPixelsPerMetre, y = intOf(object, "y") / kPixelsPerMetre;
-        const float width = intOf(object, "width") / kPixelsPerMetre;
-        const float height = intOf(object, "height") / kPixelsPerMetre;
+        const float x = levelBuilderIntOf(object, "x") / kPixelsPerMetre,
+                    y = levelBuilderIntOf(object, "y") / kPixelsPerMetre;
+        const float width = levelBuilderIntOf(object, "width") / kPixelsPerMetre;
+        const float height = levelBuilderIntOf(object, "height") / kPixelsPerMetre;
         CCString* sticky = object->objectForKey("isStickyWall");
         if (sticky != nullptr && std::atoi(sticky->text.c_str()) != 0) {
             auto* wall = new KVStickyWall();
             if (!wall->initWithRect(x, y, width, height))
                 logDebugMessage("KVGameModel: sticky wall \"%s\" could not be made",
-                                textOf(object, "name").c_str());
+                                levelBuilderTextOf(object, "name").c_str());
             // The wall lives in the actor list from its announcement on.
             wall->release();
             continue;
         }
         if (!(width > 0.0f) || !(height > 0.0f)) {
             logDebugMessage("KVGameModel: collision box \"%s\" has no size, skipped",
-                            textOf(object, "name").c_str());
+                            levelBuilderTextOf(object, "name").c_str());
             continue;
         }
         b2BodyDef def;
@@ -267,7 +270,7 @@ bool KVGameModel::buildPlayerSide(CCTMXObjectGroup* objects) {
     if (objects->getObjects() != nullptr) {
         for (CCTMXObject* object : *objects->getObjects()) {
             if (object->objectForKey("name") == nullptr) continue;
-            const std::string name = textOf(object, "name");
+            const std::string name = levelBuilderTextOf(object, "name");
             if (name == "SpawnPoint") {
                 m_respawnPoints.push_back(centreOf(object));
             } else if (name == "AISpawnPoint" && m_solo) {
@@ -327,7 +330,7 @@ void KVGameModel::buildComputerPawn(CCString* name, float x, float y) {
 void KVGameModel::buildLevelObjects(CCTMXObjectGroup* group) {
     if (group == nullptr || group->getObjects() == nullptr) return;
     for (CCTMXObject* object : *group->getObjects()) {
-        const std::string name = textOf(object, "name");
+        const std::string name = levelBuilderTextOf(object, "name");
         const std::string className = classForObjectName(name);
         if (className.empty()) continue; // spawn points and other markers
         KVActor* actor = createActor(className, "object \"" + name + "\" of \"" + group->name + "\"");

@@ -19,7 +19,7 @@ using kvengine::logDebugMessage;
 
 namespace {
 
-kvengine::CCPoint centreOf(CCTMXObject* object) {
+kvengine::CCPoint teamBuilderCentreOf(CCTMXObject* object) {
     auto intOf = [object](const char* key) {
         kvengine::CCString* value = object->objectForKey(key);
         return value != nullptr ? std::atoi(value->text.c_str()) : 0;
@@ -98,7 +98,7 @@ bool KVTeamBuilder::buildSoloTeam(kvengine::CCTMXObjectGroup* objects,
         const std::string spawn = kvdata::textOf(m_setup->getTeamSpawnPoints()->objectAtIndex(i));
         CCTMXObject* object = objects->findObjectByName(spawn.c_str());
         if (object == nullptr) continue; // checked before the build began
-        positions.push_back(centreOf(object));
+        positions.push_back(teamBuilderCentreOf(object));
         placeKelvo(player, i, positions.back());
     }
     // The actor list keeps the player from its announcement on.
@@ -112,7 +112,7 @@ bool KVTeamBuilder::buildMultiplayerTeams(kvengine::CCTMXObjectGroup* objects, i
     for (int i = 0; i < playerCount && i < members; ++i) {
         CCTMXObject* object = objects->findObjectByName(numberedSpawn(i).c_str());
         if (object == nullptr) continue; // checked before the build began
-        positions.push_back(centreOf(object));
+        positions.push_back(teamBuilderCentreOf(object));
         auto* player = new KVPlayerHuddle();
         if (!player->initWithModel(m_model)) {
             player->release();

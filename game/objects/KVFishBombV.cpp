@@ -5,8 +5,8 @@
 #include "game/objects/KVFishBomb.h"
 
 namespace {
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kFishBombViewPointsPerMetre = 32.0f;
+constexpr float kFishBombViewDegreesPerRadian = 57.29578f;
 } // namespace
 
 bool KVFishBombV::acceptsModel(KVActor* model) {
@@ -23,9 +23,9 @@ bool KVFishBombV::initWithActor(KVActor* model, KVActorViewHost* host) {
 
 void KVFishBombV::update(float dt) {
     if (m_sprite == nullptr || m_model == nullptr) return;
-    m_sprite->setPosition(
-        kvengine::CCPoint(m_model->positionX * kPointsPerMetre, m_model->positionY * kPointsPerMetre));
-    m_sprite->setRotation(-(m_model->angle * kDegreesPerRadian));
+    m_sprite->setPosition(kvengine::CCPoint(m_model->positionX * kFishBombViewPointsPerMetre,
+                                            m_model->positionY * kFishBombViewPointsPerMetre));
+    m_sprite->setRotation(-(m_model->angle * kFishBombViewDegreesPerRadian));
     auto* fish = static_cast<KVFishBomb*>(m_model.get());
     m_viewTimer -= dt;
     if ((fish->isHit() || m_viewTimer < 0.0f) && !m_puffed) {

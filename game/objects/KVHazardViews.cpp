@@ -21,8 +21,8 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kDegreesPerRadian = 57.29578f;
+constexpr float kHazardViewsPointsPerMetre = 32.0f;
+constexpr float kHazardViewsDegreesPerRadian = 57.29578f;
 constexpr const char* kVortexSheet = "low_sfx_51_ss";
 // Seconds per full turn of each ring, outer first, and their depths.
 constexpr float kRingTurnSeconds[KVVortexV::kRings] = {8.0f, 4.0f, 1.2f, 0.7f};
@@ -55,7 +55,8 @@ bool KVVortexV::initWithActor(KVActor* model, KVActorViewHost* host) {
     if (!KVActorV::initWithActor(model, host)) return false;
     kvengine::CCNode* sheet = host != nullptr ? host->viewSheet(kVortexSheet) : nullptr;
     if (sheet == nullptr) kvengine::logDebugMessage("KVVortexV: no sheet \"%s\" to draw in", kVortexSheet);
-    const CCPoint at(model->positionX * kPointsPerMetre, model->positionY * kPointsPerMetre);
+    const CCPoint at(model->positionX * kHazardViewsPointsPerMetre,
+                     model->positionY * kHazardViewsPointsPerMetre);
     for (int i = 0; i < kRings; ++i) {
         const std::string frame = "vortex-" + std::to_string(i) + ".png";
         CCSprite* ring = CCSprite::createWithSpriteFrameName(frame.c_str());
@@ -121,12 +122,12 @@ bool KVGeyserV::initWithActor(KVActor* model, KVActorViewHost* host) {
 
     const float width = geyser->getWidth(), height = geyser->getHeight();
     const float a = geyser->getPushAngle();
-    emitter->setRotation(90.0f - a * kDegreesPerRadian);
+    emitter->setRotation(90.0f - a * kHazardViewsDegreesPerRadian);
     const float turn = a - 1.5707964f;
     const float baseX = geyser->positionX + width / 2.0f * std::cos(turn);
     const float baseY = geyser->positionY + width / 2.0f * std::sin(turn);
-    emitter->setPosition(CCPoint(baseX * kPointsPerMetre, baseY * kPointsPerMetre));
-    emitter->setPosVar(CCPoint(width / 2.0f * kPointsPerMetre, 0.0f));
+    emitter->setPosition(CCPoint(baseX * kHazardViewsPointsPerMetre, baseY * kHazardViewsPointsPerMetre));
+    emitter->setPosVar(CCPoint(width / 2.0f * kHazardViewsPointsPerMetre, 0.0f));
     emitter->setStartSize(5.0f);
     emitter->setStartSizeVar(1.0f);
     emitter->setGravity(CCPoint(0.0f, 10.0f));
@@ -134,7 +135,7 @@ bool KVGeyserV::initWithActor(KVActor* model, KVActorViewHost* host) {
     emitter->setAngleVar(1.0f);
     emitter->setSpeed(kStartSpeed);
     emitter->setSpeedVar(0.0f);
-    const float life = height * kPointsPerMetre / kStartSpeed * kLifeShare;
+    const float life = height * kHazardViewsPointsPerMetre / kStartSpeed * kLifeShare;
     emitter->setLife(life);
     emitter->setLifeVar(kLifeVariance);
     emitter->setEmissionRate(life > 0.0f ? static_cast<float>(m_capacity) / life : 0.0f);
@@ -165,7 +166,8 @@ void KVGeyserV::onPostLoadGame(kvengine::CCNotification* notification) {
     const float speed = geyser->getPower() * kSpeedPerPower;
     m_emitter->setSpeed(speed);
     m_emitter->setSpeedVar(0.0f);
-    const float life = speed > 0.0f ? geyser->getHeight() * kPointsPerMetre / speed * kLifeShare : 0.0f;
+    const float life =
+        speed > 0.0f ? geyser->getHeight() * kHazardViewsPointsPerMetre / speed * kLifeShare : 0.0f;
     m_emitter->setLife(life);
     m_emitter->setLifeVar(kLifeVariance);
     unsigned limit = m_capacity;

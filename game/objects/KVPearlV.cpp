@@ -31,7 +31,7 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kPearlViewPointsPerMetre = 32.0f;
 // Additive glow: source alpha, one.
 constexpr uint32_t kGlSrcAlpha = 0x0302;
 constexpr uint32_t kGlOne = 1;
@@ -57,9 +57,9 @@ KVPearl* KVPearlV::pearl() const {
 }
 
 CCPoint KVPearlV::modelPoint() const {
-    return m_model != nullptr
-               ? CCPoint(m_model->positionX * kPointsPerMetre, m_model->positionY * kPointsPerMetre)
-               : CCPoint();
+    return m_model != nullptr ? CCPoint(m_model->positionX * kPearlViewPointsPerMetre,
+                                        m_model->positionY * kPearlViewPointsPerMetre)
+                              : CCPoint();
 }
 
 CCSprite* KVPearlV::getPearlSprite(int index) const {
@@ -87,7 +87,7 @@ bool KVPearlV::initWithActor(KVActor* model, KVActorViewHost* host) {
         const int r2 = kvengine::CCRandom::next() % 200 - 100;
         const float x = m_model->positionX + static_cast<float>(r1) * 1.5f * 5.0f / 1000.0f;
         const float y = m_model->positionY + static_cast<float>(r2) * 5.0f / 1000.0f;
-        sprite->setPosition(CCPoint(x * kPointsPerMetre, y * kPointsPerMetre));
+        sprite->setPosition(CCPoint(x * kPearlViewPointsPerMetre, y * kPearlViewPointsPerMetre));
         glow->setBlendFunc(kvengine::ccBlendFunc{kGlSrcAlpha, kGlOne});
         Pearl& entry = m_pearls.emplace_back();
         entry.sprite = sprite;
@@ -193,7 +193,7 @@ void KVPearlV::pickUp() {
     point->release();
     m_elapsed = 0.0f;
     m_collecting = true;
-    m_target = CCPoint(x * kPointsPerMetre, y * kPointsPerMetre);
+    m_target = CCPoint(x * kPearlViewPointsPerMetre, y * kPearlViewPointsPerMetre);
     pearl()->postAcquiredEvents();
     showValueLabels();
     fadeOutPearls();
@@ -217,8 +217,8 @@ void KVPearlV::showValueLabels() {
         mission != nullptr ? mission->getPearlLabelAnchor() : CCPoint(m_model->positionX, m_model->positionY);
     const int w = static_cast<int>(labels[0]->getContentSize().width * kLabelScale);
     const int h = static_cast<int>(labels[0]->getContentSize().height * kLabelScale);
-    const CCPoint first(anchor.x * kPointsPerMetre - static_cast<float>(w) / 2.0f,
-                        anchor.y * kPointsPerMetre + static_cast<float>(slot * h + h));
+    const CCPoint first(anchor.x * kPearlViewPointsPerMetre - static_cast<float>(w) / 2.0f,
+                        anchor.y * kPearlViewPointsPerMetre + static_cast<float>(slot * h + h));
     const kvengine::ccColor3B colours[2] = {{255, 162, 0}, {0, 0, 0}};
     for (int i = 0; i < 2; ++i) {
         kvengine::CCLabelTTF* label = labels[i];

@@ -22,7 +22,7 @@ using kvengine::CCPoint;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kPickupHelmetViewPointsPerMetre = 32.0f;
 
 } // namespace
 
@@ -48,7 +48,8 @@ bool KVPickupHelmetV::initWithActor(KVActor* model, KVActorViewHost* host) {
         kvengine::logDebugMessage("KVPickupHelmetV: no frame %s, the helmet is taken unseen", frame.c_str());
         return true;
     }
-    sprite->setPosition(CCPoint(model->positionX * kPointsPerMetre, model->positionY * kPointsPerMetre));
+    sprite->setPosition(CCPoint(model->positionX * kPickupHelmetViewPointsPerMetre,
+                                model->positionY * kPickupHelmetViewPointsPerMetre));
     sprite->setScale(0.01f);
     if (auto* layer = dynamic_cast<kvengine::CCNode*>(m_hostObject.get())) layer->addChild(sprite);
     sprite->runAction(kvengine::CCScaleTo::createWithDurationScale(kAppearTime, 1.0f));
@@ -89,7 +90,7 @@ void KVPickupHelmetV::pickUp() {
     auto* mission =
         setup != nullptr ? dynamic_cast<KVRunningMission*>(setup->getCurrentGameModel()) : nullptr;
     if (KVPawn* pawn = mission != nullptr ? mission->getCurrentPawn() : nullptr) pawn->getPosition(&x, &y);
-    m_target = CCPoint(x * kPointsPerMetre, y * kPointsPerMetre);
+    m_target = CCPoint(x * kPickupHelmetViewPointsPerMetre, y * kPickupHelmetViewPointsPerMetre);
     m_elapsed = 0.0f;
     m_collecting = true;
     auto* helmet = static_cast<KVPickupHelmet*>(m_model.get());

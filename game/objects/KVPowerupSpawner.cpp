@@ -17,14 +17,14 @@ using kvengine::CCNotificationCenter;
 
 namespace {
 
-constexpr std::uint16_t kSensorCategory = 0x0002;
+constexpr std::uint16_t kPowerupSpawnerSensorCategory = 0x0002;
 
 // Finds a fixture with a category bit besides 2 over the spot; circles by their centre.
 class SpotQuery : public b2QueryCallback {
 public:
     explicit SpotQuery(const b2Vec2& centre) : m_centre(centre) {}
     bool ReportFixture(b2Fixture* fixture) override {
-        if ((fixture->GetFilterData().categoryBits & ~kSensorCategory) == 0) return true;
+        if ((fixture->GetFilterData().categoryBits & ~kPowerupSpawnerSensorCategory) == 0) return true;
         if (fixture->GetShape()->GetType() == b2Shape::e_circle) {
             const float reach = fixture->GetShape()->m_radius + KVPowerupSpawner::kSpotHalfSize;
             if ((fixture->GetBody()->GetPosition() - m_centre).Length() >= reach) return true;
@@ -129,7 +129,7 @@ bool KVPowerupPickup::initWithSpawner(KVPowerupSpawner* spawner) {
     kvobjects::CircleFixture sensor;
     sensor.radius = KVPowerupSpawner::kSpotHalfSize;
     sensor.sensor = true;
-    sensor.categoryBits = kSensorCategory;
+    sensor.categoryBits = kPowerupSpawnerSensorCategory;
     m_body = kvobjects::createCircleBody(this, true, positionX, positionY, {sensor}, "KVPowerupPickup");
     if (m_body == nullptr) return false;
     kvobjects::post(EVENT_NEW_ACTOR, this);

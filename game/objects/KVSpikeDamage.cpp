@@ -8,7 +8,7 @@ namespace kvspikes {
 
 namespace {
 constexpr float kMinSpeed = 0.1f;
-constexpr float kShareOfMaxHP = 0.3f;
+constexpr float kSpikeDamageShareOfMaxHP = 0.3f;
 } // namespace
 
 float factor(float speed, float maxSpeed) {
@@ -27,7 +27,7 @@ bool hurt(KVActor* other, float speed, int actionType) {
     const float f = factor(speed, pawn->getMaxLaunchSpeed());
     if (f <= 0.0f) return false;
     const int amount = static_cast<int>(static_cast<float>(pawn->getDefense()) +
-                                        kShareOfMaxHP * static_cast<float>(pawn->getMaxHP()) * f);
+                                        kSpikeDamageShareOfMaxHP * static_cast<float>(pawn->getMaxHP()) * f);
     pawn->takeDamage(amount, nullptr, actionType, 1.0f, 0.0f);
     return true;
 }

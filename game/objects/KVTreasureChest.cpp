@@ -29,7 +29,7 @@ void releaseText(CCString*& text) {
     text = nullptr;
 }
 
-KVRunningMission* runningMission() {
+KVRunningMission* treasureChestRunningMission() {
     KVGameSetup* setup = KVGameSetup::existingInstance();
     return setup != nullptr ? dynamic_cast<KVRunningMission*>(setup->getCurrentGameModel()) : nullptr;
 }
@@ -101,7 +101,7 @@ void KVTreasureChest::dropRewards() {
         helmet->release();
         return;
     }
-    KVRunningMission* mission = runningMission();
+    KVRunningMission* mission = treasureChestRunningMission();
     if (mission == nullptr || !mission->recordOpenedChest(m_chestId->text))
         kvengine::logDebugMessage("KVTreasureChest: \"%s\" opened where no chest is recorded",
                                   m_chestId->c_str());

@@ -27,13 +27,13 @@ constexpr std::uint16_t kTriggerMask = 0;
 // The group of the pawns' probe fixtures: the only fixtures the sensor meets.
 constexpr std::int16_t kTriggerGroup = 1;
 
-CCString* textProperty(kvobjects::Dict* properties, const char* key) {
+CCString* triggerTextProperty(kvobjects::Dict* properties, const char* key) {
     kvengine::CCObject* value = properties != nullptr ? properties->objectForKey(key) : nullptr;
     return dynamic_cast<CCString*>(value);
 }
 
 bool boolProperty(kvobjects::Dict* properties, const char* key, bool fallback) {
-    CCString* value = textProperty(properties, key);
+    CCString* value = triggerTextProperty(properties, key);
     return value != nullptr ? value->toBool() : fallback;
 }
 
@@ -59,7 +59,7 @@ bool KVTrigger::initWithDictionary(kvobjects::Dict* properties) {
     if (!KVActor::init()) return false;
     KVPhysWorld* physics = KVPhysWorld::existingInstance();
     b2World* world = physics != nullptr ? physics->getWorld() : nullptr;
-    CCString* name = textProperty(properties, "Name");
+    CCString* name = triggerTextProperty(properties, "Name");
     if (properties == nullptr || world == nullptr || name == nullptr || name->text.empty()) {
         kvengine::logDebugMessage("KVTrigger: %s", properties == nullptr ? "no object dictionary"
                                                    : world == nullptr
@@ -72,7 +72,7 @@ bool KVTrigger::initWithDictionary(kvobjects::Dict* properties) {
     m_enabled = boolProperty(properties, "Enabled", true);
     m_reachPoint = boolProperty(properties, "isReachPoint", false);
     m_name = name;
-    m_image = textProperty(properties, "image");
+    m_image = triggerTextProperty(properties, "image");
     m_radius =
         m_reachPoint ? kReachPointRadius : static_cast<float>(width) * 0.5f / kvobjects::kPixelsPerMetre;
 

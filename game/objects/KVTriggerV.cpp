@@ -23,9 +23,9 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kTriggerViewPointsPerMetre = 32.0f;
 
-std::string frameName(const std::string& stem, int number) {
+std::string triggerViewFrameName(const std::string& stem, int number) {
     char name[128];
     std::snprintf(name, sizeof name, "%s_%.2d.png", stem.c_str(), number);
     return name;
@@ -48,10 +48,10 @@ bool KVTriggerV::initWithActor(KVActor* model, KVActorViewHost* host) {
     auto* trigger = static_cast<KVTrigger*>(model);
     m_stem = trigger->getImageStem();
     const bool hidden = m_stem == KVTrigger::kHiddenCharacterImage;
-    CCSprite* sprite = CCSprite::createWithSpriteFrameName(frameName(m_stem, 1).c_str());
+    CCSprite* sprite = CCSprite::createWithSpriteFrameName(triggerViewFrameName(m_stem, 1).c_str());
     if (sprite == nullptr) return false; // the frame cache logs the missing frame
-    sprite->setPosition(
-        kvengine::CCPoint(model->positionX * kPointsPerMetre, model->positionY * kPointsPerMetre));
+    sprite->setPosition(kvengine::CCPoint(model->positionX * kTriggerViewPointsPerMetre,
+                                          model->positionY * kTriggerViewPointsPerMetre));
     sprite->setScale(hidden ? 1.0f : trigger->getRadius());
     setSprite(sprite);
     if (trigger->isEnabled())
@@ -83,8 +83,8 @@ void KVTriggerV::startAnimation() {
     if (m_sprite == nullptr) return;
     kvengine::CCSpriteFrameCache* cache = kvengine::CCSpriteFrameCache::getInstance();
     auto* frames = new kvengine::CCMutableArray<kvengine::CCSpriteFrame*>();
-    for (int number = 1; cache->hasSpriteFrame(frameName(m_stem, number).c_str()); ++number)
-        frames->addObject(cache->findSpriteFrameByName(frameName(m_stem, number).c_str()));
+    for (int number = 1; cache->hasSpriteFrame(triggerViewFrameName(m_stem, number).c_str()); ++number)
+        frames->addObject(cache->findSpriteFrameByName(triggerViewFrameName(m_stem, number).c_str()));
     kvengine::CCAnimation* animation = kvengine::CCAnimation::createWithFramesDelay(frames, kFrameDelay);
     frames->release();
     kvengine::CCFiniteTimeAction* once = kvengine::CCAnimate::createWithAnimationRestore(animation, false);

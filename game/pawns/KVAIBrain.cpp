@@ -24,7 +24,7 @@ namespace {
 
 constexpr float kInitialBestDistance = 9999.0f;
 
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void aiBrainPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -53,7 +53,7 @@ bool KVAIBrain::attachToController(KVPawnAIController* controller) {
     centre->addObserver(this, notification_selector(KVAIBrain::onCamPlayable), EVENT_CAM_PLAYABLE);
     centre->addObserver(this, notification_selector(KVAIBrain::onCamUnplayable), EVENT_CAM_UNPLAYABLE);
     centre->addObserver(this, notification_selector(KVAIBrain::onGameShutdown), EVENT_GAME_SHUTDOWN);
-    post(EVENT_NEW_ACTOR, this);
+    aiBrainPost(EVENT_NEW_ACTOR, this);
     return true;
 }
 
@@ -73,7 +73,7 @@ void KVAIBrain::onCamUnplayable(CCNotification* notification) {
 
 void KVAIBrain::requestRemoval() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_REMOVE_ACTOR, this);
+    aiBrainPost(EVENT_REMOVE_ACTOR, this);
 }
 
 void KVAIBrain::onGameShutdown(CCNotification* notification) {
@@ -128,11 +128,11 @@ KVPawn* KVAIBrain::brainPawn() {
 }
 
 void KVAIBrain::onTurnNoticed() {
-    post(EVENT_STOP_FUGU);
+    aiBrainPost(EVENT_STOP_FUGU);
 }
 
 void KVAIBrain::act() {
-    if (!decide(false)) post(EVENT_SKIP_TURN);
+    if (!decide(false)) aiBrainPost(EVENT_SKIP_TURN);
 }
 
 bool KVAIBrain::decide(bool testOnly) {

@@ -24,7 +24,7 @@ constexpr float kMouthY = 5.75f;
 constexpr float kSlabDensity = 1000.0f;
 constexpr float kSlabSkin = 0.01f;
 
-void post(kvengine::CCString* name) {
+void coconutCrabPost(kvengine::CCString* name) {
     CCNotificationCenter::getInstance()->postNotification(name, nullptr);
 }
 } // namespace
@@ -142,7 +142,7 @@ void KVCoconutCrab::onRemoveActor(CCNotification* notification) {
     } else if (gone == m_mouth) {
         // Dead before the news: the view's death quake asks it.
         m_bossDead = true;
-        post(EVENT_COCONUT_CRAB_DEAD);
+        coconutCrabPost(EVENT_COCONUT_CRAB_DEAD);
         m_mouth.reset();
     }
 }
@@ -150,12 +150,12 @@ void KVCoconutCrab::onRemoveActor(CCNotification* notification) {
 void KVCoconutCrab::loseEye(kvengine::CCRetained<KVCoconutCrabEye>& eye, kvengine::CCString* oneEyeEvent) {
     eye.reset();
     if (m_leftEye != nullptr || m_rightEye != nullptr) {
-        post(oneEyeEvent);
+        coconutCrabPost(oneEyeEvent);
         return;
     }
     m_mouthPending = true;
     m_mouthTimer = kMouthDelay;
-    post(EVENT_COCONUT_CRAB_KO_BOTH_EYES);
+    coconutCrabPost(EVENT_COCONUT_CRAB_KO_BOTH_EYES);
 }
 
 void KVCoconutCrab::update(float dt) {
@@ -166,7 +166,7 @@ void KVCoconutCrab::update(float dt) {
     m_mouthPending = false;
     m_mouth.adopt(
         makePart(new KVCoconutCrabMouth(), positionX + kMouthX, positionY + kMouthY, "CoconutCrabMouth"));
-    post(EVENT_COCONUT_CRAB_ACTIVATE_MOUTH);
+    coconutCrabPost(EVENT_COCONUT_CRAB_ACTIVATE_MOUTH);
 }
 
 void KVCoconutCrab::cleanupBeforeDelete() {

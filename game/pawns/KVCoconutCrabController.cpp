@@ -29,7 +29,7 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr int kBallPixels = 32;
 constexpr float kBallDensity = 3.0f;
 
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void coconutCrabControllerPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -105,14 +105,14 @@ KVCoconutCrab* KVCoconutCrabController::boss() const {
 void KVCoconutCrabController::deselect() {
     if (m_pawn == nullptr || !m_pawn->isSelected()) return;
     m_pawn->setSelectedFlag(false);
-    post(EVENT_PAWN_UNSELECTED, m_pawn);
+    coconutCrabControllerPost(EVENT_PAWN_UNSELECTED, m_pawn);
 }
 
 void KVCoconutCrabController::requestSwipe() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_COCONUT_CRAB_SWIPE_TRIGGER);
+    coconutCrabControllerPost(EVENT_COCONUT_CRAB_SWIPE_TRIGGER);
     deselect();
-    post(EVENT_NOTIFY_IN_ACTION, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IN_ACTION, this);
     m_inAction = true;
     m_timer = kWindUpSeconds;
     m_state = kSwipeWindUp;
@@ -126,19 +126,20 @@ void KVCoconutCrabController::requestThrow(KVPawn* target, bool leftArm) {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     // Held before the post: the view's blow may come at once when its animation is short.
     setThrowTarget(target);
-    post(leftArm ? EVENT_COCONUT_CRAB_THROW_LEFT_TRIGGER : EVENT_COCONUT_CRAB_THROW_RIGHT_TRIGGER);
+    coconutCrabControllerPost(leftArm ? EVENT_COCONUT_CRAB_THROW_LEFT_TRIGGER
+                                      : EVENT_COCONUT_CRAB_THROW_RIGHT_TRIGGER);
     deselect();
-    post(EVENT_NOTIFY_IN_ACTION, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IN_ACTION, this);
     m_inAction = true;
 }
 
 void KVCoconutCrabController::requestQuake() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     deselect();
-    post(EVENT_NOTIFY_IN_ACTION, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IN_ACTION, this);
     m_inAction = true;
     m_quakeCount = 1;
-    post(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
+    coconutCrabControllerPost(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
     m_timer = kWindUpSeconds;
     m_state = kQuakeWindUp;
     consumeStamina(kSwipeOrQuakeStamina);
@@ -265,7 +266,7 @@ void KVCoconutCrabController::applyQuakeImpulses() {
     }
     if (m_quakeCount == 1) dropAttackBody();
     m_state = kQuakeStruck;
-    post(EVENT_COCONUT_CRAB_QUAKE_ACTION_START, this);
+    coconutCrabControllerPost(EVENT_COCONUT_CRAB_QUAKE_ACTION_START, this);
 }
 
 void KVCoconutCrabController::onQuakeAnimEnd(CCNotification* notification) {
@@ -274,11 +275,11 @@ void KVCoconutCrabController::onQuakeAnimEnd(CCNotification* notification) {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     if (m_quakeCount < kQuakesPerAttack) {
         ++m_quakeCount;
-        post(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
+        coconutCrabControllerPost(EVENT_COCONUT_CRAB_QUAKE_TRIGGER);
         m_timer = kWindUpSeconds;
         m_state = kQuakeWindUp;
     } else {
-        post(EVENT_NOTIFY_IDLE, this);
+        coconutCrabControllerPost(EVENT_NOTIFY_IDLE, this);
         m_inAction = false;
         m_state = kIdle;
     }
@@ -293,7 +294,7 @@ void KVCoconutCrabController::onSwipeAnimEnd(CCNotification* notification) {
         slab->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         slab->SetEnabled(false);
     }
-    post(EVENT_NOTIFY_IDLE, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IDLE, this);
     m_inAction = false;
     m_state = kIdle;
     crab->setAttackBodyInUse(false);
@@ -310,7 +311,7 @@ void KVCoconutCrabController::onBossDead(CCNotification* notification) {
         }
         crab->setAttackBodyInUse(false);
     }
-    post(EVENT_NOTIFY_IDLE, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IDLE, this);
     m_inAction = false;
     m_state = kIdle;
 }
@@ -318,7 +319,7 @@ void KVCoconutCrabController::onBossDead(CCNotification* notification) {
 void KVCoconutCrabController::onThrowAnimEnd(CCNotification* notification) {
     (void)notification;
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
-    post(EVENT_NOTIFY_IDLE, this);
+    coconutCrabControllerPost(EVENT_NOTIFY_IDLE, this);
     m_inAction = false;
     m_state = kIdle;
 }

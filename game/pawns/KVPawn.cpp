@@ -39,7 +39,7 @@ constexpr float kProbeRadius = 0.15625f;
 constexpr float kProbeFriction = 0.2f;
 constexpr int16 kProbeGroup = 1;
 // Share of the launch impulse that ends up as travel, measured on the body above.
-constexpr float kLaunchEfficiency = 0.94f;
+constexpr float kPawnLaunchEfficiency = 0.94f;
 
 constexpr int kSushiKind = 1;
 
@@ -47,7 +47,7 @@ KVPawn* asPawn(CCObject* object) {
     return object != nullptr && object->isKindOf("KVPawn") ? static_cast<KVPawn*>(object) : nullptr;
 }
 
-CCObject* objectOf(CCNotification* notification) {
+CCObject* pawnObjectOf(CCNotification* notification) {
     return notification != nullptr ? notification->getObject() : nullptr;
 }
 
@@ -310,7 +310,7 @@ void KVPawn::getForwardVector(float* x, float* y) {
 // ---- Handlers ----
 
 void KVPawn::onStartTurn(CCNotification* notification) {
-    CCObject* object = objectOf(notification);
+    CCObject* object = pawnObjectOf(notification);
     if (object == this) {
         const kvengine::CCRetained<kvengine::CCObject> hold(this);
         m_stamina = std::min(m_stamina + getSPRegen(), getMaxSP());
@@ -357,11 +357,11 @@ void KVPawn::onDamageModeOff(CCNotification* notification) {
 }
 
 void KVPawn::onDeadPawnReady(CCNotification* notification) {
-    if (objectOf(notification) == this) postEvent(EVENT_REMOVE_ACTOR, this);
+    if (pawnObjectOf(notification) == this) postEvent(EVENT_REMOVE_ACTOR, this);
 }
 
 void KVPawn::onPawnFall(CCNotification* notification) {
-    KVPawn* fallen = asPawn(objectOf(notification));
+    KVPawn* fallen = asPawn(pawnObjectOf(notification));
     if (fallen == nullptr || !fallen->m_enemy || !m_turnActive || m_enemy) return;
     postEvent(EVENT_ACTION, KVActionEvent::create(KVActionEvent::EnemyFell, 0, 0.0f, this, fallen));
 }
@@ -565,7 +565,7 @@ float KVPawn::getLaunchPowerForDistance(float distance) {
                         nameOf(m_typeName));
         return 0.0f;
     }
-    return distance * kDamping * m_body->GetMass() / (movePower * kLaunchEfficiency);
+    return distance * kDamping * m_body->GetMass() / (movePower * kPawnLaunchEfficiency);
 }
 
 int KVPawn::compareBySpeed(KVPawn* a, KVPawn* b) {

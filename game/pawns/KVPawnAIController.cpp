@@ -24,7 +24,7 @@ constexpr const char* kLaunchReason = "launch";
 // The bank-shot angles, in the order they are tried.
 constexpr float kBankAngles[] = {30.0f, -30.0f, 45.0f, -45.0f, 60.0f, -60.0f};
 
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void pawnAIControllerPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -125,7 +125,7 @@ void KVPawnAIController::update(float dt) {
     KVPawnController::update(dt);
     if (m_pawn != nullptr && m_launchState == kLaunchTurning && !m_orienting) {
         m_launchState = kLaunchWindUp;
-        post(EVENT_AI_ANIM_IMPULSE_START, m_pawn);
+        pawnAIControllerPost(EVENT_AI_ANIM_IMPULSE_START, m_pawn);
     }
 }
 

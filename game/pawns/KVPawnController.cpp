@@ -31,13 +31,13 @@ namespace {
 constexpr float kAnchorPullRate = 12.0f;
 constexpr float kAnchorSnapDistance = 0.01f;
 constexpr float kAnchorMassFactor = 100.0f;
-constexpr float kHalfPi = 1.57079633f;
+constexpr float kPawnControllerHalfPi = 1.57079633f;
 
-CCObject* objectOf(CCNotification* notification) {
+CCObject* pawnControllerObjectOf(CCNotification* notification) {
     return notification != nullptr ? notification->getObject() : nullptr;
 }
 
-void post(kvengine::CCString* name, CCObject* object = nullptr) {
+void pawnControllerPost(kvengine::CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -83,7 +83,7 @@ bool KVPawnController::initWithPawn(KVPawn* pawn) {
     observe(EVENT_PAWN_FALL, notification_selector(KVPawnController::onPawnFall), nullptr);
     observe(EVENT_ANCHOR_START, notification_selector(KVPawnController::onAnchorStart), pawn);
     observe(EVENT_SPAWN_PAWN, notification_selector(KVPawnController::onSpawnPawn), nullptr);
-    post(EVENT_NEW_ACTOR, this);
+    pawnControllerPost(EVENT_NEW_ACTOR, this);
     return true;
 }
 
@@ -101,7 +101,7 @@ void KVPawnController::onRemoveActor(CCNotification* notification) {
     // Kept alive through the post: the pawn's release may have been its last owner but ours.
     const kvengine::CCRetained<CCObject> hold(this);
     releasePawn();
-    post(EVENT_REMOVE_ACTOR, this);
+    pawnControllerPost(EVENT_REMOVE_ACTOR, this);
 }
 
 void KVPawnController::onGameShutdown(CCNotification* notification) {
@@ -147,9 +147,9 @@ void KVPawnController::launch(float power) {
     // Held through the posts: the pawn's observers may end its last other owner.
     KVPawn* pawn = m_pawn;
     const kvengine::CCRetained<KVPawn> holdPawn(pawn);
-    post(EVENT_PULL_RELEASE, pawn);
+    pawnControllerPost(EVENT_PULL_RELEASE, pawn);
     auto* value = new kvengine::CCValue<float>(power);
-    post(EVENT_KELVO_LAUNCHED, value);
+    pawnControllerPost(EVENT_KELVO_LAUNCHED, value);
     value->release();
 }
 
@@ -198,7 +198,7 @@ void KVPawnController::update(float dt) {
         m_waitingForUpright = false;
         KVPawn* pawn = m_pawn;
         const kvengine::CCRetained<KVPawn> holdPawn(pawn);
-        post(EVENT_AOE_ANIM_START, pawn);
+        pawnControllerPost(EVENT_AOE_ANIM_START, pawn);
         // The attack goes on by itself from here (its attacker's view ends it).
         m_areaPreview.reset();
         pawn->setAttackCharges(pawn->getAttackCharges() - 1);
@@ -256,7 +256,7 @@ void KVPawnController::orientStep() {
     }
     m_lastTurnSign = 0.0f;
     setAngularVelocity(0.0f);
-    body->SetTransform(body->GetPosition(), std::atan2(w.y, w.x) - kHalfPi);
+    body->SetTransform(body->GetPosition(), std::atan2(w.y, w.x) - kPawnControllerHalfPi);
     m_orienting = false;
     if (m_distanceAimPending) {
         m_distanceAimPending = false;
@@ -271,7 +271,7 @@ void KVPawnController::orientStep() {
         payload->addObject(y);
         x->release();
         y->release();
-        post(EVENT_DISTANCE_ATTACK_ANIM_START, payload);
+        pawnControllerPost(EVENT_DISTANCE_ATTACK_ANIM_START, payload);
     }
 }
 
@@ -279,7 +279,7 @@ void KVPawnController::orientStep() {
 
 void KVPawnController::onTriggerTriggered(CCNotification* notification) {
     if (m_pawn == nullptr || m_pawn->isEnemy() || m_pawn->isAIDriven()) return;
-    CCObject* object = objectOf(notification);
+    CCObject* object = pawnControllerObjectOf(notification);
     if (object == nullptr || !object->isKindOf("KVTriggerEvent")) return;
     auto* event = static_cast<KVTriggerEvent*>(object);
     if (!event->flag || event->actor != m_pawn) return;
@@ -288,7 +288,7 @@ void KVPawnController::onTriggerTriggered(CCNotification* notification) {
 }
 
 void KVPawnController::onHiddenStarFound(CCNotification* notification) {
-    if (m_pawn != nullptr && objectOf(notification) == m_pawn) {
+    if (m_pawn != nullptr && pawnControllerObjectOf(notification) == m_pawn) {
         orientToward(0.0f, 1.0f);
         m_braking = true;
     }
@@ -296,7 +296,7 @@ void KVPawnController::onHiddenStarFound(CCNotification* notification) {
 }
 
 void KVPawnController::onDeadPawn(CCNotification* notification) {
-    if (m_pawn != nullptr && objectOf(notification) == m_pawn) orientToward(0.0f, 1.0f);
+    if (m_pawn != nullptr && pawnControllerObjectOf(notification) == m_pawn) orientToward(0.0f, 1.0f);
 }
 
 void KVPawnController::onLooseDance(CCNotification* notification) {
@@ -307,7 +307,7 @@ void KVPawnController::onLooseDance(CCNotification* notification) {
 }
 
 void KVPawnController::onPawnFall(CCNotification* notification) {
-    if (m_pawn == nullptr || objectOf(notification) != m_pawn) return;
+    if (m_pawn == nullptr || pawnControllerObjectOf(notification) != m_pawn) return;
     b2Body* body = m_pawn->getBody();
     if (body != nullptr && body->GetType() != b2_staticBody) body->SetAwake(true);
     setAngularVelocity(kTurnRate);

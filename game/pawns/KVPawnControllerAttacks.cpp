@@ -28,7 +28,7 @@ namespace {
 constexpr uint16 kSightMask = 0xFFFF & ~0x0002;
 constexpr float kDebugLineLifetime = 5.0f;
 
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void pawnControllerAttacksPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -116,7 +116,7 @@ void KVPawnController::onDamageModeRequestOn(CCNotification* notification) {
     } else {
         return;
     }
-    post(EVENT_DAMAGE_MODE_ON, pawn);
+    pawnControllerAttacksPost(EVENT_DAMAGE_MODE_ON, pawn);
 }
 
 void KVPawnController::onDamageModeRequestOff(CCNotification* notification) {
@@ -126,11 +126,12 @@ void KVPawnController::onDamageModeRequestOff(CCNotification* notification) {
     if (m_damageMode == kDamageArea && m_areaPreview != nullptr) {
         KVAOEAttack* preview = m_areaPreview.take();
         // A launched preview goes on by itself; one still aiming is taken off the board.
-        if (preview->getPhase() != KVAOEAttack::kPhaseLaunched) post(EVENT_REMOVE_ACTOR, preview);
+        if (preview->getPhase() != KVAOEAttack::kPhaseLaunched)
+            pawnControllerAttacksPost(EVENT_REMOVE_ACTOR, preview);
         preview->release();
     }
     m_damageMode = kDamageNone;
-    if (m_pawn != nullptr) post(EVENT_DAMAGE_MODE_OFF, m_pawn);
+    if (m_pawn != nullptr) pawnControllerAttacksPost(EVENT_DAMAGE_MODE_OFF, m_pawn);
     if (m_targets != nullptr) {
         CCMutableArray<KVPawn*>* targets = CCMutableArray<KVPawn*>::createWithArray(m_targets);
         m_targets->removeAllObjects();
@@ -142,7 +143,7 @@ void KVPawnController::setTargetsHighlighted(bool on, CCMutableArray<KVPawn*>* p
     if (pawns == nullptr) return;
     CCMutableArray<KVPawn*>* copy = CCMutableArray<KVPawn*>::createWithArray(pawns);
     for (KVPawn* pawn : *copy)
-        post(on ? EVENT_KELVO_HIGHLIGHT_ON : EVENT_KELVO_HIGHLIGHT_OFF, pawn);
+        pawnControllerAttacksPost(on ? EVENT_KELVO_HIGHLIGHT_ON : EVENT_KELVO_HIGHLIGHT_OFF, pawn);
 }
 
 // ---- Attacks ----
@@ -155,8 +156,8 @@ void KVPawnController::startDistanceAttack(KVPawn* target) {
     }
     KVPawn* pawn = m_pawn;
     const kvengine::CCRetained<KVPawn> hold(pawn);
-    post(EVENT_STOP_FUGU);
-    post(EVENT_DISTANCE_ATTACK_ACTION_START, pawn);
+    pawnControllerAttacksPost(EVENT_STOP_FUGU);
+    pawnControllerAttacksPost(EVENT_DISTANCE_ATTACK_ACTION_START, pawn);
     pawn->setAttackCharges(pawn->getAttackCharges() - 1);
     // Its own reason: the pawn's motion is another notice of the same pawn.
     KVBusyReason::announce(pawn, KVBusyReason::kDistanceAttack);
@@ -177,8 +178,8 @@ void KVPawnController::startDistanceAttack(KVPawn* target) {
 
 void KVPawnController::startAreaAttack() {
     if (m_pawn == nullptr) return;
-    post(EVENT_STOP_FUGU);
-    post(EVENT_AOE_ACTION_START, m_pawn);
+    pawnControllerAttacksPost(EVENT_STOP_FUGU);
+    pawnControllerAttacksPost(EVENT_AOE_ACTION_START, m_pawn);
     if (m_areaPreview != nullptr) m_areaPreview->setPhase(KVAOEAttack::kPhaseLaunched);
     m_waitingForUpright = true;
     orientToward(0.0f, 1.0f);

@@ -32,7 +32,7 @@ using kvengine::CCString;
 
 namespace {
 
-constexpr float kMetresPerPixel = 0.03125f;
+constexpr float kPawnManagerMetresPerPixel = 0.03125f;
 constexpr float kRingStepPixels = 60.0f;
 constexpr int kRingCount = 5;
 constexpr int kAnglesPerRing = 12;
@@ -40,11 +40,11 @@ constexpr float kPi = 3.14159265358979f;
 // The ray back to the actor passes projectile sensors (category 2).
 constexpr uint16 kRayMask = 0xFFFF & ~0x0002;
 
-KVPawn* asPawn(CCObject* object) {
+KVPawn* pawnManagerAsPawn(CCObject* object) {
     return object != nullptr && object->isKindOf("KVPawn") ? static_cast<KVPawn*>(object) : nullptr;
 }
 
-CCObject* objectOf(CCNotification* notification) {
+CCObject* pawnManagerObjectOf(CCNotification* notification) {
     return notification != nullptr ? notification->getObject() : nullptr;
 }
 
@@ -87,7 +87,7 @@ void KVPawnManager::cleanupBeforeDelete() {
 // ---- Handlers ----
 
 void KVPawnManager::onNewActor(CCNotification* notification) {
-    KVPawn* pawn = asPawn(objectOf(notification));
+    KVPawn* pawn = pawnManagerAsPawn(pawnManagerObjectOf(notification));
     if (pawn == nullptr) return;
     m_allPawns->addObject(pawn);
     if (pawn->isEnemy()) {
@@ -100,7 +100,7 @@ void KVPawnManager::onNewActor(CCNotification* notification) {
 }
 
 void KVPawnManager::onRemoveActor(CCNotification* notification) {
-    KVPawn* pawn = asPawn(objectOf(notification));
+    KVPawn* pawn = pawnManagerAsPawn(pawnManagerObjectOf(notification));
     if (pawn == nullptr) return;
     // The lists may hold the last references to the pawn: keep it until it is recorded.
     const kvengine::CCRetained<KVPawn> hold(pawn);
@@ -111,7 +111,7 @@ void KVPawnManager::onRemoveActor(CCNotification* notification) {
 }
 
 void KVPawnManager::onPawnFall(CCNotification* notification) {
-    KVPawn* pawn = asPawn(objectOf(notification));
+    KVPawn* pawn = pawnManagerAsPawn(pawnManagerObjectOf(notification));
     if (pawn != nullptr && pawn->isKindOf("KVKelvoPlayer"))
         recordKelvo(pawn, m_fallenKelvoNames, m_fallenKelvoHelmets);
 }
@@ -165,9 +165,9 @@ bool KVPawnManager::findFreeSpotNear(KVActor* actor, float radiusPixels, CCPoint
     float centreX = 0.0f, centreY = 0.0f;
     actor->getPosition(&centreX, &centreY);
     const b2Vec2 centre(centreX, centreY);
-    const float halfSize = radiusPixels * kMetresPerPixel;
+    const float halfSize = radiusPixels * kPawnManagerMetresPerPixel;
     for (int ring = 1; ring <= kRingCount; ++ring) {
-        const float distance = static_cast<float>(ring) * kRingStepPixels * kMetresPerPixel;
+        const float distance = static_cast<float>(ring) * kRingStepPixels * kPawnManagerMetresPerPixel;
         for (int step = 0; step < kAnglesPerRing; ++step) {
             const float angle = static_cast<float>(step) * (2.0f * kPi / kAnglesPerRing);
             const b2Vec2 candidate(centreX - distance * std::sin(angle),

@@ -22,7 +22,7 @@ using kvengine::CCNotificationCenter;
 namespace {
 
 constexpr float kHalfPi = 1.57079633f;
-void post(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
+void pawnPlayerControllerPost(kvengine::CCString* name, kvengine::CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -77,7 +77,7 @@ void KVPawnPlayerController::onCancel(CCNotification* notification) {
 bool KVPawnPlayerController::beginPull(float x, float y) {
     if (m_kelvo == nullptr || m_kelvo->isPulling() || !m_kelvo->containsPoint(x, y)) return false;
     if (m_kelvo->getStamina() <= 0) {
-        post(EVENT_PULL_NO_STAMINA, m_kelvo);
+        pawnPlayerControllerPost(EVENT_PULL_NO_STAMINA, m_kelvo);
         return false;
     }
     if (CCDirector* director = CCDirector::existingInstance()) {
@@ -94,7 +94,7 @@ bool KVPawnPlayerController::beginPull(float x, float y) {
     m_orienting = false;
     KVKelvo* kelvo = m_kelvo;
     const kvengine::CCRetained<KVKelvo> hold(kelvo);
-    post(EVENT_PULL_START, kelvo);
+    pawnPlayerControllerPost(EVENT_PULL_START, kelvo);
     updatePull(x, y);
     return true;
 }
@@ -174,12 +174,12 @@ void KVPawnPlayerController::cancelPull() {
     restorePointer();
     kelvo->setPullPower(0.0f);
     kelvo->setStretchFraction(0.0f);
-    post(EVENT_MISSED_PULL, kelvo);
-    post(EVENT_PULL_RELEASE, kelvo);
+    pawnPlayerControllerPost(EVENT_MISSED_PULL, kelvo);
+    pawnPlayerControllerPost(EVENT_PULL_RELEASE, kelvo);
     auto* value = new kvengine::CCValue<float>(0.0f);
-    post(EVENT_KELVO_LAUNCHED, value);
+    pawnPlayerControllerPost(EVENT_KELVO_LAUNCHED, value);
     value->release();
-    if (kelvo->isAnchored()) post(EVENT_ANCHOR_START, kelvo);
+    if (kelvo->isAnchored()) pawnPlayerControllerPost(EVENT_ANCHOR_START, kelvo);
     kelvo->setPulling(false);
 }
 
@@ -216,13 +216,13 @@ void KVPawnPlayerController::tapWhileSelected(float x, float y) {
         }
     }
     if (KVPawn* tapped = KVPawnManager::getInstance()->findPawnAtPoint(x, y)) {
-        post(EVENT_SIMPLE_TAP_ON_PAWN, tapped);
+        pawnPlayerControllerPost(EVENT_SIMPLE_TAP_ON_PAWN, tapped);
         return;
     }
     if (m_damageMode == kDamageDistance)
-        post(EVENT_MISSED_DISTANCE_ATTACK, kelvo);
+        pawnPlayerControllerPost(EVENT_MISSED_DISTANCE_ATTACK, kelvo);
     else if (m_damageMode == kDamageArea)
-        post(EVENT_MISSED_AOE, kelvo);
+        pawnPlayerControllerPost(EVENT_MISSED_AOE, kelvo);
 }
 
 void KVPawnPlayerController::tapInFlight(float x, float y) {
@@ -241,9 +241,9 @@ void KVPawnPlayerController::tapInFlight(float x, float y) {
             dash->autorelease();
         else
             dash->release();
-        post(EVENT_DASH, kelvo);
+        pawnPlayerControllerPost(EVENT_DASH, kelvo);
         return;
     }
     if (KVPawn* tapped = KVPawnManager::getInstance()->findPawnAtPoint(x, y))
-        post(EVENT_SIMPLE_TAP_ON_PAWN, tapped);
+        pawnPlayerControllerPost(EVENT_SIMPLE_TAP_ON_PAWN, tapped);
 }

@@ -40,11 +40,11 @@ CCObject* objectOf(CCNotification* notification) {
     return notification != nullptr ? notification->getObject() : nullptr;
 }
 
-void post(kvengine::CCString* name, CCObject* object = nullptr) {
+void turnManagerPost(kvengine::CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
-int compareBySpeed(KVPawn* a, KVPawn* b, void* context) {
+int turnManagerCompareBySpeed(KVPawn* a, KVPawn* b, void* context) {
     (void)context;
     return KVPawn::compareBySpeed(a, b);
 }
@@ -95,8 +95,8 @@ void KVTurnManager::startFirstTurn() {
     const kvengine::CCRetained<kvengine::CCObject> hold(this);
     startSide(m_currentSide);
     if (KVPawn* first = getCurrentPawn()) {
-        post(EVENT_SET_CAMERA_TO_OBJECT, first);
-        post(EVENT_START_TURN, first);
+        turnManagerPost(EVENT_SET_CAMERA_TO_OBJECT, first);
+        turnManagerPost(EVENT_START_TURN, first);
     }
     m_moveAwaited = true;
     setCurrentPawnActive(true);
@@ -109,12 +109,12 @@ void KVTurnManager::startSide(bool playerSide) {
     m_currentSide = playerSide;
     CCMutableArray<KVPawn*>* queue = (playerSide ? pawns->getPlayerPawns() : pawns->getEnemyPawns())->copy();
     m_queue.adopt(queue);
-    post(playerSide ? EVENT_TURN_START_PLAYER : EVENT_TURN_START_ENEMY);
+    turnManagerPost(playerSide ? EVENT_TURN_START_PLAYER : EVENT_TURN_START_ENEMY);
     // The boss's eyes and mouth never take turns.
     CCMutableArray<KVPawn*>* sideCopy = CCMutableArray<KVPawn*>::createWithArray(m_queue);
     for (KVPawn* pawn : *sideCopy)
         if (pawn->isBossWeakPoint()) m_queue->removeObject(pawn);
-    m_queue->sortWithFunction(&compareBySpeed, nullptr);
+    m_queue->sortWithFunction(&turnManagerCompareBySpeed, nullptr);
 }
 
 bool KVTurnManager::canPawnPlay(KVPawn* pawn) {
@@ -135,7 +135,7 @@ void KVTurnManager::setCurrentPawnActive(bool makeActive) {
     m_pawnHanded = makeActive && pawn != nullptr;
     if (pawn == nullptr) return;
     pawn->setSelected(makeActive);
-    if (makeActive && !pawn->isAIDriven()) post(EVENT_SHOW_SKIP_TURN, this);
+    if (makeActive && !pawn->isAIDriven()) turnManagerPost(EVENT_SHOW_SKIP_TURN, this);
 }
 
 void KVTurnManager::update(float dt) {
@@ -151,7 +151,7 @@ void KVTurnManager::update(float dt) {
         kvengine::logDebugMessage("KVTurnManager: a pawn can play again");
         m_bufferStarted = false;
         if (KVPawn* next = findNextPawn()) {
-            post(EVENT_START_TURN, next);
+            turnManagerPost(EVENT_START_TURN, next);
             m_waitingForPawnOnScreen = true;
             finishMove(next, false);
         }
@@ -183,7 +183,7 @@ void KVTurnManager::decide(float dt) {
     if (anotherMove) {
         if (!m_bufferStarted) {
             m_bufferStarted = true;
-            post(EVENT_MOVE_OVER_BEFORE_BUFFER);
+            turnManagerPost(EVENT_MOVE_OVER_BEFORE_BUFFER);
             return;
         }
         m_bufferStarted = false;
@@ -192,7 +192,7 @@ void KVTurnManager::decide(float dt) {
     }
     if (!m_bufferStarted) {
         m_bufferStarted = true;
-        post(EVENT_END_TURN_BEFORE_BUFFER, pawn);
+        turnManagerPost(EVENT_END_TURN_BEFORE_BUFFER, pawn);
         return;
     }
     m_bufferStarted = false;
@@ -204,7 +204,7 @@ void KVTurnManager::decide(float dt) {
         kvengine::logDebugMessage("KVTurnManager: no pawn of either side can play; no turn starts");
         return;
     }
-    post(EVENT_START_TURN, next);
+    turnManagerPost(EVENT_START_TURN, next);
     m_waitingForPawnOnScreen = true;
     finishMove(next, soloAttackLeft);
 }
@@ -215,7 +215,7 @@ KVPawn* KVTurnManager::findNextPawn() {
         KVPawn* head = getCurrentPawn();
         if (!m_currentPawnRemoved && head != nullptr) {
             const kvengine::CCRetained<kvengine::CCObject> holdHead(head);
-            post(EVENT_END_TURN, head);
+            turnManagerPost(EVENT_END_TURN, head);
             m_queue->removeObject(head);
         }
         m_currentPawnRemoved = false;
@@ -242,18 +242,19 @@ bool KVTurnManager::anyPawnCanPlay() {
 }
 
 void KVTurnManager::finishMove(KVPawn* pawn, bool soloAttackLeft) {
-    post(EVENT_MOVE_OVER);
+    turnManagerPost(EVENT_MOVE_OVER);
     m_skipRequested = false;
     m_moveAwaited = true;
     if (isCameraPlayable()) {
         setCurrentPawnActive(true);
     } else {
         // The camera selects the pawn when it is ready ("EVENT_CAM_PLAYABLE").
-        post(EVENT_AUTO_FOCUS_REQUEST);
+        turnManagerPost(EVENT_AUTO_FOCUS_REQUEST);
         m_currentPawnActive = true;
         m_pawnHanded = false;
     }
-    if (soloAttackLeft && pawn != nullptr && pawn->getStamina() <= 0) post(EVENT_PLAYER_MOVE_REMAINING, pawn);
+    if (soloAttackLeft && pawn != nullptr && pawn->getStamina() <= 0)
+        turnManagerPost(EVENT_PLAYER_MOVE_REMAINING, pawn);
 }
 
 void KVTurnManager::noteMoveBegun() {
@@ -274,7 +275,7 @@ void KVTurnManager::trackPawnOnScreen() {
     }
     if (onScreen == m_pawnOnScreen) return;
     m_pawnOnScreen = onScreen;
-    post(onScreen ? EVENT_PAWN_ON_SCREEN : EVENT_PAWN_OUT_OF_SCREEN, pawn);
+    turnManagerPost(onScreen ? EVENT_PAWN_ON_SCREEN : EVENT_PAWN_OUT_OF_SCREEN, pawn);
 }
 
 // ---- Handlers ----

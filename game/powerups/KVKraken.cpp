@@ -15,7 +15,7 @@ using kvengine::CCNotificationCenter;
 
 namespace {
 
-KVPawn* currentPawn() {
+KVPawn* krakenCurrentPawn() {
     KVGameSetup* setup = KVGameSetup::existingInstance();
     auto* mission =
         setup != nullptr ? dynamic_cast<KVRunningMission*>(setup->getCurrentGameModel()) : nullptr;
@@ -27,7 +27,7 @@ KVPawn* currentPawn() {
 bool KVKraken::init() {
     if (!KVActor::init()) return false;
     // setSelected posts "EVENT_PAWN_UNSELECTED" with the pawn.
-    if (KVPawn* pawn = currentPawn(); pawn != nullptr && pawn->isSelected()) pawn->setSelected(false);
+    if (KVPawn* pawn = krakenCurrentPawn(); pawn != nullptr && pawn->isSelected()) pawn->setSelected(false);
     m_timer = kEffectDelay;
     m_phase = kWaiting;
     m_finished = false;
@@ -66,7 +66,7 @@ void KVKraken::update(float dt) {
 void KVKraken::strike() {
     KVPawnManager* pawns = KVPawnManager::existingInstance();
     if (pawns == nullptr) return;
-    KVPawn* attacker = currentPawn();
+    KVPawn* attacker = krakenCurrentPawn();
     const bool enemyAttacks = attacker != nullptr && attacker->isEnemy();
     kvengine::CCMutableArray<KVPawn*>* side = enemyAttacks ? pawns->getPlayerPawns() : pawns->getEnemyPawns();
     if (side == nullptr) return;

@@ -18,7 +18,7 @@ using kvengine::CCString;
 
 namespace {
 
-CCString* autoreleased(const char* text) {
+CCString* powerupShurikenAutoreleased(const char* text) {
     auto* made = new CCString(text);
     made->autorelease();
     return made;
@@ -91,13 +91,13 @@ bool KVPowerupShuriken::throwShurikens(KVPawn* thrower, bool testOnly) {
 }
 
 CCString* KVPowerupShuriken::getName() {
-    return autoreleased("shuriken");
+    return powerupShurikenAutoreleased("shuriken");
 }
 
 CCString* KVPowerupShuriken::getIconName() {
-    return autoreleased("ShurikenIcon.png");
+    return powerupShurikenAutoreleased("ShurikenIcon.png");
 }
 
 CCString* KVPowerupShuriken::getHudIconName() {
-    return autoreleased("ShurikenIconHud.png");
+    return powerupShurikenAutoreleased("ShurikenIconHud.png");
 }

@@ -10,7 +10,7 @@ using kvengine::CCString;
 
 namespace {
 
-CCString* autoreleased(const char* text) {
+CCString* powerupSnacksAutoreleased(const char* text) {
     auto* made = new CCString(text);
     made->autorelease();
     return made;
@@ -58,15 +58,15 @@ void KVPowerupEnergyDrink::onOwnerTurnEnd() {
 }
 
 CCString* KVPowerupEnergyDrink::getName() {
-    return autoreleased("Coktail");
+    return powerupSnacksAutoreleased("Coktail");
 }
 
 CCString* KVPowerupEnergyDrink::getIconName() {
-    return autoreleased("powerup_cocktail.png");
+    return powerupSnacksAutoreleased("powerup_cocktail.png");
 }
 
 CCString* KVPowerupEnergyDrink::getHudIconName() {
-    return autoreleased("powerup_cocktailHud.png");
+    return powerupSnacksAutoreleased("powerup_cocktailHud.png");
 }
 
 bool KVPowerupEnergyDrink::canTakeEnergyDrink(KVPawn* pawn) {
@@ -90,15 +90,15 @@ void KVPowerupMaguroSushi::onOwnerTurnEnd() {
 }
 
 CCString* KVPowerupMaguroSushi::getName() {
-    return autoreleased("sushi");
+    return powerupSnacksAutoreleased("sushi");
 }
 
 CCString* KVPowerupMaguroSushi::getIconName() {
-    return autoreleased("Powerup_sushi.png");
+    return powerupSnacksAutoreleased("Powerup_sushi.png");
 }
 
 CCString* KVPowerupMaguroSushi::getHudIconName() {
-    return autoreleased("Powerup_sushiHud.png");
+    return powerupSnacksAutoreleased("Powerup_sushiHud.png");
 }
 
 bool KVPowerupMaguroSushi::canTakeSushi(KVPawn* pawn) {

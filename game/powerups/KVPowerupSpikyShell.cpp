@@ -17,7 +17,7 @@ using kvengine::CCString;
 
 namespace {
 
-CCString* autoreleased(const char* text) {
+CCString* powerupSpikyShellAutoreleased(const char* text) {
     auto* made = new CCString(text);
     made->autorelease();
     return made;
@@ -143,13 +143,13 @@ bool KVPowerupSpikyShell::canCoexistWith(KVPowerup* newModifier) {
 }
 
 CCString* KVPowerupSpikyShell::getName() {
-    return autoreleased("Spiky shell");
+    return powerupSpikyShellAutoreleased("Spiky shell");
 }
 
 CCString* KVPowerupSpikyShell::getIconName() {
-    return autoreleased("powerup_spikyshell.png");
+    return powerupSpikyShellAutoreleased("powerup_spikyshell.png");
 }
 
 CCString* KVPowerupSpikyShell::getHudIconName() {
-    return autoreleased("powerup_spikyshellHud.png");
+    return powerupSpikyShellAutoreleased("powerup_spikyshellHud.png");
 }

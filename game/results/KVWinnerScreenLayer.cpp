@@ -27,14 +27,14 @@ constexpr float kWinnerSize = 35.0f;
 constexpr float kLineSize = 25.0f;
 // The buttons' row: the game's button (its picture and outlined caption), its centre this far above
 // the layer's bottom, the buttons this far apart.
-constexpr int kButtonKind = 23;
+constexpr int kWinnerScreenLayerButtonKind = 23;
 constexpr float kMenuY = 50.0f;
 constexpr float kButtonPadding = 50.0f;
 // A player's line: their number, then their points.
 constexpr const char* kScoreLineKey = "Huddle_Player_Points";
 
 // Shadowed, as every text of the result screens, so that it reads over the finished level.
-CCLabelTTF* label(CCString* text, float size) {
+CCLabelTTF* winnerScreenLayerLabel(CCString* text, float size) {
     return KVLabelWithShadow::createWithString(text, PRODUCT_FONT_NAME, size);
 }
 
@@ -61,7 +61,7 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, KVGameModel* mo
     m_gameModel = model;
 
     const float centreX = width / 2;
-    if (CCLabelTTF* title = label(kvresults::localised("Final Score"), kTitleSize)) {
+    if (CCLabelTTF* title = winnerScreenLayerLabel(kvresults::localised("Final Score"), kTitleSize)) {
         title->setPosition(CCPoint(centreX, height - kTitleFromTop));
         addChildAtZWithTag(title, 0, kTitleTag);
     }
@@ -74,7 +74,7 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, KVGameModel* mo
         const int owner = pawn->getOwnerIndex();
         const int points = pointsOf(pawn);
         CCString* text = kvresults::localisedFormat(kScoreLineKey, {owner + 1, points});
-        CCLabelTTF* line = label(text, points == kWinningPoints ? kWinnerSize : kLineSize);
+        CCLabelTTF* line = winnerScreenLayerLabel(text, points == kWinningPoints ? kWinnerSize : kLineSize);
         if (line == nullptr) continue;
         line->setPosition(CCPoint(centreX, height - kFirstLineFromTop - kLinePitch * owner));
         addChildAtZWithTag(line, 0, kFirstLineTag + owner);
@@ -82,10 +82,11 @@ KVWinnerScreenLayer::KVWinnerScreenLayer(const ccColor4B& color, KVGameModel* mo
 
     // The way into the match emptied the frame cache: the buttons' pictures are the menus'.
     kvresults::reloadMenuFrames();
-    CCMenuItem* items[] = {KVButtonItem::createWithLabel(kvresults::localised("Restart"), kButtonKind, this,
-                                                         menu_selector(KVWinnerScreenLayer::onRestart)),
-                           KVButtonItem::createWithLabel(kvresults::localised("Quit"), kButtonKind, this,
-                                                         menu_selector(KVWinnerScreenLayer::onQuit))};
+    CCMenuItem* items[] = {
+        KVButtonItem::createWithLabel(kvresults::localised("Restart"), kWinnerScreenLayerButtonKind, this,
+                                      menu_selector(KVWinnerScreenLayer::onRestart)),
+        KVButtonItem::createWithLabel(kvresults::localised("Quit"), kWinnerScreenLayerButtonKind, this,
+                                      menu_selector(KVWinnerScreenLayer::onQuit))};
     auto* menu = new CCMenu();
     if (items[0] != nullptr && items[1] != nullptr && menu->initWithItemList(items, 2)) {
         menu->setPosition(CCPoint(centreX, kMenuY));

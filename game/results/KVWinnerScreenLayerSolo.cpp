@@ -38,7 +38,7 @@ constexpr int kRowZ = 10;
 constexpr int kBubbleZ = 5;
 constexpr int kTotemZ = 2;
 constexpr int kCounterZ = 1;
-constexpr int kButtonZ = 2;
+constexpr int kWinnerScreenLayerSoloButtonZ = 2;
 /// The least room between the bubble's ends and the texts inside it, and between the description
 /// and the reward.
 constexpr float kDescriptionPadding = 10.0f;
@@ -100,7 +100,7 @@ void addHidden(CCNode* parent, CCNode* child, int z, int tag) {
     parent->addChildAtZWithTag(child, z, tag);
 }
 
-void setOpacityOf(CCNode* node, uint8_t opacity) {
+void winnerScreenLayerSoloSetOpacityOf(CCNode* node, uint8_t opacity) {
     if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(node)) rgba->setOpacity(opacity);
 }
 
@@ -345,7 +345,7 @@ void KVWinnerScreenLayerSolo::stampStar(int row) {
     star->setScale(result == KVScoreManagerSolo::kStarEarned      ? 5.0f
                    : result == KVScoreManagerSolo::kStarNotEarned ? 0.1f
                                                                   : 1.0f);
-    setOpacityOf(star, 0);
+    winnerScreenLayerSoloSetOpacityOf(star, 0);
     star->setVisible(true);
     star->runAction(CCSpawn::createWithTwoActions(CCFadeIn::createWithDuration(kStampSeconds),
                                                   CCScaleTo::createWithDurationScale(kStampSeconds, 1.0f)));
@@ -429,7 +429,7 @@ void KVWinnerScreenLayerSolo::skipPresentation() {
         if (CCNode* star = getChildByTag(kStarTag + row)) {
             star->stopAllActions();
             placeStar(row);
-            setOpacityOf(star, 255);
+            winnerScreenLayerSoloSetOpacityOf(star, 255);
             star->setScale(1.0f);
             star->setVisible(true);
         }
@@ -508,8 +508,8 @@ void KVWinnerScreenLayerSolo::showButtons() {
     float x = m_width / 2;
     const float middle = m_height / 2;
     // The Restart button's height sets the pitch: make it first, place the others from it.
-    KVButton* restart = kvresults::addButton(this, "Pause restart", x, middle, kButtonZ, this,
-                                             menu_selector(KVWinnerScreenLayerSolo::onRestart));
+    KVButton* restart = kvresults::addButton(this, "Pause restart", x, middle, kWinnerScreenLayerSoloButtonZ,
+                                             this, menu_selector(KVWinnerScreenLayerSolo::onRestart));
     const float pitch = kvresults::buttonHeight(restart);
     // The column stands in the middle of the window unless the totem is there: then just right of
     // it, so that no button hides the stars the win brought.
@@ -525,12 +525,15 @@ void KVWinnerScreenLayerSolo::showButtons() {
         restart->setPosition(CCPoint(x, middle + 0.75f * pitch));
         restart->setTag(kRestartTag);
     }
-    KVButton* next_ = kvresults::addButton(this, "Pause continue", x, middle + 2.25f * pitch, kButtonZ, this,
-                                           menu_selector(KVWinnerScreenLayerSolo::onContinue));
-    KVButton* team = kvresults::addButton(this, "WorldMap_Screen_Squad", x, middle - 0.75f * pitch, kButtonZ,
-                                          this, menu_selector(KVWinnerScreenLayerSolo::onTeam));
-    KVButton* shop = kvresults::addButton(this, "WorldMap_Screen_Shop", x, middle - 2.25f * pitch, kButtonZ,
-                                          this, menu_selector(KVWinnerScreenLayerSolo::onShop));
+    KVButton* next_ =
+        kvresults::addButton(this, "Pause continue", x, middle + 2.25f * pitch, kWinnerScreenLayerSoloButtonZ,
+                             this, menu_selector(KVWinnerScreenLayerSolo::onContinue));
+    KVButton* team = kvresults::addButton(this, "WorldMap_Screen_Squad", x, middle - 0.75f * pitch,
+                                          kWinnerScreenLayerSoloButtonZ, this,
+                                          menu_selector(KVWinnerScreenLayerSolo::onTeam));
+    KVButton* shop = kvresults::addButton(this, "WorldMap_Screen_Shop", x, middle - 2.25f * pitch,
+                                          kWinnerScreenLayerSoloButtonZ, this,
+                                          menu_selector(KVWinnerScreenLayerSolo::onShop));
     if (next_ != nullptr) next_->setTag(kContinueTag);
     if (team != nullptr) team->setTag(kTeamTag);
     if (shop != nullptr) shop->setTag(kShopTag);

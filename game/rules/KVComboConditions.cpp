@@ -15,7 +15,7 @@ using kvengine::CCObject;
 
 namespace {
 
-CCNotificationCenter* centre() {
+CCNotificationCenter* comboConditionsCentre() {
     return CCNotificationCenter::getInstance();
 }
 
@@ -33,7 +33,7 @@ KVActionEvent* actionOf(CCNotification* notification) {
                                                                   : nullptr;
 }
 
-bool isAIDriven(KVActor* actor) {
+bool comboConditionsIsAIDriven(KVActor* actor) {
     KVPawn* pawn = pawnOf(actor);
     return pawn != nullptr && pawn->isAIDriven();
 }
@@ -63,8 +63,8 @@ KVConditionComboMultipleEvent::KVConditionComboMultipleEvent(KVRuleCombo* combo,
 void KVConditionComboMultipleEvent::onAction(CCNotification* notification) {
     KVActionEvent* event = actionOf(notification);
     if (event == nullptr || event->type != actionType || m_combo == nullptr) return;
-    if (event->actor != nullptr &&
-        (event->actor != static_cast<KVActor*>(m_combo->getComboPawn()) || isAIDriven(event->actor)))
+    if (event->actor != nullptr && (event->actor != static_cast<KVActor*>(m_combo->getComboPawn()) ||
+                                    comboConditionsIsAIDriven(event->actor)))
         return;
     ++count;
     m_combo->counter = count;
@@ -97,7 +97,7 @@ KVConditionComboAOEAchievement::KVConditionComboAOEAchievement(KVRuleCombo* comb
 
 bool KVConditionComboAOEAchievement::isMet() {
     if (count >= threshold) {
-        centre()->postNotification(EVENT_ACHIEVEMENT_SEAFOOD_PORRIDGE, this);
+        comboConditionsCentre()->postNotification(EVENT_ACHIEVEMENT_SEAFOOD_PORRIDGE, this);
         count = 0;
     }
     return false;
@@ -108,7 +108,7 @@ KVConditionComboMeleeAchievement::KVConditionComboMeleeAchievement(KVRuleCombo* 
 
 bool KVConditionComboMeleeAchievement::isMet() {
     if (count >= threshold) {
-        centre()->postNotification(EVENT_ACHIEVEMENT_KUNG_FU_KELVO, this);
+        comboConditionsCentre()->postNotification(EVENT_ACHIEVEMENT_KUNG_FU_KELVO, this);
         count = 0;
     }
     return false;
@@ -118,9 +118,10 @@ bool KVConditionComboMeleeAchievement::isMet() {
 
 KVConditionComboNinjaLog::KVConditionComboNinjaLog(KVRuleCombo* combo) : KVRuleConditionCombo(combo) {
     observeActions();
-    centre()->addObserver(this, notification_selector(KVConditionComboNinjaLog::onPawnFall), EVENT_PAWN_FALL);
-    centre()->addObserver(this, notification_selector(KVConditionComboNinjaLog::onRemoveActor),
-                          EVENT_REMOVE_ACTOR);
+    comboConditionsCentre()->addObserver(this, notification_selector(KVConditionComboNinjaLog::onPawnFall),
+                                         EVENT_PAWN_FALL);
+    comboConditionsCentre()->addObserver(this, notification_selector(KVConditionComboNinjaLog::onRemoveActor),
+                                         EVENT_REMOVE_ACTOR);
 }
 
 void KVConditionComboNinjaLog::cleanupBeforeDelete() {
@@ -131,7 +132,7 @@ void KVConditionComboNinjaLog::cleanupBeforeDelete() {
 
 void KVConditionComboNinjaLog::onAction(CCNotification* notification) {
     KVActionEvent* event = actionOf(notification);
-    if (event == nullptr || m_combo == nullptr || isAIDriven(event->actor)) return;
+    if (event == nullptr || m_combo == nullptr || comboConditionsIsAIDriven(event->actor)) return;
     if (armed) {
         const bool punished = event->type == KVActionEvent::SpikyShellPrick ||
                               event->type == KVActionEvent::SpikyBallHit ||
@@ -222,10 +223,10 @@ void KVConditionComboSpikyShell::onAction(CCNotification* notification) {
 KVConditionComboBounceKick::KVConditionComboBounceKick(KVRuleCombo* combo) : KVRuleConditionCombo(combo) {
     m_bounced.adopt(new kvengine::CCMutableArray<KVPawn*>());
     observeActions();
-    centre()->addObserver(this, notification_selector(KVConditionComboBounceKick::onPawnBounce),
-                          EVENT_PAWN_BOUNCE);
-    centre()->addObserver(this, notification_selector(KVConditionComboBounceKick::onRemoveActor),
-                          EVENT_REMOVE_ACTOR);
+    comboConditionsCentre()->addObserver(
+        this, notification_selector(KVConditionComboBounceKick::onPawnBounce), EVENT_PAWN_BOUNCE);
+    comboConditionsCentre()->addObserver(
+        this, notification_selector(KVConditionComboBounceKick::onRemoveActor), EVENT_REMOVE_ACTOR);
 }
 
 void KVConditionComboBounceKick::cleanupBeforeDelete() {
@@ -279,10 +280,10 @@ KVConditionComboDontRunNearThePool::KVConditionComboDontRunNearThePool(KVRuleCom
     : KVRuleConditionCombo(combo) {
     m_hitEnemies.adopt(new kvengine::CCMutableArray<KVPawn*>());
     observeActions();
-    centre()->addObserver(this, notification_selector(KVConditionComboDontRunNearThePool::onPawnFall),
-                          EVENT_PAWN_FALL);
-    centre()->addObserver(this, notification_selector(KVConditionComboDontRunNearThePool::onRemoveActor),
-                          EVENT_REMOVE_ACTOR);
+    comboConditionsCentre()->addObserver(
+        this, notification_selector(KVConditionComboDontRunNearThePool::onPawnFall), EVENT_PAWN_FALL);
+    comboConditionsCentre()->addObserver(
+        this, notification_selector(KVConditionComboDontRunNearThePool::onRemoveActor), EVENT_REMOVE_ACTOR);
 }
 
 void KVConditionComboDontRunNearThePool::cleanupBeforeDelete() {
@@ -301,7 +302,7 @@ void KVConditionComboDontRunNearThePool::onAction(CCNotification* notification) 
 void KVConditionComboDontRunNearThePool::onPawnFall(CCNotification* notification) {
     KVPawn* pawn = pawnOf(objectOf(notification));
     if (pawn != nullptr && m_hitEnemies != nullptr && m_hitEnemies->containsObject(pawn))
-        centre()->postNotification(EVENT_ACHIEVEMENT_DONT_RUN_NEAR_POOL, nullptr);
+        comboConditionsCentre()->postNotification(EVENT_ACHIEVEMENT_DONT_RUN_NEAR_POOL, nullptr);
 }
 
 void KVConditionComboDontRunNearThePool::onRemoveActor(CCNotification* notification) {

@@ -24,7 +24,7 @@ using kvengine::CCString;
 
 namespace {
 
-CCNotificationCenter* centre() {
+CCNotificationCenter* ruleConditionsCentre() {
     return CCNotificationCenter::getInstance();
 }
 
@@ -33,7 +33,7 @@ bool sameText(CCString* a, CCObject* b) {
     return a != nullptr && text != nullptr && a->text == text->text;
 }
 
-KVPawn* pawnOf(CCObject* object) {
+KVPawn* ruleConditionsPawnOf(CCObject* object) {
     return object != nullptr && object->isKindOf("KVPawn") ? static_cast<KVPawn*>(object) : nullptr;
 }
 
@@ -52,12 +52,12 @@ bool KVConditionMissionStarted::initWithParameters(Parameters* parameters) {
 KVConditionDeadPawn::KVConditionDeadPawn() {
     m_parameterCount = 2;
     m_side.adopt(new CCString(""));
-    centre()->addObserver(this, notification_selector(KVConditionDeadPawn::onRemoveActor),
-                          EVENT_REMOVE_ACTOR);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionDeadPawn::onRemoveActor),
+                                        EVENT_REMOVE_ACTOR);
 }
 
 void KVConditionDeadPawn::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     m_side.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
@@ -70,7 +70,7 @@ bool KVConditionDeadPawn::initWithParameters(Parameters* parameters) {
 }
 
 void KVConditionDeadPawn::onRemoveActor(CCNotification* notification) {
-    KVPawn* pawn = pawnOf(notification != nullptr ? notification->getObject() : nullptr);
+    KVPawn* pawn = ruleConditionsPawnOf(notification != nullptr ? notification->getObject() : nullptr);
     if (pawn == nullptr) return;
     if (pawn->isEnemy())
         ++m_enemiesRemoved;
@@ -93,12 +93,12 @@ bool KVConditionDeadPawn::isMet() {
 KVConditionTrigger::KVConditionTrigger() {
     m_parameterCount = 2;
     m_triggerName.adopt(new CCString(""));
-    centre()->addObserver(this, notification_selector(KVConditionTrigger::onTriggerTriggered),
-                          EVENT_TRIGGER_TRIGGERED);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionTrigger::onTriggerTriggered),
+                                        EVENT_TRIGGER_TRIGGERED);
 }
 
 void KVConditionTrigger::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     m_triggerName.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
@@ -121,7 +121,7 @@ void KVConditionTrigger::onTriggerTriggered(CCNotification* notification) {
         m_met = true;
         return;
     }
-    KVPawn* pawn = pawnOf(event->actor);
+    KVPawn* pawn = ruleConditionsPawnOf(event->actor);
     if (pawn == nullptr) return;
     if (m_who == kHumanKelvo ? !pawn->isAIDriven() : pawn->isEnemy()) m_met = true;
 }
@@ -129,12 +129,14 @@ void KVConditionTrigger::onTriggerTriggered(CCNotification* notification) {
 // ---- out_of_focus
 
 KVConditionOOF::KVConditionOOF() {
-    centre()->addObserver(this, notification_selector(KVConditionOOF::onOutOfScreenShown), EVENT_OOF_ACTIVE);
-    centre()->addObserver(this, notification_selector(KVConditionOOF::onPawnSelected), EVENT_PAWN_SELECTED);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionOOF::onOutOfScreenShown),
+                                        EVENT_OOF_ACTIVE);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionOOF::onPawnSelected),
+                                        EVENT_PAWN_SELECTED);
 }
 
 void KVConditionOOF::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     KVRuleCondition::cleanupBeforeDelete();
 }
 
@@ -151,11 +153,12 @@ void KVConditionOOF::onPawnSelected(CCNotification* notification) {
 // ---- dash
 
 KVConditionDash::KVConditionDash() {
-    centre()->addObserver(this, notification_selector(KVConditionDash::onDashActive), EVENT_DASH_ACTIVE);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionDash::onDashActive),
+                                        EVENT_DASH_ACTIVE);
 }
 
 void KVConditionDash::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     KVRuleCondition::cleanupBeforeDelete();
 }
 
@@ -169,11 +172,12 @@ void KVConditionDash::onDashActive(CCNotification* notification) {
 KVConditionEOS::KVConditionEOS() {
     m_parameterCount = 1;
     m_chatterIdentifier.adopt(new CCString(""));
-    centre()->addObserver(this, notification_selector(KVConditionEOS::onEndSpeech), EVENT_END_SPEECH);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionEOS::onEndSpeech),
+                                        EVENT_END_SPEECH);
 }
 
 void KVConditionEOS::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     m_chatterIdentifier.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
@@ -202,12 +206,12 @@ int KVConditionNewPowerup::powerupKind(const std::string& name) {
 
 KVConditionNewPowerup::KVConditionNewPowerup() {
     m_parameterCount = 1;
-    centre()->addObserver(this, notification_selector(KVConditionNewPowerup::onPowerupPickedUp),
-                          EVENT_POWERUP_PICKED_UP);
+    ruleConditionsCentre()->addObserver(this, notification_selector(KVConditionNewPowerup::onPowerupPickedUp),
+                                        EVENT_POWERUP_PICKED_UP);
 }
 
 void KVConditionNewPowerup::cleanupBeforeDelete() {
-    centre()->removeObserver(this);
+    ruleConditionsCentre()->removeObserver(this);
     m_powerupName.reset();
     KVRuleCondition::cleanupBeforeDelete();
 }
@@ -228,7 +232,7 @@ bool KVConditionNewPowerup::initWithParameters(Parameters* parameters) {
 
 void KVConditionNewPowerup::onPowerupPickedUp(CCNotification* notification) {
     if (!m_armed || m_powerupName == nullptr) return;
-    KVPawn* pawn = pawnOf(notification != nullptr ? notification->getObject() : nullptr);
+    KVPawn* pawn = ruleConditionsPawnOf(notification != nullptr ? notification->getObject() : nullptr);
     if (pawn == nullptr || pawn->getModifiers() == nullptr) return;
     kvengine::CCMutableArray<KVPowerup*>* modifiers = pawn->getModifiers();
     for (unsigned i = 0; i < modifiers->count(); ++i) {

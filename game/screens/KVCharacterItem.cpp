@@ -57,18 +57,18 @@ constexpr float kLevelBandEvenShare = 0.78f;
 constexpr float kLevelBandInset = 8.0f;
 constexpr int kBrainwashKind = 13;
 constexpr int kTransferKind = 24;
-constexpr int kPearlCounterTag = 12;
+constexpr int kCharacterItemPearlCounterTag = 12;
 constexpr int kHintZ = 1010;
 constexpr float kFrameDelay = 0.083f;
 constexpr float kRowStep = 0.3f;
 constexpr int kPopUpKindBrainwash = 2;
 
-CCPoint at(float x, float y) {
+CCPoint characterItemAt(float x, float y) {
     return KVScreenGrid::layoutPoint(x, y);
 }
 
 CCPoint figurePoint() {
-    return at(kvstattable::kPortraitX, kvcounter::kPortraitY);
+    return characterItemAt(kvstattable::kPortraitX, kvcounter::kPortraitY);
 }
 
 static_assert(KVCharacterItem::kRowCount == kvstattable::kRows, "the card's rows are the table's");
@@ -80,13 +80,13 @@ void useTableFont() {
     CCMenuItemFont::setFontSize(kvstattable::kSize);
 }
 
-std::string localisedText(const char* key) {
+std::string characterItemLocalisedText(const char* key) {
     CCString* text = getLocalizedString(key);
     return text != nullptr ? text->text : std::string(key);
 }
 
 /// The helmet table's row of the helmet, or null.
-kvdata::Dict* helmetRow(const std::string& name) {
+kvdata::Dict* characterItemHelmetRow(const std::string& name) {
     return kvdata::dictAt(KVGameParameters::getInstance()->getHelmets(), name);
 }
 
@@ -210,11 +210,11 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
             key = "Kelvo stats: dash";
         }
         // A class without a fifth stat shows an empty fifth row.
-        const std::string text = key.empty() ? std::string() : localisedText(key.c_str());
+        const std::string text = key.empty() ? std::string() : characterItemLocalisedText(key.c_str());
         if (CCMenuItemFont* item = CCMenuItemFont::createWithString(kvdata::newString(text))) {
             item->setColor(kvstattable::kInk);
             item->setAnchorPoint(CCPoint(0, 0.5f));
-            item->setPosition(at(kvstattable::kNameX, kRowY[row - 1]));
+            item->setPosition(characterItemAt(kvstattable::kNameX, kRowY[row - 1]));
             // Every name fits its column at the table's size; one that does not is logged.
             KVLabelFit::shrinkToWidth(item, kvstattable::kNameColumn);
             names->addChildAtZWithTag(item, 0, row);
@@ -234,13 +234,13 @@ void KVCharacterItem::initWithEntry(kvdata::Dict* creatureEntry) {
         KVLabelWithShadow::createWithStdString(KVTroopsScreenView::kelvoTitle(selectedName()), kFontName, 24);
     addChildAtZWithTag(name, 1, -1);
     // The name and the level row under it on the dark band above the counter.
-    name->setPosition(at(294, kvcounter::kCreatureNameY));
+    name->setPosition(characterItemAt(294, kvcounter::kCreatureNameY));
     name->setAnchorPoint(CCPoint(0.5f, 0.5f));
 
     if (CCSprite* highlight = CCSprite::createWithSpriteFrameName("KV_hilightLevel.png")) {
         addChildAtZWithTag(highlight, 0, kLevelHighlightTag);
         highlight->setAnchorPoint(CCPoint(0.5f, 0.5f));
-        highlight->setPosition(at(294, kvcounter::kLevelRowY));
+        highlight->setPosition(characterItemAt(294, kvcounter::kLevelRowY));
     }
     addTrainButton();
     refreshLevelRow();
@@ -375,7 +375,7 @@ void KVCharacterItem::addTrainButton() {
     m_gainsFromTraining = false;
     m_trainPreview = false;
     addChildAtZWithTag(button, 1, kTrainButtonTag);
-    button->setPosition(at(297, kvcounter::kButtonY));
+    button->setPosition(characterItemAt(297, kvcounter::kButtonY));
 }
 
 void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
@@ -399,7 +399,7 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
         value = KVLabelWithShadow::createWithStdString(text, kFontName, kLevelRowSize);
     }
     KVLabelWithShadow* label =
-        KVLabelWithShadow::createWithStdString(localisedText("Level"), kFontName, kLevelRowSize);
+        KVLabelWithShadow::createWithStdString(characterItemLocalisedText("Level"), kFontName, kLevelRowSize);
     addChildAtZWithTag(value, 1, kLevelValueTag);
     addChildAtZWithTag(label, 1, kLevelLabelTag);
     for (KVLabelWithShadow* each : {value, label}) {
@@ -408,7 +408,7 @@ void KVCharacterItem::refreshLevelRow(CCNotification* notification) {
     }
     // The row stands centred on its band, which is stretched so that its even middle (the ends
     // fade out) holds the whole row with room at each end.
-    CCPoint highlight = at(294, kvcounter::kLevelRowY);
+    CCPoint highlight = characterItemAt(294, kvcounter::kLevelRowY);
     const float rowWidth = label->getContentSize().width + value->getContentSize().width;
     if (CCNode* node = getChildByTag(kLevelHighlightTag)) {
         highlight = node->getPosition();
@@ -439,7 +439,7 @@ void KVCharacterItem::updateBrainwashButton() {
                                       this, menu_selector(KVCharacterItem::brainwashPressed))) {
         addChildAtZWithTag(button, 1, kBrainwashButtonTag);
         // Under the helmets, clear of the Train button beside the portrait.
-        button->setPosition(at(kvcounter::kUnderGridX, kvcounter::kButtonY));
+        button->setPosition(characterItemAt(kvcounter::kUnderGridX, kvcounter::kButtonY));
     }
 }
 
@@ -466,10 +466,10 @@ void KVCharacterItem::placeValue(int row, const std::string& text) {
     item->setColor(kvstattable::kInk);
     // Right-aligned: the figures of a column end together, whatever their digits.
     item->setAnchorPoint(CCPoint(1, 0.5f));
-    float y = at(0, kRowY[row - 1]).y;
+    float y = characterItemAt(0, kRowY[row - 1]).y;
     if (CCNode* names = getChildByTag(kNameMenuTag))
         if (CCNode* name = names->getChildByTag(row)) y = name->getPosition().y;
-    item->setPosition(CCPoint(at(kvstattable::kFigureRight, 0).x, y));
+    item->setPosition(CCPoint(characterItemAt(kvstattable::kFigureRight, 0).x, y));
     menu->addChildAtZWithTag(item, 1, row);
 }
 
@@ -502,7 +502,7 @@ void KVCharacterItem::addTransferButton() {
                                   kTransferKind, this, menu_selector(KVCharacterItem::transferPressed));
     if (button == nullptr) return;
     addChildAtZWithTag(button, 1, kTransferButtonTag);
-    button->setPosition(at(546, kvcounter::kCreatureArrowsY));
+    button->setPosition(characterItemAt(546, kvcounter::kCreatureArrowsY));
     if (KVButtonItem* item = button->getItem()) {
         if (CCSprite* hint = createDoubleTapHint()) {
             // From the button's corner, as the shop's hands point: the caption stays readable.
@@ -529,7 +529,7 @@ void KVCharacterItem::setupWithEntry(kvdata::Dict* helmetEntry) {
         } else if (!m_trainPreview) {
             removeGainLabels();
             const std::string className = creatureClass();
-            kvdata::Dict* row = helmetRow(helmet);
+            kvdata::Dict* row = characterItemHelmetRow(helmet);
             for (int r = 1; r <= kRowCount; ++r) {
                 const float bonus = kvdata::floatAt(row, valueKey(r, className));
                 if (bonus > 0) showStatBonus(bonus, r);
@@ -549,7 +549,7 @@ void KVCharacterItem::setupWithEntry(kvdata::Dict* helmetEntry) {
             total += kvdata::floatAt(m_helmetData, key);
         } else if (transferred != nullptr) {
             for (unsigned i = 0; i < transferred->count(); ++i)
-                total += kvdata::floatAt(helmetRow(kvdata::textOf(transferred, i)), key);
+                total += kvdata::floatAt(characterItemHelmetRow(kvdata::textOf(transferred, i)), key);
         }
         if (total <= base) continue;
         char text[48];
@@ -574,7 +574,7 @@ void KVCharacterItem::showStatBonus(float value, int row) {
     label->runAction(CCFadeTo::createWithDurationOpacity(0.2f, 255));
     // Just after the figure's end, before the helmet list.
     const CCPoint from =
-        item != nullptr ? item->getPosition() : at(kvstattable::kFigureRight, kRowY[row - 1]);
+        item != nullptr ? item->getPosition() : characterItemAt(kvstattable::kFigureRight, kRowY[row - 1]);
     label->setAnchorPoint(CCPoint(0, 0.5f));
     label->setPosition(CCPoint(from.x + kvstattable::kGainGap, from.y));
 }
@@ -603,7 +603,7 @@ void KVCharacterItem::playStatGains() {
     kvdata::Dict* from = statsAtLevel(level);
     kvdata::Dict* to = m_gainsFromTraining ? statsAtLevel(level + 1) : nullptr;
     kvdata::Dict* helmet =
-        m_gainsFromTraining ? nullptr : helmetRow(kvdata::textAt(m_helmetData, "sprite_name"));
+        m_gainsFromTraining ? nullptr : characterItemHelmetRow(kvdata::textAt(m_helmetData, "sprite_name"));
     int last = 1;
     for (int r = 1; r <= kRowCount; ++r)
         if (getChildByTag(kFirstGainLabelTag + r - 1) != nullptr) last = r;
@@ -746,7 +746,8 @@ void KVCharacterItem::onCharacterItemUpdateNeeded(CCNotification* notification) 
     (void)notification;
     refreshStats();
     if (CCNode* parent = getParent())
-        if (auto* counter = dynamic_cast<KVPearlCountItem*>(parent->getChildByTag(kPearlCounterTag)))
+        if (auto* counter =
+                dynamic_cast<KVPearlCountItem*>(parent->getChildByTag(kCharacterItemPearlCounterTag)))
             counter->startCountUp();
 }
 

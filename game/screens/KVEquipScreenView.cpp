@@ -30,11 +30,11 @@ namespace {
 
 constexpr int kPopUpKindPearlLack = 1;
 
-CCPoint at(float x, float y) {
+CCPoint equipScreenViewAt(float x, float y) {
     return KVScreenGrid::layoutPoint(x, y);
 }
 
-std::string selectedName() {
+std::string equipScreenViewSelectedName() {
     return kvdata::textOf(KVMenuManager::getInstance()->getSelectedKelvoName());
 }
 
@@ -58,8 +58,9 @@ KVEquipScreenView::KVEquipScreenView() {
     // The shop's two bands, where the shop draws them: the counter holds the portrait, the
     // figures, the Train button and the helmets, the dark band the name and level row.
     const Picture pictures[] = {
-        {"KV_FondBasZoneShop.png", at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY)},
-        {"KV_FondhautZoneShop.png", at(kvcounter::kCounterCentreX, kvcounter::kUpperBandCentreY)},
+        {"KV_FondBasZoneShop.png", equipScreenViewAt(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY)},
+        {"KV_FondhautZoneShop.png",
+         equipScreenViewAt(kvcounter::kCounterCentreX, kvcounter::kUpperBandCentreY)},
     };
     for (const Picture& picture : pictures) {
         if (CCSprite* sprite = CCSprite::createWithSpriteFrameName(picture.frame)) {
@@ -77,8 +78,8 @@ KVEquipScreenView::KVEquipScreenView() {
     // The arrows flank the card's name, above its rows of figures: their touch areas stop short
     // of the figures the card lets a player tap.
     constexpr float kArrowTouchScale = 1.5f;
-    const CCPoint left = at(196, kvcounter::kCreatureArrowsY);
-    const CCPoint right = at(392, kvcounter::kCreatureArrowsY);
+    const CCPoint left = equipScreenViewAt(196, kvcounter::kCreatureArrowsY);
+    const CCPoint right = equipScreenViewAt(392, kvcounter::kCreatureArrowsY);
     if (CCMenu* arrow =
             addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
                      menu_selector(KVEquipScreenView::previousPressed), left.x, left.y, 4, kArrowTouchScale))
@@ -101,7 +102,7 @@ void KVEquipScreenView::onExit() {
 // ---- entries ----
 
 bool KVEquipScreenView::selectedCreatureIsKnown() {
-    const std::string name = selectedName();
+    const std::string name = equipScreenViewSelectedName();
     const bool known = KVGameParameters::getInstance()->getKelvoStats(name) != nullptr &&
                        KVPlayerParameters::getInstance()->getKelvoRecord(name) != nullptr;
     if (!known) logDebugMessage("equipment: no stats row or profile record for \"%s\"", name.c_str());
@@ -127,7 +128,7 @@ kvdata::Dict* KVEquipScreenView::helmetEntry(CCString* helmetName) {
     kvdata::Dict* own = kvdata::dictAt(data->getHelmets(), kvdata::textOf(helmetName));
     if (own == nullptr) return entry;
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-    kvdata::Array* transferred = profile->getTransferredHelmets(selectedName());
+    kvdata::Array* transferred = profile->getTransferredHelmets(equipScreenViewSelectedName());
     const unsigned count = transferred != nullptr ? transferred->count() : 0;
     for (unsigned i = 0; i < count; ++i) {
         const std::string helmet = kvdata::textOf(transferred, i);
@@ -143,7 +144,7 @@ kvdata::Dict* KVEquipScreenView::helmetEntry(CCString* helmetName) {
 
 kvdata::Dict* KVEquipScreenView::buildHelmetEntries() {
     kvdata::Dict* entries = kvdata::newDict();
-    const std::string creature = selectedName();
+    const std::string creature = equipScreenViewSelectedName();
     kvdata::Dict* stats = KVGameParameters::getInstance()->getKelvoStats(creature);
     if (stats == nullptr || kvdata::intAt(stats, "item_number") < 0) return entries;
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
@@ -178,8 +179,8 @@ void KVEquipScreenView::buildCards() {
     card->setAnchorPoint(CCPointZero);
     card->setPosition(CCPointZero);
     if (known) {
-        const std::string worn =
-            kvdata::textAt(KVPlayerParameters::getInstance()->getKelvoRecord(selectedName()), "helmet_name");
+        const std::string worn = kvdata::textAt(
+            KVPlayerParameters::getInstance()->getKelvoRecord(equipScreenViewSelectedName()), "helmet_name");
         if (!worn.empty()) card->setupWithEntry(helmetEntry(kvdata::newString(worn)));
     }
     if (KVPortraitItem* list = KVPortraitItem::createWithEntries(
@@ -204,7 +205,7 @@ void KVEquipScreenView::refreshHelmetList() {
 // ---- stepping ----
 
 void KVEquipScreenView::stepSelection(int step) {
-    const std::string current = selectedName();
+    const std::string current = equipScreenViewSelectedName();
     std::vector<std::string> candidates;
     kvdata::Dict* creatures = kvdata::dictAt(KVPlayerParameters::getInstance()->getProfile(), "Kelvo");
     for (const std::string& name : kvdata::keysOf(creatures))
@@ -273,7 +274,7 @@ void KVEquipScreenView::helmetChosen(CCObject* icon) {
     if (status == kLockStatusUnlocked) {
         auto* card = dynamic_cast<KVCharacterItem*>(getChildByTag(kCardTag));
         if (card != nullptr) card->removeHelmet();
-        profile->setKelvoHelmet(selectedName(), name->text);
+        profile->setKelvoHelmet(equipScreenViewSelectedName(), name->text);
         // The worn helmet is kept at once: leaving for the shop or quitting must not lose it.
         if (!profile->saveProfile()) logDebugMessage("equipment: the worn helmet could not be saved");
         if (card != nullptr && !name->text.empty()) {
@@ -289,7 +290,7 @@ void KVEquipScreenView::helmetChosen(CCObject* icon) {
 void KVEquipScreenView::helmetRemoved(CCObject* sender) {
     (void)sender;
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-    profile->setKelvoHelmet(selectedName(), "");
+    profile->setKelvoHelmet(equipScreenViewSelectedName(), "");
     if (!profile->saveProfile()) logDebugMessage("equipment: the removed helmet could not be saved");
     if (auto* card = dynamic_cast<KVCharacterItem*>(getChildByTag(kCardTag))) card->removeHelmet();
     refreshHelmetList();
@@ -299,7 +300,7 @@ void KVEquipScreenView::helmetRemoved(CCObject* sender) {
 
 void KVEquipScreenView::onKelvoTrainOk(CCNotification* notification) {
     (void)notification;
-    const std::string creature = selectedName();
+    const std::string creature = equipScreenViewSelectedName();
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     kvdata::Dict* record = profile->getKelvoRecord(creature);
     if (KVGameParameters::getInstance()->getKelvoStats(creature) == nullptr || record == nullptr) return;

@@ -21,22 +21,22 @@ using namespace kvengine;
 
 namespace {
 
-constexpr float kTitleSize = 20.0f;
+constexpr float kInteractivePictureItemTitleSize = 20.0f;
 // The star captions stand a quarter of the zone apart: each keeps this much of its quarter free,
 // and two neighbours keep kNeighbourGap between them (with less they read as one caption).
 constexpr float kCaptionGap = 6.0f;
 constexpr float kNeighbourGap = 14.0f;
 constexpr float kCaptionSize = 16.0f;
-constexpr float kCarouselTop = 335.0f;
+constexpr float kInteractivePictureItemCarouselTop = 335.0f;
 
-CCString* localised(const char* key) {
+CCString* interactivePictureItemLocalised(const char* key) {
     CCString* text = CCLocalizationManager::getInstance()->stringForKey(key);
     return text != nullptr ? text : kvdata::newString(key);
 }
 
-KVLabelWithShadow* caption(const char* key) {
-    KVLabelWithShadow* label =
-        KVLabelWithShadow::createWithString(localised(key), PRODUCT_FONT_NAME, kCaptionSize);
+KVLabelWithShadow* interactivePictureItemCaption(const char* key) {
+    KVLabelWithShadow* label = KVLabelWithShadow::createWithString(interactivePictureItemLocalised(key),
+                                                                   PRODUCT_FONT_NAME, kCaptionSize);
     label->setAnchorPoint(CCPoint(0.5f, 0.5f));
     label->setColor(ccColor3B{255, 255, 255});
     return label;
@@ -56,12 +56,14 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
     m_carousel =
         KVScrollScalableItem::createWithItems(missions, kScanCount, KVScrollScalableItem::kMissionBubbles);
     if (m_carousel != nullptr) {
-        const float y = kCarouselTop - m_carousel->getAnchorPoint().y * m_carousel->getContentSize().height;
+        const float y = kInteractivePictureItemCarouselTop -
+                        m_carousel->getAnchorPoint().y * m_carousel->getContentSize().height;
         m_carousel->setPosition(CCPoint(getContentSize().width * 0.0625f, y));
         addChildAtZWithTag(m_carousel, 1, m_carousel->getTag());
     }
 
-    KVLabelWithShadow* title = KVLabelWithShadow::createWithStdString("", PRODUCT_FONT_NAME, kTitleSize);
+    KVLabelWithShadow* title =
+        KVLabelWithShadow::createWithStdString("", PRODUCT_FONT_NAME, kInteractivePictureItemTitleSize);
     title->setAnchorPoint(CCPoint(0.5f, 0.5f));
     title->setColor(ccColor3B{255, 255, 255});
     title->setOpacity(255);
@@ -90,7 +92,7 @@ bool KVInteractivePictureItem::initWithMissions(kvdata::Dict* missions) {
             earned->setPosition(starAt[i]);
             addChildAtZWithTag(earned, 2, firstTag[i] + 1);
         }
-        KVLabelWithShadow* label = caption(captions[i]);
+        KVLabelWithShadow* label = interactivePictureItemCaption(captions[i]);
         label->setPosition(CCPoint(starAt[i].x, starAt[i].y - 23));
         addChildAtZWithTag(label, 2, firstTag[i] + 2);
     }
@@ -173,7 +175,7 @@ void KVInteractivePictureItem::showMission(CCNode* node, void* data) {
         if (CCNode* got = getChildByTag(firstTag[i] + 1)) got->setVisible(earned[i]);
     }
     if (CCNode* label = getChildByTag(kSpeedCaptionTag)) {
-        CCString* speedCaption = localised("WorldMap_Screen_Speed_label");
+        CCString* speedCaption = interactivePictureItemLocalised("WorldMap_Screen_Speed_label");
         char16_t buffer[256];
         formatWideString(buffer, sizeof buffer / sizeof buffer[0], u"%s (%i)", speedCaption->makeWideString(),
                          speedFigure);

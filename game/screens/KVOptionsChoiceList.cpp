@@ -22,7 +22,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
+constexpr const char* kOptionsChoiceListFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kFontSize = 24;
 constexpr const char* kFrame = "KV_OptionSelectionFrame.png";
 constexpr float kFrameMoveSeconds = 0.1f;
@@ -74,7 +74,7 @@ CCNode* KVOptionsScreenView::makeRow(int entry, CCPoint at) {
     CCString* text =
         m_listEntries != nullptr ? m_listEntries->objectAtIndex(static_cast<unsigned>(entry)) : nullptr;
     if (text == nullptr) return nullptr;
-    KVLabelWithShadow* row = KVLabelWithShadow::createWithString(text, kFont, kFontSize);
+    KVLabelWithShadow* row = KVLabelWithShadow::createWithString(text, kOptionsChoiceListFont, kFontSize);
     if (row == nullptr) return nullptr;
     row->setAnchorPoint(CCPoint(0.5f, 0.5f));
     row->setPosition(at);

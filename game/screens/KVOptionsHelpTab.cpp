@@ -24,7 +24,7 @@ using namespace kvengine;
 
 namespace {
 
-constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
+constexpr const char* kOptionsHelpTabFont = "fonts/Kelvos-Kelvos.ttf";
 constexpr float kWriteToUsFontSize = 16;
 // The small caption button: the small "view" button's eye leaves no room for a caption.
 constexpr int kViewButtonKind = 1;
@@ -76,7 +76,7 @@ void KVOptionsScreenView::showHelpTab(int selectedIndex) {
             menu->setPosition(at);
             layer->addChildAtZWithTag(menu, 2, kWriteToUsTag);
             if (KVLabelWithShadow* text = KVLabelWithShadow::createWithString(
-                    localizeString(kvdata::newString("HELP_MENU_WRITE_TO_US_WIN32")), kFont,
+                    localizeString(kvdata::newString("HELP_MENU_WRITE_TO_US_WIN32")), kOptionsHelpTabFont,
                     kWriteToUsFontSize)) {
                 text->setAnchorPoint(CCPoint(0, 0.5f));
                 text->setPosition(CCPoint(at.x + item->getContentSize().width / 1.5f, at.y));

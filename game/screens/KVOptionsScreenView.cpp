@@ -72,7 +72,7 @@ constexpr float kTabPitch = 104.0f;
 // Room a tab's caption keeps from each end of its button.
 constexpr float kTabCaptionInset = 10.0f;
 
-CCString* localised(const char* key) {
+CCString* optionsScreenViewLocalised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
@@ -167,7 +167,8 @@ void KVOptionsScreenView::addTabButton(const char* labelKey, int kind, SEL_MenuH
         sprite->setPosition(position);
         addChildAtZWithTag(sprite, 1, highlightTag);
     }
-    KVButtonItem* item = KVButtonItem::createWithLabel(localised(labelKey), kind, this, action);
+    KVButtonItem* item =
+        KVButtonItem::createWithLabel(optionsScreenViewLocalised(labelKey), kind, this, action);
     CCMenu* menu = CCMenu::createWithItems(nullptr);
     if (item == nullptr || menu == nullptr) {
         logDebugMessage("options: no tab button of kind %d", kind);
@@ -274,9 +275,10 @@ void KVOptionsScreenView::showLanguageTab() {
                              : nullptr;
     buildChoiceList(selected, entries);
     entries->release();
-    if (KVButton* select = KVButton::createWithLabel(
-            localised("Option_Language_Select"), placeFor(649, 181.5f).x, placeFor(649, 181.5f).y,
-            kSelectButtonKind, this, menu_selector(KVOptionsScreenView::onLanguageSelectButton))) {
+    if (KVButton* select =
+            KVButton::createWithLabel(optionsScreenViewLocalised("Option_Language_Select"),
+                                      placeFor(649, 181.5f).x, placeFor(649, 181.5f).y, kSelectButtonKind,
+                                      this, menu_selector(KVOptionsScreenView::onLanguageSelectButton))) {
         select->setAnchorPoint(CCPoint(0.5f, 0.5f));
         layer->addChildAtZ(select, 2);
     }

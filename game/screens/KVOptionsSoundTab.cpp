@@ -22,8 +22,8 @@ using namespace kvengine;
 
 namespace {
 
-constexpr const char* kFont = "fonts/Kelvos-Kelvos.ttf";
-constexpr float kFontSize = 24;
+constexpr const char* kOptionsSoundTabFont = "fonts/Kelvos-Kelvos.ttf";
+constexpr float kOptionsSoundTabFontSize = 24;
 constexpr float kKnobMoveSeconds = 0.1f;
 // The least room between a row's label and the knob at the left end of its track.
 constexpr float kLabelGap = 6.0f;
@@ -39,9 +39,9 @@ CCSprite* frameSprite(const char* name, CCPoint at) {
     return sprite;
 }
 
-KVLabelWithShadow* label(const char* key, CCPoint anchor, CCPoint at) {
-    KVLabelWithShadow* text =
-        KVLabelWithShadow::createWithString(localizeString(kvdata::newString(key)), kFont, kFontSize);
+KVLabelWithShadow* optionsSoundTabLabel(const char* key, CCPoint anchor, CCPoint at) {
+    KVLabelWithShadow* text = KVLabelWithShadow::createWithString(
+        localizeString(kvdata::newString(key)), kOptionsSoundTabFont, kOptionsSoundTabFontSize);
     if (text == nullptr) return nullptr;
     text->setAnchorPoint(anchor);
     text->setPosition(at);
@@ -97,7 +97,8 @@ void KVOptionsScreenView::showSoundTab() {
                 labelRight -= knob->getContentSize().width / 2;
             }
         }
-        if (KVLabelWithShadow* text = label(row.key, CCPoint(0.5f, 0.5f), CCPoint(labelX, row.y))) {
+        if (KVLabelWithShadow* text =
+                optionsSoundTabLabel(row.key, CCPoint(0.5f, 0.5f), CCPoint(labelX, row.y))) {
             const float half = text->getContentSize().width / 2;
             if (labelX + half > labelRight) text->setPosition(CCPoint(labelRight - half, row.y));
             layer->addChildAtZ(text, 0);
@@ -117,8 +118,8 @@ void KVOptionsScreenView::showSoundTab() {
         menu->setPosition(CCPoint(labelX, soundtrackY));
         layer->addChildAtZWithTag(menu, 3, kSoundtrackButtonTag);
     }
-    KVLabelWithShadow* link =
-        label("DOWNLOAD_SOUNDTRACK", CCPoint(0, 0.5f), CCPoint(placeFor(395, soundtrackY).x, soundtrackY));
+    KVLabelWithShadow* link = optionsSoundTabLabel("DOWNLOAD_SOUNDTRACK", CCPoint(0, 0.5f),
+                                                   CCPoint(placeFor(395, soundtrackY).x, soundtrackY));
     if (link != nullptr) layer->addChildAtZWithTag(link, 3, kSoundtrackLabelTag);
     if (menu != nullptr && link != nullptr) {
         // The button also covers its label.

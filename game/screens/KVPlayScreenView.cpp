@@ -28,7 +28,7 @@ constexpr float kGreyBarWidth = 196.0f;
 // Between the story card and the multiplayer picture.
 constexpr float kCardGap = 24.0f;
 
-CCString* localised(const char* key) {
+CCString* playScreenViewLocalised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
@@ -53,15 +53,16 @@ KVPlayScreenView::KVPlayScreenView() {
     // so Replay stands under the cards, on the sand between the totems.
     KVScreenGrid::addBackButton(this, "Play_Screen_Back", this, menu_selector(KVPlayScreenView::backChosen),
                                 1, kBackTag);
-    if (KVButton* replay = KVButton::createWithLabel(localised("Play_Screen_Replay"), 0, 0, kReplayButtonKind,
-                                                     this, menu_selector(KVPlayScreenView::replayChosen))) {
+    if (KVButton* replay =
+            KVButton::createWithLabel(playScreenViewLocalised("Play_Screen_Replay"), 0, 0, kReplayButtonKind,
+                                      this, menu_selector(KVPlayScreenView::replayChosen))) {
         KVScreenGrid::placeBottomCentre(replay);
         addChildAtZWithTag(replay, 1, kReplayTag);
     }
     // The story card left of the centre, the multiplayer picture right of it, a gap between them.
     if (KVPlayScreen* story =
-            KVPlayScreen::createStoryCard(localised("Play_Screen_Story"), "KV_ImageChapitre1.png",
-                                          kvdata::newString("Chapter 1.2"), this)) {
+            KVPlayScreen::createStoryCard(playScreenViewLocalised("Play_Screen_Story"),
+                                          "KV_ImageChapitre1.png", kvdata::newString("Chapter 1.2"), this)) {
         story->setPosition(CCPoint(W / 2 - kCardGap / 2 - story->getContentSize().width / 2, H / 2));
         addChildAtZWithTag(story, 2, kStoryCardTag);
     }
@@ -75,8 +76,8 @@ KVPlayScreenView::KVPlayScreenView() {
 void KVPlayScreenView::addGreyCardCaption(CCSprite* card) {
     // The greyed picture's bar names what is not open yet, in the story card's caption style.
     const CCSize size = card->getContentSize();
-    KVLabelWithShadow* caption = KVLabelWithShadow::createWithString(localised("Huddle_Screen_Huddle"),
-                                                                     PRODUCT_FONT_NAME, kPlayCardCaptionSize);
+    KVLabelWithShadow* caption = KVLabelWithShadow::createWithString(
+        playScreenViewLocalised("Huddle_Screen_Huddle"), PRODUCT_FONT_NAME, kPlayCardCaptionSize);
     caption->setAnchorPoint(CCPoint(0.5f, 0.5f));
     caption->setColor(ccColor3B{200, 205, 207});
     caption->setPosition(CCPoint(size.width / 2, size.height - kGreyBarMiddleFromTop));

@@ -19,14 +19,14 @@ using namespace kvengine;
 namespace {
 
 constexpr int kButtonKind = 1;
-constexpr const char* kFont = "TrebuchetMS-Bold";
-constexpr int kTitleSize = 20;
+constexpr const char* kPopUpLevelInfoScreenViewFont = "TrebuchetMS-Bold";
+constexpr int kPopUpLevelInfoScreenViewTitleSize = 20;
 constexpr int kSmallSize = 14;
 // Mission lock status in the profile.
 constexpr int kMissionOpen = 0;
 constexpr int kMissionShownLocked = 2;
 
-std::string textOf(CCString* text) {
+std::string popUpLevelInfoScreenViewTextOf(CCString* text) {
     return text != nullptr ? text->text : "";
 }
 
@@ -45,7 +45,8 @@ CCScene* KVPopUpLevelInfoScreenView::createScene() {
 
 KVTitleItem* KVPopUpLevelInfoScreenView::addTitle(const std::string& text, int fontSize, unsigned char red,
                                                   int tag) {
-    KVTitleItem* item = KVTitleItem::createWithTitle(kvdata::newString(text), kFont, fontSize);
+    KVTitleItem* item =
+        KVTitleItem::createWithTitle(kvdata::newString(text), kPopUpLevelInfoScreenViewFont, fontSize);
     // The title's one child is its label: the colour is the label's.
     CCArray* children = item->getChildren();
     if (children != nullptr && children->count() > 0)
@@ -58,8 +59,8 @@ KVPopUpLevelInfoScreenView::KVPopUpLevelInfoScreenView() {
     initWithKind(2);
     const CCSize size = getContentSize();
     KVMenuManager* menu = KVMenuManager::getInstance();
-    const std::string mission = textOf(menu->getMissionName());
-    const std::string chapter = textOf(menu->getChapterName());
+    const std::string mission = popUpLevelInfoScreenViewTextOf(menu->getMissionName());
+    const std::string chapter = popUpLevelInfoScreenViewTextOf(menu->getChapterName());
     kvdata::Dict* record = KVPlayerParameters::getInstance()->getMissionRecord(mission, chapter);
     if (record != nullptr) m_playable = kvdata::intAt(record, "status_played") == 0;
 
@@ -82,7 +83,7 @@ KVPopUpLevelInfoScreenView::KVPopUpLevelInfoScreenView() {
         addChildAtZWithTag(sprite, 1, kStatusTag);
     }
 
-    KVTitleItem* title = addTitle("Mission " + mission, kTitleSize, 0, kTitleTag);
+    KVTitleItem* title = addTitle("Mission " + mission, kPopUpLevelInfoScreenViewTitleSize, 0, kTitleTag);
     title->setPosition(
         CCPoint(picture.x + title->getContentSize().width, picture.y + title->getContentSize().height / 2));
     KVTitleItem* chapterLine = addTitle(chapter, kSmallSize, 255, kChapterTag);
@@ -94,7 +95,8 @@ KVPopUpLevelInfoScreenView::KVPopUpLevelInfoScreenView() {
         {"Speed Star:", kSpeedRowTag, "speed_locked", "<3 turns"},
     };
     for (const StarRow& row : rows) {
-        KVTitleItem* rowTitle = addTitle(localisedText(row.titleKey), kTitleSize, 0, row.tag);
+        KVTitleItem* rowTitle =
+            addTitle(localisedText(row.titleKey), kPopUpLevelInfoScreenViewTitleSize, 0, row.tag);
         const CCSize own = rowTitle->getContentSize();
         float y = size.height / 2 + own.height;
         if (row.tag == kTacticalRowTag) y = size.height / 2 - own.height / 3.5f;

@@ -33,8 +33,8 @@ using namespace kvengine;
 
 namespace {
 
-constexpr const char* kKelvoSet = "kelvo";
-constexpr float kFrameSeconds = 0.083f;
+constexpr const char* kPopUpSquadScreenViewKelvoSet = "kelvo";
+constexpr float kPopUpSquadScreenViewFrameSeconds = 0.083f;
 constexpr int kMaxShown = 4;
 // Member k stands at (k + 1) fifths of the frame's width.
 constexpr float kPitch = 0.2f;
@@ -46,9 +46,9 @@ constexpr float kFeetSink = 26.0f;
 // from the frame's sides at most; the names' middle this far over its bottom, under the spots,
 // kNameGap apart at least.
 constexpr float kTitleDrop = 52.0f;
-constexpr float kTitleSize = 24.0f;
+constexpr float kPopUpSquadScreenViewTitleSize = 24.0f;
 constexpr float kNameRise = 38.0f;
-constexpr float kNameSize = 16.0f;
+constexpr float kPopUpSquadScreenViewNameSize = 16.0f;
 constexpr float kTextInset = 40.0f;
 constexpr float kNameGap = 12.0f;
 
@@ -58,7 +58,7 @@ std::string removeAll(std::string text, const std::string& part) {
     return text;
 }
 
-void copyText(kvdata::Dict* from, const char* key, kvdata::Dict* to, const char* as) {
+void popUpSquadScreenViewCopyText(kvdata::Dict* from, const char* key, kvdata::Dict* to, const char* as) {
     if (CCString* text = kvdata::stringAt(from, key)) to->setObject(text, as);
 }
 
@@ -77,13 +77,13 @@ kvdata::Dict* KVPopUpSquadScreenView::collectTeamDisplayData() {
         if (name.empty() || kvdata::intAt(record, "status_selected") != 1) continue;
         kvdata::Dict* stats = data->getKelvoStats(name);
         kvdata::Dict* entry = kvdata::newDict();
-        copyText(stats, "sprite_name", entry, "sprite_name");
-        copyText(stats, "spritesheet_name", entry, "spritesheet_name");
+        popUpSquadScreenViewCopyText(stats, "sprite_name", entry, "sprite_name");
+        popUpSquadScreenViewCopyText(stats, "spritesheet_name", entry, "spritesheet_name");
         const std::string helmet = kvdata::textAt(record, "helmet_name");
         if (!helmet.empty()) {
             kvdata::Dict* definition = data->getHelmetDefinition(helmet);
-            copyText(definition, "spritesheet_name", entry, "helmet_spritesheet_name");
-            copyText(definition, "sprite_name", entry, "helmet_sprite_name");
+            popUpSquadScreenViewCopyText(definition, "spritesheet_name", entry, "helmet_spritesheet_name");
+            popUpSquadScreenViewCopyText(definition, "sprite_name", entry, "helmet_sprite_name");
         }
         team->setObject(entry, name);
     }
@@ -102,7 +102,7 @@ KVPopUpSquadScreenView::KVPopUpSquadScreenView() {
     const CCSize size = frame->getContentSize();
     kvdata::Dict* team = collectTeamDisplayData();
     addTitle(frame);
-    const float scale = KVGameParameters::getInstance()->getAnimScaleFactor(kKelvoSet);
+    const float scale = KVGameParameters::getInstance()->getAnimScaleFactor(kPopUpSquadScreenViewKelvoSet);
     int k = 0;
     for (const std::string& name : kvdata::keysOf(team)) {
         kvdata::Dict* entry = kvdata::dictAt(team, name);
@@ -141,7 +141,8 @@ void KVPopUpSquadScreenView::addTitle(CCNode* frame) {
         logDebugMessage("squad pop-up: no text for \"Pop Up Squad Title\"");
         return;
     }
-    KVLabelWithShadow* title = KVLabelWithShadow::createWithString(text, PRODUCT_FONT_NAME, kTitleSize);
+    KVLabelWithShadow* title =
+        KVLabelWithShadow::createWithString(text, PRODUCT_FONT_NAME, kPopUpSquadScreenViewTitleSize);
     title->setAnchorPoint(CCPoint(0.5f, 0.5f));
     title->setPosition(CCPoint(size.width / 2, size.height - kTitleDrop));
     KVLabelFit::shrinkToWidth(title, size.width - 2 * kTextInset);
@@ -154,7 +155,8 @@ void KVPopUpSquadScreenView::addNames(CCNode* frame, const std::vector<std::stri
     for (const std::string& member : members)
         names.push_back(kvdata::newString(KVTroopsScreenView::kelvoTitle(member)));
     const float room = kPitch * size.width - kNameGap;
-    const float fontSize = KVLabelFit::sizeToFitLines(names, PRODUCT_FONT_NAME, kNameSize, room);
+    const float fontSize =
+        KVLabelFit::sizeToFitLines(names, PRODUCT_FONT_NAME, kPopUpSquadScreenViewNameSize, room);
     for (size_t k = 0; k < names.size(); ++k) {
         KVLabelWithShadow* name = KVLabelWithShadow::createWithString(names[k], PRODUCT_FONT_NAME, fontSize);
         name->setAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -217,7 +219,8 @@ CCSprite* KVPopUpSquadScreenView::createIdleSprite(const std::string& spriteName
     CCSpriteFrameCache* cache = CCSpriteFrameCache::getInstance();
     const std::string first = spriteName + "_idle_01.png";
     if (!cache->hasSpriteFrame(first.c_str())) return nullptr;
-    const int count = KVGameParameters::getInstance()->getAnimSettingInt(kKelvoSet, "idle");
+    const int count =
+        KVGameParameters::getInstance()->getAnimSettingInt(kPopUpSquadScreenViewKelvoSet, "idle");
     auto* frames = new CCMutableArray<CCSpriteFrame*>();
     char name[256];
     for (int i = 1; i <= count; ++i) {
@@ -228,7 +231,7 @@ CCSprite* KVPopUpSquadScreenView::createIdleSprite(const std::string& spriteName
     if (sprite != nullptr && frames->count() > 0) {
         sprite->stopAllActions();
         sprite->runAction(CCRepeatForever::createWithAction(CCAnimate::createWithAnimationRestore(
-            CCAnimation::createWithFramesDelay(frames, kFrameSeconds), false)));
+            CCAnimation::createWithFramesDelay(frames, kPopUpSquadScreenViewFrameSeconds), false)));
     }
     frames->release();
     return sprite;

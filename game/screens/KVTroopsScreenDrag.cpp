@@ -41,14 +41,14 @@ constexpr float kHintDelaySeconds = 0.5f;
 constexpr float kHandMoveSeconds = 0.5f;
 constexpr float kHandReturnSeconds = 2.0f;
 constexpr float kHintFrameSeconds = 0.1f;
-constexpr int kHintZ = 1010;
-const char* const kKelvoSet = "kelvo";
+constexpr int kTroopsScreenDragHintZ = 1010;
+const char* const kTroopsScreenDragKelvoSet = "kelvo";
 // Where a figure taken from a card waits, far outside the window, until the first drag step.
 const CCPoint kOffStage(90000, 0);
 
 CCAnimation* loopFrames(const std::string& sprite, const char* word, const char* countKey) {
     if (sprite.empty()) return nullptr;
-    const int count = KVGameParameters::getInstance()->getAnimSettingInt(kKelvoSet, countKey);
+    const int count = KVGameParameters::getInstance()->getAnimSettingInt(kTroopsScreenDragKelvoSet, countKey);
     auto* frames = new CCMutableArray<CCSpriteFrame*>();
     CCSpriteFrameCache* cache = CCSpriteFrameCache::getInstance();
     char name[256];
@@ -197,7 +197,7 @@ void KVTroopsScreenView::createDragFigures(const std::string& name) {
             figure->setScale(1);
             addChildAtZWithTag(figure, 1, kDragFigureTag);
             figure->setPosition(CCPoint(kOffStage.x + slotPosition(0).x, slotPosition(0).y));
-            figure->setScale(KVGameParameters::getInstance()->getAnimScaleFactor(kKelvoSet));
+            figure->setScale(KVGameParameters::getInstance()->getAnimScaleFactor(kTroopsScreenDragKelvoSet));
         }
     }
     const std::string helmetSprite = kvdata::textAt(entry, "helmet_sprite_name");
@@ -795,7 +795,7 @@ void KVTroopsScreenView::showPlacementHint() {
             CCFadeTo::createWithDurationOpacity(0.1f, 0),
             CCMoveBy::createWithDurationPosition(kHandReturnSeconds, back), nullptr))));
     hand->setPosition(start);
-    addChildAtZWithTag(hand, kHintZ, kHandTag);
+    addChildAtZWithTag(hand, kTroopsScreenDragHintZ, kHandTag);
 }
 
 void KVTroopsScreenView::showShopHintOnStep(CCNotification* notification) {
@@ -810,5 +810,5 @@ void KVTroopsScreenView::showShopHintOnStep(CCNotification* notification) {
         return;
     CCSprite* hand = makeShopHint(item);
     if (hand == nullptr) return;
-    item->addChildAtZWithTag(hand, kHintZ, kShopStepHintTag);
+    item->addChildAtZWithTag(hand, kTroopsScreenDragHintZ, kShopStepHintTag);
 }

@@ -45,21 +45,21 @@ using namespace kvengine;
 namespace {
 
 constexpr int kShopButtonKind = 4;
-constexpr int kHintZ = 1010;
-constexpr int kArrowZ = 4;
+constexpr int kTroopsScreenViewHintZ = 1010;
+constexpr int kTroopsScreenViewArrowZ = 4;
 // The page arrows sit just under the row of cards: their touch areas stop short of the cards.
-constexpr float kArrowTouchScale = 1.5f;
+constexpr float kTroopsScreenViewArrowTouchScale = 1.5f;
 constexpr int kBadgeZ = 10;
 constexpr int kCardScanCount = 32;
 constexpr float kNameHeightShare = 0.1f;
-const char* const kFontName = "fonts/Kelvos-Kelvos.ttf";
-const char* const kKelvoSet = "kelvo";
+const char* const kTroopsScreenViewFontName = "fonts/Kelvos-Kelvos.ttf";
+const char* const kTroopsScreenViewKelvoSet = "kelvo";
 
 CCSize windowSize() {
     return CCDirector::getInstance()->getWinSize();
 }
 
-CCString* localised(const char* key) {
+CCString* troopsScreenViewLocalised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
@@ -98,8 +98,9 @@ KVTroopsScreenView::KVTroopsScreenView() {
     addBackground(kNoTag);
     KVScreenGrid::addBackButton(this, "WorldMap_Screen_Back", this,
                                 menu_selector(KVTroopsScreenView::backPressed), 1, kBackTag);
-    if (KVButton* shop = KVButton::createWithLabel(localised("WorldMap_Screen_Shop"), 0, 0, kShopButtonKind,
-                                                   this, menu_selector(KVTroopsScreenView::shopPressed))) {
+    if (KVButton* shop = KVButton::createWithLabel(troopsScreenViewLocalised("WorldMap_Screen_Shop"), 0, 0,
+                                                   kShopButtonKind, this,
+                                                   menu_selector(KVTroopsScreenView::shopPressed))) {
         addChildAtZWithTag(shop, 1, kShopTag);
         KVScreenGrid::placeTopRight(shop);
         KVButtonItem* item = shop->getItem();
@@ -111,7 +112,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
             }
         }
         if (item != nullptr && stepTargetsShop())
-            if (CCSprite* hint = makeShopHint(item)) item->addChildAtZWithTag(hint, kHintZ, kShopHintTag);
+            if (CCSprite* hint = makeShopHint(item))
+                item->addChildAtZWithTag(hint, kTroopsScreenViewHintZ, kShopHintTag);
     }
 
     kvdata::Dict* entries = buildCardEntries();
@@ -123,7 +125,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
         carousel->setPosition(CCPoint(0, h / 2 - h / 1.3f));
     }
 
-    KVLabelWithShadow* name = KVLabelWithShadow::createWithStdString("kelvo name", kFontName, 16);
+    KVLabelWithShadow* name =
+        KVLabelWithShadow::createWithStdString("kelvo name", kTroopsScreenViewFontName, 16);
     addChildAtZWithTag(name, 1, kNameTag);
     // Low enough that the page arrows beside it keep their touch areas off the cards above.
     name->setPosition(CCPoint(w / 2, h * kNameHeightShare));
@@ -137,12 +140,13 @@ KVTroopsScreenView::KVTroopsScreenView() {
     arrowsUntouched = true;
     pageIndex = 0;
     lastPageIndex = static_cast<int>(kvdata::countOf(entries)) - hidden - 1;
-    previousArrowMenu = addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
-                                 menu_selector(KVTroopsScreenView::previousPage), w / 6,
-                                 name->getPosition().y, kArrowZ, kArrowTouchScale);
+    previousArrowMenu =
+        addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
+                 menu_selector(KVTroopsScreenView::previousPage), w / 6, name->getPosition().y,
+                 kTroopsScreenViewArrowZ, kTroopsScreenViewArrowTouchScale);
     nextArrowMenu = addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
                              menu_selector(KVTroopsScreenView::nextPage), w - w / 6, name->getPosition().y,
-                             kArrowZ, kArrowTouchScale);
+                             kTroopsScreenViewArrowZ, kTroopsScreenViewArrowTouchScale);
     if (pageIndex == 0) {
         if (previousArrowMenu != nullptr) previousArrowMenu->setVisible(false);
     } else if (pageIndex == lastPageIndex) {
@@ -156,7 +160,8 @@ KVTroopsScreenView::KVTroopsScreenView() {
         panel->setPosition(panelPosition());
         addChildAtZWithTag(panel, 1, kPanelTag);
     }
-    if (KVTitleItem* title = KVTitleItem::createWithTitle(localised("Troops_Screen_Troops"), kFontName, 26)) {
+    if (KVTitleItem* title = KVTitleItem::createWithTitle(troopsScreenViewLocalised("Troops_Screen_Troops"),
+                                                          kTroopsScreenViewFontName, 26)) {
         addChildAtZWithTag(title, 1, kTitleTag);
         title->setPosition(KVScreenGrid::layoutPoint(415.5f, 432));
     }
@@ -373,7 +378,7 @@ void KVTroopsScreenView::fillSlot(int slot, const std::string& name, kvdata::Dic
             figure->setScale(1);
             addChildAtZWithTag(figure, 1, kFigureTag + slot);
             figure->setPosition(slotPosition(slot));
-            figure->setScale(KVGameParameters::getInstance()->getAnimScaleFactor(kKelvoSet));
+            figure->setScale(KVGameParameters::getInstance()->getAnimScaleFactor(kTroopsScreenViewKelvoSet));
         }
     }
     const std::string helmetSprite = textOrEmpty(entry, "helmet_sprite_name");

@@ -38,11 +38,11 @@ using namespace kvengine;
 namespace {
 
 constexpr int kSquadButtonKind = 3;
-constexpr int kArrowZ = 4;
-constexpr int kHintZ = 1010;
-constexpr int kBadgeZ = 10;
+constexpr int kWorldMapScreenViewArrowZ = 4;
+constexpr int kWorldMapScreenViewHintZ = 1010;
+constexpr int kWorldMapScreenViewBadgeZ = 10;
 
-CCString* localised(const char* key) {
+CCString* worldMapScreenViewLocalised(const char* key) {
     return localizeString(kvdata::newString(key));
 }
 
@@ -98,9 +98,9 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
 
     kvdata::Dict* missions = nullptr;
     if (setup->solo) {
-        if (KVButton* squad =
-                KVButton::createWithLabel(localised("WorldMap_Screen_Squad"), 0, 0, kSquadButtonKind, this,
-                                          menu_selector(KVWorldMapScreenView::troopsChosen))) {
+        if (KVButton* squad = KVButton::createWithLabel(worldMapScreenViewLocalised("WorldMap_Screen_Squad"),
+                                                        0, 0, kSquadButtonKind, this,
+                                                        menu_selector(KVWorldMapScreenView::troopsChosen))) {
             KVScreenGrid::placeTopRight(squad);
             addChildAtZWithTag(squad, 1, kSquadTag);
             addSquadMarks(squad->getItem());
@@ -130,11 +130,12 @@ KVWorldMapScreenView::KVWorldMapScreenView() {
     m_currentPage = -1;
     m_pageCount = static_cast<int>(kvdata::countOf(missions)) - hidden - 1;
 
-    m_previousMenu =
-        addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
-                 menu_selector(KVWorldMapScreenView::previousMission), W / 6, H / 3 + 10, kArrowZ);
+    m_previousMenu = addArrow("KV_Bt_FlecheGauche_Normal.png", "KV_Bt_FlecheGauche_Down.png",
+                              menu_selector(KVWorldMapScreenView::previousMission), W / 6, H / 3 + 10,
+                              kWorldMapScreenViewArrowZ);
     m_nextMenu = addArrow("KV_Bt_FlecheDroite_Normal.png", "KV_Bt_FlecheDroite_Down.png",
-                          menu_selector(KVWorldMapScreenView::nextMission), W - W / 6, H / 3 + 10, kArrowZ);
+                          menu_selector(KVWorldMapScreenView::nextMission), W - W / 6, H / 3 + 10,
+                          kWorldMapScreenViewArrowZ);
     if (m_currentPage == 0) {
         if (m_previousMenu != nullptr) m_previousMenu->setVisible(false);
     } else if (m_currentPage == m_pageCount) {
@@ -151,7 +152,7 @@ void KVWorldMapScreenView::addSquadMarks(KVButtonItem* item) {
     if (profile->hasUnseenKelvos() || profile->hasUnseenHelmets()) {
         if (CCSprite* badge = CCSprite::createWithSpriteFrameName("KV_IconeNew.png")) {
             badge->setPosition(item->cornerMarkPosition(badge->getContentSize()));
-            item->addChildAtZWithTag(badge, kBadgeZ, badge->getTag());
+            item->addChildAtZWithTag(badge, kWorldMapScreenViewBadgeZ, badge->getTag());
         }
     }
     CCString* screen = nullptr;
@@ -161,7 +162,7 @@ void KVWorldMapScreenView::addSquadMarks(KVButtonItem* item) {
     if (name != "team" && name != "shop") return;
     if (CCSprite* hand = createDoubleTapHint()) {
         hand->setPosition(CCPoint(0.5f * size.width, 0.75f * size.height));
-        item->addChildAtZWithTag(hand, kHintZ, hand->getTag());
+        item->addChildAtZWithTag(hand, kWorldMapScreenViewHintZ, hand->getTag());
     }
 }
 

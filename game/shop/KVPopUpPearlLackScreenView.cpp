@@ -11,7 +11,7 @@
 using namespace kvengine;
 
 namespace {
-constexpr int kButtonKind = 1;
+constexpr int kPopUpPearlLackScreenViewButtonKind = 1;
 }
 
 CCScene* KVPopUpPearlLackScreenView::createScene() {
@@ -35,7 +35,7 @@ KVPopUpPearlLackScreenView::KVPopUpPearlLackScreenView() {
     auto* caption = new CCString(localisedText("Pop Up Buy More Pearls"));
     caption->autorelease();
     KVButton* buy =
-        KVButton::createWithLabel(caption, 0, 0, kButtonKind, this,
+        KVButton::createWithLabel(caption, 0, 0, kPopUpPearlLackScreenViewButtonKind, this,
                                   static_cast<SEL_MenuHandler>(&KVPopUpPearlLackScreenView::onBuyMorePearls));
     float buttonHeight = 0;
     if (buy != nullptr) {

@@ -10,7 +10,7 @@
 using namespace kvengine;
 
 namespace {
-constexpr int kButtonKind = 1;
+constexpr int kPopUpShopBuyScreenViewButtonKind = 1;
 }
 
 CCScene* KVPopUpShopBuyScreenView::createScene() {
@@ -19,8 +19,9 @@ CCScene* KVPopUpShopBuyScreenView::createScene() {
 
 KVPopUpShopBuyScreenView::KVPopUpShopBuyScreenView() {
     initWithKind(2);
-    placeCancelAndAction(KVButton::createWithText(
-        "Buy", 0, 0, kButtonKind, this, static_cast<SEL_MenuHandler>(&KVPopUpShopBuyScreenView::onBuy)));
+    placeCancelAndAction(
+        KVButton::createWithText("Buy", 0, 0, kPopUpShopBuyScreenViewButtonKind, this,
+                                 static_cast<SEL_MenuHandler>(&KVPopUpShopBuyScreenView::onBuy)));
     if (CCNode* frame = getChildByTag(kFrameTag)) {
         const CCSize size = frame->getContentSize();
         addMessage(localisedText("Shop_Discription_LackPearl").c_str(), size.width * 0.5f, size.height / 1.5f,

@@ -31,7 +31,7 @@ namespace {
 constexpr int kStuffButtonKind = 5;
 constexpr int kHelmetsButtonKind = 6;
 constexpr int kKelvosButtonKind = 7;
-constexpr int kHintZ = 1010;
+constexpr int kShopScreenViewHintZ = 1010;
 constexpr int kNewMarkZ = 200;
 constexpr int kPanelZ = 3;
 constexpr int kListZ = 3;
@@ -47,11 +47,11 @@ constexpr float kTabStep = 104.5f;
 constexpr float kKelvosTabX = kvcounter::kCounterCentreX - kTabStep;
 
 // A fixed position of the 800 x 600 layout on this window.
-CCPoint at(float x, float y) {
+CCPoint shopScreenViewAt(float x, float y) {
     return KVScreenGrid::layoutPoint(x, y);
 }
 
-CCString* localised(const char* key) {
+CCString* shopScreenViewLocalised(const char* key) {
     CCString* text = CCLocalizationManager::getInstance()->stringForKey(key);
     if (text == nullptr) logDebugMessage("shop: no text for \"%s\"", key);
     return text;
@@ -62,14 +62,15 @@ CCSprite* spriteOf(const char* frameName) {
     return frame != nullptr ? CCSprite::createWithSpriteFrame(frame) : nullptr;
 }
 
-std::string textOf(CCString* text) {
+std::string shopScreenViewTextOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
 bool stepPointsAtShop() {
     CCString* screen = nullptr;
     CCString* item = nullptr;
-    return KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) && textOf(screen) == "shop";
+    return KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) &&
+           shopScreenViewTextOf(screen) == "shop";
 }
 
 // Every key and value of `from` in a new dictionary (the same value objects).
@@ -89,9 +90,10 @@ bool kelvoOffered(const std::string& name) {
 std::string stepTargetCreature() {
     CCString* screen = nullptr;
     CCString* item = nullptr;
-    if (!KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) || textOf(screen) != "shop")
+    if (!KVPlayerParameters::getInstance()->getForcedStepTarget(&screen, &item) ||
+        shopScreenViewTextOf(screen) != "shop")
         return "";
-    return kelvoOffered(textOf(item)) ? textOf(item) : "";
+    return kelvoOffered(shopScreenViewTextOf(item)) ? shopScreenViewTextOf(item) : "";
 }
 
 bool helmetOffered(const std::string& name) {
@@ -102,7 +104,7 @@ std::string kelvoClass(const std::string& name) {
     return kvdata::textAt(KVGameParameters::getInstance()->getKelvoStats(name), "Class");
 }
 
-std::string helmetClass(const std::string& name) {
+std::string shopScreenViewHelmetClass(const std::string& name) {
     return kvdata::textAt(KVGameParameters::getInstance()->getHelmetDefinition(name), "Class");
 }
 
@@ -125,7 +127,7 @@ std::string bestClass(Dict* records, Offered offered, ClassOf classOf, OnBest on
 
 template <typename Offered, typename ClassOf>
 bool hasOfClass(Dict* records, Offered offered, ClassOf classOf, CCString* className) {
-    const std::string wanted = textOf(className);
+    const std::string wanted = shopScreenViewTextOf(className);
     for (const std::string& name : kvdata::keysOf(records))
         if (offered(name) && classOf(name) == wanted) return true;
     return false;
@@ -155,25 +157,25 @@ KVShopScreenView::KVShopScreenView() {
     if (CCSprite* background = spriteOf("KV_Fond.png"))
         addBackgroundPicture(background, background->getTag());
     if (CCSprite* lowerZone = spriteOf("KV_FondBasZoneShop.png")) {
-        lowerZone->setPosition(at(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY));
+        lowerZone->setPosition(shopScreenViewAt(kvcounter::kCounterCentreX, kvcounter::kCounterCentreY));
         addChildAtZWithTag(lowerZone, 1, lowerZone->getTag());
     }
     KVScreenGrid::addBackButton(this, "Shop_Screen_Back", this,
                                 menu_selector(KVShopScreenView::onBackPressed), 2, kBackTag);
     addTabButton("KV_BT_StuffSelect.png", "Shop_Screen_Stuff", kStuffButtonKind,
-                 menu_selector(KVShopScreenView::onStuffTabPressed), at(kKelvosTabX + 2 * kTabStep, kTabY),
-                 kStuffTabTag);
+                 menu_selector(KVShopScreenView::onStuffTabPressed),
+                 shopScreenViewAt(kKelvosTabX + 2 * kTabStep, kTabY), kStuffTabTag);
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     KVScreenGrid::placePearlCounter(pearls);
     addChildAtZWithTag(pearls, 2, kPearlCounterTag);
     KVButtonItem* helmetsTab =
         addTabButton("KV_BT_HelmetsSelect.png", "Shop_Screen_Helmets", kHelmetsButtonKind,
-                     menu_selector(KVShopScreenView::onHelmetsTabPressed), at(kKelvosTabX + kTabStep, kTabY),
-                     kHelmetsTabTag);
+                     menu_selector(KVShopScreenView::onHelmetsTabPressed),
+                     shopScreenViewAt(kKelvosTabX + kTabStep, kTabY), kHelmetsTabTag);
     if (profile->hasUnseenHelmets()) addNewMark(helmetsTab, kHelmetsNewMarkTag);
     KVButtonItem* kelvosTab = addTabButton("KV_BT_KelvosSelect.png", "Shop_Screen_Kelvos", kKelvosButtonKind,
                                            menu_selector(KVShopScreenView::onKelvosTabPressed),
-                                           at(kKelvosTabX, kTabY), kKelvosTabTag);
+                                           shopScreenViewAt(kKelvosTabX, kTabY), kKelvosTabTag);
     if (profile->hasUnseenKelvos()) addNewMark(kelvosTab, kKelvosNewMarkTag);
 
     CCNotificationCenter* centre = CCNotificationCenter::getInstance();
@@ -189,7 +191,8 @@ KVButtonItem* KVShopScreenView::addTabButton(const char* selectedFrame, const ch
         selected->setPosition(position);
         addChildAtZWithTag(selected, 1, selected->getTag());
     }
-    KVButtonItem* button = KVButtonItem::createWithLabel(localised(textKey), kind, this, selector);
+    KVButtonItem* button =
+        KVButtonItem::createWithLabel(shopScreenViewLocalised(textKey), kind, this, selector);
     if (button == nullptr) return nullptr;
     CCMenu* menu = CCMenu::createWithItems(nullptr);
     menu->addChildAtZWithTag(button, 2, kTabButtonTag);
@@ -216,9 +219,11 @@ void KVShopScreenView::openFirstTab() {
     CCString* kelvo = manager->getSelectedKelvoName();
     CCString* helmet = manager->getSelectedShopItemName();
     if (m_enteredFrom == KVMenuManager::kTroopsState && kelvo != nullptr) {
-        showKelvosTab(kvdata::newString(kvdata::textAt(data->getKelvoStats(textOf(kelvo)), "Class")));
+        showKelvosTab(
+            kvdata::newString(kvdata::textAt(data->getKelvoStats(shopScreenViewTextOf(kelvo)), "Class")));
     } else if (m_enteredFrom == KVMenuManager::kEquipmentState && helmet != nullptr) {
-        showHelmetsTab(kvdata::newString(kvdata::textAt(data->getHelmetDefinition(textOf(helmet)), "Class")));
+        showHelmetsTab(kvdata::newString(
+            kvdata::textAt(data->getHelmetDefinition(shopScreenViewTextOf(helmet)), "Class")));
     } else if (m_enteredFrom == KVMenuManager::kItemPopUpState && manager->popUpKind == 1) {
         showStuffTab();
     } else if (const std::string target = stepTargetCreature(); !target.empty()) {
@@ -226,9 +231,9 @@ void KVShopScreenView::openFirstTab() {
         // best class's last one.
         manager->setSelectedKelvoName(kvdata::newString(target));
         showKelvosTab(kvdata::newString(kelvoClass(target)));
-    } else if (!textOf(firstShopKelvoClass()).empty()) {
+    } else if (!shopScreenViewTextOf(firstShopKelvoClass()).empty()) {
         showKelvosTab(firstShopKelvoClass());
-    } else if (!textOf(firstShopHelmetClass()).empty()) {
+    } else if (!shopScreenViewTextOf(firstShopHelmetClass()).empty()) {
         showHelmetsTab(firstShopHelmetClass());
     } else {
         showStuffTab();
@@ -265,7 +270,7 @@ void KVShopScreenView::showBackButtonHint(CCNotification* notification) {
     if (CCSprite* hint = createDoubleTapHint()) {
         const CCSize size = item->getContentSize();
         hint->setPosition(CCPoint(size.width * 0.5f, size.height * 0.75f));
-        item->addChildAtZWithTag(hint, kHintZ, kBackHintTag);
+        item->addChildAtZWithTag(hint, kShopScreenViewHintZ, kBackHintTag);
     }
 }
 
@@ -341,7 +346,7 @@ Dict* KVShopScreenView::findFirstConsumableEntry(Dict* entries) {
 }
 
 bool KVShopScreenView::hasShopHelmetOfClass(CCString* className) {
-    return hasOfClass(profileDict("Helmet"), helmetOffered, helmetClass, className);
+    return hasOfClass(profileDict("Helmet"), helmetOffered, shopScreenViewHelmetClass, className);
 }
 
 bool KVShopScreenView::hasShopKelvoOfClass(CCString* className) {
@@ -349,8 +354,8 @@ bool KVShopScreenView::hasShopKelvoOfClass(CCString* className) {
 }
 
 CCString* KVShopScreenView::firstShopHelmetClass() {
-    return kvdata::newString(
-        bestClass(profileDict("Helmet"), helmetOffered, helmetClass, [](const std::string&) {}));
+    return kvdata::newString(bestClass(profileDict("Helmet"), helmetOffered, shopScreenViewHelmetClass,
+                                       [](const std::string&) {}));
 }
 
 CCString* KVShopScreenView::firstShopKelvoClass() {
@@ -393,7 +398,7 @@ void KVShopScreenView::replaceTabHint(bool mayPoint) {
         const CCSize size = button->getContentSize();
         const CCPoint base = menu->getPosition();
         hint->setPosition(CCPoint(base.x + 0.25f * size.width, base.y + 0.5f * size.height));
-        addChildAtZWithTag(hint, kHintZ, kTabHintTag);
+        addChildAtZWithTag(hint, kShopScreenViewHintZ, kTabHintTag);
     }
 }
 
@@ -435,7 +440,7 @@ void KVShopScreenView::showHelmetsTab(CCString* className) {
         // Without a remembered helmet the class rules choose, as on a later opening.
         if (helmet != nullptr) {
             if (!helmetOffered(helmet->c_str())) return;
-            KVPortraitItem::selectClass(kvdata::newString(helmetClass(helmet->c_str())), list);
+            KVPortraitItem::selectClass(kvdata::newString(shopScreenViewHelmetClass(helmet->c_str())), list);
             return;
         }
     }
@@ -450,7 +455,7 @@ void KVShopScreenView::showKelvosTab(CCString* className) {
     replaceList(entries, KVPortraitItem::kShopCreatures, menu_selector(KVShopScreenView::onKelvoSelected));
     KVPortraitItem* list = getList();
     if (m_enteredFrom == KVMenuManager::kTroopsState && m_firstBuild) {
-        const std::string kelvo = textOf(KVMenuManager::getInstance()->getSelectedKelvoName());
+        const std::string kelvo = shopScreenViewTextOf(KVMenuManager::getInstance()->getSelectedKelvoName());
         if (!kelvoOffered(kelvo)) return;
         KVPortraitItem::selectClass(kvdata::newString(kelvoClass(kelvo)), list);
         return;
@@ -468,7 +473,7 @@ void KVShopScreenView::onHelmetsTabPressed(CCObject* sender) {
     CCString* className = kvdata::newString(kFrigate);
     if (!hasShopHelmetOfClass(className)) {
         CCString* best = firstShopHelmetClass();
-        if (!textOf(best).empty()) className = best;
+        if (!shopScreenViewTextOf(best).empty()) className = best;
     }
     showHelmetsTab(className);
 }
@@ -478,14 +483,14 @@ void KVShopScreenView::onKelvosTabPressed(CCObject* sender) {
     CCString* className = kvdata::newString(kFrigate);
     if (!hasShopKelvoOfClass(className)) {
         CCString* best = firstShopKelvoClass();
-        if (!textOf(best).empty()) className = best;
+        if (!shopScreenViewTextOf(best).empty()) className = best;
     }
     showKelvosTab(className);
 }
 
 std::string KVShopScreenView::iconKey(CCObject* icon) {
     auto* node = dynamic_cast<CCNode*>(icon);
-    return node != nullptr ? textOf(kvdata::asString(node->getUserObject())) : "";
+    return node != nullptr ? shopScreenViewTextOf(kvdata::asString(node->getUserObject())) : "";
 }
 
 void KVShopScreenView::chooseEntry(CCObject* icon, const ChoiceRules& rules) {
@@ -533,7 +538,7 @@ void KVShopScreenView::refreshHelmetsTab(CCString* className) {
     CCString* kept = className;
     if (!hasShopHelmetOfClass(className)) {
         CCString* best = firstShopHelmetClass();
-        if (!textOf(best).empty()) kept = best;
+        if (!shopScreenViewTextOf(best).empty()) kept = best;
     }
     showHelmetsTab(kept);
 }
@@ -542,7 +547,7 @@ void KVShopScreenView::refreshKelvosTab(CCString* className) {
     CCString* kept = className;
     if (!hasShopKelvoOfClass(className)) {
         CCString* best = firstShopKelvoClass();
-        if (!textOf(best).empty()) kept = best;
+        if (!shopScreenViewTextOf(best).empty()) kept = best;
     }
     showKelvosTab(kept);
 }

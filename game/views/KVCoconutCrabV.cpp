@@ -23,7 +23,7 @@ const char* const KVCoconutCrabV::kParts[6] = {"body", "head", "l_arm", "r_arm",
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kCoconutCrabViewPointsPerMetre = 32.0f;
 constexpr uint32_t kGlOne = 1;
 
 struct PartAnimation {
@@ -76,7 +76,8 @@ bool KVCoconutCrabV::initWithActor(KVActor* model, KVActorViewHost* host) {
     auto* sprites = new kvengine::CCMutableDictionary<std::string, CCSprite*>();
     m_partSprites.adopt(sprites);
 
-    const CCPoint at(model->positionX * kPointsPerMetre, model->positionY * kPointsPerMetre);
+    const CCPoint at(model->positionX * kCoconutCrabViewPointsPerMetre,
+                     model->positionY * kCoconutCrabViewPointsPerMetre);
     for (const char* part : kParts) {
         auto* partAnimations = new AnimationDictionary();
         m_partAnimations->setObject(partAnimations, part);
@@ -379,8 +380,9 @@ void KVCoconutCrabV::makePuff() {
     if (puff == nullptr) return;
     const float r1 = kvengine::CCRandom::random0To1();
     const float r2 = kvengine::CCRandom::random0To1();
-    puff->setPosition(CCPoint(m_model->positionX * kPointsPerMetre + 200.0f * (2.0f * r1 - 1.0f),
-                              m_model->positionY * kPointsPerMetre + 184.0f + 100.0f * r2));
+    puff->setPosition(
+        CCPoint(m_model->positionX * kCoconutCrabViewPointsPerMetre + 200.0f * (2.0f * r1 - 1.0f),
+                m_model->positionY * kCoconutCrabViewPointsPerMetre + 184.0f + 100.0f * r2));
     puff->setOpacity(255);
     puff->stopAllActions();
     puff->runAction(

@@ -31,7 +31,7 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kKelvoVEffectsPointsPerMetre = 32.0f;
 constexpr float kAttackFrameDelay = 0.05f;
 constexpr float kShotFrameDelay = 0.07f;
 constexpr int kAimSectors = 8;
@@ -378,7 +378,8 @@ void KVKelvoV::onNinjaLogFx(kvengine::CCNotification* notification) {
     CCSprite* log = spriteOfFrame("NinjaLog.png");
     if (log == nullptr) return;
     m_ninjaLog = log;
-    m_ninjaLog->setPosition(CCPoint(kelvo->positionX * kPointsPerMetre, kelvo->positionY * kPointsPerMetre));
+    m_ninjaLog->setPosition(CCPoint(kelvo->positionX * kKelvoVEffectsPointsPerMetre,
+                                    kelvo->positionY * kKelvoVEffectsPointsPerMetre));
     // Drawn from the sheet that holds its frame.
     addToSheet(m_ninjaLog, "low_sfx_51_ss", 10);
     blinkThen(m_ninjaLog, 2.0f, 4, this, callfunc_selector(KVKelvoV::removeNinjaLog));

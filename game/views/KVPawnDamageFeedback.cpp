@@ -27,7 +27,7 @@ namespace {
 constexpr float kShownSeconds = 2.0f;
 constexpr float kFadeSeconds = 0.4f;
 
-void showFrame(CCSprite* sprite, const char* name) {
+void pawnDamageFeedbackShowFrame(CCSprite* sprite, const char* name) {
     if (kvengine::CCSpriteFrame* frame =
             kvengine::CCSpriteFrameCache::getInstance()->findSpriteFrameByName(name))
         sprite->setDisplayFrame(frame);
@@ -80,8 +80,8 @@ void KVDamageFeedback::show(KVActionEvent* event) {
         }
         m_front->stopAllActions();
         m_back->stopAllActions();
-        showFrame(m_front, "KV_DommageBulleBlanche2.png");
-        showFrame(m_back, "KV_DommageBulleBlanche1.png");
+        pawnDamageFeedbackShowFrame(m_front, "KV_DommageBulleBlanche2.png");
+        pawnDamageFeedbackShowFrame(m_back, "KV_DommageBulleBlanche1.png");
         m_front->setScale(0.1f);
         m_front->setVisible(true);
         m_front->setOpacity(255);
@@ -108,7 +108,7 @@ void KVDamageFeedback::show(KVActionEvent* event) {
             m_label->setPosition(CCPoint(0.0f, 5.0f));
         }
         m_front->stopAllActions();
-        showFrame(m_front, "Kv_EncartHP_Vert.png");
+        pawnDamageFeedbackShowFrame(m_front, "Kv_EncartHP_Vert.png");
         m_front->setScale(2.0f);
         m_front->setVisible(true);
         m_front->setOpacity(255);

@@ -33,8 +33,8 @@ using kvengine::CCSprite;
 
 namespace {
 
-constexpr float kPointsPerMetre = 32.0f;
-constexpr float kSlowSpeed = 1.0f;
+constexpr float kPawnViewPointsPerMetre = 32.0f;
+constexpr float kPawnViewSlowSpeed = 1.0f;
 constexpr float kSpawnRevealSpeed = 0.5f;
 constexpr float kSpawnSeconds = 0.8f;
 constexpr float kGaugeShowSeconds = 2.0f;
@@ -304,7 +304,8 @@ bool KVPawnV::initWithActor(KVActor* model, KVActorViewHost* host) {
     m_shadow = CCSprite::createWithSpriteFrameName(firstFrame.c_str());
     m_shadow->setColor(kvengine::ccColor3B{0, 0, 0});
     m_shadow->setOpacity(80);
-    body->setPosition(CCPoint(pawn->positionX * kPointsPerMetre, pawn->positionY * kPointsPerMetre));
+    body->setPosition(
+        CCPoint(pawn->positionX * kPawnViewPointsPerMetre, pawn->positionY * kPawnViewPointsPerMetre));
 
     addToSheet(m_targetMarker, kLowSheet, 150);
     kvengine::CCString* sheet = getSpriteSheetName();
@@ -547,7 +548,7 @@ void KVPawnV::stepAnimationState() {
         m_state = kStateFalling;
     }
     if (m_koPending) {
-        if (isModelUpright() && pawn->getBodySpeed() <= kSlowSpeed) {
+        if (isModelUpright() && pawn->getBodySpeed() <= kPawnViewSlowSpeed) {
             post(EVENT_PAWN_PLAYS_KO, pawn->getVoice());
             body->stopAllActions();
             m_state = kStateKoPlaying;
@@ -579,7 +580,7 @@ void KVPawnV::stepAnimationState() {
     } else if (m_state == kStateVictory) {
         if (pawn->isSelected()) pawn->setSelected(false);
     } else if (m_state == kStateLaunched) {
-        if (pawn->getBodySpeed() <= kSlowSpeed) playIdle();
+        if (pawn->getBodySpeed() <= kPawnViewSlowSpeed) playIdle();
     }
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 // Contact points reach the actors in points, the unit of view positions.
-constexpr float kPointsPerMetre = 32.0f;
+constexpr float kContactListenerPointsPerMetre = 32.0f;
 
 KVContactFilter filterOf(const b2Fixture* fixture) {
     const b2Filter& filter = fixture->GetFilterData();
@@ -68,8 +68,8 @@ void KVContactListener::reportToBoth(b2Contact* contact, Event event) {
     if (contact->GetManifold()->pointCount > 0) {
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
-        pointX = manifold.points[0].x * kPointsPerMetre;
-        pointY = manifold.points[0].y * kPointsPerMetre;
+        pointX = manifold.points[0].x * kContactListenerPointsPerMetre;
+        pointY = manifold.points[0].y * kContactListenerPointsPerMetre;
         normalX = manifold.normal.x;
         normalY = manifold.normal.y;
     }

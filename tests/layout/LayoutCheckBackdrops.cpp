@@ -23,7 +23,7 @@ namespace {
 // How many samples the rule takes up a backdrop's edge.
 constexpr int kRimSamples = 24;
 
-std::string points(float value) {
+std::string layoutCheckBackdropsPoints(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
@@ -123,7 +123,8 @@ void LayoutCheck::checkBackdropEdges() {
             });
             if (continued) continue;
             fault("[hard-edge] " + describe(drawn.node, m_root) + " " + format(b) + " ends at x " +
-                  points(edge) + ", " + points(leftward ? edge - v.left : v.right - edge) +
+                  layoutCheckBackdropsPoints(edge) + ", " +
+                  layoutCheckBackdropsPoints(leftward ? edge - v.left : v.right - edge) +
                   " points inside the window's " + (leftward ? "left" : "right") + " edge " + format(v) +
                   ": a seam or the band beside it shows there");
         }

@@ -37,7 +37,7 @@ bool reaches(const Box& box, const Box& around, float slack) {
            box.bottom <= around.bottom + slack && box.top >= around.top - slack;
 }
 
-std::string points(float value) {
+std::string layoutCheckCoverPoints(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
@@ -94,8 +94,8 @@ void LayoutCheck::checkCovering() {
         if (open && !inRun) runStart = x;
         if (!open && inRun) {
             const float end = x - v.width() / kAcross;
-            strips +=
-                (strips.empty() ? "" : " and ") + std::string("x ") + points(runStart) + " to " + points(end);
+            strips += (strips.empty() ? "" : " and ") + std::string("x ") + layoutCheckCoverPoints(runStart) +
+                      " to " + layoutCheckCoverPoints(end);
         }
         inRun = open;
     }
@@ -150,13 +150,13 @@ void LayoutCheck::checkCorners() {
             std::abs(height) > kSlack && (top || std::abs(height - KVScreenGrid::kMargin) > kSlack);
         if (!sideOff && !heightOff) continue;
         const std::string corner = std::string(top ? "top" : "bottom") + (left ? "-left" : "-right");
-        std::string off =
-            points(side) + " points in from the window's " + (left ? "left" : "right") + " edge";
-        off += top ? ", its middle " + points(-height) + " points off the top row"
-                   : ", its bottom " + points(height) + " points up";
+        std::string off = layoutCheckCoverPoints(side) + " points in from the window's " +
+                          (left ? "left" : "right") + " edge";
+        off += top ? ", its middle " + layoutCheckCoverPoints(-height) + " points off the top row"
+                   : ", its bottom " + layoutCheckCoverPoints(height) + " points up";
         fault("[corner] " + describe(control, m_root) + " " + format(b) + " stands " + off +
               " of the window " + format(v) + ": a control of its " + corner + " corner stands " +
-              points(KVScreenGrid::kMargin) + " points in from the window's corner");
+              layoutCheckCoverPoints(KVScreenGrid::kMargin) + " points in from the window's corner");
     }
 }
 

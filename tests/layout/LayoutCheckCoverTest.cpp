@@ -25,7 +25,7 @@ namespace {
 
 // The band the window shows beside each side of the frame, in points.
 constexpr float kBand = 160;
-constexpr float kMargin = KVScreenGrid::kMargin;
+constexpr float kLayoutCheckCoverMargin = KVScreenGrid::kMargin;
 
 class LayoutCheckCoverTest : public LayoutFixture {};
 
@@ -35,14 +35,14 @@ struct Window {
     CCRect shown;
 };
 
-CCLayerColor* shade(float x, float y, float w, float h) {
+CCLayerColor* layoutCheckCoverShade(float x, float y, float w, float h) {
     CCLayerColor* layer = CCLayerColor::createWithColor(ccColor4B{0, 0, 0, 150}, w, h);
     layer->setPosition(CCPoint(x, y));
     return layer;
 }
 
 // The tiki backdrop stretched over the frame alone.
-CCSprite* backdrop(const Window& w) {
+CCSprite* layoutCheckCoverBackdrop(const Window& w) {
     CCSprite* picture = CCSprite::createWithSpriteFrameName("Bg_Tiki.png");
     EXPECT_NE(picture, nullptr);
     if (picture == nullptr) {
@@ -57,7 +57,7 @@ CCSprite* backdrop(const Window& w) {
 }
 
 // A touch target of w x h points centred on (x, y), alone in its menu.
-CCMenu* control(float x, float y, float w, float h) {
+CCMenu* layoutCheckCoverControl(float x, float y, float w, float h) {
     CCMenu* menu = CCMenu::createWithItems(touchTarget(x, y, w, h), nullptr);
     menu->setPosition(CCPointZero);
     return menu;
@@ -71,8 +71,8 @@ KVPearlCountItem* counter(float x, float y) {
     return pearls;
 }
 
-float rowY(const Window& w) {
-    return rectGetMaxY(w.shown) - kMargin - KVScreenGrid::kTopRowHeight / 2;
+float layoutCheckCoverRowY(const Window& w) {
+    return rectGetMaxY(w.shown) - kLayoutCheckCoverMargin - KVScreenGrid::kTopRowHeight / 2;
 }
 
 TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
@@ -90,20 +90,24 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
     const Case cases[] = {
         {"a dimmer over all the window shows",
          [](CCNode* root, const Window& w) {
-             root->addChild(shade(rectGetMinX(w.shown), 0, w.shown.size.width, w.shown.size.height));
+             root->addChild(
+                 layoutCheckCoverShade(rectGetMinX(w.shown), 0, w.shown.size.width, w.shown.size.height));
          },
          nullptr},
         {"a dimmer scaled from the frame's corner, short of the right band",
          [](CCNode* root, const Window& w) {
-             root->addChild(shade(-w.frame.width, -w.frame.height, 2 * w.frame.width, 2 * w.frame.height));
+             root->addChild(layoutCheckCoverShade(-w.frame.width, -w.frame.height, 2 * w.frame.width,
+                                                  2 * w.frame.height));
          },
          "[uncovered]"},
         {"a dimmer over the frame alone",
-         [](CCNode* root, const Window& w) { root->addChild(shade(0, 0, w.frame.width, w.frame.height)); },
+         [](CCNode* root, const Window& w) {
+             root->addChild(layoutCheckCoverShade(0, 0, w.frame.width, w.frame.height));
+         },
          "[uncovered]"},
         {"a panel over a part of the frame, no cover",
          [](CCNode* root, const Window& w) {
-             root->addChild(shade(0, 0, w.frame.width / 2, w.frame.height));
+             root->addChild(layoutCheckCoverShade(0, 0, w.frame.width / 2, w.frame.height));
          },
          nullptr},
         {"a backdrop placed as the screens place theirs, over all the window shows",
@@ -115,28 +119,36 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
          },
          nullptr},
         {"a backdrop alone over the frame",
-         [](CCNode* root, const Window& w) { root->addChild(backdrop(w)); }, "[uncovered]"},
+         [](CCNode* root, const Window& w) { root->addChild(layoutCheckCoverBackdrop(w)); }, "[uncovered]"},
         {"Back, the counter, a round button and a forward button in the window's corners",
          [](CCNode* root, const Window& w) {
              const float left = rectGetMinX(w.shown);
              const float right = rectGetMaxX(w.shown);
-             root->addChild(control(left + kMargin + 75, rowY(w), 150, 56));
-             root->addChild(counter(right - kMargin, rowY(w)));
-             root->addChild(control(left + kMargin + 33, kMargin + 33, 66, 66));
-             root->addChild(control(right - kMargin - 60, kMargin + 28, 120, 56));
+             root->addChild(layoutCheckCoverControl(left + kLayoutCheckCoverMargin + 75,
+                                                    layoutCheckCoverRowY(w), 150, 56));
+             root->addChild(counter(right - kLayoutCheckCoverMargin, layoutCheckCoverRowY(w)));
+             root->addChild(layoutCheckCoverControl(left + kLayoutCheckCoverMargin + 33,
+                                                    kLayoutCheckCoverMargin + 33, 66, 66));
+             root->addChild(layoutCheckCoverControl(right - kLayoutCheckCoverMargin - 60,
+                                                    kLayoutCheckCoverMargin + 28, 120, 56));
          },
          nullptr},
         {"Back at the frame's corner, a band in from the window's",
-         [](CCNode* root, const Window& w) { root->addChild(control(kMargin + 75, rowY(w), 150, 56)); },
+         [](CCNode* root, const Window& w) {
+             root->addChild(
+                 layoutCheckCoverControl(kLayoutCheckCoverMargin + 75, layoutCheckCoverRowY(w), 150, 56));
+         },
          "[corner]"},
         {"the counter two bands in from the window's right edge",
          [](CCNode* root, const Window& w) {
-             root->addChild(counter(rectGetMaxX(w.shown) - 2 * kBand - kMargin, rowY(w)));
+             root->addChild(counter(rectGetMaxX(w.shown) - 2 * kBand - kLayoutCheckCoverMargin,
+                                    layoutCheckCoverRowY(w)));
          },
          "[corner]"},
         {"a round button 8 points from the window's top-right corner",
          [](CCNode* root, const Window& w) {
-             root->addChild(control(rectGetMaxX(w.shown) - 8 - 28, rectGetMaxY(w.shown) - 8 - 28, 56, 56));
+             root->addChild(layoutCheckCoverControl(rectGetMaxX(w.shown) - 8 - 28,
+                                                    rectGetMaxY(w.shown) - 8 - 28, 56, 56));
          },
          "[corner]"},
     };

@@ -63,7 +63,7 @@ bool isArrow(CCNode* item, const char* frame) {
            picture->isFrameDisplayed(frames->findSpriteFrameByName(frame));
 }
 
-std::string points(float value) {
+std::string layoutCheckPicturesPoints(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
@@ -105,10 +105,10 @@ void LayoutCheck::checkCutPictures() {
                 const float one = std::max(0.0f, beyond[axis * 2]);
                 const float other = std::max(0.0f, beyond[axis * 2 + 1]);
                 if (std::abs(one - other) <= kBleedSpread) continue;
-                fault("[backdrop] " + describe(node, m_root) + " " + format(b) + " reaches " + points(one) +
-                      " points past the window's " + sides[axis][0] + " edge and " + points(other) +
-                      " past its " + sides[axis][1] + " edge " + format(v) +
-                      ": the window cuts its drawing on one side only");
+                fault("[backdrop] " + describe(node, m_root) + " " + format(b) + " reaches " +
+                      layoutCheckPicturesPoints(one) + " points past the window's " + sides[axis][0] +
+                      " edge and " + layoutCheckPicturesPoints(other) + " past its " + sides[axis][1] +
+                      " edge " + format(v) + ": the window cuts its drawing on one side only");
             }
             continue;
         }
@@ -207,18 +207,19 @@ void LayoutCheck::checkCarousels() {
         }
         if (next != nullptr && !afterLast)
             fault("[carousel] " + describe(next, m_root) + " is offered, yet the last entry of " + row +
-                  " is shown, ending at x " + points(last) + ": nothing lies beyond it");
+                  " is shown, ending at x " + layoutCheckPicturesPoints(last) + ": nothing lies beyond it");
         if (previous != nullptr && !beforeFirst)
             fault("[carousel] " + describe(previous, m_root) + " is offered, yet the first entry of " + row +
-                  " is shown, starting at x " + points(first) + ": nothing lies before it");
+                  " is shown, starting at x " + layoutCheckPicturesPoints(first) +
+                  ": nothing lies before it");
         if (beforeFirst && v.right - last > pitch)
             fault("[carousel] " + row + " has stepped past its end: its last entry ends at x " +
-                  points(last) + " and " + points(v.right - last) +
+                  layoutCheckPicturesPoints(last) + " and " + layoutCheckPicturesPoints(v.right - last) +
                   " points of the row stand empty, while entries wait before"
                   " its first");
         if (afterLast && first - v.left > pitch)
             fault("[carousel] " + row + " has stepped past its start: its first entry starts at x " +
-                  points(first) + " and " + points(first - v.left) +
+                  layoutCheckPicturesPoints(first) + " and " + layoutCheckPicturesPoints(first - v.left) +
                   " points of the row stand empty, while entries wait after its last");
         return;
     }
@@ -237,7 +238,8 @@ void LayoutCheck::checkCarousels() {
               " lies before the current one " + format(*current));
     if (std::abs(centre(*current) - middle) > pitch / 2)
         fault("[carousel] " + row + " rests with no entry at the middle of the window: the nearest " +
-              format(*current) + " stands " + points(centre(*current) - middle) + " points from it");
+              format(*current) + " stands " + layoutCheckPicturesPoints(centre(*current) - middle) +
+              " points from it");
 }
 
 // The tiles of a row or a grid (items of one kind and size side by side) stand on one backdrop: a
@@ -337,8 +339,8 @@ void LayoutCheck::checkScreenBelow() {
             // A colour layer or a label draws its whole rectangle.
             if (share >= 0 && share < 0.1f) continue;
             fault("[stands-out] " + describe(node, m_below) + " " + format(b) +
-                  " of the screen under the pop-up stands " + points(out[side]) + " points out " +
-                  sides[side] + " its frame " + frameName);
+                  " of the screen under the pop-up stands " + layoutCheckPicturesPoints(out[side]) +
+                  " points out " + sides[side] + " its frame " + frameName);
         }
     };
     walk(m_below);

@@ -53,7 +53,7 @@ const TextTables* tablesOf(const Language& language) {
     return &tables;
 }
 
-bool contains(const std::string& text, const char* part) {
+bool layoutFixtureContains(const std::string& text, const char* part) {
     return part == nullptr || *part == '\0' || text.find(part) != std::string::npos;
 }
 
@@ -241,7 +241,8 @@ void LayoutFixture::report(const std::vector<KnownFault>& kKnown) {
             const std::string head = fault.substr(0, colon);
             const std::string code = head.substr(head.rfind(' ') + 1);
             if (!applies(known, head.substr(0, head.find(" at " + size)), code)) continue;
-            if (!contains(fault, known.what) || !contains(fault, known.label)) continue;
+            if (!layoutFixtureContains(fault, known.what) || !layoutFixtureContains(fault, known.label))
+                continue;
             met[i] = true;
             isKnown = true;
         }

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/actions/CCAction.h"
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
@@ -5,8 +7,6 @@
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCNode.h"
-
-#include <gtest/gtest.h>
 
 #include <cfloat>
 #include <functional>

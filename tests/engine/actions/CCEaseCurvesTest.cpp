@@ -1,6 +1,6 @@
-#include "engine/actions/CCEaseCurves.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/actions/CCEaseCurves.h"
 
 #include <cmath>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "engine/base/CCLocalizationManager.h"
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
+#include "engine/base/CCLocalizationManager.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/files/CCFileUtils.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

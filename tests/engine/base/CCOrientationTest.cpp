@@ -1,6 +1,6 @@
-#include "engine/base/CCOrientation.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/base/CCOrientation.h"
 
 using namespace kvengine;
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCRetained.h"
 
 #include "engine/base/CCAutoreleasePoolStack.h"
-
-#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>

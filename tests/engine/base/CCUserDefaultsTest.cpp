@@ -85,7 +85,7 @@ protected:
     std::vector<std::string> log;
 };
 
-std::string text(CCObject* object) {
+std::string userDefaultsText(CCObject* object) {
     auto* string = dynamic_cast<CCString*>(object);
     return string ? string->text : "<missing>";
 }
@@ -138,11 +138,11 @@ TEST_F(UserDefaultsTest, AFirstRunCreatesTheFolderAndASaveReloadsEqual) {
     auto* reloaded =
         dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(defaults->objectForKey("playerProfile"));
     ASSERT_NE(reloaded, nullptr);
-    EXPECT_EQ(text(reloaded->objectForKey("name")), "Ana & <Zo\xc3\xab>");
-    EXPECT_EQ(text(reloaded->objectForKey("pearls")), "120");
-    EXPECT_EQ(text(defaults->objectForKey("other")), "kept");
+    EXPECT_EQ(userDefaultsText(reloaded->objectForKey("name")), "Ana & <Zo\xc3\xab>");
+    EXPECT_EQ(userDefaultsText(reloaded->objectForKey("pearls")), "120");
+    EXPECT_EQ(userDefaultsText(defaults->objectForKey("other")), "kept");
     EXPECT_NE(defaults->objectForKey("history"), nullptr);
-    EXPECT_EQ(text(defaults->objectForKey("empty")), ""); // an empty text comes back empty
+    EXPECT_EQ(userDefaultsText(defaults->objectForKey("empty")), ""); // an empty text comes back empty
     defaults->release();
 }
 
@@ -222,7 +222,7 @@ TEST_F(UserDefaultsTest, AFailedSaveReturnsFalseAndKeepsTheOldFile) {
     defaults->release();
 
     defaults = CCUserDefaults::getInstance();
-    EXPECT_EQ(text(defaults->objectForKey("level")), "3");
+    EXPECT_EQ(userDefaultsText(defaults->objectForKey("level")), "3");
     defaults->release();
 }
 
@@ -238,7 +238,7 @@ TEST_F(UserDefaultsTest, StartingUpRemovesTheTemporariesOfInterruptedSaves) {
     std::ofstream(path + ".backup", std::ios::binary) << "mine";
 
     defaults = CCUserDefaults::getInstance();
-    EXPECT_EQ(text(defaults->objectForKey("level")), "3");
+    EXPECT_EQ(userDefaultsText(defaults->objectForKey("level")), "3");
     EXPECT_FALSE(fs::exists(path + ".tmp-Ab3dE9"));
     EXPECT_FALSE(fs::exists(path + ".tmp-000000"));
     EXPECT_EQ(readBytes(path + ".backup"), "mine");
@@ -297,7 +297,7 @@ std::string describe(CCMutableDictionary<std::string, CCObject*>* dictionary) {
     for (const std::string& key : dictionary->allKeys()) {
         CCObject* value = dictionary->objectForKey(key);
         auto* nested = dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(value);
-        out += key + "=" + (nested ? "{" + describe(nested) + "}" : text(value)) + ";";
+        out += key + "=" + (nested ? "{" + describe(nested) + "}" : userDefaultsText(value)) + ";";
     }
     return out;
 }

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCCamera.h"
 #include "engine/director/CCConfiguration.h"
 #include "engine/director/CCDirector.h"
-
-#include <gtest/gtest.h>
 
 #include <cfloat>
 

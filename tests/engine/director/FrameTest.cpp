@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -11,8 +13,6 @@
 #include "engine/labels/CCLabelTTF.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCEGLView.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>

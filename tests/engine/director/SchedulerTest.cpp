@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCNode.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -14,14 +14,14 @@ using namespace kvengine;
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_schedulerTrace;
 
 /// A scheduler target that records its calls and can run a hook inside each of them.
 class Probe : public CCObject {
 public:
     explicit Probe(std::string name) : m_name(std::move(name)) {}
     void update(float dt) override {
-        g_trace.push_back(m_name + ".update");
+        g_schedulerTrace.push_back(m_name + ".update");
         lastDelta = dt;
         if (onUpdate) onUpdate();
     }
@@ -36,7 +36,7 @@ public:
 
 private:
     void fire(const std::string& which, float dt) {
-        g_trace.push_back(m_name + "." + which);
+        g_schedulerTrace.push_back(m_name + "." + which);
         fired.push_back(dt);
         if (onTimer) onTimer(which);
     }
@@ -46,7 +46,7 @@ private:
 class SchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_trace.clear();
+        g_schedulerTrace.clear();
         scheduler = CCScheduler::getInstance();
     }
     void TearDown() override {
@@ -75,7 +75,7 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityAndEqualPrioritiesKeepRegistrationOrde
     for (int i = 0; i < 5; ++i)
         scheduler->scheduleUpdateForTarget(probe(names[i]), priorities[i], false);
     scheduler->tick(0.5f);
-    EXPECT_EQ(g_trace, (Trace{"m5a.update", "m5b.update", "z.update", "p1.update", "p3.update"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"m5a.update", "m5b.update", "z.update", "p1.update", "p3.update"}));
     EXPECT_FLOAT_EQ(probes[0]->lastDelta, 0.5f);
 }
 
@@ -158,13 +158,13 @@ TEST_F(SchedulerTest, TimerWalkSurvivesChangesMadeByTheRunningTimer) {
             }
         };
         scheduler->tick(0.0f);
-        g_trace.clear();
+        g_schedulerTrace.clear();
         once = true;
         scheduler->tick(0.0f);
-        EXPECT_EQ(g_trace, c.expected);
+        EXPECT_EQ(g_schedulerTrace, c.expected);
         EXPECT_EQ(scheduler->timerCount(p), c.timersLeft);
         scheduler->unscheduleAllSelectors();
-        g_trace.clear();
+        g_schedulerTrace.clear();
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(SchedulerTest, UnschedulingAnEarlierTimerDoesNotSkipTheNextOne) {
         if (which == "B") scheduler->unscheduleSelector(schedule_selector(Probe::timerA), p);
     };
     scheduler->tick(0.0f);
-    EXPECT_EQ(g_trace, (Trace{"p.A", "p.B", "p.C"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"p.A", "p.B", "p.C"}));
 }
 
 TEST_F(SchedulerTest, TimersAddedDuringTheTimerPassRunInTheSameTick) {
@@ -193,7 +193,7 @@ TEST_F(SchedulerTest, TimersAddedDuringTheTimerPassRunInTheSameTick) {
     };
     scheduler->tick(0.0f);
     // B (interval 0) fires at once; C only starts counting; the new target is visited too.
-    EXPECT_EQ(g_trace, (Trace{"p.A", "p.B", "late.A"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"p.A", "p.B", "late.A"}));
 }
 
 TEST_F(SchedulerTest, EmptiedRunningEntryStaysWhenItGotANewTimerDuringItsTurn) {
@@ -221,16 +221,16 @@ TEST_F(SchedulerTest, UpdatesUnscheduledDuringThePassAreSkippedAndRescheduleKeep
         scheduler->scheduleUpdateForTarget(c, -100, false); // mark cleared; priority and pause kept
     };
     scheduler->tick(0.1f);
-    EXPECT_EQ(g_trace, (Trace{"a.update"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"a.update"}));
     EXPECT_FALSE(scheduler->isUpdateScheduled(b));
     EXPECT_TRUE(scheduler->isUpdateScheduled(c));
     EXPECT_TRUE(scheduler->isTargetPaused(c));
 
     a->onUpdate = nullptr;
     scheduler->resumeTarget(c);
-    g_trace.clear();
+    g_schedulerTrace.clear();
     scheduler->tick(0.1f);
-    EXPECT_EQ(g_trace, (Trace{"a.update", "c.update"})) << "c keeps its priority 7, after a";
+    EXPECT_EQ(g_schedulerTrace, (Trace{"a.update", "c.update"})) << "c keeps its priority 7, after a";
 }
 
 TEST_F(SchedulerTest, PausedTargetsAreSkippedAndPauseOfAnUnknownTargetIsNotRemembered) {
@@ -239,11 +239,11 @@ TEST_F(SchedulerTest, PausedTargetsAreSkippedAndPauseOfAnUnknownTargetIsNotRemem
     scheduler->scheduleUpdateForTarget(p, 0, false);
     scheduler->scheduleSelector(schedule_selector(Probe::timerA), p, 0.0f, false);
     scheduler->tick(0.1f);
-    EXPECT_EQ(g_trace, (Trace{"p.update", "p.A"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"p.update", "p.A"}));
     scheduler->pauseTarget(p);
-    g_trace.clear();
+    g_schedulerTrace.clear();
     scheduler->tick(0.1f);
-    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(g_schedulerTrace.empty());
 }
 
 TEST_F(SchedulerTest, NullArgumentsAreLoggedAndIgnored) {
@@ -259,7 +259,7 @@ TEST_F(SchedulerTest, NullArgumentsAreLoggedAndIgnored) {
     setDebugLogSink(nullptr);
     EXPECT_EQ(lines.size(), 3u);
     scheduler->tick(0.1f);
-    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(g_schedulerTrace.empty());
 }
 
 TEST_F(SchedulerTest, NodesStayAliveWhileScheduledAndServicesUnscheduleInTheirTeardown) {
@@ -308,7 +308,7 @@ TEST_F(SchedulerTest, AServiceFreedInsideItsOwnCallbackIsNeverTouchedAgain) {
     scheduler->scheduleSelector(schedule_selector(Probe::timerA), after, 0.0f, false);
     scheduler->tick(0.1f);
     scheduler->tick(0.1f);
-    EXPECT_EQ(g_trace, (Trace{"after.update", "after.A", "after.update", "after.A"}));
+    EXPECT_EQ(g_schedulerTrace, (Trace{"after.update", "after.A", "after.update", "after.A"}));
     EXPECT_FALSE(scheduler->isUpdateScheduled(viaUpdate));
 }
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "engine/effects/CCGrabber.h"
 #include "engine/effects/CCGrid3D.h"
 #include "engine/effects/CCTileActions.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "engine/effects/CCParticleExamples.h"
 #include "engine/effects/CCParticleSystemQuad.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 

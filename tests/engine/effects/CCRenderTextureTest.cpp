@@ -1,6 +1,6 @@
-#include "engine/effects/CCRenderTexture.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/effects/CCRenderTexture.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "engine/files/CCBase64.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/files/CCBase64.h"
 
 #include <string>
 

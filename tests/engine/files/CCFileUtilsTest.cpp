@@ -1,9 +1,9 @@
-#include "engine/files/CCFileUtils.h"
+#include <gtest/gtest.h>
+
 #include "engine/director/CCDirector.h"
+#include "engine/files/CCFileUtils.h"
 
 #include "FilesTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 

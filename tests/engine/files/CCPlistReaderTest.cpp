@@ -1,11 +1,11 @@
-#include "engine/files/CCPlistReader.h"
+#include <gtest/gtest.h>
+
 #include "engine/base/CCString.h"
 #include "engine/files/CCFileUtils.h"
+#include "engine/files/CCPlistReader.h"
 
 #include "FilesTestSupport.h"
 #include "PlistTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -16,17 +16,17 @@ using kvtest::TempDir;
 
 namespace {
 
-std::string plist(const std::string& body) {
+std::string plistReaderPlist(const std::string& body) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
 }
 
 std::string readDictionary(const std::string& body, bool* wellFormed = nullptr) {
-    std::string xml = plist(body);
+    std::string xml = plistReaderPlist(body);
     return dumpPlist(dictionaryWithContentsOfData(xml.data(), static_cast<unsigned>(xml.size()), wellFormed));
 }
 
 std::string readArray(const std::string& body) {
-    std::string xml = plist(body);
+    std::string xml = plistReaderPlist(body);
     return dumpPlist(arrayWithContentsOfData(xml.data(), static_cast<unsigned>(xml.size())));
 }
 
@@ -148,7 +148,7 @@ TEST(PlistReader, ValuesOutliveTheirDocumentAndDieWithTheirLastOwner) {
         body +=
             "<string>value " + std::to_string(i) + "</string><dict><key>k</key><integer>1</integer></dict>";
     body += "</array>";
-    std::string xml = plist(body);
+    std::string xml = plistReaderPlist(body);
     CCString* first = nullptr;
     CCString* last = nullptr;
     {
@@ -191,13 +191,13 @@ TEST(PlistReader, ReadsScrambledFilesAndRefusesMissingOnes) {
     TempDir dir;
     kvtest::PoolScope pool;
     kvtest::LogCapture log;
-    std::string text = plist("<dict><key>k</key><string>v</string></dict>");
+    std::string text = plistReaderPlist("<dict><key>k</key><string>v</string></dict>");
     kvtest::writeBytes(dir.file("plain.xml"), text);
     scrambleDataBuffer(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size()));
     kvtest::writeBytes(dir.file("data.plist"), text);
     kvtest::writeBytes(dir.file("rules.plist"), std::string());
     kvtest::writeBytes(dir.file("wrong.plist"),
-                       plist("<dict><key>k</key><string>v</string></dict>")); // not scrambled
+                       plistReaderPlist("<dict><key>k</key><string>v</string></dict>")); // not scrambled
 
     auto* stored = dictionaryWithContentsOfFile(dir.file("data.plist").c_str());
     EXPECT_EQ(dumpPlist(stored), "{k:\"v\"}");

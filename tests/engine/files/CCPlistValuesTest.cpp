@@ -1,10 +1,10 @@
-#include "engine/files/CCPlistValues.h"
+#include <gtest/gtest.h>
+
 #include "engine/files/CCPlistReader.h"
+#include "engine/files/CCPlistValues.h"
 
 #include "FilesTestSupport.h"
 #include "PlistTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
@@ -14,7 +14,7 @@ using kvtest::dumpPlist;
 
 namespace {
 
-plist::Dict* readDictionary(const std::string& body) {
+plist::Dict* plistValuesReadDictionary(const std::string& body) {
     std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";
     return dictionaryWithContentsOfData(xml.data(), static_cast<unsigned>(xml.size()));
 }
@@ -25,12 +25,12 @@ plist::Dict* readDictionary(const std::string& body) {
 // kind and gives the fallback otherwise, so no value is ever cast to what it is not.
 TEST(PlistValues, EachReaderTakesOnlyItsOwnKind) {
     kvtest::PoolScope pool;
-    plist::Dict* dict = readDictionary("<key>text</key><string>12abc</string>"
-                                       "<key>real</key><real>2.5</real>"
-                                       "<key>yes</key><string>YES</string>"
-                                       "<key>huge</key><integer>99999999999</integer>"
-                                       "<key>dict</key><dict><key>a</key><string>1</string></dict>"
-                                       "<key>array</key><array><string>x</string><dict/></array>");
+    plist::Dict* dict = plistValuesReadDictionary("<key>text</key><string>12abc</string>"
+                                                  "<key>real</key><real>2.5</real>"
+                                                  "<key>yes</key><string>YES</string>"
+                                                  "<key>huge</key><integer>99999999999</integer>"
+                                                  "<key>dict</key><dict><key>a</key><string>1</string></dict>"
+                                                  "<key>array</key><array><string>x</string><dict/></array>");
     ASSERT_NE(dict, nullptr);
 
     EXPECT_EQ(plist::intAt(dict, "text"), 12);
@@ -62,8 +62,9 @@ TEST(PlistValues, EachReaderTakesOnlyItsOwnKind) {
 
 TEST(PlistValues, ADeepCopyChangesApartFromItsOriginal) {
     kvtest::PoolScope pool;
-    plist::Dict* original = readDictionary("<key>inner</key><dict><key>n</key><string>1</string></dict>"
-                                           "<key>list</key><array><string>a</string></array>");
+    plist::Dict* original =
+        plistValuesReadDictionary("<key>inner</key><dict><key>n</key><string>1</string></dict>"
+                                  "<key>list</key><array><string>a</string></array>");
     ASSERT_NE(original, nullptr);
     auto* copy = plist::asDict(plist::deepCopy(original));
     ASSERT_NE(copy, nullptr);

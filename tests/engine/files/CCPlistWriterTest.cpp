@@ -1,14 +1,14 @@
-#include "engine/files/CCPlistWriter.h"
+#include <gtest/gtest.h>
+
 #include "engine/base/CCString.h"
 #include "engine/base/CCValue.h"
 #include "engine/files/CCFileUtils.h"
 #include "engine/files/CCFileWriter.h"
 #include "engine/files/CCPlistReader.h"
+#include "engine/files/CCPlistWriter.h"
 
 #include "FilesTestSupport.h"
 #include "PlistTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
@@ -31,7 +31,7 @@ void put(Dictionary* dictionary, const std::string& key, CCObject* value) {
     dictionary->setObject(value, key);
 }
 
-CCString* text(const std::string& value) {
+CCString* plistWriterText(const std::string& value) {
     return autoreleased(new CCString(value));
 }
 
@@ -42,16 +42,16 @@ Dictionary* sampleTree() {
     auto* list = autoreleased(new Array());
     auto* deepest = autoreleased(new Dictionary());
     auto* deepList = autoreleased(new Array());
-    deepList->addObject(text("\xc3\xa9t\xc3\xa9"));
-    deepList->addObject(text("line\r\nbreak"));
+    deepList->addObject(plistWriterText("\xc3\xa9t\xc3\xa9"));
+    deepList->addObject(plistWriterText("line\r\nbreak"));
     put(deepest, "deep", deepList);
-    list->addObject(text("<x>"));
+    list->addObject(plistWriterText("<x>"));
     list->addObject(deepest);
-    list->addObject(text("3"));
+    list->addObject(plistWriterText("3"));
     put(inner, "list", list);
     put(root, "a & b", inner);
     root->setIntForKey("count", 12);
-    put(root, "name", text("Zo\xc3\xab > Ann &amp;"));
+    put(root, "name", plistWriterText("Zo\xc3\xab > Ann &amp;"));
     return root;
 }
 
@@ -60,8 +60,8 @@ ssize_t failingWrite(int, const void*, size_t) {
     return -1;
 }
 
-struct RestoreWriter {
-    ~RestoreWriter() { setFileWriteFunction(nullptr); }
+struct PlistWriterRestoreWriter {
+    ~PlistWriterRestoreWriter() { setFileWriteFunction(nullptr); }
 };
 
 } // namespace
@@ -69,8 +69,8 @@ struct RestoreWriter {
 TEST(PlistWriter, WritesKeysInOrderAndEscapesText) {
     kvtest::PoolScope pool;
     auto* dictionary = autoreleased(new Dictionary());
-    put(dictionary, "b", text("2"));
-    put(dictionary, "a", text("x<y & z>"));
+    put(dictionary, "b", plistWriterText("2"));
+    put(dictionary, "a", plistWriterText("x<y & z>"));
     put(dictionary, "c", autoreleased(new CCMutableArray<CCString*>()));
     std::string out;
     appendPlistDictionary(out, dictionary);
@@ -84,7 +84,7 @@ TEST(PlistWriter, LeavesOutValuesItCannotWriteWithTheirKeys) {
     kvtest::LogCapture log;
     auto* dictionary = autoreleased(new Dictionary());
     put(dictionary, "boxed", autoreleased(new CCValue<int>(3)));
-    put(dictionary, "kept", text("v"));
+    put(dictionary, "kept", plistWriterText("v"));
     std::string out;
     appendPlistDictionary(out, dictionary);
     EXPECT_EQ(out, "<dict>\n<key>kept</key>\n<string>v</string>\n</dict>\n");
@@ -94,10 +94,10 @@ TEST(PlistWriter, LeavesOutValuesItCannotWriteWithTheirKeys) {
 TEST(PlistWriter, BytesXmlCannotCarryDoNotBreakTheDocument) {
     kvtest::PoolScope pool;
     auto* dictionary = autoreleased(new Dictionary());
-    put(dictionary, "latin1", text("caf\xe9")); // a Latin-1 byte, not UTF-8
+    put(dictionary, "latin1", plistWriterText("caf\xe9")); // a Latin-1 byte, not UTF-8
     put(dictionary, "control",
-        text("a\x01"
-             "b"));
+        plistWriterText("a\x01"
+                        "b"));
     std::string document = plistDocumentForDictionary(dictionary);
     EXPECT_EQ(
         dumpPlist(dictionaryWithContentsOfData(document.data(), static_cast<unsigned>(document.size()))),
@@ -132,7 +132,7 @@ TEST(PlistSave, ANestedTreeSavesScrambledAndReloadsEqual) {
 TEST(PlistSave, FailuresReturnFalseAndKeepTheOldFile) {
     TempDir dir;
     kvtest::PoolScope pool;
-    RestoreWriter restore;
+    PlistWriterRestoreWriter restore;
     kvtest::LogCapture log;
     std::string path = dir.file("SavedSettings.plist");
     ASSERT_TRUE(saveDictionaryToPlistFile(sampleTree(), path.c_str()));

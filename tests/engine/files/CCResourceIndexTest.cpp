@@ -1,10 +1,10 @@
-#include "engine/files/CCResourceIndex.h"
+#include <gtest/gtest.h>
+
 #include "engine/base/CCString.h"
 #include "engine/files/CCFileUtils.h"
+#include "engine/files/CCResourceIndex.h"
 
 #include "FilesTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>

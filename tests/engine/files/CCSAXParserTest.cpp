@@ -1,9 +1,9 @@
-#include "engine/files/CCSAXParser.h"
+#include <gtest/gtest.h>
+
 #include "engine/files/CCFileUtils.h"
+#include "engine/files/CCSAXParser.h"
 
 #include "FilesTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

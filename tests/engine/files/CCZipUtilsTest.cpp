@@ -1,9 +1,9 @@
-#include "engine/files/CCZipUtils.h"
+#include <gtest/gtest.h>
+
 #include "engine/files/CCFileUtils.h"
+#include "engine/files/CCZipUtils.h"
 
 #include "FilesTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -62,7 +62,7 @@ std::string cczImage(const std::string& plain, unsigned type = 0, unsigned versi
     return header + zlibCompress(plain);
 }
 
-std::string scrambled(std::string text) {
+std::string zipUtilsScrambled(std::string text) {
     scrambleDataBuffer(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size()));
     return text;
 }
@@ -72,7 +72,7 @@ std::string scrambled(std::string text) {
 TEST(CCZ, ReadsAScrambledContainer) {
     TempDir dir;
     std::string plain = sample(70000);
-    kvtest::writeBytes(dir.file("sheet.pvr.ccz"), scrambled(cczImage(plain)));
+    kvtest::writeBytes(dir.file("sheet.pvr.ccz"), zipUtilsScrambled(cczImage(plain)));
     unsigned char* out = nullptr;
     int length = inflateCCZFile(dir.file("sheet.pvr.ccz").c_str(), &out);
     ASSERT_EQ(length, 70000);

@@ -13,9 +13,10 @@ using namespace kvengine;
 
 namespace {
 
-class KeyRecorder : public CCKeypadDelegate {
+class KeypadAndTextInputKeyRecorder : public CCKeypadDelegate {
 public:
-    KeyRecorder(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) {}
+    KeypadAndTextInputKeyRecorder(std::string name, std::vector<std::string>* log)
+        : name_(std::move(name)), log_(log) {}
     void keyPressed(int keyCode) override {
         log_->push_back(name_ + std::to_string(keyCode));
         if (onKey) {
@@ -50,12 +51,12 @@ protected:
     }
 
     std::vector<std::string> log;
-    KeyRecorder a{"A", &log};
-    KeyRecorder b{"B", &log};
+    KeypadAndTextInputKeyRecorder a{"A", &log};
+    KeypadAndTextInputKeyRecorder b{"B", &log};
     CCKeypadDispatcher* dispatcher = new CCKeypadDispatcher();
 };
 
-class TextField : public CCIMEDelegate {
+class KeypadAndTextInputTextField : public CCIMEDelegate {
 public:
     bool accepts = true;
     bool allowsLoss = true;
@@ -119,7 +120,7 @@ TEST_F(KeypadDispatcherTest, ChangesDuringADeliveryApplyAfterItInRequestOrder) {
 
 TEST(TextInput, OnlyTheFocusedDelegateReceivesTypedCharacters) {
     CCIMEDispatcher* ime = CCIMEDispatcher::getInstance();
-    TextField field;
+    KeypadAndTextInputTextField field;
     ime->dispatchText("lost", 4);
     ime->dispatchBackspace();
     EXPECT_TRUE(field.text.empty());
@@ -152,8 +153,8 @@ TEST(TextInput, OnlyTheFocusedDelegateReceivesTypedCharacters) {
 
 TEST(TextInput, FocusMovesOnlyWhenTheHolderLetsGoAndTheTakerAccepts) {
     CCIMEDispatcher* ime = CCIMEDispatcher::getInstance();
-    TextField holder;
-    TextField taker;
+    KeypadAndTextInputTextField holder;
+    KeypadAndTextInputTextField taker;
     ASSERT_TRUE(holder.requestInputFocus());
 
     holder.allowsLoss = false;
@@ -171,7 +172,7 @@ TEST(TextInput, FocusMovesOnlyWhenTheHolderLetsGoAndTheTakerAccepts) {
     EXPECT_FALSE(holder.releaseInputFocus()); // not the receiver
 
     {
-        TextField temporary;
+        KeypadAndTextInputTextField temporary;
         EXPECT_TRUE(ime->isRegistered(&temporary));
         ASSERT_TRUE(temporary.requestInputFocus());
     }

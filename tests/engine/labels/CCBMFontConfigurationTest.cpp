@@ -1,11 +1,11 @@
 // Bitmap-font files written by other tools: the formats this reader does not understand, fonts
 // without glyphs and fonts spread over several atlas pages are refused with a log line instead of
 // loading as fonts that draw nothing.
+#include <gtest/gtest.h>
+
 #include "engine/labels/CCBMFontConfiguration.h"
 
 #include "support/TestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 

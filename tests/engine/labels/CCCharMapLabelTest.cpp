@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "engine/labels/CCCharMapLabel.h"
 
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCTextureAtlas.h"
 
 #include "LabelTestSupport.h"
-
-#include <gtest/gtest.h>
 
 using namespace kvengine;
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/labels/CCLabelBMFont.h"
 
 #include "engine/base/CCArray.h"
@@ -5,8 +7,6 @@
 #include "engine/sprites/CCSprite.h"
 
 #include "LabelTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "engine/labels/CCLabelTTF.h"
 
 #include "engine/textures/CCTexture2D.h"
 
 #include "LabelTestSupport.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/nodes/CCMenu.h"
 
 #include "engine/base/CCArray.h"
@@ -19,8 +21,6 @@
 #include "engine/textures/CCTexturePixels.h"
 
 #include "support/GLFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCMutableArray.h"
 #include "engine/director/CCDirector.h"
@@ -6,8 +8,6 @@
 #include "engine/nodes/CCLayerGradient.h"
 #include "engine/platform/CCGL.h"
 #include "support/GLTestContext.h"
-
-#include <gtest/gtest.h>
 
 using namespace kvengine;
 

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScheduler.h"
 #include "engine/nodes/CCNode.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCDirector.h"
 #include "engine/nodes/CCParallaxNode.h"
-
-#include <gtest/gtest.h>
 
 using namespace kvengine;
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCSet.h"
@@ -6,8 +8,6 @@
 #include "engine/input/CCTouch.h"
 #include "engine/input/EGLTouchDelegate.h"
 #include "engine/platform/CCEGLView.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>

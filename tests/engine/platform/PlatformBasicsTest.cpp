@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCLog.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCDesktop.h"
@@ -5,8 +7,6 @@
 #include "engine/platform/CCKeyTable.h"
 #include "engine/platform/CCPlatformEvent.h"
 #include "support/GLTestContext.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>

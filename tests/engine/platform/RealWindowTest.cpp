@@ -1,5 +1,7 @@
 // Opens a real window (SDL's offscreen driver under the tests: no display needed), runs the
 // game's start-up order and run loop, and reads the drawn picture back.
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/director/CCDirector.h"
 #include "engine/director/CCScene.h"
@@ -12,8 +14,6 @@
 #include "engine/platform/CCGL.h"
 #include "engine/platform/CCGLWindow.h"
 #include "support/Required.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/base/CCAutoreleasePoolStack.h"
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
@@ -6,8 +8,6 @@
 #include "engine/platform/CCApplication.h"
 #include "engine/platform/CCClock.h"
 #include "engine/platform/CCEGLView.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>

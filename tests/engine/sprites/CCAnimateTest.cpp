@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/actions/CCAnimate.h"
 
 #include "engine/sprites/CCAnimation.h"
@@ -7,8 +9,6 @@
 #include "engine/textures/CCTexture2D.h"
 #include "support/GLFixture.h"
 #include "support/TestFiles.h"
-
-#include <gtest/gtest.h>
 
 using namespace kvengine;
 

@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/sprites/CCSpriteBatchNode.h"
 
 #include "engine/base/CCArray.h"
@@ -9,8 +11,6 @@
 #include "engine/textures/CCTexture2D.h"
 #include "support/GLFixture.h"
 #include "support/TestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>

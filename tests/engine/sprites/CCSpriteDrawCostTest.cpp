@@ -1,12 +1,12 @@
 // What a sprite costs to draw: a quad that leaves the picture as it was sends no fragment, and an
 // opaque one is drawn with blending off (seen through a blend equation that would blacken it).
+#include <gtest/gtest.h>
+
 #include "engine/sprites/CCSprite.h"
 
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCTexture2D.h"
 #include "support/GLFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <vector>
 

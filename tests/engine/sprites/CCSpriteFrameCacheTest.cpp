@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/sprites/CCSpriteFrameCache.h"
 
 #include "engine/files/CCPlistReader.h"
@@ -8,8 +10,6 @@
 #include "engine/textures/CCTexture2D.h"
 #include "support/GLFixture.h"
 #include "support/TestFiles.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 

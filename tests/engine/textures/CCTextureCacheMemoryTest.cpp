@@ -65,7 +65,7 @@ protected:
         });
     }
 
-    struct FileCase {
+    struct CacheFileCase {
         std::string name;
         Bytes file;
         // What the refusal says.
@@ -73,8 +73,8 @@ protected:
     };
 
     // Each file is refused in the child, within the ceiling, with the reason and its name logged.
-    void expectRefusedUnderCeiling(const std::vector<FileCase>& cases) {
-        for (const FileCase& c : cases) {
+    void expectRefusedUnderCeiling(const std::vector<CacheFileCase>& cases) {
+        for (const CacheFileCase& c : cases) {
             SCOPED_TRACE(c.name);
             const std::string path = write(c.name, c.file);
             const fixtures::CeilingRun run = loadUnderCeiling(path);
@@ -95,7 +95,7 @@ protected:
 // before its pixels are taken; the game's own PNG pictures are at most 1024 x 1024, its sheets
 // 4096 x 2048.
 TEST_F(CCTextureCacheMemoryTest, AValidPictureLargerThanTheLargestTakenIsRefused) {
-    const std::vector<FileCase> cases = {
+    const std::vector<CacheFileCase> cases = {
         {"dense-8192-1bit-trns.png", fixtures::makeStripedGreyPng(8192, 8192, 1, false, true), "pixels"},
         {"dense-4096x8192-1bit-interlaced.png", fixtures::makeStripedGreyPng(4096, 8192, 1, true, false),
          "pixels"},
@@ -110,7 +110,7 @@ TEST_F(CCTextureCacheMemoryTest, AValidPictureLargerThanTheLargestTakenIsRefused
 // decoder used to zero-fill the expanded picture (a gigabyte for 16384 x 16384, 48 MB for 4096 x
 // 4096) before it found nothing there.
 TEST_F(CCTextureCacheMemoryTest, AnInterlacedLowDepthPictureWithoutItsDataIsRefusedBeforeItsMemoryIsTaken) {
-    std::vector<FileCase> cases;
+    std::vector<CacheFileCase> cases;
     for (const uint32_t side : {16384u, 4096u}) {
         for (const int bits : {1, 2, 4}) {
             const size_t packed = size_t(side) * side * unsigned(bits) / 8;

@@ -1,6 +1,6 @@
-#include "engine/tilemaps/CCRectCover.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tilemaps/CCRectCover.h"
 
 #include <string>
 #include <vector>
@@ -9,13 +9,13 @@ using namespace kvengine;
 
 namespace {
 
-bool inside(const CCRect& rect, float x, float y) {
+bool rectCoverInside(const CCRect& rect, float x, float y) {
     return x > rect.origin.x && x < rect.origin.x + rect.size.width && y > rect.origin.y &&
            y < rect.origin.y + rect.size.height;
 }
 
 // Grid cells of `cells` (rows from the top, '#' filled) as unit rectangles, row 0 on top.
-std::vector<CCRect> tiles(const std::vector<std::string>& cells) {
+std::vector<CCRect> rectCoverTiles(const std::vector<std::string>& cells) {
     std::vector<CCRect> rects;
     for (std::size_t row = 0; row < cells.size(); ++row)
         for (std::size_t column = 0; column < cells[row].size(); ++column)
@@ -34,23 +34,23 @@ TEST(RectCover, CoversTheUnionExactlyOnceWithFewRectangles) {
         {"nothing", {}, 0},
         {"no area", {CCRect(0, 0, 0, 5), CCRect(1, 1, 3, 0)}, 0},
         {"one", {CCRect(2, 3, 4, 5)}, 1},
-        {"a full grid", tiles({"######", "######", "######"}), 1},
-        {"a ragged floor", tiles({"..#...", ".###.#", "######"}), 4},
-        {"holes", tiles({"#.#.#", "#####", "#.#.#"}), 7},
-        {"an L", tiles({"#...", "#...", "####"}), 2},
-        {"apart", tiles({"##..##", "......", "##..##"}), 4},
+        {"a full grid", rectCoverTiles({"######", "######", "######"}), 1},
+        {"a ragged floor", rectCoverTiles({"..#...", ".###.#", "######"}), 4},
+        {"holes", rectCoverTiles({"#.#.#", "#####", "#.#.#"}), 7},
+        {"an L", rectCoverTiles({"#...", "#...", "####"}), 2},
+        {"apart", rectCoverTiles({"##..##", "......", "##..##"}), 4},
         {"overlapping", {CCRect(0, 0, 4, 4), CCRect(2, 2, 4, 4), CCRect(1, 1, 2, 2)}, 3},
         {"uneven", {CCRect(0.5f, 0, 1.25f, 3), CCRect(1.75f, 1, 2, 1), CCRect(-3, -2, 1, 1)}, 4},
         {"a hole inside", {CCRect(0, 0, 6, 6)}, 4, {CCRect(2, 2, 2, 2)}},
         {"holes over the edges and beyond",
-         tiles({"######", "######", "######"}),
+         rectCoverTiles({"######", "######", "######"}),
          4,
          {CCRect(-5, 1.5f, 7, 0.5f), CCRect(4.25f, -1, 0.5f, 20), CCRect(50, 50, 1, 1)}},
         {"holes that overlap and have no area",
-         tiles({"#####", "#####"}),
+         rectCoverTiles({"#####", "#####"}),
          3,
          {CCRect(1, 0, 2, 1), CCRect(2, 0, 2, 1), CCRect(0, 0, 0, 2)}},
-        {"all hidden", tiles({"..#", "###"}), 0, {CCRect(-1, -1, 9, 9)}},
+        {"all hidden", rectCoverTiles({"..#", "###"}), 0, {CCRect(-1, -1, 9, 9)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,12 +63,12 @@ TEST(RectCover, CoversTheUnionExactlyOnceWithFewRectangles) {
             for (float x = -3.9f; x < 9; x += 0.125f) {
                 bool inUnion = false;
                 for (const CCRect& rect : c.rects)
-                    inUnion = inUnion || inside(rect, x, y);
+                    inUnion = inUnion || rectCoverInside(rect, x, y);
                 for (const CCRect& hole : c.holes)
-                    inUnion = inUnion && !inside(hole, x, y);
+                    inUnion = inUnion && !rectCoverInside(hole, x, y);
                 int inCover = 0;
                 for (const CCRect& rect : cover)
-                    inCover += inside(rect, x, y);
+                    inCover += rectCoverInside(rect, x, y);
                 ASSERT_EQ(inCover, inUnion ? 1 : 0) << "at " << x << "," << y;
             }
         }

@@ -1,9 +1,9 @@
 // A tile layer draws its tiles from a picture of them: the window must show what the tiles
 // themselves show, the tiles' edges read the map's next tile (not the tileset's), and a changed
 // quad shows at once.
-#include "engine/tilemaps/CCTMXLayer.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tilemaps/CCTMXLayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "engine/tilemaps/CCTMXMapInfo.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tilemaps/CCTMXMapInfo.h"
 
 #include "engine/director/CCDirector.h"
 #include "tests/engine/files/FilesTestSupport.h"
@@ -28,14 +28,14 @@ CCTMXMapInfo* parse(const std::string& document, const char* path = "/maps/level
     return info->initWithData(document.data(), static_cast<unsigned>(document.size()), path) ? info : nullptr;
 }
 
-std::string layer(const char* name, int width, int height, const std::vector<std::uint32_t>& gids,
-                  TmxData form, const std::string& attributes = "") {
+std::string tmxMapInfoLayer(const char* name, int width, int height, const std::vector<std::uint32_t>& gids,
+                            TmxData form, const std::string& attributes = "") {
     return " <layer name=\"" + std::string(name) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
            std::to_string(height) + "\"" + attributes + ">\n  " + kvtest::dataElement(gids, form) +
            "\n </layer>\n";
 }
 
-std::string text(CCTMXObject* object, const char* key) {
+std::string tmxMapInfoText(CCTMXObject* object, const char* key) {
     CCString* value = object ? object->objectForKey(key) : nullptr;
     return value ? value->text : "<absent>";
 }
@@ -50,10 +50,11 @@ TEST_F(TMXMapInfoTest, ReadsMapTilesetsLayersInEveryEncoding) {
     std::vector<std::uint32_t> gids = {1, 0, 2, 3, 0, 0, 9, 10};
     std::string doc = mapHeader("orthogonal", 4, 2) +
                       " <properties><property name=\"music\" value=\"a.ogg\"/></properties>\n" + kTileset +
-                      layer("plain", 4, 2, gids, TmxData::Base64) + layer("zlib", 4, 2, gids, TmxData::Zlib) +
-                      layer("gzip", 4, 2, gids, TmxData::Gzip) +
+                      tmxMapInfoLayer("plain", 4, 2, gids, TmxData::Base64) +
+                      tmxMapInfoLayer("zlib", 4, 2, gids, TmxData::Zlib) +
+                      tmxMapInfoLayer("gzip", 4, 2, gids, TmxData::Gzip) +
                       // Plain base64 again after a compressed layer: each data element has its own encoding.
-                      layer("plainAgain", 4, 2, gids, TmxData::Base64) + "</map>\n";
+                      tmxMapInfoLayer("plainAgain", 4, 2, gids, TmxData::Base64) + "</map>\n";
     CCTMXMapInfo* info = parse(doc);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->orientation, kCCTMXOrientationOrtho);
@@ -133,21 +134,21 @@ TEST_F(TMXMapInfoTest, ObjectsGetBottomUpCoordinatesAndProperties) {
     EXPECT_EQ(group->getProperties()->objectForKey("late")->text, "group's");
 
     CCTMXObject* chest = group->findObjectByName("chest");
-    EXPECT_EQ(text(chest, "x"), "12");
-    EXPECT_EQ(text(chest, "y"), "160"); // 8 x 32 - 64 - 32
-    EXPECT_EQ(text(chest, "width"), "20");
-    EXPECT_EQ(text(chest, "height"), "32");
-    EXPECT_EQ(text(chest, "type"), "gold");
-    EXPECT_EQ(text(chest, "hp"), "5");
+    EXPECT_EQ(tmxMapInfoText(chest, "x"), "12");
+    EXPECT_EQ(tmxMapInfoText(chest, "y"), "160"); // 8 x 32 - 64 - 32
+    EXPECT_EQ(tmxMapInfoText(chest, "width"), "20");
+    EXPECT_EQ(tmxMapInfoText(chest, "height"), "32");
+    EXPECT_EQ(tmxMapInfoText(chest, "type"), "gold");
+    EXPECT_EQ(tmxMapInfoText(chest, "hp"), "5");
 
     CCTMXObject* point = group->findObjectByName("point");
-    EXPECT_EQ(text(point, "y"), "246");
-    EXPECT_EQ(text(point, "width"), "");
-    EXPECT_EQ(text(point, "height"), "");
+    EXPECT_EQ(tmxMapInfoText(point, "y"), "246");
+    EXPECT_EQ(tmxMapInfoText(point, "width"), "");
+    EXPECT_EQ(tmxMapInfoText(point, "height"), "");
     EXPECT_EQ(group->findObjectByName("nobody"), nullptr);
     EXPECT_EQ(group->findObjectByName(nullptr), nullptr);
 
-    EXPECT_EQ(text(info->getObjectGroups()->objectAtIndex(1)->findObjectByName("a"), "x"), "65");
+    EXPECT_EQ(tmxMapInfoText(info->getObjectGroups()->objectAtIndex(1)->findObjectByName("a"), "x"), "65");
 }
 
 TEST_F(TMXMapInfoTest, ObjectYFollowsContentScale) {
@@ -156,7 +157,7 @@ TEST_F(TMXMapInfoTest, ObjectYFollowsContentScale) {
         parse(mapHeader() + "<objectgroup><object name=\"o\" x=\"0\" y=\"64\" height=\"32\"/>"
                             "</objectgroup></map>");
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(text(info->getObjectGroups()->objectAtIndex(0)->findObjectByName("o"), "y"), "32");
+    EXPECT_EQ(tmxMapInfoText(info->getObjectGroups()->objectAtIndex(0)->findObjectByName("o"), "y"), "32");
 }
 
 TEST_F(TMXMapInfoTest, TileIdsAreOffsetByFirstGidAndReplaced) {
@@ -231,8 +232,9 @@ TEST_F(TMXMapInfoTest, NarrowTilesetPictureIsOneColumn) {
 
 TEST_F(TMXMapInfoTest, FlipBitsAreClearedAndSaidSo) {
     kvtest::LogCapture log;
-    CCTMXMapInfo* info = parse(mapHeader("orthogonal", 3, 1) +
-                               layer("l", 3, 1, {0x80000005u, 0x60000002u, 3u}, TmxData::Zlib) + "</map>");
+    CCTMXMapInfo* info =
+        parse(mapHeader("orthogonal", 3, 1) +
+              tmxMapInfoLayer("l", 3, 1, {0x80000005u, 0x60000002u, 3u}, TmxData::Zlib) + "</map>");
     ASSERT_NE(info, nullptr);
     CCTMXLayerInfo* layerInfo = info->getLayers()->objectAtIndex(0);
     ASSERT_NE(layerInfo->gids, nullptr);
@@ -383,8 +385,8 @@ TEST_F(TMXMapInfoTest, TileObjectsAreStoredByTheirLowerEdge) {
                             "height=\"32\"/></objectgroup></map>");
     ASSERT_NE(info, nullptr);
     CCTMXObjectGroup* group = info->getObjectGroups()->objectAtIndex(0);
-    EXPECT_EQ(text(group->findObjectByName("tile"), "y"), "160");
-    EXPECT_EQ(text(group->findObjectByName("box"), "y"), "160");
+    EXPECT_EQ(tmxMapInfoText(group->findObjectByName("tile"), "y"), "160");
+    EXPECT_EQ(tmxMapInfoText(group->findObjectByName("box"), "y"), "160");
 }
 
 TEST_F(TMXMapInfoTest, BadLayerDataLeavesLayerEmptyWithLogLine) {

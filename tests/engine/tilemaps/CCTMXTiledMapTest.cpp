@@ -1,6 +1,6 @@
-#include "engine/tilemaps/CCTMXTiledMap.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/tilemaps/CCTMXTiledMap.h"
 
 #include <filesystem>
 

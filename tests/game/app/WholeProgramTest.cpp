@@ -1,7 +1,8 @@
 // Whole-program tests: the game's real start-up run by kelvos_driver (headless, fixed time step)
 // and the game executable itself.
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>

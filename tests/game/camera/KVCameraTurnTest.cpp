@@ -21,8 +21,8 @@ using pawntest::TestPawn;
 
 namespace {
 
-constexpr float kWindowW = 960.0f;
-constexpr float kWindowH = 600.0f;
+constexpr float kCameraTurnWindowW = 960.0f;
+constexpr float kCameraTurnWindowH = 600.0f;
 
 // Reads the current pawn, the busy list and the waiting state from the turn manager given.
 class TurnCamera : public KVCamera {
@@ -38,10 +38,10 @@ class CameraTurnTest : public pawntest::PawnWorldTest {
 protected:
     void SetUp() override {
         PawnWorldTest::SetUp();
-        CCDirector::getInstance()->setWinSizeInPoints(CCSize(kWindowW, kWindowH));
+        CCDirector::getInstance()->setWinSizeInPoints(CCSize(kCameraTurnWindowW, kCameraTurnWindowH));
         layer = new CCLayer();
         EXPECT_TRUE(layer->init());
-        layer->setTouchSize(CCSize(2 * kWindowW, 2 * kWindowH));
+        layer->setTouchSize(CCSize(2 * kCameraTurnWindowW, 2 * kCameraTurnWindowH));
         turns = new KVTurnManager();
         camera = new TurnCamera();
         camera->turns = turns;

@@ -29,7 +29,7 @@ using kvdata::Dict;
 
 namespace {
 
-Dict* pair(float start, float end) {
+Dict* imageStepPair(float start, float end) {
     Dict* dict = kvdata::newDict();
     kvdata::setFloat(dict, "start_value", start);
     kvdata::setFloat(dict, "end_value", end);
@@ -45,7 +45,7 @@ Dict* imageStep(std::vector<std::pair<std::string, CCObject*>> keys) {
     return step;
 }
 
-CCObject* number(float value) {
+CCObject* chatterImageStepNumber(float value) {
     return kvdata::newString(std::to_string(value));
 }
 
@@ -88,7 +88,8 @@ protected:
 };
 
 TEST_F(ChatterImageStepTest, AZoomGoesInStepsOfThreeHundredthsToItsEnd) {
-    KVChatterImageView* view = show(imageStep({{"during_number", number(1)}, {"scale", pair(1, 2)}}));
+    KVChatterImageView* view =
+        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", imageStepPair(1, 2)}}));
     KVChatterImageItem* item = view->getItem();
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->getPicture(), nullptr);
@@ -113,8 +114,10 @@ TEST_F(ChatterImageStepTest, ThreeKindsOfOneSecondPlayOneAfterAnother) {
     kvdata::setFloat(from, "y", 0);
     move->setObject(from, "start_value");
     move->setObject(to, "end_value");
-    KVChatterImageView* view = show(imageStep(
-        {{"during_number", number(1)}, {"scale", pair(1, 1.5f)}, {"fade", pair(0, 255)}, {"move", move}}));
+    KVChatterImageView* view = show(imageStep({{"during_number", chatterImageStepNumber(1)},
+                                               {"scale", imageStepPair(1, 1.5f)},
+                                               {"fade", imageStepPair(0, 255)},
+                                               {"move", move}}));
     KVChatterImageItem* item = view->getItem();
     EXPECT_EQ(item->getStepActionCount(), 99u);
     run(2.8f);
@@ -128,8 +131,9 @@ TEST_F(ChatterImageStepTest, ThreeKindsOfOneSecondPlayOneAfterAnother) {
 }
 
 TEST_F(ChatterImageStepTest, AShakeRunsFourCyclesOfTenPoints) {
-    KVChatterImageView* view = show(
-        imageStep({{"during_number", number(0.7f)}, {"fade", pair(0, 128)}, {"radius_value", number(10)}}));
+    KVChatterImageView* view = show(imageStep({{"during_number", chatterImageStepNumber(0.7f)},
+                                               {"fade", imageStepPair(0, 128)},
+                                               {"radius_value", chatterImageStepNumber(10)}}));
     KVChatterImageItem* item = view->getItem();
     EXPECT_EQ(item->getMode(), 0);
     EXPECT_EQ(item->getShakeCycles(), 4);
@@ -156,7 +160,8 @@ TEST_F(ChatterImageStepTest, AShakeRunsFourCyclesOfTenPoints) {
 }
 
 TEST_F(ChatterImageStepTest, AFirstTouchShowsTheEndAndASecondMovesOn) {
-    KVChatterImageView* zoom = show(imageStep({{"during_number", number(1)}, {"scale", pair(1, 2)}}));
+    KVChatterImageView* zoom =
+        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", imageStepPair(1, 2)}}));
     run(0.2f);
     tapCentre();
     EXPECT_NEAR(zoom->getItem()->getPicture()->getScaleX(), 2.0f, 1e-5f);
@@ -166,8 +171,9 @@ TEST_F(ChatterImageStepTest, AFirstTouchShowsTheEndAndASecondMovesOn) {
     base->removeChild(zoom, true);
 
     // During a shake the item goes back where it started instead of jumping to the corner.
-    KVChatterImageView* shake =
-        show(imageStep({{"during_number", number(1)}, {"fade", pair(0, 200)}, {"radius_value", number(10)}}));
+    KVChatterImageView* shake = show(imageStep({{"during_number", chatterImageStepNumber(1)},
+                                                {"fade", imageStepPair(0, 200)},
+                                                {"radius_value", chatterImageStepNumber(10)}}));
     run(0.07f);
     tapCentre();
     EXPECT_NEAR(shake->getItem()->getPosition().x, 0, 0.01f);
@@ -187,11 +193,13 @@ TEST_F(ChatterImageStepTest, AStillPictureWaitsForATouch) {
     tapCentre();
     EXPECT_TRUE(view->isFinished());
     // A zero duration ends the step at once, the picture at its start values.
-    KVChatterImageView* instant = show(imageStep({{"during_number", number(0)}, {"scale", pair(1, 2)}}));
+    KVChatterImageView* instant =
+        show(imageStep({{"during_number", chatterImageStepNumber(0)}, {"scale", imageStepPair(1, 2)}}));
     EXPECT_TRUE(instant->isFinished());
     EXPECT_NEAR(instant->getItem()->getPicture()->getScaleX(), 1.0f, 1e-5f);
     // A flat kind missing one of its keys counts as absent.
-    KVChatterImageView* flat = show(imageStep({{"during_number", number(1)}, {"scale_start", number(2)}}));
+    KVChatterImageView* flat = show(imageStep(
+        {{"during_number", chatterImageStepNumber(1)}, {"scale_start", chatterImageStepNumber(2)}}));
     EXPECT_EQ(flat->getItem()->getStepActionCount(), 0u);
     EXPECT_FALSE(flat->getItem()->isAnimating());
 }
@@ -235,7 +243,8 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     ASSERT_NO_FATAL_FAILURE(useWideDesktop());
     const CCRect shown = director->getVisibleRect();
     ASSERT_LT(rectGetMinX(shown), -100.0f);
-    KVChatterImageView* view = show(imageStep({{"during_number", number(1)}, {"fade", pair(0, 255)}}));
+    KVChatterImageView* view =
+        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"fade", imageStepPair(0, 255)}}));
     CCNode* water = view->getChildByTag(KVChatterImageView::kSideWaterTag);
     ASSERT_NE(water, nullptr) << "the level shows beside the picture";
     const CCRect covered = menutest::windowBox(water);
@@ -271,7 +280,9 @@ TEST_F(ChatterImageStepTest, APanningPictureCoversTheWindowAndStopsAtItsEdge) {
         kvdata::setFloat(to, "y", -96);
         move->setObject(from, "start_value");
         move->setObject(to, "end_value");
-        return imageStep({{"during_number", number(0.5f)}, {"scale", pair(1, endScale)}, {"move", move}});
+        return imageStep({{"during_number", chatterImageStepNumber(0.5f)},
+                          {"scale", imageStepPair(1, endScale)},
+                          {"move", move}});
     };
     for (const int desktopWidth : {0, 2560, 3840, 5120}) {
         SCOPED_TRACE(desktopWidth == 0 ? "the frame alone" : std::to_string(desktopWidth) + " x 1080");

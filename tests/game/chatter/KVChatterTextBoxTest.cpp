@@ -45,7 +45,7 @@ public:
     std::vector<int> progress;
 };
 
-CCString* text(const std::string& value) {
+CCString* chatterTextBoxText(const std::string& value) {
     auto* made = new CCString(value);
     made->autorelease();
     return made;
@@ -100,7 +100,8 @@ protected:
     }
     // A full item as the full box makes it on a normal screen at content scale 2.
     KVChatterTextItem* fullItem(const std::string& value) {
-        auto* item = new KVChatterTextItem(text(value), 580, 146, 40, kRed, "junction16.fnt", 1.0f, nullptr);
+        auto* item = new KVChatterTextItem(chatterTextBoxText(value), 580, 146, 40, kRed, "junction16.fnt",
+                                           1.0f, nullptr);
         item->autorelease();
         item->setDelegate(box);
         return item;
@@ -210,8 +211,8 @@ TEST_F(ChatterTextBoxTest, AnEmptyTextIsOneEmptyPage) {
 }
 
 TEST_F(ChatterTextBoxTest, TheLightItemShowsWholePages) {
-    auto* item =
-        new KVChatterLightTextItem(text("a\\n b\\n c\\n d\\n e"), 567, 72, 20, kRed, "junction12.fnt", 1.0f);
+    auto* item = new KVChatterLightTextItem(chatterTextBoxText("a\\n b\\n c\\n d\\n e"), 567, 72, 20, kRed,
+                                            "junction12.fnt", 1.0f);
     item->autorelease();
     item->setDelegate(box);
     ASSERT_GE(item->getLinesPerPage(), 1);

@@ -40,7 +40,7 @@ std::set<std::string> sheetFrames(const std::string& sheetName) {
     return names;
 }
 
-std::string frameName(const std::string& sprite, const std::string& word, int number) {
+std::string contentCheckFrameName(const std::string& sprite, const std::string& word, int number) {
     char buffer[160];
     std::snprintf(buffer, sizeof buffer, "%s_%s_%02d.png", sprite.c_str(), word.c_str(), number);
     return buffer;
@@ -155,24 +155,25 @@ TEST(ContentCheck, CreatureSheetsHoldEveryFrameTheViewsAskFor) {
             const int n = std::atoi(textAt(counts, word).c_str());
             EXPECT_GT(n, 0) << word;
             for (int i = 1; i <= n; ++i)
-                EXPECT_TRUE(frames.count(frameName(sprite, word, i))) << frameName(sprite, word, i);
+                EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, word, i)))
+                    << contentCheckFrameName(sprite, word, i);
         }
         // The blinks of the stretch, of the flight and of the held anchor pose.
         for (int i = 1; i <= std::atoi(textAt(counts, "stretch").c_str()); ++i)
-            EXPECT_TRUE(frames.count(frameName(sprite, "stretch_blink", i)))
-                << frameName(sprite, "stretch_blink", i);
+            EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, "stretch_blink", i)))
+                << contentCheckFrameName(sprite, "stretch_blink", i);
         for (const char* blink : {"_launched_blink.png", "_anchor_blink.png"})
             EXPECT_TRUE(frames.count(sprite + blink)) << sprite << blink;
         if (textAt(stats, "hasAOEAttack") == "YES") {
             const int n =
                 std::atoi(textAt(counts, "aoe_start").c_str()) + std::atoi(textAt(counts, "aoe_end").c_str());
-            EXPECT_TRUE(frames.count(frameName(sprite, "attack", n))) << sprite;
+            EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, "attack", n))) << sprite;
         }
         if (textAt(stats, "hasDistanceAttack") == "YES") {
             const int n = std::atoi(textAt(counts, "shoot_start").c_str()) +
                           std::atoi(textAt(counts, "shoot_middle").c_str()) +
                           std::atoi(textAt(counts, "shoot_end").c_str());
-            EXPECT_TRUE(frames.count(frameName(sprite, "attack_distant", n))) << sprite;
+            EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, "attack_distant", n))) << sprite;
         }
         checkedSheets.insert(sheet);
     }
@@ -206,7 +207,8 @@ TEST(ContentCheck, HelmetSheetsFollowEveryKelvoAnimation) {
                                  "hit_healed", "wait", "victory", "ko", "fall", "anchor"}) {
             const int n = std::atoi(textAt(counts, word).c_str());
             for (int i = 1; i <= n; ++i)
-                EXPECT_TRUE(frames.count(frameName(sprite, word, i))) << frameName(sprite, word, i);
+                EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, word, i)))
+                    << contentCheckFrameName(sprite, word, i);
         }
     }
 }
@@ -230,7 +232,8 @@ TEST(ContentCheck, CrustaceanSheetsHoldEveryFrameTheirViewsAskFor) {
                 const int n = std::atoi(textAt(counts, word).c_str());
                 EXPECT_GT(n, 0) << kind.second << " " << word;
                 for (int i = 1; i <= n; ++i)
-                    EXPECT_TRUE(frames.count(frameName(sprite, word, i))) << frameName(sprite, word, i);
+                    EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, word, i)))
+                        << contentCheckFrameName(sprite, word, i);
             }
             ++checked;
         }
@@ -399,20 +402,21 @@ TEST(ContentCheck, ComboStickersAndTheKelvosAttackAndPowerupFramesExist) {
             if (textAt(stats, strip.has) != "YES") continue;
             EXPECT_GT(strip.frames, 0) << name << " " << strip.word;
             for (int i = 1; i <= strip.frames; ++i)
-                EXPECT_TRUE(frames.count(frameName(sprite, strip.word, i)))
-                    << frameName(sprite, strip.word, i);
+                EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, strip.word, i)))
+                    << contentCheckFrameName(sprite, strip.word, i);
         }
         // The area attack strikes when the body shows the impact frame: the picture of the
         // wind-up's last frame, unless the wind-up is long enough to hold a frame of its own.
         if (textAt(stats, "hasAOEAttack") == "YES") {
-            const std::string impact = frameName(sprite, "attack", KVKelvoV::kAoeImpactFrame);
+            const std::string impact = contentCheckFrameName(sprite, "attack", KVKelvoV::kAoeImpactFrame);
             ASSERT_TRUE(frames.count(impact)) << impact;
             if (count("aoe_start") < KVKelvoV::kAoeImpactFrame) {
                 Dict* sheetFrameTable =
                     dictAt(loadPlist(textAt(stats, "spritesheet_name") + ".plist"), "frames");
-                EXPECT_EQ(
-                    textAt(dictAt(sheetFrameTable, impact), "frame"),
-                    textAt(dictAt(sheetFrameTable, frameName(sprite, "attack", count("aoe_start"))), "frame"))
+                EXPECT_EQ(textAt(dictAt(sheetFrameTable, impact), "frame"),
+                          textAt(dictAt(sheetFrameTable,
+                                        contentCheckFrameName(sprite, "attack", count("aoe_start"))),
+                                 "frame"))
                     << impact;
             }
         }
@@ -427,7 +431,8 @@ TEST(ContentCheck, ComboStickersAndTheKelvosAttackAndPowerupFramesExist) {
              {std::pair<const char*, int>{"attack", count("aoe_start") + count("aoe_end")},
               {"attack_distant", count("shoot_start") + 8 * count("shoot_middle") + count("shoot_end")}})
             for (int i = 1; i <= n; ++i)
-                EXPECT_TRUE(frames.count(frameName(sprite, word, i))) << frameName(sprite, word, i);
+                EXPECT_TRUE(frames.count(contentCheckFrameName(sprite, word, i)))
+                    << contentCheckFrameName(sprite, word, i);
     }
 }
 
@@ -662,7 +667,7 @@ TEST(ContentCheck, HudSheetsHoldEveryButtonIconBubbleAndConsumableFrame) {
           "KV_BTDashDown.png", "KV_Bt_consumablesUP.png", "KV_Bt_consumablesDown.png"})
         EXPECT_TRUE(hud.count(name)) << name;
     for (int i = 0; i <= 3; ++i)
-        EXPECT_TRUE(hud.count(frameName("oof_bubble", "pop", i))) << i;
+        EXPECT_TRUE(hud.count(contentCheckFrameName("oof_bubble", "pop", i))) << i;
     for (int i = 1; i <= 9; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "doubletap%02d.png", i);

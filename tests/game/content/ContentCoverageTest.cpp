@@ -29,11 +29,12 @@ using namespace kvcontenttest;
 namespace {
 
 // Every name a rule file can give (a misspelt one rejects the whole file).
-const char* const kConditionKinds[] = {"mission_started", "dead_pawn",   "trigger",   "out_of_focus", "dash",
-                                       "end_of_speech",   "new_powerup", "turn_count"};
-const char* const kEffectKinds[] = {"mission_failed", "trigger_enable", "spawn_pawn",        "start_chatter",
-                                    "victory_enable", "rule_enable",    "mission_objective", "play_music",
-                                    "stop_music",     "go_to_menu"};
+const char* const kContentCoverageConditionKinds[] = {"mission_started", "dead_pawn", "trigger",
+                                                      "out_of_focus",    "dash",      "end_of_speech",
+                                                      "new_powerup",     "turn_count"};
+const char* const kContentCoverageEffectKinds[] = {
+    "mission_failed", "trigger_enable",    "spawn_pawn", "start_chatter", "victory_enable",
+    "rule_enable",    "mission_objective", "play_music", "stop_music",    "go_to_menu"};
 
 // Level objects the builder makes by name, from a map's object groups or a drawing's descriptions.
 const char* const kObjectKinds[] = {"Coconut",        "SpikyBall",   "SpikyWall",    "Hole",    "Vortex",
@@ -187,11 +188,11 @@ TEST_F(ContentCoverage, EveryRuleConditionAndEffectKindIsUsedByAShippedMission) 
             for (const Entry& entry : rule.effects)
                 usedBy[entry.first].insert(mission);
         }
-    for (const char* kind : kConditionKinds) {
+    for (const char* kind : kContentCoverageConditionKinds) {
         EXPECT_NE(KVRuleManager::conditionCode(kind), -1) << kind << " is not a condition the rules know";
         EXPECT_FALSE(usedBy[kind].empty()) << "no mission's rules wait for " << kind;
     }
-    for (const char* kind : kEffectKinds) {
+    for (const char* kind : kContentCoverageEffectKinds) {
         EXPECT_NE(KVRuleManager::effectCode(kind), -1) << kind << " is not an effect the rules know";
         EXPECT_FALSE(usedBy[kind].empty()) << "no mission's rules apply " << kind;
     }

@@ -69,7 +69,7 @@ std::vector<int> numbersIn(const std::string& text) {
     return numbers;
 }
 
-std::string textOf(kvengine::CCLocalizationManager* table, const std::string& key) {
+std::string contentDialogueFactsTextOf(kvengine::CCLocalizationManager* table, const std::string& key) {
     kvengine::CCString* text = table->stringForKey(key);
     return text != nullptr ? text->text : "";
 }
@@ -89,17 +89,17 @@ TEST(ContentDialogueFacts, AKelvoNamedWithAClassOrAPriceHasThatClassAndPrice) {
     for (const char* folder : kTextFolders) {
         kvengine::CCLocalizationManager* table = loadTextTable(folder);
         for (const Line& line : lines) {
-            const std::string text = textOf(table, line.key);
+            const std::string text = contentDialogueFactsTextOf(table, line.key);
             // The kelvos the line names, by their shown names.
             std::vector<std::string> named;
             for (const std::string& kelvo : keysOf(kelvos))
-                if (namesWord(text, textOf(table, kelvo))) named.push_back(kelvo);
+                if (namesWord(text, contentDialogueFactsTextOf(table, kelvo))) named.push_back(kelvo);
             if (named.size() != 1) continue;
             const std::string& kelvo = named[0];
             SCOPED_TRACE(std::string(folder) + ": " + line.dialogue + " names " + kelvo + ": " + text);
             const std::string ownClass = textAt(dictAt(kelvos, kelvo), "Class");
             for (const char* kind : classes)
-                if (namesWord(text, textOf(table, kind))) {
+                if (namesWord(text, contentDialogueFactsTextOf(table, kind))) {
                     EXPECT_EQ(kind, ownClass) << "the line gives the kelvo another class";
                     ++checked;
                 }
@@ -170,10 +170,11 @@ TEST(ContentDialogueFacts, TheSquadLessonNamesTheFirstMissionAfterItThatSendsIts
                 kvengine::CCLocalizationManager* table = loadTextTable(folder);
                 std::string said;
                 for (const Line& line : lines)
-                    if (line.dialogue.rfind(last + " ", 0) == 0) said += textOf(table, line.key) + " ";
-                EXPECT_NE(said.find(textOf(table, ownTeam)), std::string::npos)
+                    if (line.dialogue.rfind(last + " ", 0) == 0)
+                        said += contentDialogueFactsTextOf(table, line.key) + " ";
+                EXPECT_NE(said.find(contentDialogueFactsTextOf(table, ownTeam)), std::string::npos)
                     << folder << ": the lesson after " << road[i] << " ends \"" << said
-                    << "\" without naming " << ownTeam << " (\"" << textOf(table, ownTeam)
+                    << "\" without naming " << ownTeam << " (\"" << contentDialogueFactsTextOf(table, ownTeam)
                     << "\"), whose team is its own";
                 table->release();
             }

@@ -47,7 +47,7 @@ struct Content {
     std::set<std::string> hiddenCreatures; // "Name" of a hidden-character trigger there
 };
 
-std::string fileText(const std::string& path) {
+std::string contentReachFileText(const std::string& path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -117,7 +117,7 @@ Content shippedContent() {
                 if (category != kUnlockCategories.end())
                     content.missionUnlocks.emplace(category->second, name);
             }
-            const std::string tmx = fileText(resourcePath(mission + ".tmx"));
+            const std::string tmx = contentReachFileText(resourcePath(mission + ".tmx"));
             EXPECT_FALSE(tmx.empty()) << mission;
             for (const auto& chest : objectsNamed(tmx, "TreasureChest"))
                 if (chest.count("helmetReward")) content.chestHelmets.insert(chest.at("helmetReward"));
@@ -168,7 +168,7 @@ std::map<std::pair<std::string, std::string>, std::string> packGrants(const Cont
     return grants;
 }
 
-bool reachable(const Content& content, const std::string& category, const std::string& name) {
+bool contentReachReachable(const Content& content, const std::string& category, const std::string& name) {
     const auto rows = content.tables.find(category);
     if (rows == content.tables.end()) return false;
     const auto item = rows->second.find(name);
@@ -192,10 +192,11 @@ std::vector<std::string> unreachable(const Content& content) {
     std::vector<std::string> out;
     for (const auto& [category, rows] : content.tables)
         for (const auto& [name, item] : rows)
-            if (!reachable(content, category, name)) out.push_back(category + " " + name);
+            if (!contentReachReachable(content, category, name)) out.push_back(category + " " + name);
     for (const auto& [id, offer] : content.catalogue) {
         // An entry the shop never takes, or for an item that never reaches the shop, is dead.
-        if (!entryBuyable(content, offer) || !reachable(content, offer.category, offer.deliverable))
+        if (!entryBuyable(content, offer) ||
+            !contentReachReachable(content, offer.category, offer.deliverable))
             out.push_back("catalogue " + id);
     }
     return out;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include "ContentTestSupport.h"
 
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@ using kvtest::NotificationRecorder;
 
 namespace {
 
-std::vector<std::string> texts(kvengine::CCMutableArray<CCString*>* list) {
+std::vector<std::string> gameSetupTexts(kvengine::CCMutableArray<CCString*>* list) {
     std::vector<std::string> result;
     for (unsigned i = 0; i < list->count(); ++i)
         result.push_back(list->objectAtIndex(i)->text);
@@ -93,9 +93,10 @@ TEST_F(GameDataTest, TheMissionSquadComesFromTheMissionDefinition) {
     KVPlayerParameters::getInstance()->setKelvoHelmet("steev", "straw_hat");
     setup->setMissionName(kvdata::newString("M1a"));
     setup->buildTeam();
-    EXPECT_EQ(texts(setup->getTeamKelvoNames()), (std::vector<std::string>{"steev", "vahine"}));
-    EXPECT_EQ(texts(setup->getTeamHelmetNames()), (std::vector<std::string>{"straw_hat", ""}));
-    EXPECT_EQ(texts(setup->getTeamSpawnPoints()), (std::vector<std::string>{"Start1", "SpawnPoint2"}));
+    EXPECT_EQ(gameSetupTexts(setup->getTeamKelvoNames()), (std::vector<std::string>{"steev", "vahine"}));
+    EXPECT_EQ(gameSetupTexts(setup->getTeamHelmetNames()), (std::vector<std::string>{"straw_hat", ""}));
+    EXPECT_EQ(gameSetupTexts(setup->getTeamSpawnPoints()),
+              (std::vector<std::string>{"Start1", "SpawnPoint2"}));
     EXPECT_EQ(setup->getEnvironmentName(), "M1a_ENV");
     EXPECT_EQ(kvdata::textOf(setup->getRuleSetName()), "M1a_RULE");
     EXPECT_EQ(kvdata::textOf(setup->getLevelSvgName()), "M1a.svg");
@@ -111,9 +112,9 @@ TEST_F(GameDataTest, ThePlayersSquadIsOrderedByPosition) {
     }
     setup->setMissionName(kvdata::newString("M1b")); // no "squad_list"
     setup->buildTeam();
-    EXPECT_EQ(texts(setup->getTeamKelvoNames()),
+    EXPECT_EQ(gameSetupTexts(setup->getTeamKelvoNames()),
               (std::vector<std::string>{"clint", "kiwa", "vahine", "steev"}));
-    EXPECT_EQ(texts(setup->getTeamSpawnPoints()),
+    EXPECT_EQ(gameSetupTexts(setup->getTeamSpawnPoints()),
               (std::vector<std::string>{"SpawnPoint4", "SpawnPoint2", "SpawnPoint1"}));
 
     EXPECT_TRUE(setup->isKelvoInTeam(kvdata::newString("SteevAI")));

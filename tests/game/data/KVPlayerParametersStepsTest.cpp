@@ -18,14 +18,14 @@ Dict* dictOf(const Entries& entries) {
     return dict;
 }
 
-Dict* step(const Entries& condition, const Entries& effect = {}) {
+Dict* playerParametersStepsStep(const Entries& condition, const Entries& effect = {}) {
     Dict* result = kvdata::newDict();
     if (!condition.empty()) result->setObject(dictOf(condition), "condition");
     if (!effect.empty()) result->setObject(dictOf(effect), "effect");
     return result;
 }
 
-Dict* steps(std::initializer_list<Dict*> list) {
+Dict* playerParametersStepsSteps(std::initializer_list<Dict*> list) {
     Dict* result = kvdata::newDict();
     int number = 1;
     for (Dict* one : list) {
@@ -47,8 +47,9 @@ TEST_F(GameDataTest, StepsWaitOnTheirScreenAndValidateInOrder) {
     profile->setKelvoSelectedStatus("vahine", 0);
     NotificationRecorder recorder;
     recorder.observe(EVENT_STEP_VALIDATED);
-    Dict* sequence =
-        steps({step({{"vahine", "placeInTeam"}}), step({{"screen", "shop"}}, {{"chatter", "Tutos_chatst"}})});
+    Dict* sequence = playerParametersStepsSteps(
+        {playerParametersStepsStep({{"vahine", "placeInTeam"}}),
+         playerParametersStepsStep({{"screen", "shop"}}, {{"chatter", "Tutos_chatst"}})});
     EXPECT_TRUE(profile->startForcedSteps(sequence));
     EXPECT_TRUE(recorder.posts.empty());
 
@@ -88,9 +89,10 @@ TEST_F(GameDataTest, ADialogueIsSkippedWhenTheNextStepIsAlreadyMet) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     NotificationRecorder recorder;
     recorder.observe(EVENT_STEP_VALIDATED);
-    profile->startForcedSteps(
-        steps({step({{"screen", "team"}}, {{"chatter", "Tutos_chatpu"}}),
-               step({{"steev", "placeInTeam"}}, {{"unlockMission", "M1b"}, {"inChapiter", "C1"}})}));
+    profile->startForcedSteps(playerParametersStepsSteps(
+        {playerParametersStepsStep({{"screen", "team"}}, {{"chatter", "Tutos_chatpu"}}),
+         playerParametersStepsStep({{"steev", "placeInTeam"}},
+                                   {{"unlockMission", "M1b"}, {"inChapiter", "C1"}})}));
     EXPECT_FALSE(profile->processForcedSteps("team", true));
     EXPECT_EQ(KVChatterManager::getInstance()->getLoadedChatterName(), "");
     EXPECT_EQ(recorder.posts.size(), 2u);
@@ -102,8 +104,9 @@ TEST_F(GameDataTest, AStepWaitsWhileADialogueRuns) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     KVChatterManager* chatter = KVChatterManager::getInstance();
     chatter->setChatterRunning(true);
-    profile->startForcedSteps(
-        steps({step({{"screen", "team"}}, {{"chatter", "Tutos_chatoo"}}), step({{"screen", "shop"}})}));
+    profile->startForcedSteps(playerParametersStepsSteps(
+        {playerParametersStepsStep({{"screen", "team"}}, {{"chatter", "Tutos_chatoo"}}),
+         playerParametersStepsStep({{"screen", "shop"}})}));
     EXPECT_TRUE(profile->processForcedSteps("team", true));
     Dict* first = kvdata::dictAt(forcedSteps(profile), "step01");
     EXPECT_TRUE(kvdata::hasKey(kvdata::dictAt(first, "condition"), "endChatter"));
@@ -117,8 +120,9 @@ TEST_F(GameDataTest, TheEndOfTheRunningDialogueResumesAWaitingStep) {
     KVChatterManager* chatter = KVChatterManager::getInstance();
     NotificationRecorder recorder;
     recorder.observe(EVENT_STEP_VALIDATED);
-    profile->startForcedSteps(
-        steps({step({{"sammo", "buyKelvo"}}, {{"chatter", "Tutos_chatst"}}), step({{"screen", "team"}})}));
+    profile->startForcedSteps(playerParametersStepsSteps(
+        {playerParametersStepsStep({{"sammo", "buyKelvo"}}, {{"chatter", "Tutos_chatst"}}),
+         playerParametersStepsStep({{"screen", "team"}})}));
     profile->setKelvoLockStatus("sammo", 0);
     chatter->setChatterRunning(true); // a dialogue the steps did not start
     EXPECT_TRUE(profile->processForcedSteps("shop", true));
@@ -134,10 +138,11 @@ TEST_F(GameDataTest, TheEndOfTheRunningDialogueResumesAWaitingStep) {
 
 TEST_F(GameDataTest, StartingASequenceKeepsARunningOne) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-    Dict* first = steps({step({{"screen", "shop"}})});
+    Dict* first = playerParametersStepsSteps({playerParametersStepsStep({{"screen", "shop"}})});
     profile->startForcedSteps(first);
     kvtest::fs::remove(kvtest::savedSettingsPath());
-    EXPECT_TRUE(profile->startForcedSteps(steps({step({{"screen", "team"}})})));
+    EXPECT_TRUE(profile->startForcedSteps(
+        playerParametersStepsSteps({playerParametersStepsStep({{"screen", "team"}})})));
     EXPECT_EQ(
         kvdata::textAt(kvdata::dictAt(kvdata::dictAt(forcedSteps(profile), "step01"), "condition"), "screen"),
         "shop");
@@ -146,8 +151,9 @@ TEST_F(GameDataTest, StartingASequenceKeepsARunningOne) {
 
 TEST_F(GameDataTest, DroppingTheFirstStepRenumbersTheRest) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-    profile->startForcedSteps(
-        steps({step({{"screen", "a"}}), step({{"screen", "b"}}), step({{"screen", "c"}})}));
+    profile->startForcedSteps(playerParametersStepsSteps({playerParametersStepsStep({{"screen", "a"}}),
+                                                          playerParametersStepsStep({{"screen", "b"}}),
+                                                          playerParametersStepsStep({{"screen", "c"}})}));
     profile->dropFirstForcedStep();
     EXPECT_EQ(kvdata::keysOf(forcedSteps(profile)), (std::vector<std::string>{"step01", "step02"}));
     auto screenOf = [&](const char* key) {
@@ -191,7 +197,8 @@ TEST_F(GameDataTest, BuyingStepsPointAtTheShop) {
     KVPlayerParameters* profile = KVPlayerParameters::getInstance();
     NotificationRecorder recorder;
     recorder.observe(EVENT_TAP_ANIMATION);
-    profile->startForcedSteps(steps({step({{"clint", "buyKelvo"}, {"sammo", "buyKelvo"}})}));
+    profile->startForcedSteps(playerParametersStepsSteps(
+        {playerParametersStepsStep({{"clint", "buyKelvo"}, {"sammo", "buyKelvo"}})}));
     EXPECT_TRUE(profile->processForcedSteps("shop", true));
     EXPECT_FALSE(profile->processForcedSteps("team", true));
     EXPECT_EQ(recorder.posts.size(), 2u); // the squad screen points to the shop, once per creature

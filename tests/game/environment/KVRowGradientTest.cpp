@@ -31,7 +31,7 @@ constexpr int kRows = 64;
 
 // A backdrop of kRows rows, each of one colour: a long smooth ramp, a bend, a hard step and a
 // last stretch in which only alpha and blue move.
-std::vector<uint8_t> backdrop(bool oneTexelOff = false) {
+std::vector<uint8_t> rowGradientBackdrop(bool oneTexelOff = false) {
     std::vector<uint8_t> texels;
     for (int y = 0; y < kRows; ++y) {
         uint8_t rgba[4];
@@ -101,7 +101,7 @@ uint8_t channelOf(const ccColor4B& colour, int channel) {
 } // namespace
 
 TEST(RowGradient, BandsGiveWhatSamplingTheTextureGives) {
-    const std::vector<uint8_t> texels = backdrop();
+    const std::vector<uint8_t> texels = rowGradientBackdrop();
     const struct {
         const char* name;
         bool repeats;
@@ -156,14 +156,14 @@ TEST(RowGradient, BandsGiveWhatSamplingTheTextureGives) {
 TEST(RowGradient, PicturesAndQuadsItCannotDrawAreRefused) {
     KVRowGradient gradient;
     // A picture whose rows are not each of one colour, and an empty one.
-    const std::vector<uint8_t> off = backdrop(true);
+    const std::vector<uint8_t> off = rowGradientBackdrop(true);
     EXPECT_FALSE(gradient.initWithTexels(off.data(), kColumns, kRows, false));
     EXPECT_FALSE(gradient.initWithTexels(nullptr, kColumns, kRows, false));
     EXPECT_FALSE(gradient.initWithTexels(off.data(), 0, kRows, false));
     std::vector<ccV3F_C4B_T2F_Quad> bands;
     EXPECT_FALSE(gradient.bands(quadOver(1, 0), bands)) << "no picture";
 
-    const std::vector<uint8_t> texels = backdrop();
+    const std::vector<uint8_t> texels = rowGradientBackdrop();
     ASSERT_TRUE(gradient.initWithTexels(texels.data(), kColumns, kRows, false));
     ccV3F_C4B_T2F_Quad shaded = quadOver(1, 0);
     shaded.tr.colors = ccColor4B{255, 0, 0, 255};
@@ -221,10 +221,10 @@ TEST_F(GradientDrawing, TheBandsShowWhatTheTexturedSpriteShows) {
         uint8_t opacity;
         bool bands;
     } cases[] = {
-        {"a gradient, rows repeating", backdrop(), GL_REPEAT, 255, true},
-        {"a gradient, rows clamped", backdrop(), GL_CLAMP_TO_EDGE, 255, true},
-        {"a gradient, faded", backdrop(), GL_CLAMP_TO_EDGE, 150, true},
-        {"a picture with one texel off", backdrop(true), GL_CLAMP_TO_EDGE, 255, false},
+        {"a gradient, rows repeating", rowGradientBackdrop(), GL_REPEAT, 255, true},
+        {"a gradient, rows clamped", rowGradientBackdrop(), GL_CLAMP_TO_EDGE, 255, true},
+        {"a gradient, faded", rowGradientBackdrop(), GL_CLAMP_TO_EDGE, 150, true},
+        {"a picture with one texel off", rowGradientBackdrop(true), GL_CLAMP_TO_EDGE, 255, false},
     };
     for (const auto& c : cases) {
         CCTexture2D* picture = texture(c.texels);
@@ -274,7 +274,7 @@ TEST_F(GradientDrawing, TheBandsLeaveOutWhatOpaqueTilesOverThemHide) {
     ASSERT_NE(rock, nullptr);
     CCNode* map = rock->getParent();
 
-    CCTexture2D* picture = texture(backdrop());
+    CCTexture2D* picture = texture(rowGradientBackdrop());
     ASSERT_NE(picture, nullptr);
     auto* gradient = new KVGradientSprite();
     ASSERT_TRUE(gradient->initWithTexture(picture));

@@ -27,14 +27,14 @@ struct Texel {
     int x, y;
     uint8_t alpha;
 };
-std::vector<uint8_t> picture(std::initializer_list<Texel> texels) {
+std::vector<uint8_t> texelCoveragePicture(std::initializer_list<Texel> texels) {
     std::vector<uint8_t> alpha(kSide * kSide, 0);
     for (const Texel& texel : texels)
         alpha[static_cast<size_t>(texel.y * kSide + texel.x)] = texel.alpha;
     return alpha;
 }
 
-ccV3F_C4B_T2F vertex(float x, float y, float u, float v) {
+ccV3F_C4B_T2F texelCoverageVertex(float x, float y, float u, float v) {
     ccV3F_C4B_T2F point;
     point.vertices = ccVertex3F{x, y, 0};
     point.colors = ccColor4B{255, 255, 255, 255};
@@ -46,20 +46,20 @@ ccV3F_C4B_T2F vertex(float x, float y, float u, float v) {
 // picture, so the bottom corners have v = 1.
 ccV3F_C4B_T2F_Quad upright() {
     ccV3F_C4B_T2F_Quad quad;
-    quad.bl = vertex(10, 20, 0, 1);
-    quad.br = vertex(74, 20, 1, 1);
-    quad.tl = vertex(10, 84, 0, 0);
-    quad.tr = vertex(74, 84, 1, 0);
+    quad.bl = texelCoverageVertex(10, 20, 0, 1);
+    quad.br = texelCoverageVertex(74, 20, 1, 1);
+    quad.tl = texelCoverageVertex(10, 84, 0, 0);
+    quad.tr = texelCoverageVertex(74, 84, 1, 0);
     return quad;
 }
 
 // The same place showing a frame the sheet turned: u runs up the quad, v to the right.
-ccV3F_C4B_T2F_Quad turned() {
+ccV3F_C4B_T2F_Quad texelCoverageTurned() {
     ccV3F_C4B_T2F_Quad quad;
-    quad.bl = vertex(10, 20, 0, 0);
-    quad.br = vertex(74, 20, 0, 1);
-    quad.tl = vertex(10, 84, 1, 0);
-    quad.tr = vertex(74, 84, 1, 1);
+    quad.bl = texelCoverageVertex(10, 20, 0, 0);
+    quad.br = texelCoverageVertex(74, 20, 0, 1);
+    quad.tl = texelCoverageVertex(10, 84, 1, 0);
+    quad.tr = texelCoverageVertex(74, 84, 1, 1);
     return quad;
 }
 
@@ -77,7 +77,7 @@ float sampledAlpha(const std::vector<uint8_t>& alpha, float u, float v) {
 }
 
 // Whether (x, y) lies inside the convex quad (corners bl, br, tr, tl in turn), or on its edge.
-bool inside(const ccV3F_C4B_T2F_Quad& q, float x, float y) {
+bool texelCoverageInside(const ccV3F_C4B_T2F_Quad& q, float x, float y) {
     const ccV3F_C4B_T2F* ring[] = {&q.bl, &q.br, &q.tr, &q.tl};
     int positive = 0, negative = 0;
     for (int i = 0; i < 4; ++i) {
@@ -118,13 +118,14 @@ TEST(TexelCoverage, EverySampleAboveTheFloorFallsInExactlyOnePart) {
         std::vector<uint8_t> alpha;
         ccV3F_C4B_T2F_Quad quad;
     } cases[] = {
-        {"clear", picture({}), upright()},
-        {"at the floor", picture({{12, 20, 51}}), upright()},
-        {"one texel", picture({{12, 20, 52}}), upright()},
-        {"at the texture's corner, wrapping", picture({{0, 0, 255}}), upright()},
-        {"two texels a gap apart", picture({{10, 10, 255}, {13, 10, 255}, {11, 12, 255}}), upright()},
+        {"clear", texelCoveragePicture({}), upright()},
+        {"at the floor", texelCoveragePicture({{12, 20, 51}}), upright()},
+        {"one texel", texelCoveragePicture({{12, 20, 52}}), upright()},
+        {"at the texture's corner, wrapping", texelCoveragePicture({{0, 0, 255}}), upright()},
+        {"two texels a gap apart", texelCoveragePicture({{10, 10, 255}, {13, 10, 255}, {11, 12, 255}}),
+         upright()},
         {"a web of lines", web, upright()},
-        {"a web of lines, turned", web, turned()},
+        {"a web of lines, turned", web, texelCoverageTurned()},
     };
     for (const auto& c : cases) {
         KVTexelCoverage coverage;
@@ -140,7 +141,7 @@ TEST(TexelCoverage, EverySampleAboveTheFloorFallsInExactlyOnePart) {
                 const ccV3F_C4B_T2F point = kvquad::pointAt(c.quad, s, t);
                 int in = 0;
                 for (const ccV3F_C4B_T2F_Quad& part : parts)
-                    in += inside(part, point.vertices.x, point.vertices.y) ? 1 : 0;
+                    in += texelCoverageInside(part, point.vertices.x, point.vertices.y) ? 1 : 0;
                 twice += in > 1 ? 1 : 0;
                 if (!(sampledAlpha(c.alpha, point.texCoords.u * kSide, point.texCoords.v * kSide) > 51.0f))
                     continue;
@@ -166,7 +167,7 @@ TEST(TexelCoverage, EverySampleAboveTheFloorFallsInExactlyOnePart) {
 TEST(TexelCoverage, AnEmptyPictureIsRefused) {
     KVTexelCoverage coverage;
     EXPECT_FALSE(coverage.initWithAlpha(nullptr, kSide, kSide, 0.2f));
-    const std::vector<uint8_t> alpha = picture({});
+    const std::vector<uint8_t> alpha = texelCoveragePicture({});
     EXPECT_FALSE(coverage.initWithAlpha(alpha.data(), 0, kSide, 0.2f));
     // Without a grid, quads are drawn whole.
     std::vector<ccV3F_C4B_T2F_Quad> parts;
@@ -176,7 +177,7 @@ TEST(TexelCoverage, AnEmptyPictureIsRefused) {
 
 TEST(TexelCoverage, OneTexelIsOnePartWhereverTheFrameLies) {
     // Texel (12, 20) reaches the samples with u in 11.5..13.5 and v in 19.5..21.5.
-    const std::vector<uint8_t> alpha = picture({{12, 20, 255}});
+    const std::vector<uint8_t> alpha = texelCoveragePicture({{12, 20, 255}});
     KVTexelCoverage coverage;
     ASSERT_TRUE(coverage.initWithAlpha(alpha.data(), kSide, kSide, 0.2f));
     const struct {
@@ -187,7 +188,7 @@ TEST(TexelCoverage, OneTexelIsOnePartWhereverTheFrameLies) {
         // u -> x 10 + 2u: 33..37; v -> y 84 - 2v: 45..41 (v grows downwards).
         {"upright", upright(), 33, 45, 37, 41},
         // u runs up: y 20 + 2u: 43..47; v runs right: x 10 + 2v: 49..53.
-        {"turned", turned(), 49, 43, 53, 47},
+        {"turned", texelCoverageTurned(), 49, 43, 53, 47},
     };
     for (const auto& c : cases) {
         std::vector<ccV3F_C4B_T2F_Quad> parts;
@@ -213,7 +214,7 @@ TEST(TexelCoverage, OneTexelIsOnePartWhereverTheFrameLies) {
 }
 
 TEST(TexelCoverage, QuadsItCannotCutAreKeptWhole) {
-    const std::vector<uint8_t> alpha = picture({});
+    const std::vector<uint8_t> alpha = texelCoveragePicture({});
     KVTexelCoverage coverage;
     ASSERT_TRUE(coverage.initWithAlpha(alpha.data(), kSide, kSide, 0.2f));
     ccV3F_C4B_T2F_Quad skewed = upright();

@@ -42,11 +42,11 @@ protected:
     }
 };
 
-struct Desktop {
+struct HudTestDesktop {
     int width, height;
 };
 
-std::string nameOf(const Desktop& d) {
+std::string nameOf(const HudTestDesktop& d) {
     return std::to_string(d.width) + "x" + std::to_string(d.height);
 }
 
@@ -72,9 +72,9 @@ std::string format(const CCRect& r) {
 // and the pause screen's dim layer covers all of it. Where the picture fills the desktop the
 // corners are the frame's.
 TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
-    const Desktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}, {3440, 1440}, {1080, 1920}};
+    const HudTestDesktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}, {3440, 1440}, {1080, 1920}};
     const float margin = KVScreenGrid::kMargin;
-    for (const Desktop& desktop : desktops) {
+    for (const HudTestDesktop& desktop : desktops) {
         SCOPED_TRACE(nameOf(desktop));
         ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
         const CCRect shown = director->getVisibleRect();
@@ -133,10 +133,10 @@ TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
 // picture and the pearls won, in every language and on desktops of every shape. Its words stand on
 // its band.
 TEST_F(HudDesktopTest, TheComboStickerStandsWholeInsideTheWindowWithAMargin) {
-    const Desktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}};
+    const HudTestDesktop desktops[] = {{1280, 1024}, {1920, 1080}, {2560, 1080}};
     constexpr float kStep = 1.0f / 60.0f;
     constexpr float kLeastMargin = 4.0f;
-    for (const Desktop& desktop : desktops) {
+    for (const HudTestDesktop& desktop : desktops) {
         SCOPED_TRACE(nameOf(desktop));
         ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
         const CCRect shown = director->getVisibleRect();
@@ -205,12 +205,12 @@ TEST_F(HudDesktopTest, EveryObjectiveStandsBetweenTheBannersRulesInEveryLanguage
     // The banner is the same on both designs: every language on the narrow one (English was seen
     // spilling past the rules' ends there), German (the longest) on the wide one (seen on the rules).
     struct Run {
-        Desktop desktop;
+        HudTestDesktop desktop;
         std::vector<int> languages;
     };
     const Run runs[] = {{{1280, 1024}, {0, 1, 2, 3, 4}}, {{1920, 1080}, {3}}};
     for (const Run& run : runs) {
-        const Desktop& desktop = run.desktop;
+        const HudTestDesktop& desktop = run.desktop;
         SCOPED_TRACE(nameOf(desktop));
         ASSERT_NO_FATAL_FAILURE(useDesktop(desktop.width, desktop.height));
         KVHudLayer* hud = makeHud();

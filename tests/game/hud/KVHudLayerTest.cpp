@@ -38,7 +38,7 @@ void post(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
-std::string textOf(CCLabelTTF* label) {
+std::string hudLayerTextOf(CCLabelTTF* label) {
     return label != nullptr && label->getString() != nullptr ? label->getString() : "";
 }
 
@@ -213,23 +213,23 @@ TEST_F(HudLayerTest, TurnBannersCountThePlayerTurnsAndNeverCutTheObjectiveShort)
     run(5.0f); // the opening objective banner (shown at 1.5 s for 2.8 s) is over
     while (score->getPlayerTurns() < 3)
         post(EVENT_TURN_START_PLAYER);
-    EXPECT_EQ(textOf(hud->getTurnLabel()), "Your turn (3)");
+    EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Your turn (3)");
     EXPECT_GT(hud->getTurnLabel()->numberOfRunningActions(), 0u);
     EXPECT_GT(hud->getBannerPanel()->numberOfRunningActions(), 0u);
     run(3.0f);
     EXPECT_EQ(hud->getTurnLabel()->getOpacity(), 0);
 
     post(EVENT_TURN_START_ENEMY);
-    EXPECT_EQ(textOf(hud->getTurnLabel()), "Enemy turn");
+    EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Enemy turn");
     run(3.0f);
 
     // An objective banner on screen: the next turn banner changes its text only.
     KVGameSetup::getInstance()->setMissionObjective(kvdata::newString("Beat the crabs"));
     post(EVENT_MISSION_OBJECTIVE);
-    EXPECT_EQ(textOf(hud->getObjectiveLabel()), "Beat the crabs");
+    EXPECT_EQ(hudLayerTextOf(hud->getObjectiveLabel()), "Beat the crabs");
     run(0.5f);
     post(EVENT_TURN_START_PLAYER);
-    EXPECT_EQ(textOf(hud->getTurnLabel()), "Your turn (4)");
+    EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Your turn (4)");
     EXPECT_EQ(hud->getTurnLabel()->numberOfRunningActions(), 0u);
     EXPECT_EQ(hud->getTurnLabel()->getOpacity(), 0);
     EXPECT_GT(hud->getObjectiveLabel()->numberOfRunningActions(), 0u);
@@ -240,12 +240,12 @@ TEST_F(HudLayerTest, TurnBannersCountThePlayerTurnsAndNeverCutTheObjectiveShort)
     post(EVENT_COCONUT_CRAB_DEAD);
     ASSERT_TRUE(score->areAllEnemiesDefeated());
     post(EVENT_TURN_START_PLAYER);
-    EXPECT_EQ(textOf(hud->getTurnLabel()), "Turn 5");
+    EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Turn 5");
 
     // Once the match is decided no banner changes.
     score->requestVictory();
     post(EVENT_TURN_START_ENEMY);
-    EXPECT_EQ(textOf(hud->getTurnLabel()), "Turn 5");
+    EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Turn 5");
 }
 
 TEST_F(HudLayerTest, AHelmetFoundNamesTheHelmetInTheBanner) {
@@ -253,7 +253,7 @@ TEST_F(HudLayerTest, AHelmetFoundNamesTheHelmetInTheBanner) {
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
     post(EVENT_TREASURE_CHEST_HELMET_REWARD, kvdata::newString("no_such_helmet"));
-    const std::string text = textOf(hud->getHelmetLabel());
+    const std::string text = hudLayerTextOf(hud->getHelmetLabel());
     EXPECT_EQ(text.rfind("Helmet found: ", 0), 0u) << text;
     EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
 }
@@ -272,23 +272,23 @@ TEST_F(HudLayerTest, AFallIntoAHoleIsToldOnceAndNamesTheKelvo) {
     run(5.0f); // the opening objective banner is over
 
     post(EVENT_PAWN_FALL, kelvo);
-    EXPECT_EQ(textOf(hud->getHelmetLabel()), "Steev fell into a hole!");
+    EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "Steev fell into a hole!");
     EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
     EXPECT_GT(hud->getBannerPanel()->numberOfRunningActions(), 0u);
 
     // A pawn crossing a corner of the hole touches two of its edges: the second is not told.
     hud->getHelmetLabel()->setString("-");
     post(EVENT_PAWN_FALL, kelvo);
-    EXPECT_EQ(textOf(hud->getHelmetLabel()), "-");
+    EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "-");
 
     post(EVENT_PAWN_FALL, crab);
-    EXPECT_EQ(textOf(hud->getHelmetLabel()), "An enemy fell into a hole!");
+    EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "An enemy fell into a hole!");
 
     // Something that is not a pawn falls silently.
     hud->getHelmetLabel()->setString("-");
     post(EVENT_PAWN_FALL, kvdata::newString("rock"));
     post(EVENT_PAWN_FALL);
-    EXPECT_EQ(textOf(hud->getHelmetLabel()), "-");
+    EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "-");
 }
 
 TEST_F(HudLayerTest, SkipEndsTheTurnAndLeavesOutTheNextBubbleOnly) {
@@ -380,7 +380,7 @@ TEST_F(HudLayerTest, ThePawnPanelLinesUpTheAbilitiesAndEmptiesForAnEnemy) {
         EXPECT_EQ(panel->getChildByTag(KVHudPawnInfo::kHealIcon + 1), nullptr); // the heal has no counter
         auto* counter = dynamic_cast<CCLabelTTF*>(panel->getChildByTag(KVHudPawnInfo::kDashCounter));
         ASSERT_NE(counter, nullptr);
-        EXPECT_EQ(textOf(counter), "2");
+        EXPECT_EQ(hudLayerTextOf(counter), "2");
         // A badge at the dash icon's lower right: the figure wholly on a disc of its own (not
         // across a rim), the disc's centre right of and below the icon's centre.
         CCNode* dash = panel->getChildByTag(KVHudPawnInfo::kDashIcon);

@@ -19,22 +19,22 @@ using labelpixels::Mask;
 
 namespace {
 
-const char* const kFont = "fonts/Kelvos-Kelvos.ttf";
+const char* const kLabelWithStrokeFont = "fonts/Kelvos-Kelvos.ttf";
 
 class StrokeLabelTest : public labelpixels::LabelFixture {
 protected:
     StrokeLabelTest() : LabelFixture(240, 64) {}
 
     KVLabelWithStroke* makeLabel(const char* text, float strokeSize, ccColor3B stroke = {0, 0, 0}) {
-        KVLabelWithStroke* label =
-            KVLabelWithStroke::createWithStdString(text, kFont, 28, stroke.r, stroke.g, stroke.b, strokeSize);
+        KVLabelWithStroke* label = KVLabelWithStroke::createWithStdString(
+            text, kLabelWithStrokeFont, 28, stroke.r, stroke.g, stroke.b, strokeSize);
         label->setPosition(CCPoint(120, 32));
         return label;
     }
     /// What the text alone covers, as a plain label draws it at the same place (its faint edges
     /// included: the outline is made from the text's whole footprint).
     Mask plainText(const char* text) {
-        CCLabelTTF* plain = CCLabelTTF::createWithString(text, kFont, 28);
+        CCLabelTTF* plain = CCLabelTTF::createWithString(text, kLabelWithStrokeFont, 28);
         plain->setPosition(CCPoint(120, 32));
         draw(plain);
         return touched();
@@ -194,7 +194,8 @@ TEST_F(StrokeLabelTest, ABoxTooLargeForARenderTextureGetsNoOutlineAndSaysSo) {
     kvtest::LogLines log;
     auto* label = new KVLabelWithStroke();
     label->autorelease();
-    ASSERT_TRUE(label->initWithStringDimensions("Wide", CCTextAlignment::kCenter, kFont, 20, 1100, 40));
+    ASSERT_TRUE(label->initWithStringDimensions("Wide", CCTextAlignment::kCenter, kLabelWithStrokeFont, 20,
+                                                1100, 40));
     EXPECT_EQ(label->getOutline(), nullptr);
     EXPECT_TRUE(log.contains("no outline")) << "not silently";
     label->setString("Still wide");
@@ -202,7 +203,8 @@ TEST_F(StrokeLabelTest, ABoxTooLargeForARenderTextureGetsNoOutlineAndSaysSo) {
 
     auto* fits = new KVLabelWithStroke();
     fits->autorelease();
-    ASSERT_TRUE(fits->initWithStringDimensions("Narrow", CCTextAlignment::kCenter, kFont, 20, 1000, 40));
+    ASSERT_TRUE(fits->initWithStringDimensions("Narrow", CCTextAlignment::kCenter, kLabelWithStrokeFont, 20,
+                                               1000, 40));
     EXPECT_NE(fits->getOutline(), nullptr);
 }
 

@@ -2,9 +2,10 @@
 // state changes): the main road from the splash into a mission at both window sizes, the
 // loading screen's way back to the world map, and the about screen from the main menu and back.
 // Screenshots are kept in build/screenshots (program_*.png) for a person to look at.
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>

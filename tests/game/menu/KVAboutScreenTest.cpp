@@ -32,7 +32,7 @@ using namespace kvengine;
 
 namespace {
 
-struct Member {
+struct AboutScreenMember {
     const char* key;
     int position;
     const char* name;     // null: none
@@ -40,9 +40,9 @@ struct Member {
 };
 
 // A staff table as the screen's loader makes it.
-kvdata::Dict* staffTable(const std::vector<Member>& members) {
+kvdata::Dict* staffTable(const std::vector<AboutScreenMember>& members) {
     kvdata::Dict* staff = kvdata::newDict();
-    for (const Member& member : members) {
+    for (const AboutScreenMember& member : members) {
         kvdata::Dict* entry = kvdata::newDict();
         kvdata::setInt(entry, "item_number", member.position);
         if (member.name != nullptr) kvdata::setText(entry, "name", member.name);
@@ -52,7 +52,7 @@ kvdata::Dict* staffTable(const std::vector<Member>& members) {
     return staff;
 }
 
-std::vector<Member> fiveMembers() {
+std::vector<AboutScreenMember> fiveMembers() {
     return {{"Ann", 0, "Ann", nullptr},
             {"Bob", 1, "Bob", nullptr},
             {"Cleo", 2, "Cleo", nullptr},

@@ -59,13 +59,13 @@ bool recordPage(const std::string& address) {
     return true;
 }
 
-std::string textOf(CCString* text) {
+std::string optionsScreenTextOf(CCString* text) {
     if (text == nullptr) return "";
     if (const char16_t* wide = text->makeWideString()) return utf16ToUtf8(wide);
     return text->c_str();
 }
 
-std::string shownText(CCNode* node) {
+std::string optionsScreenShownText(CCNode* node) {
     auto* label = static_cast<CCLabelTTF*>(node);
     if (const char16_t* wide = label->getWideString()) return utf16ToUtf8(wide);
     return label->getString();
@@ -141,7 +141,8 @@ protected:
                 continue;
             }
             ASSERT_NE(row, nullptr) << "row " << i;
-            EXPECT_EQ(shownText(row), textOf(view->getListEntries()->objectAtIndex(offset + i)))
+            EXPECT_EQ(optionsScreenShownText(row),
+                      optionsScreenTextOf(view->getListEntries()->objectAtIndex(offset + i)))
                 << "row " << i;
             EXPECT_EQ(isYellow(row), offset + i == selected) << "row " << i;
             EXPECT_FLOAT_EQ(row->getPosition().y, View::rowCentre(i).y) << "row " << i;
@@ -206,7 +207,8 @@ TEST_F(OptionsTest, OpensOnTheHelpTabAndEachTabButtonShowsItsTab) {
     EXPECT_EQ(view->getMode(), View::kHelpMode);
     EXPECT_EQ(view->getDragState(), View::kIdle);
     EXPECT_EQ(view->getListEntries()->count(), 16u);
-    EXPECT_EQ(textOf(view->getListEntries()->objectAtIndex(1)), textOf(getLocalizedString("Tutos_chatst")));
+    EXPECT_EQ(optionsScreenTextOf(view->getListEntries()->objectAtIndex(1)),
+              optionsScreenTextOf(getLocalizedString("Tutos_chatst")));
     expectListShows(view, 0, 1);
     for (int tag : {View::kBackgroundTag, View::kBackTag, View::kLowerPanelTag, View::kUpperPanelTag,
                     View::kHelpHighlightTag, View::kSoundHighlightTag, View::kLanguageHighlightTag})
@@ -542,8 +544,8 @@ TEST_F(OptionsTest, TheLanguageTabAsksThroughThePopUpAndOkRebuildsTheScreenInThe
         frame();
         ASSERT_EQ(view->getMode(), View::kLanguageMode);
         ASSERT_EQ(view->getListEntries()->count(), 5u);
-        EXPECT_EQ(textOf(view->getListEntries()->objectAtIndex(1)),
-                  textOf(getLocalizedString("Language_french")));
+        EXPECT_EQ(optionsScreenTextOf(view->getListEntries()->objectAtIndex(1)),
+                  optionsScreenTextOf(getLocalizedString("Language_french")));
         expectListShows(view, 0, 0);
         tap(View::rowCentre(1).x, View::rowCentre(1).y);
         EXPECT_EQ(view->getSelectedIndex(), 1);
@@ -553,7 +555,7 @@ TEST_F(OptionsTest, TheLanguageTabAsksThroughThePopUpAndOkRebuildsTheScreenInThe
         EXPECT_TRUE(setup->languageChoicePending);
         EXPECT_EQ(menu->getCurrentState(), KVMenuManager::kItemPopUpState);
         EXPECT_EQ(menu->popUpKind, static_cast<int>(KVPopUpKind::LanguageChange));
-        EXPECT_EQ(textOf(menu->getPopUpText()), "1");
+        EXPECT_EQ(optionsScreenTextOf(menu->getPopUpText()), "1");
         CCNode* popUpScene = director->getRunningScene()->getChildByTag(1);
         ASSERT_NE(popUpScene, nullptr);
         KVPopUpItemScreenView* popUp = nullptr;

@@ -52,7 +52,8 @@ public:
     KVPortraitIcon* chosenIcon = nullptr;
 };
 
-Dict* entry(int number, const char* sprite, const char* cls = "Frigate", int status = 0, int selected = 0) {
+Dict* portraitItemEntry(int number, const char* sprite, const char* cls = "Frigate", int status = 0,
+                        int selected = 0) {
     Dict* e = kvdata::newDict();
     kvdata::setInt(e, "item_number", number);
     kvdata::setText(e, "sprite_name", sprite);
@@ -63,12 +64,12 @@ Dict* entry(int number, const char* sprite, const char* cls = "Frigate", int sta
 }
 
 // n entries "e00".."e<n-1>" numbered from 0, pictures taken from the helmets in turn.
-Dict* entries(int n, const char* cls = "Frigate") {
+Dict* portraitItemEntries(int n, const char* cls = "Frigate") {
     Dict* all = kvdata::newDict();
     for (int i = 0; i < n; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "e%02d", i);
-        all->setObject(entry(i, kHelmets[i % 8], cls), key);
+        all->setObject(portraitItemEntry(i, kHelmets[i % 8], cls), key);
     }
     return all;
 }
@@ -157,12 +158,12 @@ TEST_F(PortraitItemTest, GridPointsPerKindOnBothWidths) {
 
 TEST_F(PortraitItemTest, ListOrderWithGapsDuplicatesAndBadEntries) {
     Dict* all = kvdata::newDict();
-    all->setObject(entry(5, "a"), "d");
-    all->setObject(entry(2, "a"), "c");
-    all->setObject(entry(2, "a"), "b");
-    all->setObject(entry(0, "a"), "a");
+    all->setObject(portraitItemEntry(5, "a"), "d");
+    all->setObject(portraitItemEntry(2, "a"), "c");
+    all->setObject(portraitItemEntry(2, "a"), "b");
+    all->setObject(portraitItemEntry(0, "a"), "a");
     all->setObject(kvdata::newString("not an entry"), "junk");
-    all->setObject(entry(-1, "a"), "hidden");
+    all->setObject(portraitItemEntry(-1, "a"), "hidden");
     kvtest::LogLines log;
     using Keys = std::vector<std::string>;
     EXPECT_EQ(KVPortraitItem::listOrder(all, 2), (Keys{"a", "b", "c", "d"}));
@@ -174,13 +175,13 @@ TEST_F(PortraitItemTest, ListOrderWithGapsDuplicatesAndBadEntries) {
     EXPECT_TRUE(KVPortraitItem::listOrder(nullptr, 3).empty());
     // A consumable numbered far out is left out instead of filling thousands of empty places.
     Dict* far = kvdata::newDict();
-    far->setObject(entry(2000000000, "a"), "far");
+    far->setObject(portraitItemEntry(2000000000, "a"), "far");
     EXPECT_TRUE(KVPortraitItem::listOrder(far, 5).empty());
 
     // Many entries sharing one number: every list kind finishes and shows them all in key order.
     Dict* same = kvdata::newDict();
     for (int i = 0; i < 200; ++i)
-        same->setObject(entry(3, "snorkel"), "k" + std::to_string(1000 + i));
+        same->setObject(portraitItemEntry(3, "snorkel"), "k" + std::to_string(1000 + i));
     for (int kind : {2, 3, 4, 5}) {
         SCOPED_TRACE(kind);
         KVPortraitItem* list = makeList(same, kind);
@@ -209,7 +210,7 @@ TEST_F(PortraitItemTest, PageCountsAndPageTurnsPerKind) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.entries) + " entries");
         menutest::Recorder clicks;
         clicks.observe(EVENT_BUTTON_VALIDATED_LIGHT);
-        KVPortraitItem* list = makeList(entries(c.entries), c.kind);
+        KVPortraitItem* list = makeList(portraitItemEntries(c.entries), c.kind);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->getEntryCount(), c.entries);
         EXPECT_EQ(list->getPageCount(), c.pages);
@@ -248,13 +249,13 @@ TEST_F(PortraitItemTest, TheEquipmentListFollowsTheHelmetInUse) {
     view->addChildAtZWithTag(card, 1, KVPortraitItem::kCharacterCardTag);
     card->release();
     Dict* all = kvdata::newDict();
-    all->setObject(entry(0, "coral_crown"), "coral_crown");
-    all->setObject(entry(1, "pirate_hat"), "pirate_hat");
-    all->setObject(entry(2, "snorkel", "Frigate", 1), "snorkel");
-    all->setObject(entry(3, "shell_helm", "Frigate", 2), "shell_helm");
-    all->setObject(entry(4, "straw_hat", "Frigate", 3), "straw_hat"); // not shown, not counted
-    all->setObject(entry(5, "pearl_tiara"), "pearl_tiara");
-    all->setObject(entry(6, "seaweed_band", "Frigate", 0, 1), "seaweed_band");
+    all->setObject(portraitItemEntry(0, "coral_crown"), "coral_crown");
+    all->setObject(portraitItemEntry(1, "pirate_hat"), "pirate_hat");
+    all->setObject(portraitItemEntry(2, "snorkel", "Frigate", 1), "snorkel");
+    all->setObject(portraitItemEntry(3, "shell_helm", "Frigate", 2), "shell_helm");
+    all->setObject(portraitItemEntry(4, "straw_hat", "Frigate", 3), "straw_hat"); // not shown, not counted
+    all->setObject(portraitItemEntry(5, "pearl_tiara"), "pearl_tiara");
+    all->setObject(portraitItemEntry(6, "seaweed_band", "Frigate", 0, 1), "seaweed_band");
     KVPortraitItem* list = makeList(all, 2);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getEntryCount(), 6);
@@ -315,10 +316,10 @@ TEST_F(PortraitItemTest, TheEquipmentListFollowsTheHelmetInUse) {
 
 TEST_F(PortraitItemTest, ClassTabsLooksAndHandlers) {
     Dict* all = kvdata::newDict();
-    all->setObject(entry(0, "steev", "Frigate"), "steev");
-    all->setObject(entry(1, "clint", "Destroyer"), "clint");
-    all->setObject(entry(2, "sammo", "Frigate"), "sammo");
-    all->setObject(entry(3, "kiwa", "Destroyer"), "kiwa");
+    all->setObject(portraitItemEntry(0, "steev", "Frigate"), "steev");
+    all->setObject(portraitItemEntry(1, "clint", "Destroyer"), "clint");
+    all->setObject(portraitItemEntry(2, "sammo", "Frigate"), "sammo");
+    all->setObject(portraitItemEntry(3, "kiwa", "Destroyer"), "kiwa");
     auto* panel = new CCNode();
     view->addChildAtZWithTag(panel, 1, KVPortraitItem::kDetailsPanelTag);
     panel->release();
@@ -380,8 +381,8 @@ TEST_F(PortraitItemTest, ClassTabsLooksAndHandlers) {
 }
 
 TEST_F(PortraitItemTest, PagesOfAChosenClassAndTheShopHelmetKeptHighlighted) {
-    Dict* all = entries(7, "Torpedo");
-    all->setObject(entry(20, "snorkel", "Frigate"), "zz_frigate");
+    Dict* all = portraitItemEntries(7, "Torpedo");
+    all->setObject(portraitItemEntry(20, "snorkel", "Frigate"), "zz_frigate");
     KVMenuManager::getInstance()->setSelectedShopItemName(kvdata::newString("e06"));
     KVPortraitItem* list = makeList(all, 4);
     EXPECT_EQ(shownKeys(list), (std::vector<std::string>{"zz_frigate"}));
@@ -411,7 +412,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
                           Case{3, false, 512, CCPoint(392.5f, 453)}, Case{5, false, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.kind) + (c.wide ? " wide" : " narrow"));
         CCDirector::wideScreen = c.wide ? 1 : 0;
-        KVPortraitItem* list = makeList(entries(3), c.kind);
+        KVPortraitItem* list = makeList(portraitItemEntries(3), c.kind);
         for (int tag : {510, 512, 513, 514}) {
             CCNode* marker = list->getChildByTag(tag);
             ASSERT_EQ(marker != nullptr, tag == c.marker) << tag;
@@ -424,7 +425,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     }
     // Seen at last: the shop marks the helmet seen and refreshes the markers.
     CCDirector::wideScreen = 0;
-    KVPortraitItem* helmets = makeList(entries(3), 4);
+    KVPortraitItem* helmets = makeList(portraitItemEntries(3), 4);
     profile->markItemSeen("pearl_tiara", "Helmet");
     helmets->refreshNewMarkers();
     EXPECT_EQ(helmets->getChildByTag(514), nullptr);
@@ -433,7 +434,7 @@ TEST_F(PortraitItemTest, NewMarkersPerClassAndTheCreatureTabHint) {
     // shown the hint sits on the Frigate tab; on the Frigates the creature's own icon (or its
     // recruit button) carries the one hand, and the tab none.
     portraittest::pointTutorialAt("clint");
-    KVPortraitItem* creatures = makeList(entries(3), 3);
+    KVPortraitItem* creatures = makeList(portraitItemEntries(3), 3);
     EXPECT_EQ(creatures->getChildByTag(KVPortraitItem::kHintTag), nullptr) << "a second hand on the Frigates";
     creatures->onDestroyerTab(nullptr);
     CCNode* hint = creatures->getChildByTag(KVPortraitItem::kHintTag);
@@ -465,7 +466,7 @@ TEST_F(PortraitItemTest, AutomaticFirstChoiceFollowsWhereTheShopWasOpenedFrom) {
         view->chosen.clear();
         view->firstBuild = c.firstBuild;
         manager->getStateRecord()->setPreviousId(c.previous);
-        KVPortraitItem* list = makeList(entries(8), c.kind);
+        KVPortraitItem* list = makeList(portraitItemEntries(8), c.kind);
         KVPortraitItem::selectClass(kvdata::newString("Frigate"), list);
         EXPECT_EQ(view->chosen, (std::vector<std::string>{c.chosen}));
         view->removeChild(list, true);
@@ -475,13 +476,13 @@ TEST_F(PortraitItemTest, AutomaticFirstChoiceFollowsWhereTheShopWasOpenedFrom) {
     view->firstBuild = true;
     manager->getStateRecord()->setPreviousId(11);
     manager->setSelectedKelvoName(kvdata::newString("e07"));
-    KVPortraitItem::selectClass(kvdata::newString("Frigate"), makeList(entries(8), 3));
+    KVPortraitItem::selectClass(kvdata::newString("Frigate"), makeList(portraitItemEntries(8), 3));
     EXPECT_TRUE(view->chosen.empty());
 }
 
 TEST_F(PortraitItemTest, TheConsumableListMarksItsFirstAndItsChosenItem) {
     KVMenuManager::getInstance()->setPopUpText(kvdata::newString("e10"));
-    KVPortraitItem* list = makeList(entries(13), 5);
+    KVPortraitItem* list = makeList(portraitItemEntries(13), 5);
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(showsFrame(list->getChildByTag(KVPortraitItem::kBannerTag), "KV_FondhautZoneShop.png"));
     EXPECT_TRUE(list->iconAtPosition(0)->isShowingSelectedFrame()) << "the first consumable is marked";
@@ -497,7 +498,7 @@ TEST_F(PortraitItemTest, TheConsumableListMarksItsFirstAndItsChosenItem) {
     list->refreshPortraits(menu_selector(FakeView::onChosen), list->getEntries(), view);
     EXPECT_FALSE(list->iconAtPosition(10)->isShowingSelectedFrame());
     // A gap in the numbers leaves its place empty.
-    Dict* gapped = entries(4);
+    Dict* gapped = portraitItemEntries(4);
     gapped->removeObjectForKey("e01");
     view->removeChild(list, true);
     list = makeList(gapped, 5);
@@ -533,19 +534,19 @@ TEST_F(PortraitItemTest, ScreenshotOfEachListKind) {
     profile->setKelvoHelmet("steev", "snorkel");
     Dict* helmets = kvdata::newDict();
     for (int i = 0; i < 8; ++i)
-        helmets->setObject(entry(i, kHelmets[i], "Frigate", i == 2 ? 1 : (i == 3 ? 2 : 0),
-                                 std::string(kHelmets[i]) == "snorkel" ? 1 : 0),
+        helmets->setObject(portraitItemEntry(i, kHelmets[i], "Frigate", i == 2 ? 1 : (i == 3 ? 2 : 0),
+                                             std::string(kHelmets[i]) == "snorkel" ? 1 : 0),
                            kHelmets[i]);
     Dict* consumables = kvdata::newDict();
     const char* const stuff[] = {"brainwash_medusa", "cocktail", "mighty_kraken", "miracle_tentacle_final",
                                  "shuriken",         "sushi",    "tentacle_grip"};
     for (int i = 0; i < 7; ++i)
-        consumables->setObject(entry(i, stuff[i], "powerUpPack"), stuff[i]);
+        consumables->setObject(portraitItemEntry(i, stuff[i], "powerUpPack"), stuff[i]);
     Dict* creatures = kvdata::newDict();
     const char* const kelvos[] = {"steev", "sammo", "clint", "kiwa", "vahine"};
     const char* const classes[] = {"Frigate", "Frigate", "Destroyer", "Torpedo", "Zodiac"};
     for (int i = 0; i < 5; ++i)
-        creatures->setObject(entry(i, kelvos[i], classes[i]), kelvos[i]);
+        creatures->setObject(portraitItemEntry(i, kelvos[i], classes[i]), kelvos[i]);
     // The frames between the shots drain the autorelease pool: keep the entries.
     for (Dict* all : {helmets, consumables, creatures})
         all->retain();

@@ -67,7 +67,7 @@ std::string boxText(const CCRect& box) {
     return text;
 }
 
-bool holds(const CCRect& outer, const CCRect& inner) {
+bool shopBandsHolds(const CCRect& outer, const CCRect& inner) {
     constexpr float kRounding = 0.01f;
     return inner.origin.x >= outer.origin.x - kRounding && inner.origin.y >= outer.origin.y - kRounding &&
            rectGetMaxX(inner) <= rectGetMaxX(outer) + kRounding &&
@@ -79,7 +79,7 @@ bool overlap(const CCRect& a, const CCRect& b) {
 }
 
 // The box of a button's picture (of its item), of a menu's only item, or of the node itself.
-CCRect drawnBox(CCNode* node) {
+CCRect shopBandsDrawnBox(CCNode* node) {
     if (auto* button = dynamic_cast<KVButton*>(node); button != nullptr && button->getItem() != nullptr)
         return windowBox(button->getItem());
     return windowBox(node);
@@ -212,7 +212,7 @@ protected:
     }
     /// Fails, naming `what`, unless `part` lies whole inside `band`.
     static void expectOn(const CCRect& band, const CCRect& part, const std::string& what) {
-        EXPECT_TRUE(holds(band, part))
+        EXPECT_TRUE(shopBandsHolds(band, part))
             << what << " " << boxText(part) << " runs off the band under it " << boxText(band);
     }
     /// The tiles, arrows and the panel's button of the shop's open tab, each whole on the counter.
@@ -229,7 +229,7 @@ protected:
         CCNode* panel = shop->getChildByTag(KVShopScreenView::kPanelTag);
         CCNode* button = panel != nullptr ? panel->getChildByTag(KVShopInfoItem::kButtonTag) : nullptr;
         ASSERT_NE(button, nullptr) << what << ": the buy button";
-        expectOn(band, drawnBox(button), what + " buy button");
+        expectOn(band, shopBandsDrawnBox(button), what + " buy button");
     }
 
     KVPlayerParameters* profile = nullptr;
@@ -288,12 +288,12 @@ TEST_F(ShopBandsTest, EveryTileArrowAndButtonStandsWholeOnTheCounter) {
               {KVCharacterItem::kBrainwashButtonTag, "Brainwash"}}) {
             CCNode* button = card->getChildByTag(tag);
             ASSERT_NE(button, nullptr) << layout << " " << name;
-            expectOn(band, drawnBox(button), layout + " " + name + " button");
-            buttons.emplace_back(name, drawnBox(button));
+            expectOn(band, shopBandsDrawnBox(button), layout + " " + name + " button");
+            buttons.emplace_back(name, shopBandsDrawnBox(button));
         }
         CCNode* transfer = card->getChildByTag(KVCharacterItem::kTransferButtonTag);
         ASSERT_NE(transfer, nullptr) << layout;
-        buttons.emplace_back("Transfer", drawnBox(transfer));
+        buttons.emplace_back("Transfer", shopBandsDrawnBox(transfer));
         for (size_t i = 0; i < buttons.size(); ++i) {
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(buttons[i].second, buttons[j].second))
@@ -340,7 +340,8 @@ TEST_F(ShopBandsTest, TitlesNamesAndTheLevelRowStandWholeOnTheDarkBand) {
                               KVCharacterItem::kLevelHighlightTag, KVCharacterItem::kTransferButtonTag}) {
             CCNode* part = card->getChildByTag(tag);
             ASSERT_NE(part, nullptr) << layout << " " << tag;
-            expectOn(windowBox(dark), drawnBox(part), layout + " equipment part " + std::to_string(tag));
+            expectOn(windowBox(dark), shopBandsDrawnBox(part),
+                     layout + " equipment part " + std::to_string(tag));
         }
         // The hand that points at Transfer leaves the button's caption readable.
         KVButtonItem* transfer =
@@ -436,7 +437,7 @@ TEST_F(ShopBandsTest, NewMarksStandOffTheArtTheyMarkAndOffTheTabsBorders) {
             ASSERT_NE(tabItem, nullptr) << layout << " tab " << tab;
             expectOnTopEdge(dynamic_cast<CCSprite*>(mark), dynamic_cast<CCSprite*>(tabItem->getNormalImage()),
                             layout + " tab " + std::to_string(tab) + "'s mark");
-            EXPECT_TRUE(holds(window, box)) << layout << " tab " << tab;
+            EXPECT_TRUE(shopBandsHolds(window, box)) << layout << " tab " << tab;
             for (size_t other = 0; other < tabs.size(); ++other) {
                 if (other != tab) {
                     EXPECT_FALSE(overlap(box, tabs[other])) << layout << " tab " << tab;

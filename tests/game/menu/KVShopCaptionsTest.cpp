@@ -37,11 +37,11 @@ Box boxOf(CCNode* node) {
     const CCPoint high = node->convertToWorldSpace(CCPoint(size.width, size.height));
     return {low.x, low.y, high.x, high.y};
 }
-bool overlap(const Box& a, const Box& b) {
+bool shopCaptionsOverlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
-std::string textOf(CCString* text) {
+std::string shopCaptionsTextOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
@@ -86,7 +86,7 @@ TEST_F(ShopCaptionsTest, ClassNamesStandUnderTheirButtonsAtOneSizeAndTheTabsAreE
             if (!names.empty()) {
                 EXPECT_LE(names.back().right, name.left) << what << " touches the name before it";
             }
-            EXPECT_FALSE(overlap(name, boxOf(title))) << what << " runs into the item's name";
+            EXPECT_FALSE(shopCaptionsOverlap(name, boxOf(title))) << what << " runs into the item's name";
             names.push_back(name);
         }
 
@@ -125,7 +125,7 @@ TEST_F(ShopCaptionsTest, TheStuffTabNamesItsItemsByTheirTitlesInEveryLanguage) {
             ASSERT_NE(label, nullptr) << what;
             CCString* title = getLocalizedString(name);
             ASSERT_NE(title, nullptr) << what << ": the item has a title in the language";
-            EXPECT_EQ(std::string(label->getString()), textOf(title)) << what;
+            EXPECT_EQ(std::string(label->getString()), shopCaptionsTextOf(title)) << what;
             const std::string shown = label->getString();
             ASSERT_FALSE(shown.empty()) << what;
             // Titles start with a capital, as the helmets' and creatures' do; "<name>_name" is the
@@ -171,7 +171,7 @@ TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
             const Box drawn{at.x - size.width / 2, at.y - size.height / 2, at.x + size.width / 2,
                             at.y + size.height / 2};
             for (size_t k = 0; k < icons.size(); ++k)
-                EXPECT_FALSE(overlap(drawn, icons[k]))
+                EXPECT_FALSE(shopCaptionsOverlap(drawn, icons[k]))
                     << (wide ? "wide" : "narrow") << ": an arrow on item " << k;
             // An arrow that turns the page is touched in an area larger than its picture: that
             // area too stays off the items.
@@ -179,7 +179,7 @@ TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
             for (unsigned j = 0; items != nullptr && j < items->count(); ++j) {
                 const Box area = boxOf(static_cast<CCNode*>(items->objectAtIndex(j)));
                 for (size_t k = 0; k < icons.size(); ++k)
-                    EXPECT_FALSE(overlap(area, icons[k]))
+                    EXPECT_FALSE(shopCaptionsOverlap(area, icons[k]))
                         << (wide ? "wide" : "narrow") << ": an arrow's touch area on item " << k;
             }
         }
@@ -193,18 +193,19 @@ TEST_F(ShopCaptionsTest, TheLockedItemPopUpSpeaksThePlayersLanguage) {
     for (int language = 0; language < 5; ++language) {
         const std::string in = kLanguageNames[language];
         KVGameSetup::getInstance()->setLanguage(language);
-        const std::string cocktail = textOf(getLocalizedString("cocktail_name"));
+        const std::string cocktail = shopCaptionsTextOf(getLocalizedString("cocktail_name"));
         ASSERT_FALSE(cocktail.empty()) << in;
-        const std::string locked = textOf(store->lockedItemMessage(kvdata::newString("cocktail")));
+        const std::string locked =
+            shopCaptionsTextOf(store->lockedItemMessage(kvdata::newString("cocktail")));
         EXPECT_NE(locked.find(cocktail), std::string::npos) << in << ": \"" << locked << "\"";
         EXPECT_NE(locked, "Item Locked!") << in;
-        const std::string whale = textOf(store->lockedItemMessage(kvdata::newString("whale")));
-        EXPECT_EQ(whale, textOf(getLocalizedString("Pop Up Item Locked"))) << in;
-        EXPECT_EQ(textOf(store->unlockedItemMessage(kvdata::newString("whale"))),
-                  textOf(getLocalizedString("Pop Up Item Unlocked")))
+        const std::string whale = shopCaptionsTextOf(store->lockedItemMessage(kvdata::newString("whale")));
+        EXPECT_EQ(whale, shopCaptionsTextOf(getLocalizedString("Pop Up Item Locked"))) << in;
+        EXPECT_EQ(shopCaptionsTextOf(store->unlockedItemMessage(kvdata::newString("whale"))),
+                  shopCaptionsTextOf(getLocalizedString("Pop Up Item Unlocked")))
             << in;
-        EXPECT_EQ(textOf(store->boughtItemMessage(kvdata::newString("whale"))),
-                  textOf(getLocalizedString("Pop Up Item Bought")))
+        EXPECT_EQ(shopCaptionsTextOf(store->boughtItemMessage(kvdata::newString("whale"))),
+                  shopCaptionsTextOf(getLocalizedString("Pop Up Item Bought")))
             << in;
         unknown.push_back(whale);
     }

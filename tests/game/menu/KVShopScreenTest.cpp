@@ -49,15 +49,15 @@ namespace {
 
 const char* const kKelvos[] = {"clint", "jammer", "kapono", "kiwa",  "kiwa0", "kiwa2",
                                "sammo", "steev",  "vahine", "venus", "vesper"};
-const char* const kHelmets[] = {"claws_crown", "coconut",     "coral_crown", "diving_goggles",
-                                "nacre_crown", "pearl_tiara", "pirate_hat",  "seaweed_band",
-                                "shell_helm",  "snorkel",     "straw_hat",   "tiki_mask"};
+const char* const kShopScreenHelmets[] = {"claws_crown", "coconut",     "coral_crown", "diving_goggles",
+                                          "nacre_crown", "pearl_tiara", "pirate_hat",  "seaweed_band",
+                                          "shell_helm",  "snorkel",     "straw_hat",   "tiki_mask"};
 
-unsigned childCount(CCNode* node) {
+unsigned shopScreenChildCount(CCNode* node) {
     return node != nullptr && node->getChildren() != nullptr ? node->getChildren()->count() : 0;
 }
 
-std::string textOf(CCString* text) {
+std::string shopScreenTextOf(CCString* text) {
     return text != nullptr ? text->c_str() : "";
 }
 
@@ -77,7 +77,7 @@ protected:
         for (const char* name : kKelvos)
             kvdata::setInt(profile->getKelvoRecord(name), "status_locked",
                            std::find(kelvos.begin(), kelvos.end(), name) != kelvos.end() ? 2 : 1);
-        for (const char* name : kHelmets)
+        for (const char* name : kShopScreenHelmets)
             kvdata::setInt(profile->getHelmetRecord(name), "status_locked",
                            std::find(helmets.begin(), helmets.end(), name) != helmets.end() ? 2 : 1);
     }
@@ -249,7 +249,7 @@ TEST_F(ShopTest, TheFirstTabFollowsWhereThePlayerCameFrom) {
         KVPortraitItem* list = view->getList();
         ASSERT_NE(list, nullptr);
         if (c.tab != KVShopScreenView::kStuffTabTag) {
-            EXPECT_EQ(textOf(list->getCurrentClass()), c.listClass);
+            EXPECT_EQ(shopScreenTextOf(list->getCurrentClass()), c.listClass);
         }
         EXPECT_EQ(panelItem(view), c.panel);
         frame();
@@ -278,15 +278,15 @@ TEST_F(ShopTest, TheBestClassOfATabWinsByClassOrderAndTheLastItemOfARank) {
         SCOPED_TRACE(c.best);
         offer(c.kelvos, {});
         menu->setSelectedKelvoName(kvdata::newString("before"));
-        EXPECT_EQ(textOf(KVShopScreenView::firstShopKelvoClass()), c.best);
-        EXPECT_EQ(textOf(menu->getSelectedKelvoName()), c.selected);
+        EXPECT_EQ(shopScreenTextOf(KVShopScreenView::firstShopKelvoClass()), c.best);
+        EXPECT_EQ(shopScreenTextOf(menu->getSelectedKelvoName()), c.selected);
     }
     offer({}, {"pearl_tiara", "snorkel", "shell_helm"});
-    EXPECT_EQ(textOf(KVShopScreenView::firstShopHelmetClass()), "Destroyer");
+    EXPECT_EQ(shopScreenTextOf(KVShopScreenView::firstShopHelmetClass()), "Destroyer");
     EXPECT_TRUE(KVShopScreenView::hasShopHelmetOfClass(kvdata::newString("Zodiac")));
     EXPECT_FALSE(KVShopScreenView::hasShopHelmetOfClass(kvdata::newString("Frigate")));
     offer({}, {});
-    EXPECT_EQ(textOf(KVShopScreenView::firstShopHelmetClass()), "");
+    EXPECT_EQ(shopScreenTextOf(KVShopScreenView::firstShopHelmetClass()), "");
 
     // The tab buttons: Frigate whenever a Frigate item is offered, else the best class; with
     // nothing offered Frigate and an empty list.
@@ -296,14 +296,14 @@ TEST_F(ShopTest, TheBestClassOfATabWinsByClassOrderAndTheLastItemOfARank) {
     frame();
     view->onHelmetsTabPressed(nullptr);
     EXPECT_EQ(openTab(view), KVShopScreenView::kHelmetsTabTag);
-    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Torpedo");
+    EXPECT_EQ(shopScreenTextOf(view->getList()->getCurrentClass()), "Torpedo");
     EXPECT_EQ(panelItem(view), "snorkel");
     view->onKelvosTabPressed(nullptr);
-    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
+    EXPECT_EQ(shopScreenTextOf(view->getList()->getCurrentClass()), "Frigate");
     EXPECT_EQ(panelItem(view), "clint");
     offer({}, {});
     view->onHelmetsTabPressed(nullptr);
-    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
+    EXPECT_EQ(shopScreenTextOf(view->getList()->getCurrentClass()), "Frigate");
     EXPECT_EQ(view->getList()->getEntryCount(), 0);
     EXPECT_EQ(panelOf(view), nullptr);
 }
@@ -426,7 +426,7 @@ TEST_F(ShopTest, PanelsShowPricesStatsAndTheBuyButtonByTheirRules) {
         KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(entry, 1, c.category);
         CCNode* values = panel->getChildByTag(KVShopInfoItem::kStatsValuesTag);
         ASSERT_NE(values, nullptr);
-        ASSERT_EQ(childCount(values), c.keys.size());
+        ASSERT_EQ(shopScreenChildCount(values), c.keys.size());
         auto* first = dynamic_cast<CCMenuItemFont*>(values->getChildByTag(1));
         ASSERT_NE(first, nullptr);
         auto* label = dynamic_cast<CCLabelTTF*>(first->getLabel());
@@ -451,15 +451,15 @@ TEST_F(ShopTest, PanelsShowPricesStatsAndTheBuyButtonByTheirRules) {
     KVShopInfoItem* creaturePanel = KVShopInfoItem::createWithEntry(clint, 1, KVShopInfoItem::kCreature);
     EXPECT_EQ(captionOf(buttonOf(creaturePanel)), "640");
     bool titled = false;
-    for (unsigned i = 0; i < childCount(creaturePanel); ++i) {
+    for (unsigned i = 0; i < shopScreenChildCount(creaturePanel); ++i) {
         auto* label =
             dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(creaturePanel->getChildren()->objectAtIndex(i)));
         if (label != nullptr && std::string(label->getString()) == "clint (not on OFX)") titled = true;
     }
     EXPECT_TRUE(titled);
     // Bad input: no entry, or a mode other than 1, leaves the panel empty.
-    EXPECT_EQ(childCount(KVShopInfoItem::createWithEntry(nullptr, 1, KVShopInfoItem::kHelmet)), 0u);
-    EXPECT_EQ(childCount(KVShopInfoItem::createWithEntry(snorkel, 2, KVShopInfoItem::kHelmet)), 0u);
+    EXPECT_EQ(shopScreenChildCount(KVShopInfoItem::createWithEntry(nullptr, 1, KVShopInfoItem::kHelmet)), 0u);
+    EXPECT_EQ(shopScreenChildCount(KVShopInfoItem::createWithEntry(snorkel, 2, KVShopInfoItem::kHelmet)), 0u);
 }
 
 // An item's name, yellow over its description, keeps to the description's column in every
@@ -476,7 +476,7 @@ TEST_F(ShopTest, EveryConsumablesNameKeepsToTheDescriptionsColumn) {
             Dict* entry = kvdata::asDict(kvdata::deepCopy(kvdata::dictAt(consumables, name)));
             KVShopInfoItem* panel = KVShopInfoItem::createWithEntry(entry, 1, KVShopInfoItem::kConsumable);
             CCLabelTTF* title = nullptr;
-            for (unsigned i = 0; i < childCount(panel); ++i) {
+            for (unsigned i = 0; i < shopScreenChildCount(panel); ++i) {
                 auto* label =
                     dynamic_cast<CCLabelTTF*>(static_cast<CCNode*>(panel->getChildren()->objectAtIndex(i)));
                 if (label != nullptr && label->getColor().b == 0 && label->getColor().r == 255) title = label;
@@ -533,7 +533,7 @@ TEST_F(ShopTest, AHelmetTakesTwoPressesLeavesTheTabAndIsPaidAtItsPrice) {
         if (c.status == 0) {
             // Gone from the tab, which reopens on the next best class.
             EXPECT_FALSE(kvdata::hasKey(view->getList()->getEntries(), "snorkel"));
-            EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Destroyer");
+            EXPECT_EQ(shopScreenTextOf(view->getList()->getCurrentClass()), "Destroyer");
             EXPECT_EQ(panelItem(view), "shell_helm");
         } else {
             // Refused: the same panel, disarmed; a third press arms again.
@@ -568,7 +568,7 @@ TEST_F(ShopTest, RecruitingTheLastCreatureOfAClassReopensTheTabOnTheNextClassAnd
     press(panel, &KVShopInfoItem::onRecruitKelvoPressed);
     EXPECT_EQ(recorder.count("EVENT_KELVO_RECRUITED"), 1);
     EXPECT_EQ(profile->getPearlAmount(), 1000);
-    EXPECT_EQ(textOf(view->getList()->getCurrentClass()), "Frigate");
+    EXPECT_EQ(shopScreenTextOf(view->getList()->getCurrentClass()), "Frigate");
     EXPECT_EQ(panelItem(view), "clint");
     frame();
 
@@ -702,7 +702,7 @@ TEST_F(ShopTest, BackTheHintsAndTheNewMarks) {
     CCNotificationCenter::getInstance()->postNotification(EVENT_TAP_ANIMATION);
     CCNotificationCenter::getInstance()->postNotification(EVENT_TAP_ANIMATION);
     unsigned hints = 0;
-    for (unsigned i = 0; i < childCount(back); ++i)
+    for (unsigned i = 0; i < shopScreenChildCount(back); ++i)
         if (static_cast<CCNode*>(back->getChildren()->objectAtIndex(i))->getTag() ==
             KVShopScreenView::kBackHintTag)
             ++hints;
@@ -769,10 +769,10 @@ TEST_F(ShopTest, ScreenshotsOfEachTab) {
 
 // The shop icon whose entry key is `key`, anywhere under `node`; null when there is none.
 KVPortraitRadioShopIcon* shopIconOf(CCNode* node, const std::string& key) {
-    for (unsigned i = 0; i < childCount(node); ++i) {
+    for (unsigned i = 0; i < shopScreenChildCount(node); ++i) {
         auto* child = static_cast<CCNode*>(node->getChildren()->objectAtIndex(i));
         if (auto* icon = dynamic_cast<KVPortraitRadioShopIcon*>(child))
-            if (textOf(kvdata::asString(icon->getUserObject())) == key) return icon;
+            if (shopScreenTextOf(kvdata::asString(icon->getUserObject())) == key) return icon;
         if (KVPortraitRadioShopIcon* found = shopIconOf(child, key)) return found;
     }
     return nullptr;
@@ -833,7 +833,7 @@ int handsUnder(CCNode* node) {
             }
         }
     }
-    for (unsigned i = 0; i < childCount(node); ++i)
+    for (unsigned i = 0; i < shopScreenChildCount(node); ++i)
         hands += handsUnder(static_cast<CCNode*>(node->getChildren()->objectAtIndex(i)));
     return hands;
 }

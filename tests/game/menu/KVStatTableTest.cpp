@@ -24,7 +24,7 @@ using namespace kvengine;
 
 namespace {
 
-const char* const kLanguageNames[] = {"English", "French", "Spanish", "German", "Italian"};
+const char* const kStatTableLanguageNames[] = {"English", "French", "Spanish", "German", "Italian"};
 
 // The left and right ends of a node on the window, in points.
 struct Span {
@@ -69,11 +69,12 @@ TEST_F(StatTableTest, EveryStatNameFitsItsColumnAtTheSharedSizeInEveryLanguage) 
         KVGameSetup::getInstance()->setLanguage(language);
         for (const char* key : kvstattable::kNameKeys) {
             CCString* text = getLocalizedString(key);
-            ASSERT_NE(text, nullptr) << kLanguageNames[language] << " has no text for \"" << key << "\"";
+            ASSERT_NE(text, nullptr) << kStatTableLanguageNames[language] << " has no text for \"" << key
+                                     << "\"";
             CCLabelTTF* label = CCLabelTTF::createWithString(text->c_str(), kvstattable::kFont,
                                                              static_cast<float>(kvstattable::kSize));
             EXPECT_LE(label->getContentSize().width, kvstattable::kNameColumn)
-                << kLanguageNames[language] << " \"" << text->c_str() << "\"";
+                << kStatTableLanguageNames[language] << " \"" << text->c_str() << "\"";
         }
     }
 }
@@ -103,7 +104,7 @@ TEST_F(StatTableTest, EveryShopPanelListsItsStatsInOneSizeBetweenThePortraitAndT
                 for (unsigned i = 0; i < rows; ++i)
                     expectRow(static_cast<CCNode*>(names->getChildren()->objectAtIndex(i)),
                               figures->getChildByTag(static_cast<int>(i) + 1),
-                              std::string(kLanguageNames[language]) + " " + name + " row " +
+                              std::string(kStatTableLanguageNames[language]) + " " + name + " row " +
                                   std::to_string(i + 1));
                 base->removeChild(panel, true);
                 ++panels;
@@ -131,8 +132,8 @@ TEST_F(StatTableTest, TheEquipmentCardsRowsAndTheirTwoDigitGainsEndBeforeTheHelm
             ASSERT_NE(names, nullptr);
             ASSERT_NE(figures, nullptr);
             for (int row = 1; row <= KVCharacterItem::kRowCount; ++row) {
-                const std::string where =
-                    std::string(kLanguageNames[language]) + " " + creature + " row " + std::to_string(row);
+                const std::string where = std::string(kStatTableLanguageNames[language]) + " " + creature +
+                                          " row " + std::to_string(row);
                 expectRow(names->getChildByTag(row), figures->getChildByTag(row), where);
                 // A helmet's or a training's gain of two digits, beside the figure.
                 card->showStatBonus(12, row);
@@ -172,7 +173,7 @@ TEST_F(StatTableTest, EachRowOfTheCardIsNamedAsTheShopNamesTheSameFigureInEveryL
     for (int language = 0; language < 5; ++language) {
         KVGameSetup::getInstance()->setLanguage(language);
         for (const char* creature : {"clint", "steev", "vahine", "kiwa"}) {
-            const std::string what = std::string(kLanguageNames[language]) + " " + creature;
+            const std::string what = std::string(kStatTableLanguageNames[language]) + " " + creature;
             KVEquipScreenView* view = openEquipment(creature);
             ASSERT_NE(view, nullptr) << what;
             auto* card = dynamic_cast<KVCharacterItem*>(view->getChildByTag(KVEquipScreenView::kCardTag));

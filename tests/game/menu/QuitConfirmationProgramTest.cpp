@@ -2,9 +2,10 @@
 // main menu's Quit button, opens the quit confirmation over the screen; Cancel closes it and the
 // game runs on; OK ends the game with status 0 and the profile saved. Screenshots are kept in
 // build/screenshots for a person to look at.
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -32,8 +33,8 @@ constexpr int kOkX = 600;
 // their 66-point boxes 20 points in from the edges.
 constexpr int kQuitX = 53;
 constexpr int kQuitY = 53;
-constexpr int kCreditsX = 53;
-constexpr int kCreditsY = 547;
+constexpr int kQuitConfirmationProgramCreditsX = 53;
+constexpr int kQuitConfirmationProgramCreditsY = 547;
 
 class QuitConfirmationProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
@@ -112,7 +113,8 @@ TEST_F(QuitConfirmationProgramTest, TheQuitButtonAsksAndCancelGivesTheMenuBack) 
     // The first click reveals the menu, the second presses Quit; Credits after Cancel.
     ASSERT_EQ(run("--frames 420 --trace-states 1" + tapAt(kEscapeFrame, kQuitX, kQuitY) +
                   tapAt(kEscapeFrame + 10, kQuitX, kQuitY) + " --shot 350:quit_button.png" +
-                  tapAt(360, kCancelX) + tapAt(380, kCreditsX, kCreditsY)),
+                  tapAt(360, kCancelX) +
+                  tapAt(380, kQuitConfirmationProgramCreditsX, kQuitConfirmationProgramCreditsY)),
               0)
         << log();
     EXPECT_EQ(changeFrame(24, 1), kEscapeFrame + 11) << "Quit opened the question: " << log();

@@ -17,9 +17,9 @@ namespace {
 
 // The splash hands over to the main menu at about frame 304; the first click reveals the menu,
 // the second presses Play; the map's squad button (top right) then opens the troops screen.
-constexpr int kMenuFrame = 330;
-constexpr int kPlayFromRight = 95;
-constexpr int kPlayY = 541;
+constexpr int kTroopsProgramMenuFrame = 330;
+constexpr int kTroopsProgramPlayFromRight = 95;
+constexpr int kTroopsProgramPlayY = 541;
 constexpr int kTopButtonY = 40;
 constexpr int kTroopsFrame = 381;
 // The team row in window pixels from the top left: slot k's figure at (348 + 90 k, 290) on the
@@ -27,7 +27,7 @@ constexpr int kTroopsFrame = 381;
 constexpr int kSlotPitch = 90;
 // Clint's card, the fourth of the carousel at 960 x 600, where the whole row stands centred.
 constexpr int kClintCardX = 332;
-constexpr int kCardY = 462;
+constexpr int kTroopsProgramCardY = 462;
 
 struct Size {
     int width, firstSlotX, slotY;
@@ -41,10 +41,12 @@ protected:
 
     /// From the splash to the troops screen (state 11 at frame 381) at the window width.
     static std::string toTroops(int width) {
-        const int playX = width - kPlayFromRight;
+        const int playX = width - kTroopsProgramPlayFromRight;
         const int squadX = width / 2 + width / 3;
-        return " --size " + std::to_string(width) + "x600" + tap(kMenuFrame, playX, kPlayY) +
-               tap(kMenuFrame + 10, playX, kPlayY) + tap(kTroopsFrame - 1, squadX, kTopButtonY);
+        return " --size " + std::to_string(width) + "x600" +
+               tap(kTroopsProgramMenuFrame, playX, kTroopsProgramPlayY) +
+               tap(kTroopsProgramMenuFrame + 10, playX, kTroopsProgramPlayY) +
+               tap(kTroopsFrame - 1, squadX, kTopButtonY);
     }
     static std::string tap(int frame, int x, int y) {
         const std::string at = std::to_string(x) + ":" + std::to_string(y);
@@ -100,9 +102,9 @@ TEST_F(TroopsProgramTest, CardToEmptySlotSwapBackAndTheSavedTeamOnTheNextRun) {
     const int slot2 = w.firstSlotX + kSlotPitch, slot4 = w.firstSlotX + 3 * kSlotPitch;
     // Clint from his card to the empty fourth slot; then steev (slot 1) onto vahine (slot 2); Back.
     ASSERT_EQ(run("--trace-states 1 --frames 640" + toTroops(w.width) + shot(395, "troops_before.png") +
-                  drag(400, kClintCardX, kCardY, slot4, w.slotY) + shot(470, "troops_dropped.png") +
-                  drag(520, w.firstSlotX, w.slotY, slot2, w.slotY) + shot(580, "troops_swapped.png") +
-                  tap(590, 160, kTopButtonY)),
+                  drag(400, kClintCardX, kTroopsProgramCardY, slot4, w.slotY) +
+                  shot(470, "troops_dropped.png") + drag(520, w.firstSlotX, w.slotY, slot2, w.slotY) +
+                  shot(580, "troops_swapped.png") + tap(590, 160, kTopButtonY)),
               0)
         << log();
     EXPECT_TRUE(changed(11, 9)) << "the squad button opened the troops screen: " << log();

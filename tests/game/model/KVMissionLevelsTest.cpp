@@ -38,7 +38,7 @@ using pawntest::LogCapture;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMissionLevelsFrame = 1.0f / 60.0f;
 
 // The game data, the settings and a new profile are read from the built resource folder; the
 // profile lives in a folder of the test's own. The maps' tile layers are textures, hence the
@@ -204,7 +204,7 @@ TEST_F(KVMissionLevelsTest, BothMissionsStartWithBothTeamsAndNothingLogged) {
         EXPECT_TRUE(model->getTurnManager()->getCurrentSide());
         EXPECT_EQ(running->getPlayerTurnCount(), 1);
         for (int i = 0; i < 30; ++i)
-            model->update(kFrame);
+            model->update(kMissionLevelsFrame);
         for (const std::string& line : log.lines)
             ADD_FAILURE() << "logged: " << line;
 
@@ -230,7 +230,7 @@ TEST_F(KVMissionLevelsTest, AKelvoLaunchedIntoTheHoleFallsAndLeavesTheTeam) {
     // 12 m on.
     steev->getBody()->SetLinearVelocity(b2Vec2(28.0f, 1.4f));
     for (int i = 0; i < 120 && trace->count("EVENT_PAWN_FALL steev") == 0; ++i)
-        model->update(kFrame);
+        model->update(kMissionLevelsFrame);
     EXPECT_EQ(trace->count("EVENT_PAWN_FALL steev"), 1) << trace->dump();
     trace->release();
 
@@ -239,7 +239,7 @@ TEST_F(KVMissionLevelsTest, AKelvoLaunchedIntoTheHoleFallsAndLeavesTheTeam) {
     EXPECT_FALSE(model->getActors()->containsObject(steev));
     EXPECT_FALSE(player->hasPawn(steev));
     EXPECT_EQ(player->getKelvos()->count(), 1u);
-    model->update(kFrame);
+    model->update(kMissionLevelsFrame);
     steev->release();
 }
 
@@ -272,17 +272,17 @@ TEST_F(KVMissionLevelsTest, TheLagoonGateSpawnsItsSecondCrabAndIsWonByAKelvoAtTh
 
     model->getTurnManager()->startFirstTurn();
     for (int i = 0; i < 30; ++i)
-        model->update(kFrame);
+        model->update(kMissionLevelsFrame);
 
     // The mission's rule brings the second crab once the player's second turn has started: the
     // turn count the score manager keeps, read by the rule at the next frame.
     auto* trace = new pawntest::Trace(
         {EVENT_NEW_ACTOR, EVENT_SPAWN_PAWN, EVENT_TRIGGER_TRIGGERED, EVENT_VICTORY_DANCE});
-    model->update(kFrame);
+    model->update(kMissionLevelsFrame);
     EXPECT_EQ(actorsOf("KVCrab").size(), 1u) << "spawned in the first turn";
     CCNotificationCenter::getInstance()->postNotification(EVENT_TURN_START_PLAYER);
     ASSERT_EQ(model->getPlayerTurnCount(), 2);
-    model->update(kFrame);
+    model->update(kMissionLevelsFrame);
     EXPECT_EQ(trace->count("EVENT_SPAWN_PAWN ?"), 1) << trace->dump();
     std::vector<KVActor*> crabs = actorsOf("KVCrab");
     ASSERT_EQ(crabs.size(), 2u) << trace->dump();
@@ -293,7 +293,7 @@ TEST_F(KVMissionLevelsTest, TheLagoonGateSpawnsItsSecondCrabAndIsWonByAKelvoAtTh
     EXPECT_FLOAT_EQ(newcomer->getBody()->GetPosition().y, nest->positionY);
     EXPECT_EQ(KVPawnManager::getInstance()->getEnemyCount(), 2);
     for (int i = 0; i < 30; ++i)
-        model->update(kFrame);
+        model->update(kMissionLevelsFrame);
     EXPECT_EQ(actorsOf("KVCrab").size(), 2u) << "spawned once";
 
     // The first kelvo put on the gate sets it off; the end of the move wins the mission, with
@@ -302,7 +302,7 @@ TEST_F(KVMissionLevelsTest, TheLagoonGateSpawnsItsSecondCrabAndIsWonByAKelvoAtTh
     kelvo->getBody()->SetTransform(b2Vec2(gate->positionX, gate->positionY), 0.0f);
     kelvo->getBody()->SetAwake(true);
     for (int i = 0; i < 5 && trace->count("EVENT_TRIGGER_TRIGGERED ?") == 0; ++i)
-        model->update(kFrame);
+        model->update(kMissionLevelsFrame);
     EXPECT_EQ(trace->count("EVENT_TRIGGER_TRIGGERED ?"), 1) << trace->dump();
     EXPECT_FALSE(gate->isEnabled());
     CCNotificationCenter::getInstance()->postNotification(EVENT_MOVE_OVER_BEFORE_BUFFER);

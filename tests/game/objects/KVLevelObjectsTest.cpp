@@ -22,7 +22,7 @@ using pawntest::LogCapture;
 
 namespace {
 
-template <typename T> T* made(kvobjects::Dict* dict) {
+template <typename T> T* levelObjectsMade(kvobjects::Dict* dict) {
     auto* object = new T();
     EXPECT_TRUE(object->initWithDictionary(dict));
     return object;
@@ -55,7 +55,8 @@ TEST_F(KVLevelObjectsTest, TheBorderSendsPawnsCoconutsAndOtherActorsTheirWay) {
     ASSERT_TRUE(border->initWithRect(0.0f, -20.0f, 40.0f, 40.0f));
 
     auto* kelvo = makeKelvo(9.3f, 1.0f);
-    auto* coconut = keep(made<KVCoconut>(tileObject(336, 128, 32, 32))); // centre (11, 4.5), r 0.5
+    auto* coconut =
+        keep(levelObjectsMade<KVCoconut>(tileObject(336, 128, 32, 32))); // centre (11, 4.5), r 0.5
     auto* shot = keep(new SensorActor());
     ASSERT_TRUE(shot->initAt(38.0f, 10.0f));
     pawntest::Trace* events = trace({EVENT_PAWN_FALL, EVENT_COCONUT_FALL, EVENT_REMOVE_ACTOR});
@@ -132,7 +133,7 @@ TEST_F(KVLevelObjectsTest, AStickyWallStopsABodyInTheFirstUpdateAfterTheContactE
 TEST_F(KVLevelObjectsTest, AStickyWallForgetsARemovedActorBeforeItsUpdate) {
     auto* wall = keep(new KVStickyWall());
     ASSERT_TRUE(wall->initWithRect(0.0f, 0.0f, 4.0f, 1.0f));
-    auto* coconut = made<KVCoconut>(tileObject(48, 64, 32, 32));
+    auto* coconut = levelObjectsMade<KVCoconut>(tileObject(48, 64, 32, 32));
     KVContactInfo contact;
     contact.self = wall;
     contact.other = coconut;
@@ -154,7 +155,7 @@ TEST_F(KVLevelObjectsTest, AStickyWallForgetsARemovedActorBeforeItsUpdate) {
 // next update, its anchor point the anchor's centre), the second passes through without being
 // caught, and neither bounces off it.
 TEST_F(KVLevelObjectsTest, AnAnchorCatchesOneKelvoAndLetsTheOthersThrough) {
-    auto* anchor = keep(made<KVAnchor>(tileObject(304, 144, 32, 32))); // centre (10, 5)
+    auto* anchor = keep(levelObjectsMade<KVAnchor>(tileObject(304, 144, 32, 32))); // centre (10, 5)
     ASSERT_FLOAT_EQ(anchor->positionX, 10.0f);
     auto* first = makeKelvo(8.5f, 5.0f);
     pawntest::Trace* events = trace({EVENT_ANCHOR_START});
@@ -190,7 +191,7 @@ TEST_F(KVLevelObjectsTest, AnAnchorCatchesOneKelvoAndLetsTheOthersThrough) {
 }
 
 TEST_F(KVLevelObjectsTest, AProjectilePassesThroughAnAnchorAndACoconutBounces) {
-    auto* anchor = keep(made<KVAnchor>(tileObject(304, 144, 32, 32)));
+    auto* anchor = keep(levelObjectsMade<KVAnchor>(tileObject(304, 144, 32, 32)));
     (void)anchor;
     struct Case {
         const char* what;
@@ -200,8 +201,9 @@ TEST_F(KVLevelObjectsTest, AProjectilePassesThroughAnAnchorAndACoconutBounces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* coconut =
-            keep(*c.density != 0 ? made<KVCoconut>(tileObject(224, 144, 32, 32, {{"density", c.density}}))
-                                 : made<KVCoconut>(tileObject(224, 144, 32, 32))); // centre (7.5, 5)
+            keep(*c.density != 0
+                     ? levelObjectsMade<KVCoconut>(tileObject(224, 144, 32, 32, {{"density", c.density}}))
+                     : levelObjectsMade<KVCoconut>(tileObject(224, 144, 32, 32))); // centre (7.5, 5)
         coconut->getBody()->SetLinearVelocity(b2Vec2(8.0f, 0.0f));
         stepAll(40);
         EXPECT_LT(coconut->positionX, 9.1f) << "stopped by the post";
@@ -242,7 +244,8 @@ TEST_F(KVLevelObjectsTest, ASpikyWallHurtsByTheStrikersSpeed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         row += 10.0f;
-        auto* wall = keep(made<KVSpikyWall>(tileObject(96, static_cast<int>(row * 32) - 64, 32, 128)));
+        auto* wall =
+            keep(levelObjectsMade<KVSpikyWall>(tileObject(96, static_cast<int>(row * 32) - 64, 32, 128)));
         auto* kelvo = makeKelvo(2.4f, row);
         post(EVENT_START_TURN, kelvo);
         const float speed = c.speed < 0.0f ? -c.speed : c.speed * kelvo->getMaxLaunchSpeed();
@@ -257,7 +260,7 @@ TEST_F(KVLevelObjectsTest, ASpikyWallHurtsByTheStrikersSpeed) {
 // of its edges at once: one touch, 30 % of the hit points. Leaving and striking the side again is a
 // new touch.
 TEST_F(KVLevelObjectsTest, ASpikyWallHurtsOncePerTouchEvenOnACorner) {
-    auto* wall = keep(made<KVSpikyWall>(tileObject(96, 0, 32, 128)));
+    auto* wall = keep(levelObjectsMade<KVSpikyWall>(tileObject(96, 0, 32, 128)));
     auto* kelvo = makeKelvo(1.5f, 5.5f);
     post(EVENT_START_TURN, kelvo);
     const float full = kelvo->getMaxLaunchSpeed();
@@ -284,7 +287,7 @@ TEST_F(KVLevelObjectsTest, ASpikyWallHurtsOncePerTouchEvenOnACorner) {
 // A resting spiky ball struck by a kelvo counts the kelvo's speed alone; a ball rolling into a
 // resting kelvo counts its own; a protected pawn takes nothing.
 TEST_F(KVLevelObjectsTest, ASpikyBallAddsBothSpeedsAndSparesProtectedPawns) {
-    auto* ball = keep(made<KVSpikyBall>(tileObject(0, 0, 32, 32)));
+    auto* ball = keep(levelObjectsMade<KVSpikyBall>(tileObject(0, 0, 32, 32)));
     auto* kelvo = makeKelvo(5.0f, 5.0f);
     post(EVENT_START_TURN, kelvo);
     const float full = kelvo->getMaxLaunchSpeed();
@@ -300,7 +303,7 @@ TEST_F(KVLevelObjectsTest, ASpikyBallAddsBothSpeedsAndSparesProtectedPawns) {
     EXPECT_EQ(kelvo->getHitPoints(), 66);
 
     // Another coconut is no pawn: nothing, and the contact goes on to the other side.
-    auto* coconut = keep(made<KVCoconut>(tileObject(320, 0, 32, 32)));
+    auto* coconut = keep(levelObjectsMade<KVCoconut>(tileObject(320, 0, 32, 32)));
     contact.other = coconut;
     EXPECT_FALSE(ball->beginContact(&contact));
 }
@@ -308,7 +311,7 @@ TEST_F(KVLevelObjectsTest, ASpikyBallAddsBothSpeedsAndSparesProtectedPawns) {
 TEST_F(KVLevelObjectsTest, ACoconutRollsIntoAHoleAndIsBusyWhileItRolls) {
     auto* hole = keep(new KVMapBorder());
     ASSERT_TRUE(hole->initWithRect(10.0f, 4.0f, 2.0f, 2.0f));
-    auto* coconut = keep(made<KVCoconut>(tileObject(96, 144, 32, 32, {{"density", "2"}})));
+    auto* coconut = keep(levelObjectsMade<KVCoconut>(tileObject(96, 144, 32, 32, {{"density", "2"}})));
     EXPECT_FLOAT_EQ(coconut->getRadius(), 0.5f);
     EXPECT_FLOAT_EQ(coconut->getDensity(), 2.0f);
     EXPECT_NEAR(coconut->getBody()->GetMass(), 2.0f * 3.14159265f * 0.25f, 1e-3f);
@@ -324,7 +327,7 @@ TEST_F(KVLevelObjectsTest, ACoconutRollsIntoAHoleAndIsBusyWhileItRolls) {
 
     // Without "density" the ball has density 0 and a default mass of 1 kg, and it still bounces off
     // a post (with no mass at all it would pass through everything).
-    auto* light = keep(made<KVCoconut>(tileObject(0, 640, 64, 32)));
+    auto* light = keep(levelObjectsMade<KVCoconut>(tileObject(0, 640, 64, 32)));
     EXPECT_FLOAT_EQ(light->getDensity(), 0.0f);
     EXPECT_FLOAT_EQ(light->getRadius(), 1.0f);
     EXPECT_FLOAT_EQ(light->positionY, 20.5f);
@@ -338,8 +341,8 @@ TEST_F(KVLevelObjectsTest, AnchorAndCoconutViewsDrawOnTheLevelObjectsSheet) {
     frames.add("GPE_Anchor.png");
     frames.add("GPE_Ball.png");
     ASSERT_TRUE(frames.load());
-    KVActor* anchor = keep(made<KVAnchor>(tileObject(304, 144, 32, 32)));
-    KVActor* coconut = keep(made<KVCoconut>(tileObject(96, 96, 64, 64)));
+    KVActor* anchor = keep(levelObjectsMade<KVAnchor>(tileObject(304, 144, 32, 32)));
+    KVActor* coconut = keep(levelObjectsMade<KVCoconut>(tileObject(96, 96, 64, 64)));
     for (bool withSheet : {true, false}) {
         SCOPED_TRACE(withSheet ? "with the sheet" : "without the sheet");
         auto* host = new SheetHost(withSheet);

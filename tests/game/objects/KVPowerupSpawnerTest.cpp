@@ -14,9 +14,9 @@ using objecttest::tileObject;
 namespace {
 
 // The running mission as far as pick-ups see it: its power-up manager.
-class TestMission : public KVObject, public KVRunningMission {
+class PowerupSpawnerTestMission : public KVObject, public KVRunningMission {
 public:
-    CC_DECLARE_CLASS_NAME(TestMission, KVObject)
+    CC_DECLARE_CLASS_NAME(PowerupSpawnerTestMission, KVObject)
     KVPawn* getCurrentPawn() override { return nullptr; }
     int getPlayerTurnCount() override { return 0; }
     KVPowerupManager* getPowerupManager() override { return manager; }
@@ -51,7 +51,7 @@ protected:
         ObjectWorldTest::SetUp();
         KVObjectFactory::registerGameClasses();
         kvengine::CCRandom::seed(3);
-        mission = new TestMission();
+        mission = new PowerupSpawnerTestMission();
         mission->manager = new KVPowerupManager();
         // Only energy drinks, whatever the row.
         kvdata::Dict* drinks = kvdata::newDict();
@@ -93,7 +93,7 @@ protected:
         stepAll(1);
     }
 
-    TestMission* mission = nullptr;
+    PowerupSpawnerTestMission* mission = nullptr;
     PickupKeeper* keeper = nullptr;
 };
 

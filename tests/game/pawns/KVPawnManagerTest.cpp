@@ -14,10 +14,10 @@ using pawntest::PawnWorldTest;
 namespace {
 
 // A player kelvo as the creatures code will make it: a KVKelvoPlayer with an optional helmet.
-class TestKelvo : public KVKelvoPlayer {
+class PawnManagerTestKelvo : public KVKelvoPlayer {
 public:
-    static TestKelvo* make(const char* name, float x, float y, const char* helmetName) {
-        auto* kelvo = new TestKelvo();
+    static PawnManagerTestKelvo* make(const char* name, float x, float y, const char* helmetName) {
+        auto* kelvo = new PawnManagerTestKelvo();
         auto* typeName = new CCString(name);
         EXPECT_TRUE(kelvo->initAt(x, y, nullptr, typeName));
         typeName->release();
@@ -44,8 +44,8 @@ protected:
         kvtest::resetSharedGameObjects();
     }
     KVPawnManager* manager() { return KVPawnManager::getInstance(); }
-    TestKelvo* makeKelvo(const char* name, float x, float y, const char* helmetName) {
-        TestKelvo* kelvo = TestKelvo::make(name, x, y, helmetName);
+    PawnManagerTestKelvo* makeKelvo(const char* name, float x, float y, const char* helmetName) {
+        PawnManagerTestKelvo* kelvo = PawnManagerTestKelvo::make(name, x, y, helmetName);
         pawns.push_back(kelvo);
         return kelvo;
     }

@@ -35,9 +35,9 @@ using namespace kvengine;
 
 namespace {
 
-using Screen = KVWinnerScreenLayerSolo;
+using WinnerScreenLayerSoloScreen = KVWinnerScreenLayerSolo;
 
-bool overlayShown(CCView* overlay) {
+bool winnerScreenLayerSoloOverlayShown(CCView* overlay) {
     for (CCView* view : CCDirector::getInstance()->getOverlayViews())
         if (view == overlay) return true;
     return false;
@@ -46,7 +46,7 @@ bool overlayShown(CCView* overlay) {
 class WinnerScreenTest : public resultstest::ResultsFixture {
 protected:
     /// A new player holding one "pearlfish": M01a is won with three new stars and 40 pearls.
-    Screen* winM01a(menutest::Recorder* stars = nullptr) {
+    WinnerScreenLayerSoloScreen* winM01a(menutest::Recorder* stars = nullptr) {
         KVPlayerParameters::getInstance()->addConsumable("pearlfish", 1);
         KVGameplayScene* scene = startMission();
         if (scene == nullptr) return nullptr;
@@ -58,10 +58,12 @@ protected:
             stars->observe(EVENT_VICTORY_STAR_GAINED);
             stars->observe(EVENT_VICTORY_STAR_NOT_OBTAINED);
         }
-        return dynamic_cast<Screen*>(finish(scene, true, 40));
+        return dynamic_cast<WinnerScreenLayerSoloScreen*>(finish(scene, true, 40));
     }
     void tapScreen() { tap(100, 100); }
-    KVButton* button(Screen* screen, int tag) { return dynamic_cast<KVButton*>(screen->getChildByTag(tag)); }
+    KVButton* button(WinnerScreenLayerSoloScreen* screen, int tag) {
+        return dynamic_cast<KVButton*>(screen->getChildByTag(tag));
+    }
     static bool enabled(KVButton* button) { return button != nullptr && button->getItem()->isEnabled(); }
     static bool marked(KVButton* button) {
         if (button == nullptr) return false;
@@ -73,11 +75,12 @@ protected:
         return false;
     }
     /// The rows' final layout, as (x, y) of every bubble, description, reward and star.
-    static std::vector<CCPoint> layout(Screen* screen) {
+    static std::vector<CCPoint> layout(WinnerScreenLayerSoloScreen* screen) {
         std::vector<CCPoint> points;
-        for (int row = 0; row < Screen::kRows; ++row)
+        for (int row = 0; row < WinnerScreenLayerSoloScreen::kRows; ++row)
             for (int tag :
-                 {Screen::kBubbleTag, Screen::kDescriptionTag, Screen::kRewardTag, Screen::kStarTag})
+                 {WinnerScreenLayerSoloScreen::kBubbleTag, WinnerScreenLayerSoloScreen::kDescriptionTag,
+                  WinnerScreenLayerSoloScreen::kRewardTag, WinnerScreenLayerSoloScreen::kStarTag})
                 if (CCNode* node = screen->getChildByTag(tag + row)) points.push_back(node->getPosition());
         return points;
     }
@@ -87,7 +90,7 @@ protected:
 
 TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEveryPearlOnce) {
     menutest::Recorder stars;
-    Screen* screen = winM01a(&stars);
+    WinnerScreenLayerSoloScreen* screen = winM01a(&stars);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getZOrder(), 1100);
     for (int row = 0; row < 3; ++row)
@@ -98,7 +101,7 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
 
     float elapsed = 0;
     const std::vector<float> expected = {0.5f, 2.0f, 3.5f, 5.0f};
-    for (int row = 0; row < Screen::kRows; ++row) {
+    for (int row = 0; row < WinnerScreenLayerSoloScreen::kRows; ++row) {
         elapsed += runUntil([&] { return screen->getRowsShown() > row; }, 3.0f);
         // Each step of a row's chain may end up to a frame late.
         EXPECT_NEAR(elapsed, expected[row], 0.02f + (row + 1) / 60.0f) << "row " << row;
@@ -112,11 +115,13 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
     EXPECT_EQ(stars.count("EVENT_VICTORY_STAR_NOT_OBTAINED"), 0);
     EXPECT_EQ(screen->getLoot(), 0);
     EXPECT_EQ(KVPlayerParameters::getInstance()->getPearlAmount(), pearlsBefore + 1580);
-    expectTheMenusPearlCounter(screen->getChildByTag(Screen::kPearlCounterTag));
+    expectTheMenusPearlCounter(screen->getChildByTag(WinnerScreenLayerSoloScreen::kPearlCounterTag));
     // Each row's reward in its description's font: one weight in the bubble.
-    for (int row = 0; row < Screen::kRows; ++row) {
-        auto* description = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kDescriptionTag + row));
-        auto* reward = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kRewardTag + row));
+    for (int row = 0; row < WinnerScreenLayerSoloScreen::kRows; ++row) {
+        auto* description = dynamic_cast<CCLabelTTF*>(
+            screen->getChildByTag(WinnerScreenLayerSoloScreen::kDescriptionTag + row));
+        auto* reward =
+            dynamic_cast<CCLabelTTF*>(screen->getChildByTag(WinnerScreenLayerSoloScreen::kRewardTag + row));
         ASSERT_NE(description, nullptr) << row;
         ASSERT_NE(reward, nullptr) << row;
         EXPECT_EQ(reward->getFontName(), description->getFontName()) << row;
@@ -126,14 +131,14 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
     // away meanwhile, so a tap reaches the pop-up only.
     KVMenuManager* menu = KVMenuManager::getInstance();
     frame();
-    EXPECT_FALSE(overlayShown(screen->getOverlay()));
+    EXPECT_FALSE(winnerScreenLayerSoloOverlayShown(screen->getOverlay()));
     EXPECT_EQ(kvdata::textOf(menu->getPopUpText()), "coral_crown");
     screenshot("victory_pop_up.png");
     EXPECT_EQ(confirmPopUp(), 6);
     EXPECT_EQ(kvdata::textOf(menu->getPopUpText()), "M01a victory message");
     EXPECT_EQ(confirmPopUp(), 8);
     EXPECT_EQ(confirmPopUp(), 0);
-    EXPECT_TRUE(overlayShown(screen->getOverlay()));
+    EXPECT_TRUE(winnerScreenLayerSoloOverlayShown(screen->getOverlay()));
     EXPECT_FALSE(screen->isClosing());
 
     // The next tap (twice, quickly) clears the rows and shows the buttons once.
@@ -147,11 +152,12 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
         buttons +=
             static_cast<CCNode*>(screen->getChildren()->objectAtIndex(i))->isKindOf("KVButton") ? 1 : 0;
     EXPECT_EQ(buttons, 4);
-    EXPECT_FALSE(overlayShown(screen->getOverlay()));
-    for (int tag : {Screen::kContinueTag, Screen::kRestartTag, Screen::kTeamTag, Screen::kShopTag})
+    EXPECT_FALSE(winnerScreenLayerSoloOverlayShown(screen->getOverlay()));
+    for (int tag : {WinnerScreenLayerSoloScreen::kContinueTag, WinnerScreenLayerSoloScreen::kRestartTag,
+                    WinnerScreenLayerSoloScreen::kTeamTag, WinnerScreenLayerSoloScreen::kShopTag})
         EXPECT_TRUE(enabled(button(screen, tag))) << tag;
-    EXPECT_TRUE(marked(button(screen, Screen::kShopTag)));
-    EXPECT_FALSE(marked(button(screen, Screen::kTeamTag)));
+    EXPECT_TRUE(marked(button(screen, WinnerScreenLayerSoloScreen::kShopTag)));
+    EXPECT_FALSE(marked(button(screen, WinnerScreenLayerSoloScreen::kTeamTag)));
     screenshot("victory_buttons.png");
 
     // What was saved: the loot once, the next mission open.
@@ -163,7 +169,7 @@ TEST_F(WinnerScreenTest, PlayedThroughTheRowsComeEveryOneAndAHalfSecondsAndPayEv
     EXPECT_EQ(saved->getLastPlayedMission(), "M01b");
 
     // Continue: M01b through a loading screen of kind 2.
-    const CCPoint at = centreOf(button(screen, Screen::kContinueTag));
+    const CCPoint at = centreOf(button(screen, WinnerScreenLayerSoloScreen::kContinueTag));
     tap(at.x, at.y);
     frame();
     auto* loading = dynamic_cast<KVLoadingScreenView*>(director->getRunningScene());
@@ -188,7 +194,7 @@ TEST_F(WinnerScreenTest, ATapAnyTimeGivesTheFinalLayoutAndTheSamePearls) {
         CCUserDefaults::getInstance()->release();
         forgetSavedProfile();
         menutest::Recorder stars;
-        Screen* screen = winM01a(&stars);
+        WinnerScreenLayerSoloScreen* screen = winM01a(&stars);
         ASSERT_NE(screen, nullptr);
         if (c.tapAt >= 0) {
             run(c.tapAt);
@@ -201,24 +207,25 @@ TEST_F(WinnerScreenTest, ATapAnyTimeGivesTheFinalLayoutAndTheSamePearls) {
         EXPECT_EQ(stars.count("EVENT_VICTORY_STAR_GAINED"), c.starPosts);
         EXPECT_EQ(KVPlayerParameters::getInstance()->getPearlAmount(), pearlsBefore + 1580);
         EXPECT_EQ(screen->getLoot(), 0);
-        auto* totem = static_cast<CCSprite*>(screen->getChildByTag(Screen::kTotemTag));
+        auto* totem = static_cast<CCSprite*>(screen->getChildByTag(WinnerScreenLayerSoloScreen::kTotemTag));
         const float left = totem->getPosition().x + totem->getContentSize().width / 6;
         // The played-through bubbles keep their recoil's 4 points.
         const float recoil = c.tapAt < 0 ? 4.0f : 0.0f;
-        for (int row = 0; row < Screen::kRows; ++row) {
+        for (int row = 0; row < WinnerScreenLayerSoloScreen::kRows; ++row) {
             SCOPED_TRACE(row);
             const float y = screen->rowY(row);
-            CCNode* bubble = screen->getChildByTag(Screen::kBubbleTag + row);
+            CCNode* bubble = screen->getChildByTag(WinnerScreenLayerSoloScreen::kBubbleTag + row);
             EXPECT_NEAR(bubble->getPosition().x, left + bubble->getContentSize().width / 2 + recoil, 0.01f);
             EXPECT_NEAR(bubble->getPosition().y, y, 0.01f);
-            EXPECT_NEAR(screen->getChildByTag(Screen::kDescriptionTag + row)->getPosition().x,
-                        left + screen->getDescriptionEnd() + recoil, 0.01f);
-            CCNode* reward = screen->getChildByTag(Screen::kRewardTag + row);
+            EXPECT_NEAR(
+                screen->getChildByTag(WinnerScreenLayerSoloScreen::kDescriptionTag + row)->getPosition().x,
+                left + screen->getDescriptionEnd() + recoil, 0.01f);
+            CCNode* reward = screen->getChildByTag(WinnerScreenLayerSoloScreen::kRewardTag + row);
             EXPECT_NEAR(reward->getPosition().x, left + screen->getRewardStart(), 0.01f);
             EXPECT_EQ(dynamic_cast<CCRGBAProtocol*>(reward)->getOpacity(), 255);
             EXPECT_TRUE(reward->isVisible());
-            if (row == Screen::kPearlRow) continue;
-            CCNode* star = screen->getChildByTag(Screen::kStarTag + row);
+            if (row == WinnerScreenLayerSoloScreen::kPearlRow) continue;
+            CCNode* star = screen->getChildByTag(WinnerScreenLayerSoloScreen::kStarTag + row);
             EXPECT_FLOAT_EQ(star->getScale(), 1.0f);
             EXPECT_TRUE(star->isVisible());
         }
@@ -234,14 +241,15 @@ TEST_F(WinnerScreenTest, ATapAnyTimeGivesTheFinalLayoutAndTheSamePearls) {
 /// The buttons over a plain scene: the screen made directly for a mission of the Prologue.
 class WinnerButtonsTest : public WinnerScreenTest {
 protected:
-    Screen* showButtonsOf(const char* mission) {
+    WinnerScreenLayerSoloScreen* showButtonsOf(const char* mission) {
         KVGameSetup* setup = KVGameSetup::getInstance();
         setup->setChapterName(kvdata::newString("Prologue"));
         setup->setMissionName(kvdata::newString(mission));
         CCResourceIndex* index = CCResourceIndex::getInstance();
         for (const char* sheet : {"victory_screen_88_ss.plist", "victory_screen_tc4_ss.plist"})
             CCSpriteFrameCache::getInstance()->addSpriteFramesWithFile(index->pathForFileName(sheet).c_str());
-        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, nullptr);
+        WinnerScreenLayerSoloScreen* screen =
+            WinnerScreenLayerSoloScreen::create(ccColor4B{0, 0, 0, 150}, nullptr);
         base->addChildAtZ(screen, 1100);
         screen->onTap(nullptr, nullptr);
         while (confirmPopUp() != 0) {
@@ -265,26 +273,28 @@ TEST_F(WinnerButtonsTest, TheRowsShareOneSizeAtWhichTheLongestFitsInEveryLanguag
     for (int language = 0; language < 5; ++language) {
         SCOPED_TRACE(language);
         setup->setLanguage(language);
-        Screen* screen = Screen::create(ccColor4B{0, 0, 0, 150}, nullptr);
+        WinnerScreenLayerSoloScreen* screen =
+            WinnerScreenLayerSoloScreen::create(ccColor4B{0, 0, 0, 150}, nullptr);
         base->addChildAtZ(screen, 1100);
         // Nothing was found: the long "not found" words of the star rows.
         screen->skipPresentation();
         const float size = screen->getDescriptionSize();
         EXPECT_GE(size, KVLabelFit::kSmallestLegibleSize);
-        for (int row = 0; row < Screen::kRows; ++row) {
+        for (int row = 0; row < WinnerScreenLayerSoloScreen::kRows; ++row) {
             SCOPED_TRACE(row);
-            auto* description =
-                dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kDescriptionTag + row));
+            auto* description = dynamic_cast<CCLabelTTF*>(
+                screen->getChildByTag(WinnerScreenLayerSoloScreen::kDescriptionTag + row));
             ASSERT_NE(description, nullptr);
             EXPECT_FLOAT_EQ(description->getFontSize(), size * scale);
             EXPECT_FLOAT_EQ(description->getScale(), 1.0f);
-            CCNode* bubble = screen->getChildByTag(Screen::kBubbleTag + row);
+            CCNode* bubble = screen->getChildByTag(WinnerScreenLayerSoloScreen::kBubbleTag + row);
             ASSERT_NE(bubble, nullptr);
             const float bubbleLeft = bubble->getPosition().x - bubble->getContentSize().width / 2;
             const float textLeft = description->getPosition().x - description->getContentSize().width;
             EXPECT_GE(textLeft, bubbleLeft) << description->getString();
             // The reward after it, inside the bubble's other end.
-            auto* reward = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kRewardTag + row));
+            auto* reward = dynamic_cast<CCLabelTTF*>(
+                screen->getChildByTag(WinnerScreenLayerSoloScreen::kRewardTag + row));
             ASSERT_NE(reward, nullptr);
             EXPECT_LT(description->getPosition().x, reward->getPosition().x);
             EXPECT_LE(reward->getPosition().x + reward->getContentSize().width,
@@ -339,13 +349,14 @@ TEST_F(WinnerButtonsTest, LocksLastMissionsAndTheNewMarkDecideWhichButtonsWork) 
             ->findMissionDefinition(std::string(c.mission))
             ->setObject(kvdata::newDict(), "unlockable_items");
         if (c.unseen) profile->setHelmetLockStatus("pirate_hat", kLockStatusInShop);
-        Screen* screen = showButtonsOf(c.mission);
-        EXPECT_EQ(enabled(button(screen, Screen::kContinueTag)), c.continueOn);
-        EXPECT_EQ(enabled(button(screen, Screen::kRestartTag)), c.restartOn);
-        EXPECT_EQ(enabled(button(screen, Screen::kShopTag)), c.shopOn);
-        EXPECT_TRUE(enabled(button(screen, Screen::kTeamTag)));
-        EXPECT_EQ(marked(button(screen, Screen::kShopTag)), c.marked);
-        for (int tag : {Screen::kContinueTag, Screen::kRestartTag, Screen::kShopTag}) {
+        WinnerScreenLayerSoloScreen* screen = showButtonsOf(c.mission);
+        EXPECT_EQ(enabled(button(screen, WinnerScreenLayerSoloScreen::kContinueTag)), c.continueOn);
+        EXPECT_EQ(enabled(button(screen, WinnerScreenLayerSoloScreen::kRestartTag)), c.restartOn);
+        EXPECT_EQ(enabled(button(screen, WinnerScreenLayerSoloScreen::kShopTag)), c.shopOn);
+        EXPECT_TRUE(enabled(button(screen, WinnerScreenLayerSoloScreen::kTeamTag)));
+        EXPECT_EQ(marked(button(screen, WinnerScreenLayerSoloScreen::kShopTag)), c.marked);
+        for (int tag : {WinnerScreenLayerSoloScreen::kContinueTag, WinnerScreenLayerSoloScreen::kRestartTag,
+                        WinnerScreenLayerSoloScreen::kShopTag}) {
             KVButtonItem* item = button(screen, tag)->getItem();
             const uint8_t opacity = item->isEnabled() ? 255 : 80;
             EXPECT_EQ(item->getOpacity(), opacity) << tag;
@@ -364,8 +375,9 @@ TEST_F(WinnerButtonsTest, TeamAndShopLeaveForTheMenusAndLetEscapeWorkAgain) {
         frame();
         base = director->getRunningScene();
         KVGameSetup::getInstance()->escapeKeyBlocked = true;
-        Screen* screen = showButtonsOf("M01a");
-        const CCPoint at = centreOf(button(screen, kind == 4 ? Screen::kTeamTag : Screen::kShopTag));
+        WinnerScreenLayerSoloScreen* screen = showButtonsOf("M01a");
+        const CCPoint at = centreOf(button(screen, kind == 4 ? WinnerScreenLayerSoloScreen::kTeamTag
+                                                             : WinnerScreenLayerSoloScreen::kShopTag));
         tap(at.x, at.y);
         frame();
         auto* loading = dynamic_cast<KVLoadingScreenView*>(director->getRunningScene());

@@ -39,14 +39,14 @@ using namespace kvengine;
 
 namespace {
 
-using Screen = KVWinnerScreenLayer;
+using WinnerScreenLayerScreen = KVWinnerScreenLayer;
 
 class MultiplayerResultTest : public resultstest::ResultsFixture {
 protected:
     /// A two-player match on M01a's map (or `map`), ended with `points` for players 1 and 2; its
     /// screen. `beforeTheEnd` runs on the started match.
-    Screen* endMatch(const std::vector<int>& points, const char* map = "M01a",
-                     const std::function<void()>& beforeTheEnd = nullptr) {
+    WinnerScreenLayerScreen* endMatch(const std::vector<int>& points, const char* map = "M01a",
+                                      const std::function<void()>& beforeTheEnd = nullptr) {
         KVGameSetup* setup = KVGameSetup::getInstance();
         setup->solo = false;
         setup->playerCount = 2;
@@ -69,7 +69,7 @@ protected:
         CCNotificationCenter::getInstance()->postNotification(EVENT_VICTORY_DANCE);
         CCNotificationCenter::getInstance()->postNotification(EVENT_GAME_WINNER);
         frame();
-        return dynamic_cast<Screen*>(scene->getResultScreen());
+        return dynamic_cast<WinnerScreenLayerScreen*>(scene->getResultScreen());
     }
     /// The visible nodes under `node` in the order the engine draws them: children below zero, the
     /// node, the others.
@@ -98,22 +98,23 @@ protected:
                    (path.empty() ? "" : " > ") + path;
         return path;
     }
-    static std::vector<CCLabelTTF*> scoreLines(Screen* screen) {
+    static std::vector<CCLabelTTF*> scoreLines(WinnerScreenLayerScreen* screen) {
         std::vector<CCLabelTTF*> lines;
         for (unsigned i = 0; i < screen->getChildren()->count(); ++i) {
             auto* child = static_cast<CCNode*>(screen->getChildren()->objectAtIndex(i));
-            if (child->getTag() >= Screen::kFirstLineTag) lines.push_back(dynamic_cast<CCLabelTTF*>(child));
+            if (child->getTag() >= WinnerScreenLayerScreen::kFirstLineTag)
+                lines.push_back(dynamic_cast<CCLabelTTF*>(child));
         }
         return lines;
     }
-    static CCMenuItem* menuItem(Screen* screen, unsigned index) {
-        auto* menu = dynamic_cast<CCMenu*>(screen->getChildByTag(Screen::kMenuTag));
+    static CCMenuItem* menuItem(WinnerScreenLayerScreen* screen, unsigned index) {
+        auto* menu = dynamic_cast<CCMenu*>(screen->getChildByTag(WinnerScreenLayerScreen::kMenuTag));
         if (menu == nullptr || menu->getChildren() == nullptr || menu->getChildren()->count() <= index)
             return nullptr;
         return static_cast<CCMenuItem*>(menu->getChildren()->objectAtIndex(index));
     }
     /// Each button's caption, as drawn, inside its picture with room to spare on either side.
-    static void expectCaptionsInside(Screen* screen) {
+    static void expectCaptionsInside(WinnerScreenLayerScreen* screen) {
         for (unsigned i = 0; i < 2; ++i) {
             CCMenuItem* item = menuItem(screen, i);
             ASSERT_NE(item, nullptr) << i;
@@ -156,7 +157,7 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
     menutest::Recorder recorder;
     recorder.observe(EVENT_GAME_PLAYER_WIN);
     recorder.observe(EVENT_GAME_PLAYER_LOSE);
-    Screen* screen = endMatch({3, 1});
+    WinnerScreenLayerScreen* screen = endMatch({3, 1});
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getZOrder(), 1100);
     EXPECT_EQ(scene->getOutcome(), KVGameplayScene::kOutcomeMultiplayer);
@@ -164,7 +165,7 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
     for (const char* sheet : {"victory_screen_88_ss", "victory_screen_tc4_ss"})
         EXPECT_NE(scene->getGameplayLayer()->getSheet(sheet), nullptr) << sheet;
 
-    auto* title = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(Screen::kTitleTag));
+    auto* title = dynamic_cast<CCLabelTTF*>(screen->getChildByTag(WinnerScreenLayerScreen::kTitleTag));
     ASSERT_NE(title, nullptr);
     const float scale = director->getContentScaleFactor();
     EXPECT_FLOAT_EQ(title->getFontSize(), 40.0f * scale);
@@ -218,7 +219,7 @@ TEST_F(MultiplayerResultTest, TheTableListsEachPlayersPointsAndTheProfileStaysAs
 TEST_F(MultiplayerResultTest, TheTableSpeaksThePlayersLanguage) {
     constexpr int kSpanish = 2;
     KVGameSetup::getInstance()->setLanguage(kSpanish);
-    Screen* screen = endMatch({1, 3});
+    WinnerScreenLayerScreen* screen = endMatch({1, 3});
     ASSERT_NE(screen, nullptr);
     const std::vector<CCLabelTTF*> lines = scoreLines(screen);
     ASSERT_EQ(lines.size(), 2u);
@@ -233,7 +234,7 @@ TEST_F(MultiplayerResultTest, TheTableSpeaksThePlayersLanguage) {
 // level may be drawn after the table, nor stand nearer the eye (the depth test is on), or it hides
 // the words.
 TEST_F(MultiplayerResultTest, TheTableIsDrawnAboveEverythingOfTheLevel) {
-    Screen* screen = endMatch({3, 1}, "Map_BigRock", [this] {
+    WinnerScreenLayerScreen* screen = endMatch({3, 1}, "Map_BigRock", [this] {
         // A spawner lays its power-up at the start of every second turn.
         for (int turn = 0; turn < 2; ++turn) {
             CCNotificationCenter::getInstance()->postNotification(EVENT_START_TURN);
@@ -270,7 +271,7 @@ TEST_F(MultiplayerResultTest, TheTableIsDrawnAboveEverythingOfTheLevel) {
 TEST_F(MultiplayerResultTest, QuitLeavesForTheWorldMapWhereEscapeWorksAgain) {
     menutest::Recorder shutdowns;
     shutdowns.observe(EVENT_GAME_SHUTDOWN);
-    Screen* screen = endMatch({1, 3});
+    WinnerScreenLayerScreen* screen = endMatch({1, 3});
     ASSERT_NE(screen, nullptr);
     EXPECT_FLOAT_EQ(scoreLines(screen)[0]->getFontSize(), 25.0f * director->getContentScaleFactor());
     KVMenuManager* menu = KVMenuManager::getInstance();
@@ -295,7 +296,7 @@ TEST_F(MultiplayerResultTest, QuitLeavesForTheWorldMapWhereEscapeWorksAgain) {
 
 // Restart: the same match again; the finished one is torn down before the new one is built.
 TEST_F(MultiplayerResultTest, RestartTearsTheFinishedMatchDownBeforeTheNextIsBuilt) {
-    Screen* screen = endMatch({3, 2});
+    WinnerScreenLayerScreen* screen = endMatch({3, 2});
     ASSERT_NE(screen, nullptr);
     menutest::Recorder order;
     order.observe(EVENT_GAME_SHUTDOWN);

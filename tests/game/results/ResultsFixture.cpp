@@ -1,6 +1,6 @@
-#include "ResultsFixture.h"
-
 #include <gtest/gtest.h>
+
+#include "ResultsFixture.h"
 
 #include <cstdlib>
 #include <filesystem>

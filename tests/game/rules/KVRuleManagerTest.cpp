@@ -21,7 +21,7 @@ using KVRuleTableTest = ruletest::RuleMissionTest;
 
 const Entry kObjective{"mission_objective", {"Rule_objective"}};
 
-struct Case {
+struct RuleManagerCase {
     const char* what;
     std::vector<Rule> rules;
     const char* script;
@@ -29,7 +29,7 @@ struct Case {
 };
 
 TEST_F(KVRuleTableTest, EachConditionAndEffectKindPlaysAsScripted) {
-    const Case cases[] = {
+    const RuleManagerCase cases[] = {
         {"an empty condition list fires in the first frame, once",
          {{{}, {kObjective}}},
          "UUU",
@@ -126,7 +126,7 @@ TEST_F(KVRuleTableTest, EachConditionAndEffectKindPlaysAsScripted) {
          "2:EVENT_VICTORY_DANCE"},
     };
     int index = 0;
-    for (const Case& c : cases) {
+    for (const RuleManagerCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string mission = "RuleCase" + std::to_string(index++);
         ASSERT_TRUE(start(mission, ruleFile(c.rules)));

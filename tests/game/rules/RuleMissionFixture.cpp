@@ -35,7 +35,7 @@ std::string entryText(const Entry& entry, const std::string& typeKey, const std:
     return text + "</array></dict>\n";
 }
 
-std::string object(const char* name, int x, int y, const std::string& properties = "") {
+std::string ruleMissionFixtureObject(const char* name, int x, int y, const std::string& properties = "") {
     std::string text = "  <object name=\"" + std::string(name) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
                        std::to_string(y) + "\" width=\"32\" height=\"32\"";
     if (properties.empty()) return text + "/>\n";
@@ -49,11 +49,12 @@ std::string property(const char* name, const char* value) {
 // 30 x 19 tiles of 32 points: the team on the left, the crabs on the right, the reach point and the
 // spawner far from everyone.
 std::string missionMap() {
-    const std::string objects = object("SpawnPoint1", 64, 400) + object("SpawnPoint2", 128, 400) +
-                                object("AISpawnPoint", 700, 400, property("Name", "rulecrab")) +
-                                object("AISpawnPoint", 800, 400, property("Name", "rulecrab")) +
-                                object("Trigger", 448, 64, property("Name", "Gate")) +
-                                object("PSpawner", 600, 64, property("Name", "Nest"));
+    const std::string objects =
+        ruleMissionFixtureObject("SpawnPoint1", 64, 400) + ruleMissionFixtureObject("SpawnPoint2", 128, 400) +
+        ruleMissionFixtureObject("AISpawnPoint", 700, 400, property("Name", "rulecrab")) +
+        ruleMissionFixtureObject("AISpawnPoint", 800, 400, property("Name", "rulecrab")) +
+        ruleMissionFixtureObject("Trigger", 448, 64, property("Name", "Gate")) +
+        ruleMissionFixtureObject("PSpawner", 600, 64, property("Name", "Nest"));
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" orientation=\"orthogonal\" "
            "width=\"30\" height=\"19\" tilewidth=\"32\" tileheight=\"32\">\n <objectgroup "
            "name=\"Objects\">\n" +

@@ -98,7 +98,7 @@ private:
 };
 
 // The view of `pawn` among the gameplay layer's views, or null.
-KVPawnV* viewOf(KVGameplayLayer* layer, KVPawn* pawn) {
+KVPawnV* creatureSquadProgramViewOf(KVGameplayLayer* layer, KVPawn* pawn) {
     CCMutableArray<KVActorV*>* views = layer->getViews();
     for (unsigned i = 0; views != nullptr && i < views->count(); ++i) {
         KVActorV* view = views->objectAtIndex(i);
@@ -138,7 +138,7 @@ TEST_F(CreatureSquadTest, EveryCreatureOfTheGameDataPlaysAMissionWithItsOwnStats
         kvdata::Dict* stats = KVGameParameters::getInstance()->getKelvoStats(creature);
         EXPECT_EQ(kvdata::textOf(pawn->getSpriteSheetName()), kvdata::textAt(stats, "spritesheet_name"));
         EXPECT_GE(pawn->getMaxHP(), kvdata::intAt(stats, "HP", 0));
-        KVPawnV* view = viewOf(scene->getGameplayLayer(), pawn);
+        KVPawnV* view = creatureSquadProgramViewOf(scene->getGameplayLayer(), pawn);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->getBodySprite(), nullptr);
         EXPECT_NE(view->getBodySprite()->getTexture(), nullptr);

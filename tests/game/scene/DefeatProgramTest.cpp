@@ -38,8 +38,8 @@ constexpr int kFramesAfter = 300; // the new launch loads and starts
 
 // Window pixels (960 x 600, y from the top) of the pop-up's OK button and of
 // Restart.
-constexpr int kOkX = 480;
-constexpr int kOkY = 394;
+constexpr int kDefeatProgramOkX = 480;
+constexpr int kDefeatProgramOkY = 394;
 constexpr int kRestartX = 480;
 constexpr int kRestartY = 262;
 
@@ -85,8 +85,9 @@ TEST_F(DefeatProgramTest, TheLostMissionShowsTheFailureScreenAndRestartLaunchesI
         kvtest::m01aPlay(kvtest::kM01aDefeat, kRestartTap + kFramesAfter - 501) +
         shot(m01aFrame(kHoleShot), "defeat_hole.png") + shot(m01aFrame(kFallShot), "defeat_fall.png") +
         shot(m01aFrame(kRevealShot), "defeat_reveal.png") + shot(m01aFrame(kSignShot), "defeat_sign.png") +
-        shot(m01aFrame(kMessageShot), "defeat_message.png") + tap(m01aFrame(kPopUpOk), kOkX, kOkY) +
-        tap(m01aFrame(kCloseTap), 100, 100) + shot(m01aFrame(kButtonsShot), "defeat_buttons.png") +
+        shot(m01aFrame(kMessageShot), "defeat_message.png") +
+        tap(m01aFrame(kPopUpOk), kDefeatProgramOkX, kDefeatProgramOkY) + tap(m01aFrame(kCloseTap), 100, 100) +
+        shot(m01aFrame(kButtonsShot), "defeat_buttons.png") +
         tap(m01aFrame(kRestartTap), kRestartX, kRestartY) + " --trace trace.txt";
     ASSERT_EQ(run(arguments), 0) << log();
     keep("trace.txt", "program_defeat_trace.txt");

@@ -16,10 +16,11 @@ namespace {
 // Five launches of the first kelvo (the second through the pick-up, the fifth into the hermit),
 // then both kelvos skip their turns and the hermit shoots. Beside the hermit the first kelvo's area
 // attack lights its target, which a new profile hears a help about: the driver taps it through.
-const char* const kPlay = "--mission C0M01 --seed 3 --frames 880 --tap-dialogues"
-                          " --event 100:drag-pawn:-140:0 --event 200:drag-pawn:-140:0"
-                          " --event 300:drag-pawn:-140:0 --event 420:drag-pawn:-140:0"
-                          " --event 540:drag-pawn:-140:0 --event 660:skip-turn --event 780:skip-turn";
+const char* const kHazardsProgramPlay =
+    "--mission C0M01 --seed 3 --frames 880 --tap-dialogues"
+    " --event 100:drag-pawn:-140:0 --event 200:drag-pawn:-140:0"
+    " --event 300:drag-pawn:-140:0 --event 420:drag-pawn:-140:0"
+    " --event 540:drag-pawn:-140:0 --event 660:skip-turn --event 780:skip-turn";
 
 class HazardsProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
@@ -27,7 +28,7 @@ protected:
 };
 
 TEST_F(HazardsProgramTest, AKelvoPicksUpAPowerupAndTheHermitsShotHitsIt) {
-    ASSERT_EQ(run(std::string(kPlay) + " --trace trace.txt" + shot(150, "hazards_level.png") +
+    ASSERT_EQ(run(std::string(kHazardsProgramPlay) + " --trace trace.txt" + shot(150, "hazards_level.png") +
                   shot(212, "hazards_pickup.png") + shot(822, "hazards_shot.png") +
                   shot(829, "hazards_hit.png")),
               0)
@@ -60,7 +61,7 @@ TEST_F(HazardsProgramTest, AKelvoPicksUpAPowerupAndTheHermitsShotHitsIt) {
 
     // The same seed and the same play give the same run, line for line.
     const std::string first = file("trace.txt");
-    ASSERT_EQ(run(std::string(kPlay) + " --trace again.txt"), 0) << log();
+    ASSERT_EQ(run(std::string(kHazardsProgramPlay) + " --trace again.txt"), 0) << log();
     EXPECT_EQ(file("again.txt"), first);
 
     // The pictures a person looks at: the level (kelvos, pick-up, vortex, hermit, plankton of the

@@ -16,10 +16,10 @@
 namespace {
 
 // The skip button of the wide window (960 x 600), in window pixels from the top left.
-constexpr int kSkipX = 874;
+constexpr int kHudProgramSkipX = 874;
 constexpr int kButtonsY = 600 - 565;
 
-struct TraceLine {
+struct HudProgramTraceLine {
     int frame = 0;
     std::string text;
 };
@@ -28,23 +28,24 @@ class HudProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     HudProgramTest() : DriverProgram(KELVOS_DRIVER, "hud") {}
 
-    std::vector<TraceLine> runTraced(const std::string& arguments) {
+    std::vector<HudProgramTraceLine> runTraced(const std::string& arguments) {
         EXPECT_EQ(run(arguments + " --trace trace.txt"), 0) << log();
-        std::vector<TraceLine> lines;
+        std::vector<HudProgramTraceLine> lines;
         std::istringstream in(file("trace.txt"));
         for (std::string text; std::getline(in, text);)
             lines.push_back({std::atoi(text.c_str()), text});
         return lines;
     }
     /// The frame of the first line holding `part` at or after frame `from`; -1 when none.
-    static int frameOf(const std::vector<TraceLine>& lines, const std::string& part, int from = 0) {
-        for (const TraceLine& line : lines)
+    static int frameOf(const std::vector<HudProgramTraceLine>& lines, const std::string& part, int from = 0) {
+        for (const HudProgramTraceLine& line : lines)
             if (line.frame >= from && line.text.find(part) != std::string::npos) return line.frame;
         return -1;
     }
-    static int count(const std::vector<TraceLine>& lines, const std::string& part, int from, int to) {
+    static int count(const std::vector<HudProgramTraceLine>& lines, const std::string& part, int from,
+                     int to) {
         int n = 0;
-        for (const TraceLine& line : lines)
+        for (const HudProgramTraceLine& line : lines)
             n += line.frame >= from && line.frame < to && line.text.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
@@ -54,9 +55,9 @@ TEST_F(HudProgramTest, TheSkipButtonEndsTheTurnAndTheEnemyTurnShowsItsBanner) {
     // Both kelvos skip with the HUD's button; the enemies play then.
     const int first = kvtest::m01aFrame(60);
     const std::string play = "--mission M01a --seed 1" + kvtest::kM01aOpening +
-                             tap(first, kSkipX, kButtonsY) + " --frames " +
+                             tap(first, kHudProgramSkipX, kButtonsY) + " --frames " +
                              std::to_string(kvtest::m01aFrame(900));
-    std::vector<TraceLine> lines = runTraced(play);
+    std::vector<HudProgramTraceLine> lines = runTraced(play);
     const int skipped = frameOf(lines, " EVENT_SKIP_TURN ", first);
     ASSERT_GE(skipped, first) << "the skip button did not post";
     EXPECT_LE(skipped, first + 2);
@@ -65,12 +66,12 @@ TEST_F(HudProgramTest, TheSkipButtonEndsTheTurnAndTheEnemyTurnShowsItsBanner) {
     ASSERT_GT(second, skipped);
     // The second kelvo skips too (once the skip button shows again), then the enemies start.
     const int secondTap = second + 60;
-    lines = runTraced(play + tap(secondTap, kSkipX, kButtonsY));
+    lines = runTraced(play + tap(secondTap, kHudProgramSkipX, kButtonsY));
     const int enemy = frameOf(lines, " EVENT_TURN_START_ENEMY ", secondTap);
     ASSERT_GT(enemy, secondTap) << "no enemy turn after both skips";
 
     // The pictures: the HUD in the first kelvo's turn, its turn banner, the enemy-turn banner.
-    run(play + tap(secondTap, kSkipX, kButtonsY) + shot(first - 20, "hud_player_turn.png") +
+    run(play + tap(secondTap, kHudProgramSkipX, kButtonsY) + shot(first - 20, "hud_player_turn.png") +
         shot(enemy + 40, "hud_enemy_turn.png"));
     kvengine::CCDecodedImage player, enemyTurn;
     ASSERT_TRUE(keepShot("hud_player_turn.png", player));
@@ -88,7 +89,7 @@ TEST_F(HudProgramTest, EscapeOpensThePauseScreenWhichFreezesTheTurnsUntilEscapeC
                                   std::to_string(open) + ":key:escape --event " + std::to_string(early) +
                                   ":key:escape --event " + std::to_string(close) + ":key:escape" +
                                   " --frames " + std::to_string(close + 60);
-    std::vector<TraceLine> lines = runTraced(arguments);
+    std::vector<HudProgramTraceLine> lines = runTraced(arguments);
     const int paused = frameOf(lines, " InGame - Pause ", open);
     ASSERT_GE(paused, open);
     EXPECT_LE(paused, open + 1);
@@ -119,7 +120,7 @@ TEST_F(HudProgramTest, ScrollingTheKelvoWhoseTurnItIsOutOfViewShowsItsBubble) {
     const int last = firstKey + 110;
     arguments += shot(firstKey - 5, "hud_in_view.png") + shot(last, "hud_out_of_view.png") + " --frames " +
                  std::to_string(last + 1);
-    const std::vector<TraceLine> lines = runTraced(arguments);
+    const std::vector<HudProgramTraceLine> lines = runTraced(arguments);
     const int unplayable = frameOf(lines, " EVENT_CAM_UNPLAYABLE ", firstKey);
     ASSERT_GE(unplayable, firstKey) << log();
     // The bubble 0.3 s later (a frame's leeway for the timer's rounding).

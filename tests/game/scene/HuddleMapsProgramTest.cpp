@@ -25,7 +25,7 @@ constexpr int kResultFrames = 300;   // from the winner to a settled result scre
 constexpr int kLongestMatch = 30000; // frames a match may take at most (500 s of game time)
 
 /// One match: the player count, the seed and the strike hand's pull length.
-struct Play {
+struct HuddleMapsProgramPlay {
     int players;
     int seed;
     int length;
@@ -39,8 +39,8 @@ protected:
     /// whose own piece (an object only this map has) is `piece`, and checks it ended on the result
     /// screen.
     void playMap(const std::string& map, int rights, const std::string& piece,
-                 std::initializer_list<Play> plays) {
-        for (const Play& play : plays) {
+                 std::initializer_list<HuddleMapsProgramPlay> plays) {
+        for (const HuddleMapsProgramPlay& play : plays) {
             const std::string name = "huddlemaps_" + map + "_" + std::to_string(play.players) + "p_seed" +
                                      std::to_string(play.seed) + "_" + std::to_string(play.length);
             SCOPED_TRACE(name);
@@ -84,7 +84,7 @@ protected:
 private:
     /// The driver's arguments: the set-up screen, the player-count button, `rights` presses of the
     /// right arrow (the map list starts on its first map), the bubble, then the strike hand.
-    static std::string match(const Play& play, int rights, const std::string& name) {
+    static std::string match(const HuddleMapsProgramPlay& play, int rights, const std::string& name) {
         // The carousel turns between two presses.
         std::vector<int> rightFrames;
         for (int press = 0; press < rights; ++press)

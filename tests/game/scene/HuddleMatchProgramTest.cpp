@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kFirstTurnFrame = 450;
-constexpr int kTurnFrames = 430;   // three strikes 130 frames apart, the skip 400 frames in
-constexpr int kResultFrames = 300; // from the verdict to a settled result screen
+constexpr int kTurnFrames = 430;                     // three strikes 130 frames apart, the skip 400 frames in
+constexpr int kHuddleMatchProgramResultFrames = 300; // from the verdict to a settled result screen
 
 class HuddleMatchProgramTest : public huddletest::HuddleProgram {
 protected:
@@ -35,7 +35,7 @@ protected:
             arguments += " --event " + std::to_string(start + 400) + ":skip-turn";
         }
         const int last = kFirstTurnFrame + turns * kTurnFrames;
-        return arguments + " --frames " + std::to_string(last + kResultFrames);
+        return arguments + " --frames " + std::to_string(last + kHuddleMatchProgramResultFrames);
     }
     static int count(const std::vector<std::string>& lines, const std::string& part) {
         int n = 0;
@@ -62,7 +62,7 @@ TEST_F(HuddleMatchProgramTest, TwoAndFourPlayerMatchesEndOnTheResultScreenAfterF
         else
             clearProfile();
         ASSERT_EQ(run(match(m.players, m.seed, m.turns, name) +
-                      shot(end + kResultFrames - 1, name + "_result.png")),
+                      shot(end + kHuddleMatchProgramResultFrames - 1, name + "_result.png")),
                   0)
             << log();
         keep(name + ".txt", "program_" + name + "_trace.txt");

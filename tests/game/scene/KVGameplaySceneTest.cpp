@@ -1,8 +1,8 @@
 // The mission scene in a real GL context over the built resource folder (SceneFixture.h): the
 // mission M01a of the Prologue with its squad, loading, touches, the controller and the camera.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kFramesPerSecond = 60; // the driver's default step
 
-struct TraceLine {
+struct MissionOutcomeProgramTraceLine {
     int frame = 0;
     std::string text;
 };
@@ -30,7 +30,8 @@ protected:
 
     /// Runs the play twice from no profile; the two traces must be the same. Keeps the first
     /// trace as program_outcome_<name>.txt.
-    std::vector<TraceLine> playTwice(const std::string& arguments, const std::string& name) {
+    std::vector<MissionOutcomeProgramTraceLine> playTwice(const std::string& arguments,
+                                                          const std::string& name) {
         std::string first;
         for (const char* trace : {"trace.txt", "again.txt"}) {
             clearProfile();
@@ -40,26 +41,27 @@ protected:
         keep("trace.txt", "program_outcome_" + name + ".txt");
         EXPECT_FALSE(first.empty());
         EXPECT_TRUE(first == file("again.txt")) << "the same play under the same seed gave another trace";
-        std::vector<TraceLine> lines;
+        std::vector<MissionOutcomeProgramTraceLine> lines;
         std::istringstream in(first);
         for (std::string text; std::getline(in, text);)
             lines.push_back({std::atoi(text.c_str()), text});
         return lines;
     }
     /// Index of the first line holding `part` at or after `from`; -1 when none.
-    static int find(const std::vector<TraceLine>& lines, const std::string& part, int from = 0) {
+    static int find(const std::vector<MissionOutcomeProgramTraceLine>& lines, const std::string& part,
+                    int from = 0) {
         for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < lines.size(); ++i)
             if (lines[i].text.find(part) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
-    static int count(const std::vector<TraceLine>& lines, const std::string& part) {
+    static int count(const std::vector<MissionOutcomeProgramTraceLine>& lines, const std::string& part) {
         int n = 0;
-        for (const TraceLine& line : lines)
+        for (const MissionOutcomeProgramTraceLine& line : lines)
             n += line.text.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
     /// The " speed S angle A" a pawn's trace line ends with; false without them.
-    static bool motion(const TraceLine& line, float& speed, float& angle) {
+    static bool motion(const MissionOutcomeProgramTraceLine& line, float& speed, float& angle) {
         const size_t at = line.text.find(" speed ");
         return at != std::string::npos &&
                std::sscanf(line.text.c_str() + at, " speed %f angle %f", &speed, &angle) == 2;
@@ -68,7 +70,7 @@ protected:
     /// The crab knocked out at `dead` (its "EVENT_DEAD_PAWN" line): the chain runs in order, the
     /// knock-out waiting until the crab is upright and slow, and the crab leaves once. Answers the
     /// index of its "EVENT_REMOVE_ACTOR KVCrab" line (-1 when the chain broke).
-    static int checkKnockOut(const std::vector<TraceLine>& lines, int dead) {
+    static int checkKnockOut(const std::vector<MissionOutcomeProgramTraceLine>& lines, int dead) {
         const int begin = find(lines, " EVENT_BEGIN_PUFF KVCrab ", dead);
         const int middle = find(lines, " EVENT_MIDDLE_PUFF KVCrab ", begin);
         const int ready = find(lines, " EVENT_DEAD_PAWN_READY KVCrab ", middle);
@@ -98,8 +100,9 @@ protected:
     /// The verdict `dance` comes once, with the last removal (trace line `lastRemoved`), never
     /// `otherDance`; "EVENT_GAME_WINNER" follows once, `delayFrames` later (a frame's leeway for the
     /// timer's rounding).
-    static void checkVerdict(const std::vector<TraceLine>& lines, const std::string& dance,
-                             const std::string& otherDance, int lastRemoved, int delayFrames) {
+    static void checkVerdict(const std::vector<MissionOutcomeProgramTraceLine>& lines,
+                             const std::string& dance, const std::string& otherDance, int lastRemoved,
+                             int delayFrames) {
         const int danced = find(lines, " " + dance + " - -", lastRemoved);
         ASSERT_GE(danced, 0) << "no " << dance << " after the last removal";
         EXPECT_EQ(find(lines, " " + dance + " "), danced) << dance << " before the last removal";
@@ -116,7 +119,7 @@ protected:
 TEST_F(MissionOutcomeProgramTest, KnockingOutBothCrabsPuffsEachAwayAndWinsTheMission) {
     const int beforePuff = kvtest::m01aFrame(751);
     const int midPuff = kvtest::m01aFrame(773);
-    const std::vector<TraceLine> lines =
+    const std::vector<MissionOutcomeProgramTraceLine> lines =
         playTwice(kvtest::m01aPlay(kvtest::kM01aVictory, 240) + shot(beforePuff, "outcome_before_puff.png") +
                       shot(midPuff, "outcome_puff.png"),
                   "victory");
@@ -159,7 +162,8 @@ TEST_F(MissionOutcomeProgramTest, KnockingOutBothCrabsPuffsEachAwayAndWinsTheMis
 }
 
 TEST_F(MissionOutcomeProgramTest, BothKelvosFallenIntoTheHoleLoseTheMission) {
-    const std::vector<TraceLine> lines = playTwice(kvtest::m01aPlay(kvtest::kM01aDefeat, 200), "defeat");
+    const std::vector<MissionOutcomeProgramTraceLine> lines =
+        playTwice(kvtest::m01aPlay(kvtest::kM01aDefeat, 200), "defeat");
     ASSERT_FALSE(lines.empty());
     // Each kelvo falls and leaves through its fall, not a knock-out.
     const int firstFall = find(lines, " EVENT_PAWN_FALL KVKelvoPlayer ");

@@ -1,9 +1,10 @@
 // The whole program, run by kelvos_driver (headless, fixed time step): a mission started with
 // --mission loads behind its loading screen and starts its first turn; Escape during the mission
 // does not open the quit confirmation. The trace and screenshots are kept in build/screenshots.
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>

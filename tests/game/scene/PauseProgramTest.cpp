@@ -29,7 +29,7 @@ const kvtest::Play kPearlsThenDefeat = {
 // the screen closed, Restart.
 constexpr int kDefeatFrame = 1212;
 constexpr int kMessageOk = 1380;
-constexpr int kCloseTap = 1400;
+constexpr int kPauseProgramCloseTap = 1400;
 constexpr int kFailRestart = 1500;
 // Each relaunch starts its mission as many frames after the tap as the first launch did after the
 // start of the run (the driver taps each opening through), so the second and third launches play
@@ -51,7 +51,7 @@ constexpr int kQuit = kQuitEscape + 10;
 constexpr int kCancel = kQuit + 30;
 constexpr int kQuitAgain = kCancel + 30;
 constexpr int kConfirm = kQuitAgain + 30;
-constexpr int kLastFrame = kConfirm + 120;
+constexpr int kPauseProgramLastFrame = kConfirm + 120;
 
 // Window pixels (960 x 600, y from the top).
 constexpr int kMessageOkX = 480, kMessageOkY = 394; // the defeat message's OK
@@ -60,7 +60,7 @@ constexpr int kPauseRestartX = 480, kPauseRestartY = 375;
 constexpr int kPauseQuitX = 480, kPauseQuitY = 475;
 constexpr int kCancelX = 360, kConfirmX = 600, kConfirmY = 394; // the quit confirmation's buttons
 
-struct TraceLine {
+struct PauseProgramTraceLine {
     int frame = 0;
     std::string text;
 };
@@ -69,8 +69,8 @@ class PauseProgramTest : public ::testing::Test, protected kvtest::DriverProgram
 protected:
     PauseProgramTest() : DriverProgram(KELVOS_DRIVER, "pause") {}
 
-    static std::vector<TraceLine> lines(const std::string& text) {
-        std::vector<TraceLine> out;
+    static std::vector<PauseProgramTraceLine> lines(const std::string& text) {
+        std::vector<PauseProgramTraceLine> out;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             const char* start = line.compare(0, 6, "state ") == 0 ? line.c_str() + 6 : line.c_str();
@@ -79,9 +79,9 @@ protected:
         return out;
     }
     /// Frames of the lines holding `part`, in order.
-    static std::vector<int> frames(const std::vector<TraceLine>& trace, const std::string& part) {
+    static std::vector<int> frames(const std::vector<PauseProgramTraceLine>& trace, const std::string& part) {
         std::vector<int> out;
-        for (const TraceLine& line : trace)
+        for (const PauseProgramTraceLine& line : trace)
             if (line.text.find(part) != std::string::npos) out.push_back(line.frame);
         return out;
     }
@@ -91,9 +91,9 @@ protected:
 TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsAndQuitsTheMission) {
     installProfile("pearlfish");
     const std::string arguments =
-        kvtest::m01aPlay(kPearlsThenDefeat, kLastFrame - kvtest::m01aFrame(790)) +
+        kvtest::m01aPlay(kPearlsThenDefeat, kPauseProgramLastFrame - kvtest::m01aFrame(790)) +
         " --trace trace.txt --trace-states 1" + tap(kMessageOk, kMessageOkX, kMessageOkY) +
-        tap(kCloseTap, 100, 100) + tap(kFailRestart, kFailRestartX, kFailRestartY) +
+        tap(kPauseProgramCloseTap, 100, 100) + tap(kFailRestart, kFailRestartX, kFailRestartY) +
         shot(kEscape - 5, "pause_before.png") + key(kEscape) + shot(kEscape + 1, "pause_next_frame.png") +
         key(kEarlyEscape) + shot(kEarlyEscape + 1, "pause_open.png") + key(kLateEscape) +
         shot(kLateEscape + 2, "pause_closed.png") + key(kReopen) + shot(kReopen + 10, "pause_buttons.png") +
@@ -103,8 +103,8 @@ TEST_F(PauseProgramTest, DefeatPaysTwiceWithAPearlfishAndThePauseScreenRestartsA
         tap(kConfirm, kConfirmX, kConfirmY);
     ASSERT_EQ(run(arguments), 0) << log();
     keep("trace.txt", "program_pause_trace.txt");
-    const std::vector<TraceLine> trace = lines(file("trace.txt"));
-    const std::vector<TraceLine> states = lines(log());
+    const std::vector<PauseProgramTraceLine> trace = lines(file("trace.txt"));
+    const std::vector<PauseProgramTraceLine> states = lines(log());
 
     // The lost match, once; its defeat message (kind 8) closed.
     ASSERT_EQ(frames(trace, " EVENT_GAME_PLAYER_LOSE KVFailScreenLayerSolo "), std::vector<int>{kDefeatFrame})

@@ -16,9 +16,9 @@
 namespace {
 
 // Menu states of the manager (game/menu/KVMenuManager.h).
-constexpr int kWorldMap = 9;
+constexpr int kSecretWayProgramWorldMap = 9;
 constexpr int kLaunch = 17;
-constexpr int kInGame = 18;
+constexpr int kSecretWayProgramInGame = 18;
 
 class SecretWayProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
@@ -45,7 +45,8 @@ TEST_F(SecretWayProgramTest, TheSecretCurrentCarriesTheSquadBackToTheMapWithTheN
     keep("secret.txt", "program_secret_trace.txt");
     // The map, the mission launched from it, played, and the map again.
     const std::vector<int> road = states();
-    const std::vector<int> wanted = {kWorldMap, kLaunch, kInGame, kWorldMap, kLaunch, kInGame};
+    const std::vector<int> wanted = {kSecretWayProgramWorldMap, kLaunch, kSecretWayProgramInGame,
+                                     kSecretWayProgramWorldMap, kLaunch, kSecretWayProgramInGame};
     size_t next = 0;
     for (int state : road)
         if (next < wanted.size() && state == wanted[next]) ++next;

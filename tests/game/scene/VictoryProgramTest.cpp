@@ -31,12 +31,12 @@ constexpr int kShotDelay = 27;
 constexpr int kTotemShot = 20; // the totem sliding in, no row yet
 constexpr int kCrownShot = 430;
 constexpr int kCrownOk = 440;
-constexpr int kMessageShot = 470;
-constexpr int kMessageOk = 490;
-constexpr int kCloseTap = 520;
-constexpr int kButtonsShot = 580;
+constexpr int kVictoryProgramMessageShot = 470;
+constexpr int kVictoryProgramMessageOk = 490;
+constexpr int kVictoryProgramCloseTap = 520;
+constexpr int kVictoryProgramButtonsShot = 580;
 constexpr int kContinueTap = 600;
-constexpr int kFramesAfter = 800;
+constexpr int kVictoryProgramFramesAfter = 800;
 // Before the victory: the crabs' turn (one of them attacks) and the kelvos' next turn, each with its
 // banner.
 constexpr int kEnemyTurnShot = 1123;
@@ -44,13 +44,13 @@ constexpr int kPlayerTurnShot = 1231;
 
 // Window pixels (960 x 600, y from the top): the pop-ups' OK button, the Continue button, and the
 // middle line of each row.
-constexpr int kOkX = 480;
-constexpr int kOkY = 394;
-constexpr int kContinueX = 480;
-constexpr int kContinueY = 187;
+constexpr int kVictoryProgramOkX = 480;
+constexpr int kVictoryProgramOkY = 394;
+constexpr int kVictoryProgramContinueX = 480;
+constexpr int kVictoryProgramContinueY = 187;
 constexpr int kRowY[] = {235, 287, 339, 391};
 
-struct TraceLine {
+struct VictoryProgramTraceLine {
     int frame = 0;
     std::string text;
 };
@@ -59,8 +59,8 @@ class VictoryProgramTest : public ::testing::Test, protected kvtest::DriverProgr
 protected:
     VictoryProgramTest() : DriverProgram(KELVOS_DRIVER, "victory") {}
 
-    static std::vector<TraceLine> lines(const std::string& text) {
-        std::vector<TraceLine> out;
+    static std::vector<VictoryProgramTraceLine> lines(const std::string& text) {
+        std::vector<VictoryProgramTraceLine> out;
         std::istringstream in(text);
         for (std::string line; std::getline(in, line);) {
             // Trace lines start with their frame, state lines with "state F:".
@@ -69,14 +69,15 @@ protected:
         }
         return out;
     }
-    static int find(const std::vector<TraceLine>& trace, const std::string& part, int from = 0) {
+    static int find(const std::vector<VictoryProgramTraceLine>& trace, const std::string& part,
+                    int from = 0) {
         for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < trace.size(); ++i)
             if (trace[i].text.find(part) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
-    static int count(const std::vector<TraceLine>& trace, const std::string& part) {
+    static int count(const std::vector<VictoryProgramTraceLine>& trace, const std::string& part) {
         int n = 0;
-        for (const TraceLine& line : trace)
+        for (const VictoryProgramTraceLine& line : trace)
             n += line.text.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
@@ -86,19 +87,22 @@ TEST_F(VictoryProgramTest, TheWonMissionRevealsItsRowsShowsItsPopUpsAndContinues
     installProfile("pearlfish");
     auto at = [](int afterWinner) { return kWinnerFrame + afterWinner; };
     std::string arguments =
-        kvtest::m01aPlay(kvtest::kM01aVictory, at(kFramesAfter) - kvtest::m01aFrame(941)) +
+        kvtest::m01aPlay(kvtest::kM01aVictory, at(kVictoryProgramFramesAfter) - kvtest::m01aFrame(941)) +
         " --trace trace.txt --trace-states 1" + shot(kEnemyTurnShot, "victory_enemy_turn.png") +
         shot(kPlayerTurnShot, "victory_player_turn.png") + shot(at(-10), "victory_game.png") +
         shot(at(kTotemShot), "victory_totem.png") + shot(at(kCrownShot), "victory_crown.png") +
-        tap(at(kCrownOk), kOkX, kOkY) + shot(at(kMessageShot), "victory_message.png") +
-        tap(at(kMessageOk), kOkX, kOkY) + tap(at(kCloseTap), 100, 100) +
-        shot(at(kButtonsShot), "victory_buttons.png") + tap(at(kContinueTap), kContinueX, kContinueY);
+        tap(at(kCrownOk), kVictoryProgramOkX, kVictoryProgramOkY) +
+        shot(at(kVictoryProgramMessageShot), "victory_message.png") +
+        tap(at(kVictoryProgramMessageOk), kVictoryProgramOkX, kVictoryProgramOkY) +
+        tap(at(kVictoryProgramCloseTap), 100, 100) +
+        shot(at(kVictoryProgramButtonsShot), "victory_buttons.png") +
+        tap(at(kContinueTap), kVictoryProgramContinueX, kVictoryProgramContinueY);
     for (int row = 0; row < 4; ++row)
         arguments += shot(at(kRowStart[row] + kShotDelay), "victory_row" + std::to_string(row) + ".png");
     ASSERT_EQ(run(arguments), 0) << log();
     keep("trace.txt", "program_victory_trace.txt");
-    const std::vector<TraceLine> trace = lines(file("trace.txt"));
-    const std::vector<TraceLine> states = lines(log());
+    const std::vector<VictoryProgramTraceLine> trace = lines(file("trace.txt"));
+    const std::vector<VictoryProgramTraceLine> states = lines(log());
 
     // The victory, once, on the frame every moment below is counted from.
     const int winner = find(trace, " EVENT_GAME_WINNER ");
