@@ -95,4 +95,20 @@ CCNode* ChatterFixture::stepView(int tag) const {
     return scene != nullptr ? scene->getChildByTag(tag) : nullptr;
 }
 
+std::vector<std::string> shippedChatterTables() {
+    std::vector<std::string> tables;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
+        std::string name = entry.path().filename().string();
+        const std::string suffix = "_CHAT.plist";
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        name.resize(name.size() - 6);
+        tables.push_back(name);
+    }
+    return tables;
+}
+
 } // namespace chattertest

@@ -20,6 +20,10 @@ public:
     std::vector<std::string> identifiers;
 };
 
+/// The dialogue tables the game ships: the "<file>_CHAT" of every "<file>_CHAT.plist" in the built
+/// resources' data/chatter, as kvdata::loadDataTable takes them.
+std::vector<std::string> shippedChatterTables();
+
 class ChatterFixture : public menutest::MenuFixture {
 protected:
     void setUpWithGL() override;

@@ -3,7 +3,6 @@
 // gesture beside it, the pause screen) comes back only once all of them are over.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,15 +32,7 @@ namespace {
 // the step.
 std::vector<std::pair<std::string, kvdata::Dict*>> hintShippedSteps() {
     std::vector<std::pair<std::string, kvdata::Dict*>> steps;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
-        std::string name = entry.path().filename().string();
-        const std::string suffix = "_CHAT.plist";
-        if (name.size() <= suffix.size() ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        name.resize(name.size() - 6);
+    for (const std::string& name : chattertest::shippedChatterTables()) {
         kvdata::Dict* file = kvdata::loadDataTable(name);
         for (const std::string& dialogue : kvdata::keysOf(file)) {
             kvdata::Dict* entries = kvdata::dictAt(file, dialogue);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,15 +36,7 @@ bool endsSentence(std::string text) {
 // The identifiers of every dialogue of the shipped "<file>_CHAT.plist" files.
 std::vector<std::string> shippedDialogues() {
     std::vector<std::string> identifiers;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(
-             std::filesystem::path(KELVOS_RESOURCES_DIR) / "data" / "chatter", error)) {
-        std::string name = entry.path().filename().string();
-        const std::string suffix = "_CHAT.plist";
-        if (name.size() <= suffix.size() ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        name.resize(name.size() - 6);
+    for (const std::string& name : chattertest::shippedChatterTables()) {
         if (auto* file = kvdata::loadDataTable(name))
             for (const std::string& key : file->allKeys())
                 identifiers.push_back(key);
