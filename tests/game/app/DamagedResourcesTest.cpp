@@ -83,6 +83,23 @@ protected:
         return root;
     }
 
+    // Runs the whole program headless on `resources`, with a data folder of its own beside them,
+    // `before` ahead of it on the shell line (limits, environment) and `arguments` after the
+    // resource folder; `log` gets all it printed. The time limit turns a hang into a failure
+    // (status 124) instead of a stuck suite.
+    int runDriver(const std::string& resources, const std::string& arguments, std::string* log,
+                  const std::string& before = "") {
+        const std::string data = resources + "-xdg";
+        fs::create_directories(data);
+        const int status = kvapptest::runCommand(
+            "cd '" + folder + "' && " + before + "XDG_DATA_HOME='" + data +
+            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER
+            "' --resources '" +
+            resources + "' " + arguments + " > log.txt 2>&1");
+        *log = kvapptest::readFile(folder + "/log.txt");
+        return status;
+    }
+
     std::string folder;
 };
 
@@ -115,15 +132,8 @@ TEST_F(DamagedResourcesTest, TheGameStartsAndNamesTheDamagedFile) {
         SCOPED_TRACE(c.what);
         const std::string resources = linkedResources(std::string("r") + std::to_string(&c - cases));
         c.damage(resources);
-        const std::string data = resources + "-xdg";
-        fs::create_directories(data);
-        // The time limit turns a hang into a failure (status 124) instead of a stuck suite.
-        const int status = kvapptest::runCommand(
-            "cd '" + folder + "' && XDG_DATA_HOME='" + data +
-            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER
-            "' --resources '" +
-            resources + "' --frames 120 > log.txt 2>&1");
-        const std::string log = kvapptest::readFile(folder + "/log.txt");
+        std::string log;
+        const int status = runDriver(resources, "--frames 120", &log);
         EXPECT_EQ(status, 0) << log;
         EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
@@ -214,8 +224,6 @@ TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheM
         kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(splash.data()),
                                      static_cast<unsigned>(splash.size()));
         writeBytes(resources + "/images/splash.png", splash);
-        const std::string data = resources + "-xdg";
-        fs::create_directories(data);
 #ifdef KV_TEST_ASAN
         const std::string limit =
             "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
@@ -225,12 +233,8 @@ TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheM
         // count).
         const std::string limit = "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
 #endif
-        const int status = kvapptest::runCommand(
-            "cd '" + folder + "' && " + limit + "XDG_DATA_HOME='" + data +
-            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER
-            "' --resources '" +
-            resources + "' --frames 120 > log.txt 2>&1");
-        const std::string log = kvapptest::readFile(folder + "/log.txt");
+        std::string log;
+        const int status = runDriver(resources, "--frames 120", &log, limit);
         EXPECT_EQ(status, 0) << log;
         EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
         EXPECT_NE(log.find("splash.png"), std::string::npos) << log;
@@ -243,14 +247,9 @@ TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheM
 TEST_F(DamagedResourcesTest, AMissionThatFailsToLoadLeadsBackToTheMapWithAMessage) {
     const std::string resources = linkedResources("r");
     fs::remove(resources + "/levels/M01a.tmx");
-    const std::string data = resources + "-xdg";
-    fs::create_directories(data);
-    const int status = kvapptest::runCommand(
-        "cd '" + folder + "' && XDG_DATA_HOME='" + data +
-        "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 300 '" KELVOS_DRIVER "' --resources '" +
-        resources +
-        "' --mission M01a --frames 100 --draw-every 1000 --trace-states 1 --shot 100:map.png > log.txt 2>&1");
-    const std::string log = kvapptest::readFile(folder + "/log.txt");
+    std::string log;
+    const int status = runDriver(
+        resources, "--mission M01a --frames 100 --draw-every 1000 --trace-states 1 --shot 100:map.png", &log);
     EXPECT_EQ(status, 0) << log;
     EXPECT_NE(log.find("frames drawn: 100"), std::string::npos) << log;
     EXPECT_NE(log.find("M01a"), std::string::npos) << "the failed mission is named: " << log;
