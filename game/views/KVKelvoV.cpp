@@ -26,7 +26,7 @@ using kvengine::CCSprite;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kSlowSpeed = 1.0f;
+constexpr float kKelvoViewSlowSpeed = 1.0f;
 constexpr float kBlinkSeconds = 0.4f;
 
 bool frameExists(const std::string& name) {
@@ -245,7 +245,7 @@ void KVKelvoV::update(float dt) {
         hideStaminaBubbles();
     }
 
-    if (!kelvo->isPulling() && m_state == kStateIdle && kelvo->getBodySpeed() <= kSlowSpeed) {
+    if (!kelvo->isPulling() && m_state == kStateIdle && kelvo->getBodySpeed() <= kKelvoViewSlowSpeed) {
         if (hasAnimation(m_animations, "victory") && m_starPosePending && isModelUpright()) {
             m_state = kStatePose;
             runAnimation(body, m_animations, "victory", 1, callfunc_selector(KVKelvoV::onPoseEnd));

@@ -27,7 +27,7 @@ using kvengine::CCSpriteFrameCache;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kEffectViewFrame = 1.0f / 60.0f;
 
 /// Texture-less frames named like the effect sheet's, each at its own place in the sheet so the
 /// shown frame tells which one it is.
@@ -84,12 +84,12 @@ public:
 };
 
 /// Records the names of the posts it hears, with their objects.
-class Trace : public kvengine::CCObject {
+class EffectViewTrace : public kvengine::CCObject {
 public:
-    Trace() {
+    EffectViewTrace() {
         for (kvengine::CCString* name : {EVENT_NEW_ACTOR, EVENT_MIDDLE_PUFF, EVENT_REMOVE_ACTOR})
-            CCNotificationCenter::getInstance()->addObserver(this, notification_selector(Trace::heard), name,
-                                                             nullptr);
+            CCNotificationCenter::getInstance()->addObserver(
+                this, notification_selector(EffectViewTrace::heard), name, nullptr);
     }
     void stop() { CCNotificationCenter::getInstance()->removeObserver(this, nullptr); }
     void heard(CCNotification* notification) {
@@ -116,7 +116,7 @@ protected:
         ASSERT_NE(parsed, nullptr);
         CCSpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(parsed, nullptr);
         host = new FakeHost();
-        trace = new Trace();
+        trace = new EffectViewTrace();
     }
     void TearDown() override {
         for (kvengine::CCObject* object : owned)
@@ -152,8 +152,8 @@ protected:
     }
     /// Steps the actions by whole frames for about `seconds`.
     static void run(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kFrame)
-            kvengine::CCActionManager::getInstance()->update(kFrame);
+        for (float t = 0.0f; t < seconds; t += kEffectViewFrame)
+            kvengine::CCActionManager::getInstance()->update(kEffectViewFrame);
     }
     static std::string shownFrame(KVActorV* view) {
         auto* sprite = static_cast<kvengine::CCSprite*>(view->getSprite());
@@ -169,7 +169,7 @@ protected:
     }
 
     FakeHost* host = nullptr;
-    Trace* trace = nullptr;
+    EffectViewTrace* trace = nullptr;
     std::vector<kvengine::CCObject*> owned;
 };
 
@@ -218,8 +218,8 @@ TEST_F(KVEffectViewTest, TwoHitsOnOnePawnFlashIndependentlyAndFollowItUntilItIsR
     EXPECT_NE(a->getSprite(), b->getSprite());
 
     pawn->positionX = 2.0f;
-    a->update(kFrame);
-    b->update(kFrame);
+    a->update(kEffectViewFrame);
+    b->update(kEffectViewFrame);
     EXPECT_FLOAT_EQ(a->getSprite()->getPosition().x, 64.0f);
     EXPECT_FLOAT_EQ(b->getSprite()->getPosition().x, 64.0f);
 
@@ -227,7 +227,7 @@ TEST_F(KVEffectViewTest, TwoHitsOnOnePawnFlashIndependentlyAndFollowItUntilItIsR
     CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, pawn);
     EXPECT_EQ(first->getPawn(), nullptr);
     pawn->positionX = 9.0f;
-    a->update(kFrame);
+    a->update(kEffectViewFrame);
     EXPECT_FLOAT_EQ(a->getSprite()->getPosition().x, 64.0f);
 
     run(0.35f);
@@ -290,10 +290,10 @@ TEST_F(KVEffectViewTest, APuffWaitsForItsOwnPawnThenPostsTheMiddleAndTheEndInTim
 
     // The pawn is removed on the middle; the second half finishes where it was last seen.
     pawn->positionX = 3.0f;
-    view->update(kFrame);
+    view->update(kEffectViewFrame);
     CCNotificationCenter::getInstance()->postNotification(EVENT_REMOVE_ACTOR, pawn);
     pawn->positionX = 30.0f;
-    view->update(kFrame);
+    view->update(kEffectViewFrame);
     EXPECT_FLOAT_EQ(view->getSprite()->getPosition().x, 96.0f);
     run(0.35f);
     EXPECT_EQ(trace->count("EVENT_REMOVE_ACTOR", puff), 1);
@@ -309,7 +309,7 @@ TEST_F(KVEffectViewTest, WithoutASheetTheEffectsEndAtOnceWithALogLine) {
     KVHit* hit = keep(KVHit::create(pawn, KVHit::Damage));
     hit->retain();
     KVHitV* hitV = hitView(hit);
-    hitV->update(kFrame);
+    hitV->update(kEffectViewFrame);
     EXPECT_EQ(trace->count("EVENT_REMOVE_ACTOR", hit), 1);
 
     KVPuff* puff = keep(KVPuff::create(pawn));
