@@ -8,19 +8,19 @@
 namespace kvengine {
 
 namespace {
-float scale() {
+float cameraScale() {
     return CCDirector::sharedContentScaleFactor();
 }
 
 void setScaled(float* out, float x, float y, float z) {
-    const float f = scale();
+    const float f = cameraScale();
     out[0] = x * f;
     out[1] = y * f;
     out[2] = z * f;
 }
 
 void getScaled(const float* in, float* x, float* y, float* z) {
-    const float f = scale();
+    const float f = cameraScale();
     if (x) *x = in[0] / f;
     if (y) *y = in[1] / f;
     if (z) *z = in[2] / f;

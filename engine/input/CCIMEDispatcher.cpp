@@ -26,7 +26,7 @@ struct IMEStateHolder {
     }
 };
 
-IMEState* state() {
+IMEState* imeDispatcherState() {
     static IMEStateHolder holder;
     return imeState;
 }
@@ -58,12 +58,12 @@ int encodeUtf8(char32_t c, char* out) {
 
 CCIMEDispatcher* CCIMEDispatcher::getInstance() {
     static CCIMEDispatcher dispatcher;
-    state();
+    imeDispatcherState();
     return &dispatcher;
 }
 
 void CCIMEDispatcher::addDelegate(CCIMEDelegate* delegate) {
-    IMEState* s = state();
+    IMEState* s = imeDispatcherState();
     if (s == nullptr || delegate == nullptr || isRegistered(delegate)) {
         return;
     }

@@ -9,7 +9,7 @@ namespace kvengine {
 
 namespace {
 
-enum Phase { kBegan, kMoved, kEnded, kCancelled };
+enum TouchDelegatePhase { kBegan, kMoved, kEnded, kCancelled };
 
 const std::string& emptyName() {
     static const std::string empty;

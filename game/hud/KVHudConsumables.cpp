@@ -30,14 +30,18 @@ namespace {
 
 // Indices into the HUD's consumable arrays (KVHudLayer::kConsumableNames order).
 constexpr int kMiracle = 0;
-constexpr int kKraken = 1;
+constexpr int kHudConsumablesKraken = 1;
 constexpr int kGrip = 2;
-constexpr int kCocktail = 3;
-constexpr int kSushi = 4;
-constexpr int kShuriken = 5;
+constexpr int kHudConsumablesCocktail = 3;
+constexpr int kHudConsumablesSushi = 4;
+constexpr int kHudConsumablesShuriken = 5;
 // The open bar's slot order.
-constexpr int kSlotOrder[KVHudLayer::kConsumableCount] = {kGrip,     kMiracle, kKraken,
-                                                          kCocktail, kSushi,   kShuriken};
+constexpr int kSlotOrder[KVHudLayer::kConsumableCount] = {kGrip,
+                                                          kMiracle,
+                                                          kHudConsumablesKraken,
+                                                          kHudConsumablesCocktail,
+                                                          kHudConsumablesSushi,
+                                                          kHudConsumablesShuriken};
 
 constexpr float kMove = 0.2f;
 // The inventory label's least distance from the window's left edge and from the toggle above it.
@@ -248,16 +252,16 @@ void KVHudLayer::useTentacleGrip(CCObject*) {
     useConsumable(kGrip, true);
 }
 void KVHudLayer::useKraken(CCObject*) {
-    useConsumable(kKraken, false);
+    useConsumable(kHudConsumablesKraken, false);
 }
 void KVHudLayer::useCocktail(CCObject*) {
-    useConsumable(kCocktail, false);
+    useConsumable(kHudConsumablesCocktail, false);
 }
 void KVHudLayer::useSushi(CCObject*) {
-    useConsumable(kSushi, false);
+    useConsumable(kHudConsumablesSushi, false);
 }
 void KVHudLayer::useShuriken(CCObject*) {
-    useConsumable(kShuriken, false);
+    useConsumable(kHudConsumablesShuriken, false);
 }
 
 void KVHudLayer::updateConsumableButton(int index) {
@@ -342,7 +346,8 @@ void KVHudLayer::relayoutConsumableButtons() {
         offset = CCPoint(120.0f, 0.0f);
         count = 1;
     }
-    for (int index : {kMiracle, kKraken, kCocktail, kSushi, kShuriken}) {
+    for (int index : {kMiracle, kHudConsumablesKraken, kHudConsumablesCocktail, kHudConsumablesSushi,
+                      kHudConsumablesShuriken}) {
         CCMenuItemSprite* button = m_consumableButtons[index];
         if (button == nullptr) continue;
         const CCPoint to(origin.x + offset.x, origin.y + offset.y);

@@ -88,7 +88,7 @@ CCString* localisedOrNull(const char* key) {
     return CCLocalizationManager::getInstance()->stringForKey(key);
 }
 
-constexpr float kCaptionSize = 18.0f;
+constexpr float kButtonItemCaptionSize = 18.0f;
 // A caption keeps this far from its button's sides, and is never drawn below this share of its
 // size (12 points for the usual 18).
 constexpr float kCaptionPadding = 4.0f;
@@ -186,7 +186,7 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
     const CCSize size = getContentSize();
     const CCPoint centre(size.width / 2, size.height / 2);
 
-    const float captionSize = isTabKind(kind) ? kTabCaptionSize : kCaptionSize;
+    const float captionSize = isTabKind(kind) ? kTabCaptionSize : kButtonItemCaptionSize;
     KVLabelWithShadow* caption =
         text != nullptr ? KVLabelWithShadow::createWithStdString(*text, PRODUCT_FONT_NAME, captionSize)
                         : KVLabelWithShadow::createWithString(label, PRODUCT_FONT_NAME, captionSize);
@@ -208,8 +208,9 @@ bool KVButtonItem::initWithCaption(CCString* label, const std::string* text, int
             caption->setPosition(CCPoint(0, 0));
             CCString* buy = localisedOrNull("Shop_Screen_Buy");
             KVLabelWithShadow* extra =
-                buy != nullptr ? KVLabelWithShadow::createWithString(buy, PRODUCT_FONT_NAME, kCaptionSize)
-                               : KVLabelWithShadow::createWithStdString("", PRODUCT_FONT_NAME, kCaptionSize);
+                buy != nullptr
+                    ? KVLabelWithShadow::createWithString(buy, PRODUCT_FONT_NAME, kButtonItemCaptionSize)
+                    : KVLabelWithShadow::createWithStdString("", PRODUCT_FONT_NAME, kButtonItemCaptionSize);
             extra->setPosition(centre);
             addChild(extra);
         } else if (row->caption == Caption::Currency) {

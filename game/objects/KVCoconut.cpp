@@ -11,7 +11,7 @@
 using kvobjects::kPixelsPerMetre;
 
 namespace {
-constexpr float kDamping = 2.2f;
+constexpr float kCoconutDamping = 2.2f;
 constexpr float kDefaultMass = 1.0f;
 } // namespace
 
@@ -39,8 +39,8 @@ bool KVCoconut::initWithDictionary(kvobjects::Dict* properties) {
     def.type = b2_dynamicBody;
     def.position.Set(positionX, positionY);
     def.angle = 0.0f;
-    def.linearDamping = kDamping;
-    def.angularDamping = kDamping;
+    def.linearDamping = kCoconutDamping;
+    def.angularDamping = kCoconutDamping;
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<KVActor*>(this));
     m_body = world->CreateBody(&def);
 

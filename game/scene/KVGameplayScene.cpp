@@ -32,7 +32,7 @@ using namespace kvengine;
 
 namespace {
 
-void post(CCString* name, CCObject* object = nullptr) {
+void gameplayScenePost(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -192,8 +192,8 @@ bool KVGameplayScene::runLoadStep(int step) {
         KVSoundManager::getInstance()->stopAllEvents();
         CCNotificationCenter::getInstance()->addObserver(
             this, notification_selector(KVGameplayScene::onGameEnd), EVENT_GAME_WINNER);
-        post(EVENT_POST_LOAD_GAME, this);
-        post(EVENT_MUSIC_GAME_START, this);
+        gameplayScenePost(EVENT_POST_LOAD_GAME, this);
+        gameplayScenePost(EVENT_MUSIC_GAME_START, this);
         return true;
     case 9:
         m_loaded = true;
@@ -244,7 +244,7 @@ void KVGameplayScene::startGame() {
     }
     KVEnvLayerManager::getInstance()->addLayersToNode(this);
     KVGameSetup* setup = KVGameSetup::getInstance();
-    post(SCREEN_INGAME_GAME, setup->getMissionName());
+    gameplayScenePost(SCREEN_INGAME_GAME, setup->getMissionName());
     if (kvdata::Dict* profile = KVPlayerParameters::getInstance()->getProfile())
         kvdata::setText(profile, "last_played_mission", kvdata::textOf(setup->getMissionName()));
     if (KVTurnManager* turns = m_gameModel->getTurnManager()) turns->startFirstTurn();
@@ -253,7 +253,7 @@ void KVGameplayScene::startGame() {
 
 void KVGameplayScene::onGameEnd(CCNotification*) {
     CCNotificationCenter::getInstance()->removeObserver(this, EVENT_GAME_WINNER);
-    post(EVENT_SAVE_STATS, this);
+    gameplayScenePost(EVENT_SAVE_STATS, this);
     KVScoreManager* score = m_gameModel != nullptr ? m_gameModel->getScoreManager() : nullptr;
     if (!KVGameSetup::getInstance()->solo)
         m_outcome = kOutcomeMultiplayer;
@@ -295,7 +295,7 @@ bool KVGameplayScene::coversWindowOpaquely() const {
 }
 
 void KVGameplayScene::cleanupBeforeDelete() {
-    post(EVENT_GAME_SHUTDOWN);
+    gameplayScenePost(EVENT_GAME_SHUTDOWN);
     CCNotificationCenter::getInstance()->removeObserver(this);
     removeAllChildren(true);
     // A gameplay layer made but not yet shown (the program ended during the load) was not cleaned

@@ -19,7 +19,7 @@ using namespace kvengine;
 
 namespace {
 
-const char* const kSheets[] = {"loading_screen_pvrtc2_ss", "loading_screen_pvrtc4_ss"};
+const char* const kLoadingGameLayerSheets[] = {"loading_screen_pvrtc2_ss", "loading_screen_pvrtc4_ss"};
 
 // The full path of a resource, or "" (logged) when the index has no such file.
 std::string resourcePath(const std::string& fileName) {
@@ -53,7 +53,7 @@ KVLoadingGameLayer* KVLoadingGameLayer::create(const ccColor4B& color) {
 bool KVLoadingGameLayer::buildArtwork() {
     m_centre = CCPoint(getContentSize().width / 2.0f, getContentSize().height / 2.0f);
     CCSpriteFrameCache* frames = CCSpriteFrameCache::getInstance();
-    for (const char* sheet : kSheets) {
+    for (const char* sheet : kLoadingGameLayerSheets) {
         const std::string plist = resourcePath(std::string(sheet) + ".plist");
         if (!plist.empty()) frames->addSpriteFramesWithFile(plist.c_str());
     }
@@ -138,7 +138,7 @@ void KVLoadingGameLayer::cleanupBeforeDelete() {
     m_foreground.reset();
     m_banner.reset();
     CCResourceIndex* index = CCResourceIndex::getInstance();
-    for (const char* sheet : kSheets) {
+    for (const char* sheet : kLoadingGameLayerSheets) {
         const std::string plist = std::string(sheet) + ".plist";
         if (index->containsFileName(plist))
             CCSpriteFrameCache::getInstance()->removeSpriteFramesFromFile(

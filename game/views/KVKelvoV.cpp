@@ -27,7 +27,7 @@ using kvengine::CCSprite;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kSlowSpeed = 1.0f;
+constexpr float kKelvoViewSlowSpeed = 1.0f;
 constexpr float kBlinkSeconds = 0.4f;
 // The reason of the view's busy notice while it owes the hidden star's pose.
 constexpr const char* kStarPoseReason = "hidden-star pose";
@@ -253,7 +253,7 @@ void KVKelvoV::update(float dt) {
         m_starPosePending = false;
         payOwedIdle();
     }
-    if (!kelvo->isPulling() && m_state == kStateIdle && kelvo->getBodySpeed() <= kSlowSpeed) {
+    if (!kelvo->isPulling() && m_state == kStateIdle && kelvo->getBodySpeed() <= kKelvoViewSlowSpeed) {
         if (m_starPosePending && isModelUpright()) {
             m_starPosePending = false;
             m_waitCounter = 0;

@@ -275,9 +275,8 @@ class DeclarationReader {
 public:
     /// With `everyName`, every name declared at namespace scope is kept, whatever its linkage (for
     /// headers, whose names every file that includes them sees).
-    DeclarationReader(const std::vector<Token>& tokens, std::vector<FileLocalName>& names,
-                      std::set<std::string>& usedNamespaces, bool everyName)
-        : m_tokens(tokens), m_names(names), m_usedNamespaces(usedNamespaces), m_everyName(everyName) {}
+    DeclarationReader(const std::vector<Token>& tokens, std::vector<FileLocalName>& names, bool everyName)
+        : m_tokens(tokens), m_names(names), m_everyName(everyName) {}
 
     void run() {
         while (m_at < m_tokens.size()) {
@@ -438,16 +437,9 @@ private:
     void usingDeclaration() {
         ++m_at; // using
         if (is("namespace")) {
-            // A directive: it names nothing of its own (a file that leans on a neighbour's
-            // directive does not compile alone, which the alone check finds), but it makes the
-            // names of that namespace meet those of this one.
-            ++m_at;
-            std::string used;
-            while (m_at < m_tokens.size() && !is(";") && !is("}"))
-                used += m_tokens[m_at++].text;
-            if (is(";")) ++m_at;
-            if (used.rfind("::", 0) == 0) used.erase(0, 2);
-            m_usedNamespaces.insert(used);
+            // A directive names nothing of its own: a file that leans on a neighbour's directive
+            // does not compile alone, which the alone check finds.
+            skipStatement();
             return;
         }
         if (isIdentifier() && is("=", 1)) {
@@ -784,7 +776,6 @@ private:
 
     const std::vector<Token>& m_tokens;
     std::vector<FileLocalName>& m_names;
-    std::set<std::string>& m_usedNamespaces;
     const bool m_everyName;
     std::size_t m_at = 0;
     std::vector<ScopeEntry> m_scopes;
@@ -800,7 +791,6 @@ bool isSourcePath(const std::string& path) {
 // What the checker needs of one file.
 struct FileFacts {
     std::vector<FileLocalName> names; ///< file-local ones (a source) or all at namespace scope (a header)
-    std::set<std::string> usedNamespaces;
     std::map<std::string, int> identifiers;
     std::vector<std::string> includes; ///< as written
 };
@@ -808,7 +798,7 @@ struct FileFacts {
 FileFacts readFile(const std::string& text, bool everyName) {
     Lexed lexed = Lexer(text).run();
     FileFacts facts;
-    DeclarationReader(lexed.tokens, facts.names, facts.usedNamespaces, everyName).run();
+    DeclarationReader(lexed.tokens, facts.names, everyName).run();
     for (std::size_t i = 0; i < lexed.directives.size(); ++i) {
         const Directive& directive = lexed.directives[i];
         if (directive.keyword == "include" && !directive.name.empty())
@@ -877,8 +867,23 @@ std::vector<std::string> checkFileLocalNames(const SourceTexts& files, const Uni
         }
         return std::string();
     };
+    // Every file a file reads through its includes (headers, and a source another includes whole).
+    std::map<std::string, std::set<std::string>> closures;
+    const std::function<const std::set<std::string>&(const std::string&)> closureOf =
+        [&](const std::string& file) -> const std::set<std::string>& {
+        const auto known = closures.find(file);
+        if (known != closures.end()) return known->second;
+        closures[file]; // empty while it is read: an include cycle ends here
+        std::set<std::string> found;
+        for (const std::string& include : facts.at(file).includes) {
+            const std::string target = resolve(file, include);
+            if (target.empty() || !found.insert(target).second) continue;
+            const std::set<std::string>& further = closureOf(target);
+            found.insert(further.begin(), further.end());
+        }
+        return closures[file] = std::move(found);
+    };
 
-    std::vector<std::string> messages;
     const auto at = [](const std::string& path, int line) { return path + ":" + std::to_string(line); };
     std::map<std::string, std::vector<std::string>> scopes;
     for (const auto& [path, fileFacts] : facts) {
@@ -886,92 +891,109 @@ std::vector<std::string> checkFileLocalNames(const SourceTexts& files, const Uni
         const std::string scope = scopeOf(path);
         if (!scope.empty()) scopes[scope].push_back(path);
     }
+
+    // A name one source of a unit keeps to itself, with the file that declares it (the source, or
+    // a source it includes whole).
+    struct Local {
+        FileLocalName name;
+        std::string file;
+    };
+    std::vector<std::string> messages;
     for (const auto& [scope, paths] : scopes) {
-        // The headers the files of the scope include, and the namespaces their directives open to
-        // all of them: a name in one of those meets a name of the global namespace.
-        std::set<std::string> headers;
-        std::set<std::string> opened;
-        std::vector<std::string> pending(paths.begin(), paths.end());
-        while (!pending.empty()) {
-            const std::string file = pending.back();
-            pending.pop_back();
-            const FileFacts& fileFacts = facts.at(file);
-            opened.insert(fileFacts.usedNamespaces.begin(), fileFacts.usedNamespaces.end());
-            for (const std::string& include : fileFacts.includes) {
-                const std::string header = resolve(file, include);
-                if (!header.empty() && !isSourcePath(header) && headers.insert(header).second)
-                    pending.push_back(header);
-            }
+        std::set<std::string> read; // what the files of the scope read between them
+        for (const std::string& path : paths) {
+            const std::set<std::string>& closure = closureOf(path);
+            read.insert(closure.begin(), closure.end());
         }
-        const auto spaceOf = [&opened](const std::string& space) {
-            return opened.count(space) != 0 ? "" : space;
-        };
-        // name -> where a header of the scope declares it at namespace scope, by namespace.
-        std::map<std::string, std::map<std::string, std::string>> declaredInHeaders;
-        std::map<std::string, std::string> inHeaderText; // any identifier of those headers
-        for (const std::string& header : headers) {
-            for (const FileLocalName& name : facts.at(header).names)
-                declaredInHeaders[name.name].emplace(spaceOf(name.space), at(header, name.line));
-            for (const auto& [identifier, line] : facts.at(header).identifiers)
-                inHeaderText.emplace(identifier, at(header, line));
+        // name -> namespace: what the headers of the scope declare at namespace scope.
+        std::map<std::string, std::set<std::string>> declaredInHeaders;
+        for (const std::string& file : read) {
+            if (isSourcePath(file)) continue;
+            for (const FileLocalName& name : facts.at(file).names)
+                declaredInHeaders[name.name].insert(name.space);
         }
 
-        // The file-local names of each source; a class or a const variable a header declares in
-        // the same namespace is the header's (a variable declared `extern` there has external linkage).
-        std::map<std::string, std::map<std::string, FileLocalName>> locals;
+        // Each source's own text: the source and the sources it includes whole.
+        std::map<std::string, std::vector<std::string>> bodies;
+        std::map<std::string, std::map<std::string, Local>> locals;
         for (const std::string& path : paths) {
-            for (const FileLocalName& name : facts.at(path).names) {
-                const auto declared = declaredInHeaders.find(name.name);
-                const std::string* header = nullptr;
-                if (declared != declaredInHeaders.end()) {
-                    const auto same = declared->second.find(spaceOf(name.space));
-                    if (same != declared->second.end()) header = &same->second;
+            std::vector<std::string>& body = bodies[path];
+            body.push_back(path);
+            for (const std::string& file : closureOf(path)) {
+                if (isSourcePath(file)) body.push_back(file);
+            }
+            const std::set<std::string>& own = closureOf(path);
+            for (const std::string& file : body) {
+                for (const FileLocalName& name : facts.at(file).names) {
+                    // A class or a const variable a header declares in the same namespace is the
+                    // header's (a variable declared `extern` there has external linkage).
+                    const bool byLinkage =
+                        name.how == "const" || name.how == "type" || name.how == "enumerator";
+                    const auto declared = declaredInHeaders.find(name.name);
+                    if (byLinkage && declared != declaredInHeaders.end() &&
+                        declared->second.count(name.space) != 0)
+                        continue;
+                    if (!locals[path].emplace(name.name, Local{name, file}).second) continue;
+                    if (name.how == "alias" || name.how == "using") continue;
+                    // A file the source does not read itself comes after it when another source of
+                    // the unit reads it: there a declaration of the name, even a member's or a
+                    // parameter's, meets the source's own (a redefinition, an ambiguity, clang's
+                    // -Wshadow), and a macro the source leaves defined changes that file's word.
+                    for (const std::string& later : read) {
+                        // (A source read whole is a body, checked with the sources below.)
+                        if (own.count(later) != 0 || isSourcePath(later)) continue;
+                        const auto seen = facts.at(later).identifiers.find(name.name);
+                        if (seen == facts.at(later).identifiers.end()) continue;
+                        messages.push_back(
+                            at(file, name.line) + ": " + name.name + " is file-local here (" + name.how +
+                            "), and " + at(later, seen->second) +
+                            ", which other files of its unit read after it, names it: " +
+                            (name.how == "macro" ? "#undef it at the end" : "give it a name of its own"));
+                        break;
+                    }
                 }
-                const bool byLinkage = name.how == "const" || name.how == "type" || name.how == "enumerator";
-                if (byLinkage && header != nullptr) continue;
-                const bool declaresAnother = name.how == "alias" || name.how == "using";
-                if (name.how == "macro" && inHeaderText.count(name.name) != 0) {
-                    messages.push_back(
-                        at(path, name.line) + ": the macro " + name.name + " is left defined, and " +
-                        inHeaderText.at(name.name) +
-                        " (a header of files that may share its unit) names it: #undef it at the end");
-                } else if (header != nullptr && !declaresAnother && name.how != "macro") {
-                    messages.push_back(
-                        at(path, name.line) + ": " + name.name + " is file-local here (" + name.how +
-                        ") and declared in " + *header +
-                        ", a header of files that may share its unit: give it a name of its own");
-                }
-                locals[path].emplace(name.name, name);
             }
         }
 
         for (const std::string& owner : paths) {
             for (const auto& [name, local] : locals[owner]) {
-                const bool declaresAnother = local.how == "alias" || local.how == "using";
+                const bool declaresAnother = local.name.how == "alias" || local.name.how == "using";
                 for (const std::string& other : paths) {
                     if (other == owner) continue;
-                    const auto seen = facts.at(other).identifiers.find(name);
-                    if (seen == facts.at(other).identifiers.end()) continue;
                     const auto otherLocal = locals[other].find(name);
-                    if (otherLocal == locals[other].end()) {
-                        // A file that leans on its neighbour's alias or using-declaration does not
-                        // compile alone, which the alone check finds; naming what it stands for is no fault.
-                        if (declaresAnother) continue;
-                        messages.push_back(at(other, seen->second) + ": names " + name + ", which " +
-                                           at(owner, local.line) + " keeps to itself (" + local.how +
+                    if (otherLocal != locals[other].end()) {
+                        if (otherLocal->second.file == local.file) continue; // one source both include
+                        const bool sameDeclaration = declaresAnother &&
+                                                     otherLocal->second.name.how == local.name.how &&
+                                                     local.name.target == otherLocal->second.name.target;
+                        if (local.file < otherLocal->second.file && !sameDeclaration) {
+                            messages.push_back(
+                                at(local.file, local.name.line) + ": " + name + " is file-local here (" +
+                                local.name.how + ") and in " +
+                                at(otherLocal->second.file, otherLocal->second.name.line) + " (" +
+                                otherLocal->second.name.how +
+                                "), a file that may share its unit: give each a name of its own");
+                        }
+                        continue;
+                    }
+                    // A file that leans on its neighbour's alias or using-declaration does not
+                    // compile alone, which the alone check finds; naming what it stands for is no fault.
+                    if (declaresAnother) continue;
+                    for (const std::string& file : bodies[other]) {
+                        const auto seen = facts.at(file).identifiers.find(name);
+                        if (seen == facts.at(file).identifiers.end()) continue;
+                        messages.push_back(at(file, seen->second) + ": names " + name + ", which " +
+                                           at(local.file, local.name.line) + " keeps to itself (" +
+                                           local.name.how +
                                            "): a file that may share its unit must not name it");
-                    } else if (owner < other && !(declaresAnother && otherLocal->second.how == local.how &&
-                                                  local.target == otherLocal->second.target)) {
-                        messages.push_back(at(owner, local.line) + ": " + name + " is file-local here (" +
-                                           local.how + ") and in " + at(other, otherLocal->second.line) +
-                                           " (" + otherLocal->second.how +
-                                           "), a file that may share its unit: give each a name of its own");
+                        break;
                     }
                 }
             }
         }
     }
     std::sort(messages.begin(), messages.end());
+    messages.erase(std::unique(messages.begin(), messages.end()), messages.end());
     return messages;
 }
 

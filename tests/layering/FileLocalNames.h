@@ -5,7 +5,9 @@
 // unit: two files that keep the same name clash, a local of the same name in a later file hides it
 // (-Wshadow), and a file that calls its neighbour's helper compiles only while they share a unit.
 // The rule that rules all three out whatever files share a unit: a name file-local to one source
-// file appears in no other file of the same unit scope (the README's Builds section explains it).
+// file appears in no other source file of the same unit scope, nor in a header another of them
+// reads and it does not (a member or a parameter there hides it too, and a macro left defined
+// changes its word). The README's Builds section explains it.
 
 #include <functional>
 #include <map>
@@ -47,8 +49,10 @@ using SourceTexts = std::map<std::string, std::string>;
 /// file that is never compiled with another.
 using UnitScope = std::function<std::string(const std::string& path)>;
 
-/// Every file-local name that another file of its unit scope names too, one message each
-/// ("path:line: ..."), in path order; empty when the tree obeys.
+/// Every file-local name of a source that another source of its unit scope names, or a header that
+/// another of them reads and it does not, one message each ("path:line: ..."), in path order;
+/// empty when the tree obeys. `sources` holds the headers too (any path not ending in .cpp, .cc or
+/// .c); a source another includes whole counts as part of that one.
 std::vector<std::string> checkFileLocalNames(const SourceTexts& sources, const UnitScope& scopeOf);
 
 } // namespace kvlayering

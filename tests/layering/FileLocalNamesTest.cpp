@@ -145,32 +145,39 @@ TEST(FileLocalNames, EachWayTwoFilesOfAUnitCanMeetIsReportedWithItsLine) {
            "int Kept::count = 0;\nvoid f(int at) { (void)at; }\n"},
           {"a/Two.cpp", "int count(int size) { int at = size; return at; }\n"}},
          ""},
-        {"a header a neighbour includes declares the name in the same namespace",
+        {"a header only a neighbour reads declares the name",
          {{"a/Curves.h", "namespace kv {\nconstexpr float kPi = 3.14f;\n}\n"},
           {"a/One.cpp", "namespace kv {\nnamespace {\nconstexpr float kPi = 3.1415927f;\n}\n}\n"},
           {"a/Two.cpp", "#include \"Curves.h\"\n"}},
-         "a/One.cpp:3: kPi is file-local here (anonymous namespace) and declared in a/Curves.h:2, a header "
-         "of files "
-         "that may share its unit: give it a name of its own"},
-        {"or in a namespace a neighbour's using-directive opens",
-         {{"a/Curves.h", "namespace kv {\nfloat ease(float t);\n}\n"},
-          {"a/One.cpp", "namespace {\nfloat ease(float t) { return t; }\n}\n"},
-          {"a/Two.cpp", "#include \"a/Curves.h\"\nusing namespace kv;\n"}},
-         "a/One.cpp:2: ease is file-local here (anonymous namespace) and declared in a/Curves.h:2, a header "
-         "of files "
-         "that may share its unit: give it a name of its own"},
-        {"but not in a namespace of its own",
-         {{"a/Curves.h", "namespace kv {\nnamespace ease {\nconstexpr float kPi = 3.14f;\n}\n}\n"},
-          {"a/One.cpp", "namespace kv {\nnamespace {\nconstexpr float kPi = 3.1415927f;\n}\n}\n"},
-          {"a/Two.cpp", "#include \"Curves.h\"\n"}},
+         "a/One.cpp:3: kPi is file-local here (anonymous namespace), and a/Curves.h:2, which other files of "
+         "its unit "
+         "read after it, names it: give it a name of its own"},
+        {"even as a class's enumerator (clang's -Wshadow)",
+         {{"a/Manager.h", "class Manager {\n    enum Kind { kKraken, kSushi };\n};\n"},
+          {"a/One.cpp", "namespace {\nconstexpr int kKraken = 1;\n}\n"},
+          {"a/Two.cpp", "#include \"a/Manager.h\"\n"}},
+         "a/One.cpp:2: kKraken is file-local here (anonymous namespace), and a/Manager.h:2, which other "
+         "files of its "
+         "unit read after it, names it: give it a name of its own"},
+        {"a header the file reads itself comes before its names",
+         {{"a/Manager.h", "class Manager {\n    enum Kind { kKraken, kSushi };\n};\n"},
+          {"a/One.cpp", "#include \"Manager.h\"\nnamespace {\nconstexpr int kKraken = 1;\n}\n"},
+          {"a/Two.cpp", "#include \"a/Manager.h\"\n"}},
          ""},
-        {"a macro left defined and a header of the unit that uses its name",
+        {"a macro left defined and a header only a neighbour reads that uses its name",
          {{"a/Trace.h", "struct Frame { int width; };\n"},
           {"a/One.cpp", "#define width w\n"},
           {"a/Two.cpp", "#include \"a/Trace.h\"\n"}},
-         "a/One.cpp:1: the macro width is left defined, and a/Trace.h:1 (a header of files that may share "
-         "its unit) "
-         "names it: #undef it at the end"},
+         "a/One.cpp:1: width is file-local here (macro), and a/Trace.h:1, which other files of its unit read "
+         "after "
+         "it, names it: #undef it at the end"},
+        {"a source another source includes whole brings its names into that one's unit",
+         {{"a/Fixture.cpp", "namespace {\nvoid releaseIfMade() {}\n}\n"},
+          {"b/Shared.cpp", "#include \"../a/Fixture.cpp\"\n"},
+          {"b/Other.cpp", "namespace {\nvoid releaseIfMade() {}\n}\n"}},
+         "a/Fixture.cpp:2: releaseIfMade is file-local here (anonymous namespace) and in b/Other.cpp:2 "
+         "(anonymous "
+         "namespace), a file that may share its unit: give each a name of its own"},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> messages = kvlayering::checkFileLocalNames(c.files, scopeByFolder);

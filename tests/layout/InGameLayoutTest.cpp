@@ -42,7 +42,7 @@ using namespace kvengine;
 namespace layouttest {
 namespace {
 
-void post(CCString* name, CCObject* object = nullptr) {
+void inGameLayoutPost(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -133,17 +133,17 @@ TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
     settle(5.0f); // past the opening objective banner
     checkScreen(hud, "hud");
 
-    post(EVENT_TURN_START_PLAYER);
+    inGameLayoutPost(EVENT_TURN_START_PLAYER);
     settle(0.5f);
     checkScreen(hud, "hud player turn banner");
     settle(3.0f);
-    post(EVENT_TURN_START_ENEMY);
+    inGameLayoutPost(EVENT_TURN_START_ENEMY);
     settle(0.5f);
     checkScreen(hud, "hud enemy turn banner");
     settle(3.0f);
 
     KVGameSetup::getInstance()->setMissionObjective(longestObjective());
-    post(EVENT_MISSION_OBJECTIVE);
+    inGameLayoutPost(EVENT_MISSION_OBJECTIVE);
     settle(0.5f);
     checkScreen(hud, "hud longest objective");
     settle(3.5f);
@@ -167,7 +167,7 @@ TEST_P(InGameLayout, TheHudFitsAtEachOfItsMoments) {
     KVActionEvent* combo = KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, nullptr, nullptr);
     // The sticker of a two-hit melee combo, as the combo rule names it.
     combo->setText(kvdata::newString("double_bounce.png"));
-    post(EVENT_ACTION, combo);
+    inGameLayoutPost(EVENT_ACTION, combo);
     settle(0.5f);
     checkScreen(hud, "hud combo sticker");
     settle(3.0f);
@@ -272,8 +272,8 @@ TEST_P(InGameLayout, TheMultiplayerResultFits) {
     ASSERT_NE(score, nullptr);
     for (unsigned i = 0; i < score->getPlayers()->count(); ++i)
         score->getPlayers()->objectAtIndex(i)->points = 3 - static_cast<int>(i);
-    post(EVENT_VICTORY_DANCE);
-    post(EVENT_GAME_WINNER);
+    inGameLayoutPost(EVENT_VICTORY_DANCE);
+    inGameLayoutPost(EVENT_GAME_WINNER);
     settle(0.3f);
     ASSERT_NE(scene->getResultScreen(), nullptr);
     checkScreen(scene->getResultScreen(), "multiplayer result");

@@ -121,7 +121,7 @@ void inkOf(CCNode* node, CCPoint& origin, CCSize& size) {
 }
 
 namespace {
-Box boxOf(CCNode* node, const CCPoint& o, const CCSize& size);
+Box layoutCheckBoxOf(CCNode* node, const CCPoint& o, const CCSize& size);
 } // namespace
 
 Box worldBox(CCNode* node) {
@@ -131,15 +131,15 @@ Box worldBox(CCNode* node) {
         inkOf(node, o, size);
     else
         size = node->getContentSize();
-    return boxOf(node, o, size);
+    return layoutCheckBoxOf(node, o, size);
 }
 
 Box contentBox(CCNode* node) {
-    return boxOf(node, CCPoint(0, 0), node->getContentSize());
+    return layoutCheckBoxOf(node, CCPoint(0, 0), node->getContentSize());
 }
 
 namespace {
-Box boxOf(CCNode* node, const CCPoint& o, const CCSize& size) {
+Box layoutCheckBoxOf(CCNode* node, const CCPoint& o, const CCSize& size) {
     const CCPoint corners[] = {node->convertToWorldSpace(CCPoint(o.x, o.y)),
                                node->convertToWorldSpace(CCPoint(o.x + size.width, o.y)),
                                node->convertToWorldSpace(CCPoint(o.x, o.y + size.height)),

@@ -64,7 +64,7 @@ CCMenu* layoutCheckCoverControl(float x, float y, float w, float h) {
 }
 
 // The pearl counter with its right middle at (x, y).
-KVPearlCountItem* counter(float x, float y) {
+KVPearlCountItem* layoutCheckCoverCounter(float x, float y) {
     KVPearlCountItem* pearls = KVPearlCountItem::createLarge();
     pearls->setAnchorPoint(CCPoint(1, 0.5f));
     pearls->setPosition(CCPoint(x, y));
@@ -126,7 +126,8 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
              const float right = rectGetMaxX(w.shown);
              root->addChild(layoutCheckCoverControl(left + kLayoutCheckCoverMargin + 75,
                                                     layoutCheckCoverRowY(w), 150, 56));
-             root->addChild(counter(right - kLayoutCheckCoverMargin, layoutCheckCoverRowY(w)));
+             root->addChild(
+                 layoutCheckCoverCounter(right - kLayoutCheckCoverMargin, layoutCheckCoverRowY(w)));
              root->addChild(layoutCheckCoverControl(left + kLayoutCheckCoverMargin + 33,
                                                     kLayoutCheckCoverMargin + 33, 66, 66));
              root->addChild(layoutCheckCoverControl(right - kLayoutCheckCoverMargin - 60,
@@ -141,8 +142,8 @@ TEST_F(LayoutCheckCoverTest, EachWindowRuleNamesItsFaultAndASoundLayoutPasses) {
          "[corner]"},
         {"the counter two bands in from the window's right edge",
          [](CCNode* root, const Window& w) {
-             root->addChild(counter(rectGetMaxX(w.shown) - 2 * kBand - kLayoutCheckCoverMargin,
-                                    layoutCheckCoverRowY(w)));
+             root->addChild(layoutCheckCoverCounter(
+                 rectGetMaxX(w.shown) - 2 * kBand - kLayoutCheckCoverMargin, layoutCheckCoverRowY(w)));
          },
          "[corner]"},
         {"a round button 8 points from the window's top-right corner",

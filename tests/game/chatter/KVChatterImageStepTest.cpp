@@ -29,7 +29,7 @@ using kvdata::Dict;
 
 namespace {
 
-Dict* imageStepPair(float start, float end) {
+Dict* chatterImageStepPair(float start, float end) {
     Dict* dict = kvdata::newDict();
     kvdata::setFloat(dict, "start_value", start);
     kvdata::setFloat(dict, "end_value", end);
@@ -88,8 +88,8 @@ protected:
 };
 
 TEST_F(ChatterImageStepTest, AZoomGoesInStepsOfThreeHundredthsToItsEnd) {
-    KVChatterImageView* view =
-        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", imageStepPair(1, 2)}}));
+    KVChatterImageView* view = show(
+        imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", chatterImageStepPair(1, 2)}}));
     KVChatterImageItem* item = view->getItem();
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->getPicture(), nullptr);
@@ -115,8 +115,8 @@ TEST_F(ChatterImageStepTest, ThreeKindsOfOneSecondPlayOneAfterAnother) {
     move->setObject(from, "start_value");
     move->setObject(to, "end_value");
     KVChatterImageView* view = show(imageStep({{"during_number", chatterImageStepNumber(1)},
-                                               {"scale", imageStepPair(1, 1.5f)},
-                                               {"fade", imageStepPair(0, 255)},
+                                               {"scale", chatterImageStepPair(1, 1.5f)},
+                                               {"fade", chatterImageStepPair(0, 255)},
                                                {"move", move}}));
     KVChatterImageItem* item = view->getItem();
     EXPECT_EQ(item->getStepActionCount(), 99u);
@@ -132,7 +132,7 @@ TEST_F(ChatterImageStepTest, ThreeKindsOfOneSecondPlayOneAfterAnother) {
 
 TEST_F(ChatterImageStepTest, AShakeRunsFourCyclesOfTenPoints) {
     KVChatterImageView* view = show(imageStep({{"during_number", chatterImageStepNumber(0.7f)},
-                                               {"fade", imageStepPair(0, 128)},
+                                               {"fade", chatterImageStepPair(0, 128)},
                                                {"radius_value", chatterImageStepNumber(10)}}));
     KVChatterImageItem* item = view->getItem();
     EXPECT_EQ(item->getMode(), 0);
@@ -160,8 +160,8 @@ TEST_F(ChatterImageStepTest, AShakeRunsFourCyclesOfTenPoints) {
 }
 
 TEST_F(ChatterImageStepTest, AFirstTouchShowsTheEndAndASecondMovesOn) {
-    KVChatterImageView* zoom =
-        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", imageStepPair(1, 2)}}));
+    KVChatterImageView* zoom = show(
+        imageStep({{"during_number", chatterImageStepNumber(1)}, {"scale", chatterImageStepPair(1, 2)}}));
     run(0.2f);
     tapCentre();
     EXPECT_NEAR(zoom->getItem()->getPicture()->getScaleX(), 2.0f, 1e-5f);
@@ -172,7 +172,7 @@ TEST_F(ChatterImageStepTest, AFirstTouchShowsTheEndAndASecondMovesOn) {
 
     // During a shake the item goes back where it started instead of jumping to the corner.
     KVChatterImageView* shake = show(imageStep({{"during_number", chatterImageStepNumber(1)},
-                                                {"fade", imageStepPair(0, 200)},
+                                                {"fade", chatterImageStepPair(0, 200)},
                                                 {"radius_value", chatterImageStepNumber(10)}}));
     run(0.07f);
     tapCentre();
@@ -193,8 +193,8 @@ TEST_F(ChatterImageStepTest, AStillPictureWaitsForATouch) {
     tapCentre();
     EXPECT_TRUE(view->isFinished());
     // A zero duration ends the step at once, the picture at its start values.
-    KVChatterImageView* instant =
-        show(imageStep({{"during_number", chatterImageStepNumber(0)}, {"scale", imageStepPair(1, 2)}}));
+    KVChatterImageView* instant = show(
+        imageStep({{"during_number", chatterImageStepNumber(0)}, {"scale", chatterImageStepPair(1, 2)}}));
     EXPECT_TRUE(instant->isFinished());
     EXPECT_NEAR(instant->getItem()->getPicture()->getScaleX(), 1.0f, 1e-5f);
     // A flat kind missing one of its keys counts as absent.
@@ -243,8 +243,8 @@ TEST_F(ChatterImageStepTest, APictureRestsCentredAndTheWaterStandsBesideItOnAWid
     ASSERT_NO_FATAL_FAILURE(useWideDesktop());
     const CCRect shown = director->getVisibleRect();
     ASSERT_LT(rectGetMinX(shown), -100.0f);
-    KVChatterImageView* view =
-        show(imageStep({{"during_number", chatterImageStepNumber(1)}, {"fade", imageStepPair(0, 255)}}));
+    KVChatterImageView* view = show(
+        imageStep({{"during_number", chatterImageStepNumber(1)}, {"fade", chatterImageStepPair(0, 255)}}));
     CCNode* water = view->getChildByTag(KVChatterImageView::kSideWaterTag);
     ASSERT_NE(water, nullptr) << "the level shows beside the picture";
     const CCRect covered = menutest::windowBox(water);
@@ -281,7 +281,7 @@ TEST_F(ChatterImageStepTest, APanningPictureCoversTheWindowAndStopsAtItsEdge) {
         move->setObject(from, "start_value");
         move->setObject(to, "end_value");
         return imageStep({{"during_number", chatterImageStepNumber(0.5f)},
-                          {"scale", imageStepPair(1, endScale)},
+                          {"scale", chatterImageStepPair(1, endScale)},
                           {"move", move}});
     };
     for (const int desktopWidth : {0, 2560, 3840, 5120}) {

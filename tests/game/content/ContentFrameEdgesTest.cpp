@@ -107,7 +107,7 @@ bool sidesMeet(const std::vector<std::uint8_t>& one, const std::vector<std::uint
 }
 
 // The opaque texels of a side, leaving out those by a corner it shares with a side in `open`.
-int opaqueTexels(const FrameEdges& edges, int side, unsigned open) {
+int frameEdgesOpaqueTexels(const FrameEdges& edges, int side, unsigned open) {
     const std::vector<std::uint8_t>& texels = edges.side[side];
     // Along a left or right side, the corners' neighbours are the top and the bottom; along a
     // top or bottom side, the left and the right.
@@ -133,7 +133,7 @@ std::vector<std::string> edgeFaults(const FrameEdges& edges, const EdgeDeclarati
     const unsigned open = continues | tiles | (hasFoot ? kBottomSide : 0u);
     for (int side = 0; side < 4; ++side) {
         if ((open & (1u << side)) != 0) continue;
-        const int cut = opaqueTexels(edges, side, open);
+        const int cut = frameEdgesOpaqueTexels(edges, side, open);
         if (cut > kEdgeKissTexels)
             faults.push_back(std::string("cut by its ") + kFrameSideNames[side] + " edge (" +
                              std::to_string(cut) + " texels)");

@@ -15,7 +15,8 @@ using namespace kvengine;
 namespace {
 
 // Indices of KVHudLayer::kConsumableNames.
-constexpr int kMiracle = 0, kKraken = 1, kGrip = 2, kCocktail = 3, kSushi = 4, kShuriken = 5;
+constexpr int kMiracle = 0, kConsumablesBarKraken = 1, kGrip = 2, kConsumablesBarCocktail = 3,
+              kConsumablesBarSushi = 4, kConsumablesBarShuriken = 5;
 
 class ConsumablesBarTest : public hudtest::HudFixture {
 protected:
@@ -27,16 +28,16 @@ protected:
 };
 
 TEST_F(ConsumablesBarTest, OneSushiAloneFliesToTheFirstSlotWithItsCountOnItsCorner) {
-    stock({{kSushi, 2}});
+    stock({{kConsumablesBarSushi, 2}});
     KVGameplayScene* scene = startMission();
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
     ASSERT_NE(hud->getConsumablesBar(), nullptr);
     ASSERT_NE(hud->getConsumablesToggle(), nullptr);
     for (int i = 0; i < KVHudLayer::kConsumableCount; ++i)
-        EXPECT_EQ(hud->getConsumableButton(i) != nullptr, i == kSushi) << i;
-    CCMenuItemSprite* sushi = hud->getConsumableButton(kSushi);
-    KVLabelWithShadow* count = hud->getConsumableCount(kSushi);
+        EXPECT_EQ(hud->getConsumableButton(i) != nullptr, i == kConsumablesBarSushi) << i;
+    CCMenuItemSprite* sushi = hud->getConsumableButton(kConsumablesBarSushi);
+    KVLabelWithShadow* count = hud->getConsumableCount(kConsumablesBarSushi);
     ASSERT_NE(count, nullptr);
     EXPECT_STREQ(count->getString(), "2");
     const CCPoint origin = hud->getBarOrigin();
@@ -60,19 +61,29 @@ TEST_F(ConsumablesBarTest, OneSushiAloneFliesToTheFirstSlotWithItsCountOnItsCorn
 }
 
 TEST_F(ConsumablesBarTest, SixConsumablesFillTwoRowsInSlotOrder) {
-    stock({{kMiracle, 1}, {kKraken, 1}, {kGrip, 1}, {kCocktail, 1}, {kSushi, 1}, {kShuriken, 1}});
+    stock({{kMiracle, 1},
+           {kConsumablesBarKraken, 1},
+           {kGrip, 1},
+           {kConsumablesBarCocktail, 1},
+           {kConsumablesBarSushi, 1},
+           {kConsumablesBarShuriken, 1}});
     KVGameplayScene* scene = startMission();
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
     hud->toggleConsumablesBar(nullptr);
     run(0.3f);
     const CCPoint origin = hud->getBarOrigin();
-    const float wrap = hud->getConsumableButton(kKraken)->getNormalImage()->getContentSize().height;
+    const float wrap =
+        hud->getConsumableButton(kConsumablesBarKraken)->getNormalImage()->getContentSize().height;
     const struct {
         int index;
         float dx, dy;
-    } slots[] = {{kGrip, 60, 0},         {kMiracle, 120, 0},   {kKraken, 180, 0},
-                 {kCocktail, 90, -wrap}, {kSushi, 150, -wrap}, {kShuriken, 210, -wrap}};
+    } slots[] = {{kGrip, 60, 0},
+                 {kMiracle, 120, 0},
+                 {kConsumablesBarKraken, 180, 0},
+                 {kConsumablesBarCocktail, 90, -wrap},
+                 {kConsumablesBarSushi, 150, -wrap},
+                 {kConsumablesBarShuriken, 210, -wrap}};
     for (const auto& slot : slots) {
         CCMenuItemSprite* button = hud->getConsumableButton(slot.index);
         ASSERT_NE(button, nullptr) << slot.index;
@@ -84,16 +95,16 @@ TEST_F(ConsumablesBarTest, SixConsumablesFillTwoRowsInSlotOrder) {
 }
 
 TEST_F(ConsumablesBarTest, TheLastUnitGoneTakesItsButtonThenTheToggleAndTheLabelAway) {
-    stock({{kSushi, 1}});
+    stock({{kConsumablesBarSushi, 1}});
     KVGameplayScene* scene = startMission();
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
-    ASSERT_NE(hud->getConsumableButton(kSushi), nullptr);
+    ASSERT_NE(hud->getConsumableButton(kConsumablesBarSushi), nullptr);
     CCNode* toggle = hud->getConsumablesToggle();
     // The stock ran out meanwhile: the button's update finds none left.
     ASSERT_TRUE(KVPlayerParameters::getInstance()->useConsumable("sushi"));
     hud->useSushi(nullptr);
-    EXPECT_EQ(hud->getConsumableButton(kSushi), nullptr);
+    EXPECT_EQ(hud->getConsumableButton(kConsumablesBarSushi), nullptr);
     run(0.5f);
     EXPECT_EQ(toggle->getParent(), nullptr);
     EXPECT_EQ(hud->getInventoryLabel()->getParent(), nullptr);

@@ -57,7 +57,7 @@ float roomInside(const CCRect& box, const CCRect& around) {
                     std::min(rectGetMinY(box) - rectGetMinY(around), rectGetMaxY(around) - rectGetMaxY(box)));
 }
 
-std::string format(const CCRect& r) {
+std::string hudDesktopFormat(const CCRect& r) {
     char text[96];
     std::snprintf(text, sizeof text, "(%.1f, %.1f)-(%.1f, %.1f)", rectGetMinX(r), rectGetMinY(r),
                   rectGetMaxX(r), rectGetMaxY(r));
@@ -81,7 +81,8 @@ TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
         const CCSize frame = director->getWinSize();
         const bool banded = desktop.width * 10 > desktop.height * 19 || desktop.height > desktop.width;
         // Past the frame on a banded desktop, the frame itself on the others.
-        EXPECT_EQ(rectGetMinX(shown) < -1.0f || rectGetMinY(shown) < -1.0f, banded) << format(shown);
+        EXPECT_EQ(rectGetMinX(shown) < -1.0f || rectGetMinY(shown) < -1.0f, banded)
+            << hudDesktopFormat(shown);
         KVHudLayer* hud = makeHud();
         ASSERT_NE(hud, nullptr);
         ASSERT_NE(hud->getPauseButton(), nullptr);
@@ -90,8 +91,8 @@ TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
         const CCRect pause = menutest::windowBox(hud->getPauseButton());
         const CCRect skip = menutest::windowBox(hud->getSkipButton());
         const float rowY = rectGetMaxY(shown) - margin - KVScreenGrid::kTopRowHeight / 2;
-        EXPECT_NEAR(rectGetMaxX(pause), rectGetMaxX(shown) - margin, 0.01f) << format(pause);
-        EXPECT_NEAR(rectGetMidY(pause), rowY, 0.01f) << format(pause);
+        EXPECT_NEAR(rectGetMaxX(pause), rectGetMaxX(shown) - margin, 0.01f) << hudDesktopFormat(pause);
+        EXPECT_NEAR(rectGetMidY(pause), rowY, 0.01f) << hudDesktopFormat(pause);
         EXPECT_NEAR(rectGetMaxX(skip) + KVHudLayer::kControlsMargin, rectGetMinX(pause), 0.01f)
             << "skip just left of pause";
 
@@ -118,7 +119,7 @@ TEST_F(HudDesktopTest, TheCornerControlsStandInTheDesktopsCornersOnEveryShape) {
         ASSERT_NE(pauseScreen, nullptr);
         const CCRect dim = menutest::windowBox(pauseScreen->getChildByTag(KVPauseScene::kBackdropTag));
         EXPECT_LE(roomInside(shown, dim), 0.01f)
-            << "the dim layer " << format(dim) << " covers " << format(shown);
+            << "the dim layer " << hudDesktopFormat(dim) << " covers " << hudDesktopFormat(shown);
         EXPECT_GE(roomInside(dim, shown), -0.01f);
         const CCPoint resume = pauseScreen->convertToWorldSpace(
             pauseScreen->getChildByTag(KVPauseScene::kContinueTag)->getPosition());
@@ -165,19 +166,19 @@ TEST_F(HudDesktopTest, TheComboStickerStandsWholeInsideTheWindowWithAMargin) {
                     const float room = roomInside(box, shown);
                     if (room < worst) {
                         worst = room;
-                        where =
-                            std::string(name) + " " + format(box) + " at " + std::to_string(i * kStep) + " s";
+                        where = std::string(name) + " " + hudDesktopFormat(box) + " at " +
+                                std::to_string(i * kStep) + " s";
                     }
                 }
                 if (i * kStep > 0.9f) {
                     const CCRect band = menutest::windowBox(sticker->getBand());
                     const CCRect words = menutest::windowBox(sticker->getPointsLabel());
                     EXPECT_GE(roomInside(words, band), 0.0f)
-                        << "\"" << sticker->getPointsLabel()->getString() << "\" " << format(words)
-                        << " on the band " << format(band);
+                        << "\"" << sticker->getPointsLabel()->getString() << "\" " << hudDesktopFormat(words)
+                        << " on the band " << hudDesktopFormat(band);
                 }
             }
-            EXPECT_GE(worst, kLeastMargin) << where << " in the window " << format(shown);
+            EXPECT_GE(worst, kLeastMargin) << where << " in the window " << hudDesktopFormat(shown);
             base->removeChild(hud, true);
         }
         dropDesktop();

@@ -34,7 +34,7 @@ namespace {
 
 using hudtest::HudFixture;
 
-void post(CCString* name, CCObject* object = nullptr) {
+void hudLayerPost(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
 
@@ -170,16 +170,16 @@ TEST_F(HudLayerTest, WhatTheSettingsAndTheStockLeaveOutIsNotBuiltAndEveryHandler
     hud->refreshConsumableButtons();
     hud->relayoutConsumableButtons();
     hud->toggleConsumablesBar(nullptr);
-    post(EVENT_PAWN_SELECTED, pawn);
-    post(EVENT_START_TURN, pawn);
-    post(EVENT_KELVO_ATTACK_MODE_AVAILABLE, pawn);
-    post(EVENT_CONSUMABLE_START_HUD_FX_MIRACLE_TENTACLES);
-    post(EVENT_CONSUMABLE_START_HUD_FX_TENTACLE_GRIP);
+    hudLayerPost(EVENT_PAWN_SELECTED, pawn);
+    hudLayerPost(EVENT_START_TURN, pawn);
+    hudLayerPost(EVENT_KELVO_ATTACK_MODE_AVAILABLE, pawn);
+    hudLayerPost(EVENT_CONSUMABLE_START_HUD_FX_MIRACLE_TENTACLES);
+    hudLayerPost(EVENT_CONSUMABLE_START_HUD_FX_TENTACLE_GRIP);
     run(1.5f);
     EXPECT_EQ(hud->getBubble(), nullptr);
     EXPECT_TRUE(hud->isVisible());
     // The match end hides the whole HUD.
-    post(EVENT_VICTORY_DANCE);
+    hudLayerPost(EVENT_VICTORY_DANCE);
     EXPECT_FALSE(hud->isVisible());
     EXPECT_FALSE(hud->getSkipButton()->isEnabled());
 }
@@ -212,23 +212,23 @@ TEST_F(HudLayerTest, TurnBannersCountThePlayerTurnsAndNeverCutTheObjectiveShort)
     ASSERT_NE(score, nullptr);
     run(5.0f); // the opening objective banner (shown at 1.5 s for 2.8 s) is over
     while (score->getPlayerTurns() < 3)
-        post(EVENT_TURN_START_PLAYER);
+        hudLayerPost(EVENT_TURN_START_PLAYER);
     EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Your turn (3)");
     EXPECT_GT(hud->getTurnLabel()->numberOfRunningActions(), 0u);
     EXPECT_GT(hud->getBannerPanel()->numberOfRunningActions(), 0u);
     run(3.0f);
     EXPECT_EQ(hud->getTurnLabel()->getOpacity(), 0);
 
-    post(EVENT_TURN_START_ENEMY);
+    hudLayerPost(EVENT_TURN_START_ENEMY);
     EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Enemy turn");
     run(3.0f);
 
     // An objective banner on screen: the next turn banner changes its text only.
     KVGameSetup::getInstance()->setMissionObjective(kvdata::newString("Beat the crabs"));
-    post(EVENT_MISSION_OBJECTIVE);
+    hudLayerPost(EVENT_MISSION_OBJECTIVE);
     EXPECT_EQ(hudLayerTextOf(hud->getObjectiveLabel()), "Beat the crabs");
     run(0.5f);
-    post(EVENT_TURN_START_PLAYER);
+    hudLayerPost(EVENT_TURN_START_PLAYER);
     EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Your turn (4)");
     EXPECT_EQ(hud->getTurnLabel()->numberOfRunningActions(), 0u);
     EXPECT_EQ(hud->getTurnLabel()->getOpacity(), 0);
@@ -237,14 +237,14 @@ TEST_F(HudLayerTest, TurnBannersCountThePlayerTurnsAndNeverCutTheObjectiveShort)
     run(3.0f);
 
     // With every enemy gone the banner is "Turn n".
-    post(EVENT_COCONUT_CRAB_DEAD);
+    hudLayerPost(EVENT_COCONUT_CRAB_DEAD);
     ASSERT_TRUE(score->areAllEnemiesDefeated());
-    post(EVENT_TURN_START_PLAYER);
+    hudLayerPost(EVENT_TURN_START_PLAYER);
     EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Turn 5");
 
     // Once the match is decided no banner changes.
     score->requestVictory();
-    post(EVENT_TURN_START_ENEMY);
+    hudLayerPost(EVENT_TURN_START_ENEMY);
     EXPECT_EQ(hudLayerTextOf(hud->getTurnLabel()), "Turn 5");
 }
 
@@ -252,7 +252,7 @@ TEST_F(HudLayerTest, AHelmetFoundNamesTheHelmetInTheBanner) {
     KVGameplayScene* scene = startMission();
     ASSERT_NE(scene, nullptr);
     KVHudLayer* hud = hudOf(scene);
-    post(EVENT_TREASURE_CHEST_HELMET_REWARD, kvdata::newString("no_such_helmet"));
+    hudLayerPost(EVENT_TREASURE_CHEST_HELMET_REWARD, kvdata::newString("no_such_helmet"));
     const std::string text = hudLayerTextOf(hud->getHelmetLabel());
     EXPECT_EQ(text.rfind("Helmet found: ", 0), 0u) << text;
     EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
@@ -271,23 +271,23 @@ TEST_F(HudLayerTest, AFallIntoAHoleIsToldOnceAndNamesTheKelvo) {
     const CCRetained<KVPawn> crab(pawns->getEnemyPawns()->objectAtIndex(0));
     run(5.0f); // the opening objective banner is over
 
-    post(EVENT_PAWN_FALL, kelvo);
+    hudLayerPost(EVENT_PAWN_FALL, kelvo);
     EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "Steev fell into a hole!");
     EXPECT_GT(hud->getHelmetLabel()->numberOfRunningActions(), 0u);
     EXPECT_GT(hud->getBannerPanel()->numberOfRunningActions(), 0u);
 
     // A pawn crossing a corner of the hole touches two of its edges: the second is not told.
     hud->getHelmetLabel()->setString("-");
-    post(EVENT_PAWN_FALL, kelvo);
+    hudLayerPost(EVENT_PAWN_FALL, kelvo);
     EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "-");
 
-    post(EVENT_PAWN_FALL, crab);
+    hudLayerPost(EVENT_PAWN_FALL, crab);
     EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "An enemy fell into a hole!");
 
     // Something that is not a pawn falls silently.
     hud->getHelmetLabel()->setString("-");
-    post(EVENT_PAWN_FALL, kvdata::newString("rock"));
-    post(EVENT_PAWN_FALL);
+    hudLayerPost(EVENT_PAWN_FALL, kvdata::newString("rock"));
+    hudLayerPost(EVENT_PAWN_FALL);
     EXPECT_EQ(hudLayerTextOf(hud->getHelmetLabel()), "-");
 }
 
@@ -325,9 +325,9 @@ TEST_F(HudLayerTest, ChattersAndCombosHideThePauseButtonUntilTheyEnd) {
         CCString* end;
     } const cases[] = {{EVENT_CHATTER_START, EVENT_END_SPEECH}, {EVENT_COMBO_START, EVENT_COMBO_END}};
     for (const Case& c : cases) {
-        post(c.start);
+        hudLayerPost(c.start);
         EXPECT_FALSE(hud->getPauseButton()->isVisible());
-        post(c.end);
+        hudLayerPost(c.end);
         EXPECT_TRUE(hud->getPauseButton()->isVisible());
         EXPECT_GT(hud->getPauseButton()->numberOfRunningActions(), 0u);
     }
@@ -342,11 +342,11 @@ TEST_F(HudLayerTest, AComboByAComputerPawnShowsNoStickerAndOneWithoutActorDoes) 
     KVActionEvent* byComputer =
         KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, pawnWith({}, true), nullptr);
     byComputer->setText(kvdata::newString("combo_sticker.png"));
-    post(EVENT_ACTION, byComputer);
+    hudLayerPost(EVENT_ACTION, byComputer);
     EXPECT_FALSE(combo->isShowing());
     KVActionEvent* bySide = KVActionEvent::create(KVActionEvent::Combo, 12, 0.0f, nullptr, nullptr);
     bySide->setText(kvdata::newString("combo_sticker.png"));
-    post(EVENT_ACTION, bySide);
+    hudLayerPost(EVENT_ACTION, bySide);
     EXPECT_TRUE(combo->isShowing());
 }
 

@@ -28,8 +28,8 @@ using portraittest::showsFrame;
 
 namespace {
 
-const char* const kHelmets[] = {"coral_crown",  "diving_goggles", "pearl_tiara", "pirate_hat",
-                                "seaweed_band", "shell_helm",     "snorkel",     "straw_hat"};
+const char* const kPortraitItemHelmets[] = {"coral_crown",  "diving_goggles", "pearl_tiara", "pirate_hat",
+                                            "seaweed_band", "shell_helm",     "snorkel",     "straw_hat"};
 
 // A screen view that owns lists: records the chosen entries and answers the first-build flag.
 class FakeView : public CCLayer, public KVPortraitListOwner {
@@ -69,7 +69,7 @@ Dict* portraitItemEntries(int n, const char* cls = "Frigate") {
     for (int i = 0; i < n; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "e%02d", i);
-        all->setObject(portraitItemEntry(i, kHelmets[i % 8], cls), key);
+        all->setObject(portraitItemEntry(i, kPortraitItemHelmets[i % 8], cls), key);
     }
     return all;
 }
@@ -534,9 +534,10 @@ TEST_F(PortraitItemTest, ScreenshotOfEachListKind) {
     profile->setKelvoHelmet("steev", "snorkel");
     Dict* helmets = kvdata::newDict();
     for (int i = 0; i < 8; ++i)
-        helmets->setObject(portraitItemEntry(i, kHelmets[i], "Frigate", i == 2 ? 1 : (i == 3 ? 2 : 0),
-                                             std::string(kHelmets[i]) == "snorkel" ? 1 : 0),
-                           kHelmets[i]);
+        helmets->setObject(portraitItemEntry(i, kPortraitItemHelmets[i], "Frigate",
+                                             i == 2 ? 1 : (i == 3 ? 2 : 0),
+                                             std::string(kPortraitItemHelmets[i]) == "snorkel" ? 1 : 0),
+                           kPortraitItemHelmets[i]);
     Dict* consumables = kvdata::newDict();
     const char* const stuff[] = {"brainwash_medusa", "cocktail", "mighty_kraken", "miracle_tentacle_final",
                                  "shuriken",         "sushi",    "tentacle_grip"};

@@ -31,7 +31,7 @@ const char* const kLanguageNames[] = {"English", "French", "Spanish", "German", 
 struct Box {
     float left, bottom, right, top;
 };
-Box boxOf(CCNode* node) {
+Box shopCaptionsBoxOf(CCNode* node) {
     const CCSize size = node->getContentSize();
     const CCPoint low = node->convertToWorldSpace(CCPoint(0, 0));
     const CCPoint high = node->convertToWorldSpace(CCPoint(size.width, size.height));
@@ -81,12 +81,14 @@ TEST_F(ShopCaptionsTest, ClassNamesStandUnderTheirButtonsAtOneSizeAndTheTabsAreE
             const std::string what = in + " \"" + static_cast<CCLabelTTF*>(caption)->getString() + "\"";
             EXPECT_FLOAT_EQ(caption->getScaleX(), 1.0f)
                 << what << ": a name shrunk alone is a size of its own";
-            const Box name = boxOf(caption);
-            EXPECT_LE(name.top, boxOf(button).bottom) << what << ": drawn across the round button";
+            const Box name = shopCaptionsBoxOf(caption);
+            EXPECT_LE(name.top, shopCaptionsBoxOf(button).bottom)
+                << what << ": drawn across the round button";
             if (!names.empty()) {
                 EXPECT_LE(names.back().right, name.left) << what << " touches the name before it";
             }
-            EXPECT_FALSE(shopCaptionsOverlap(name, boxOf(title))) << what << " runs into the item's name";
+            EXPECT_FALSE(shopCaptionsOverlap(name, shopCaptionsBoxOf(title)))
+                << what << " runs into the item's name";
             names.push_back(name);
         }
 
@@ -97,7 +99,7 @@ TEST_F(ShopCaptionsTest, ClassNamesStandUnderTheirButtonsAtOneSizeAndTheTabsAreE
             ASSERT_NE(button, nullptr) << in << " tab " << tag;
             CCNode* caption = button->getChildByTag(KVButtonItem::kLabelTag);
             ASSERT_NE(caption, nullptr) << in << " tab " << tag;
-            const Box bar = boxOf(button), words = boxOf(caption);
+            const Box bar = shopCaptionsBoxOf(button), words = shopCaptionsBoxOf(caption);
             const std::string what = in + " \"" + static_cast<CCLabelTTF*>(caption)->getString() + "\"";
             // A margin of its own on each side: the caption does not fill its tab edge to edge.
             EXPECT_GE(words.left - bar.left, 8.0f) << what;
@@ -157,7 +159,7 @@ TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
         std::vector<Box> icons;
         CCArray* children = page->getChildren();
         for (unsigned i = 0; children != nullptr && i < children->count(); ++i)
-            icons.push_back(boxOf(static_cast<CCNode*>(children->objectAtIndex(i))));
+            icons.push_back(shopCaptionsBoxOf(static_cast<CCNode*>(children->objectAtIndex(i))));
         ASSERT_EQ(icons.size(), 9u) << "a full first page";
         int arrows = 0;
         CCArray* parts = list->getChildren();
@@ -177,7 +179,7 @@ TEST_F(ShopCaptionsTest, ThePageArrowsOfTheStuffTabLieOnNoItem) {
             // area too stays off the items.
             CCArray* items = arrow->getChildren();
             for (unsigned j = 0; items != nullptr && j < items->count(); ++j) {
-                const Box area = boxOf(static_cast<CCNode*>(items->objectAtIndex(j)));
+                const Box area = shopCaptionsBoxOf(static_cast<CCNode*>(items->objectAtIndex(j)));
                 for (size_t k = 0; k < icons.size(); ++k)
                     EXPECT_FALSE(shopCaptionsOverlap(area, icons[k]))
                         << (wide ? "wide" : "narrow") << ": an arrow's touch area on item " << k;

@@ -26,7 +26,7 @@ constexpr int kEscapeFrame = 330;
 // The quit confirmation's buttons in window pixels from the top left, at 960 x 600: the frame is
 // 460 x 290 points around the centre and its buttons 180 x 50, centred 50 points above its lower
 // edge (y 600 - (155 + 50) = 395), cancel 120 points left of the centre and OK 120 right.
-constexpr int kButtonY = 395;
+constexpr int kQuitConfirmationProgramButtonY = 395;
 constexpr int kCancelX = 360;
 constexpr int kOkX = 600;
 // The main menu's Quit button in the upper left corner, Credits in the lower left (window pixels):
@@ -39,7 +39,7 @@ constexpr int kQuitConfirmationProgramCreditsY = 547;
 class QuitConfirmationProgramTest : public ::testing::Test, protected kvtest::DriverProgram {
 protected:
     QuitConfirmationProgramTest() : DriverProgram(KELVOS_DRIVER, "quit") {}
-    static std::string tapAt(int frame, int x, int y = kButtonY) {
+    static std::string tapAt(int frame, int x, int y = kQuitConfirmationProgramButtonY) {
         return " --event " + std::to_string(frame) + ":down:" + std::to_string(x) + ":" + std::to_string(y) +
                " --event " + std::to_string(frame + 1) + ":up:" + std::to_string(x) + ":" + std::to_string(y);
     }
@@ -48,7 +48,7 @@ protected:
         int white = 0;
         for (int dy = -8; dy <= 8; ++dy)
             for (int dx = -30; dx <= 30; ++dx)
-                if (luma(image, x + dx, kButtonY + dy) > 230) ++white;
+                if (luma(image, x + dx, kQuitConfirmationProgramButtonY + dy) > 230) ++white;
         return white;
     }
     /// The frame of the first change to `current` from `previous` in the last run's trace; -1 when none.

@@ -24,7 +24,7 @@ constexpr int kTopButtonY = 40;
 constexpr int kTroopsFrame = 381;
 // The team row in window pixels from the top left: slot k's figure at (348 + 90 k, 290) on the
 // wide window and (284 + 90 k, 258) on the narrow one; the class icons 57 pixels above.
-constexpr int kSlotPitch = 90;
+constexpr int kTroopsProgramSlotPitch = 90;
 // Clint's card, the fourth of the carousel at 960 x 600, where the whole row stands centred.
 constexpr int kClintCardX = 332;
 constexpr int kTroopsProgramCardY = 462;
@@ -85,7 +85,7 @@ protected:
     /// Pixels of a slot's box (figure and helmet) that are not the panel's dark blue.
     static int figurePixels(const kvengine::CCDecodedImage& image, const Size& size, int slot) {
         int count = 0;
-        const int cx = size.firstSlotX + kSlotPitch * slot;
+        const int cx = size.firstSlotX + kTroopsProgramSlotPitch * slot;
         for (int y = size.slotY - 30; y < size.slotY + 15; ++y)
             for (int x = cx - 25; x < cx + 25; ++x) {
                 const unsigned char* p =
@@ -99,7 +99,8 @@ protected:
 TEST_F(TroopsProgramTest, CardToEmptySlotSwapBackAndTheSavedTeamOnTheNextRun) {
     installProfile("troops");
     const Size& w = kWide;
-    const int slot2 = w.firstSlotX + kSlotPitch, slot4 = w.firstSlotX + 3 * kSlotPitch;
+    const int slot2 = w.firstSlotX + kTroopsProgramSlotPitch,
+              slot4 = w.firstSlotX + 3 * kTroopsProgramSlotPitch;
     // Clint from his card to the empty fourth slot; then steev (slot 1) onto vahine (slot 2); Back.
     ASSERT_EQ(run("--trace-states 1 --frames 640" + toTroops(w.width) + shot(395, "troops_before.png") +
                   drag(400, kClintCardX, kTroopsProgramCardY, slot4, w.slotY) +
@@ -123,7 +124,7 @@ TEST_F(TroopsProgramTest, CardToEmptySlotSwapBackAndTheSavedTeamOnTheNextRun) {
     EXPECT_GT(figurePixels(dropped, w, 3), 300) << "clint idles in it";
     // Kiwa's straw hat above its figure: pale straw pixels over slot 3.
     int straw = 0;
-    const int kiwaX = w.firstSlotX + 2 * kSlotPitch;
+    const int kiwaX = w.firstSlotX + 2 * kTroopsProgramSlotPitch;
     for (int y = w.slotY - 40; y < w.slotY - 15; ++y)
         for (int x = kiwaX - 25; x < kiwaX + 25; ++x) {
             const unsigned char* p = &dropped.pixels[(static_cast<size_t>(y) * dropped.width + x) * 4];
@@ -141,8 +142,8 @@ TEST_F(TroopsProgramTest, CardToEmptySlotSwapBackAndTheSavedTeamOnTheNextRun) {
     kvengine::CCDecodedImage again;
     ASSERT_TRUE(keepShot("troops_again.png", again));
     for (int slot = 0; slot < 4; ++slot)
-        EXPECT_LT(differing(swapped, again, w.firstSlotX + kSlotPitch * slot - 12, w.slotY - 70,
-                            w.firstSlotX + kSlotPitch * slot + 12, w.slotY - 45),
+        EXPECT_LT(differing(swapped, again, w.firstSlotX + kTroopsProgramSlotPitch * slot - 12, w.slotY - 70,
+                            w.firstSlotX + kTroopsProgramSlotPitch * slot + 12, w.slotY - 45),
                   60)
             << "the same class icon over slot " << slot;
     EXPECT_GT(figurePixels(again, w, 3), 300);

@@ -38,7 +38,8 @@ std::string mapText(const std::string& groups, int columns = 30, int rows = 19, 
            std::to_string(tile) + "\" tileheight=\"" + std::to_string(tile) + "\">\n" + groups + "</map>\n";
 }
 
-std::string object(const char* name, int x, int y, int w, int h, const std::string& properties = "") {
+std::string gameModelObject(const char* name, int x, int y, int w, int h,
+                            const std::string& properties = "") {
     std::string text = "  <object name=\"" + std::string(name) + "\" x=\"" + std::to_string(x) + "\" y=\"" +
                        std::to_string(y) + "\" width=\"" + std::to_string(w) + "\" height=\"" +
                        std::to_string(h) + "\"";
@@ -56,7 +57,8 @@ std::string group(const char* name, const std::string& objects = "") {
 
 // The usual groups: both spawn points (TMX y counts down from the top: y 560 is 16 points up).
 std::string teamObjects(const std::string& extra = "") {
-    return object("SpawnPoint1", 64, 400, 32, 32) + object("SpawnPoint2", 128, 400, 32, 32) + extra;
+    return gameModelObject("SpawnPoint1", 64, 400, 32, 32) +
+           gameModelObject("SpawnPoint2", 128, 400, 32, 32) + extra;
 }
 
 std::string fullMap(const std::string& objects, const std::string& gpe = "", const std::string& more = "") {
@@ -137,17 +139,17 @@ private:
 };
 
 TEST_F(KVGameModelTest, ALevelIsBuiltFromItsMap) {
-    const std::string holes = group("Holes", object("Hole", 448, 224, 64, 64));
+    const std::string holes = group("Holes", gameModelObject("Hole", 448, 224, 64, 64));
     const std::string collisions =
-        group("Collisions", object("Kelp", 0, 96, 24, 224, property("isStickyWall", "1")) +
-                                object("Rock", 600, 500, 64, 32) +
-                                object("Ledge", 700, 500, 64, 32, property("isStickyWall", "0")));
-    const std::string objects = teamObjects(object("SpawnPoint", 160, 160, 32, 32));
-    kvengine::CCTMXTiledMap* map =
-        loadMap(fullMap(objects,
-                        object("Coconut", 300, 200, 32, 32) + object("Booster", 0, 0, 32, 32) +
-                            object("Anchor", 600, 200, 32, 32),
-                        holes + collisions));
+        group("Collisions", gameModelObject("Kelp", 0, 96, 24, 224, property("isStickyWall", "1")) +
+                                gameModelObject("Rock", 600, 500, 64, 32) +
+                                gameModelObject("Ledge", 700, 500, 64, 32, property("isStickyWall", "0")));
+    const std::string objects = teamObjects(gameModelObject("SpawnPoint", 160, 160, 32, 32));
+    kvengine::CCTMXTiledMap* map = loadMap(fullMap(objects,
+                                                   gameModelObject("Coconut", 300, 200, 32, 32) +
+                                                       gameModelObject("Booster", 0, 0, 32, 32) +
+                                                       gameModelObject("Anchor", 600, 200, 32, 32),
+                                                   holes + collisions));
     LogCapture log;
     ASSERT_TRUE(model->buildLevel(map));
 
@@ -234,8 +236,8 @@ TEST_F(KVGameModelTest, MapsThatCannotBePlayedAreRefusedWithTheirCause) {
         {"no PowerUpSpawners", mapText(group("Objects", teamObjects()) + group("GPE")), "\"PowerUpSpawners\"",
          false},
         {"no GPE", mapText(group("Objects", teamObjects()) + group("PowerUpSpawners")), "\"GPE\"", false},
-        {"a member's spawn object missing", fullMap(object("SpawnPoint1", 64, 400, 32, 32)), "SpawnPoint2",
-         false},
+        {"a member's spawn object missing", fullMap(gameModelObject("SpawnPoint1", 64, 400, 32, 32)),
+         "SpawnPoint2", false},
         {"fewer spawn names than creatures", fullMap(teamObjects()), "spawn-point names", true},
     };
     for (const Case& c : cases) {
@@ -296,7 +298,7 @@ TEST_F(KVGameModelTest, ComputerPawnsComeFromTheirSpawnPointsOrAreSkippedWithALo
         auto* fresh = new KVGameModel();
         LogCapture log;
         ASSERT_TRUE(fresh->buildLevel(
-            loadMap(fullMap(teamObjects(object("AISpawnPoint", 600, 300, 32, 32, c.properties))))));
+            loadMap(fullMap(teamObjects(gameModelObject("AISpawnPoint", 600, 300, 32, 32, c.properties))))));
         EXPECT_EQ(g_aiPawnsMade, c.made);
         if (*c.logged != '\0') {
             EXPECT_TRUE(log.contains(c.logged)) << c.logged;
@@ -320,10 +322,10 @@ TEST_F(KVGameModelTest, MultiplayerPlacesTheFirstPlayersAndIgnoresComputerSpawns
     setup->playerCount = 2;
     setTeam({"steev", "vahine", "kiwa", "pito"}, {"a", "b", "c", "d"});
     g_aiPawnsMade = 0;
-    const std::string objects = object("SpawnPoint1", 64, 100, 32, 32) +
-                                object("SpawnPoint2", 800, 100, 32, 32) +
-                                object("SpawnPoint3", 64, 300, 32, 32) +
-                                object("AISpawnPoint", 400, 300, 32, 32, property("Name", "testcrab"));
+    const std::string objects =
+        gameModelObject("SpawnPoint1", 64, 100, 32, 32) + gameModelObject("SpawnPoint2", 800, 100, 32, 32) +
+        gameModelObject("SpawnPoint3", 64, 300, 32, 32) +
+        gameModelObject("AISpawnPoint", 400, 300, 32, 32, property("Name", "testcrab"));
     ASSERT_TRUE(model->buildLevel(loadMap(fullMap(objects))));
     EXPECT_EQ(g_aiPawnsMade, 0);
     ASSERT_EQ(model->getTeamSpawnPositions().size(), 2u);
@@ -354,7 +356,7 @@ TEST_F(KVGameModelTest, MultiplayerPlacesTheFirstPlayersAndIgnoresComputerSpawns
     // Player 2's numbered spawn point missing: refused.
     auto* fresh = new KVGameModel();
     LogCapture log;
-    EXPECT_FALSE(fresh->buildLevel(loadMap(fullMap(object("SpawnPoint1", 64, 100, 32, 32)))));
+    EXPECT_FALSE(fresh->buildLevel(loadMap(fullMap(gameModelObject("SpawnPoint1", 64, 100, 32, 32)))));
     EXPECT_TRUE(log.contains("SpawnPoint2"));
     fresh->release();
 }
@@ -529,8 +531,9 @@ TEST_F(KVGameModelTest, ShutdownLetsGoOfTheMission) {
 // A coconut knocked into a hole through the model's frame: it falls and, at the view's request,
 // leaves the actor list.
 TEST_F(KVGameModelTest, ACoconutRollsIntoTheHoleOfABuiltLevel) {
-    ASSERT_TRUE(model->buildLevel(loadMap(fullMap(teamObjects(), object("Coconut", 320, 288, 32, 32),
-                                                  group("Holes", object("Hole", 448, 256, 64, 64))))));
+    ASSERT_TRUE(
+        model->buildLevel(loadMap(fullMap(teamObjects(), gameModelObject("Coconut", 320, 288, 32, 32),
+                                          group("Holes", gameModelObject("Hole", 448, 256, 64, 64))))));
     KVActor* coconut = nullptr;
     for (unsigned i = 0; i < model->getActors()->count(); ++i)
         if (model->getActors()->objectAtIndex(i)->isKindOf("KVCoconut"))

@@ -49,7 +49,7 @@ kvdata::Dict* tableOf(std::initializer_list<Row> defaultRows, std::initializer_l
 
 const Row kOnlyDrinks = {"10", "0", "0", "0", "0"};
 const Row kEven = {"1", "1", "1", "1", "1"};
-const Row kZero = {"0", "0", "0", "0", "0"};
+const Row kPowerupManagerZero = {"0", "0", "0", "0", "0"};
 const Row kOnlyShurikens = {"0", "0", "0", "0", "5"};
 
 class PowerupManagerTest : public objecttest::ObjectWorldTest {
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(PowerupManagerTest, WeightedDrawsUnderAFixedSeed) {
-    manager->loadRows(tableOf({kOnlyDrinks, kEven, kOnlyShurikens, kZero}), "M01a");
+    manager->loadRows(tableOf({kOnlyDrinks, kEven, kOnlyShurikens, kPowerupManagerZero}), "M01a");
     EXPECT_EQ(manager->total(1), 10);
     EXPECT_EQ(manager->total(2), 5);
     // (10, 0, 0, 0, 0): always the drink.
@@ -134,7 +134,8 @@ TEST_F(PowerupManagerTest, BrokenSetsAreReadAsFarAsTheyGoAndLogged) {
          {6, 5, 5, 5},
          "has no \"sushi\""},
         {"a mission with its own set",
-         tableOf({kEven, kEven, kEven, kEven}, {kOnlyDrinks, kOnlyDrinks, kZero, kZero}),
+         tableOf({kEven, kEven, kEven, kEven},
+                 {kOnlyDrinks, kOnlyDrinks, kPowerupManagerZero, kPowerupManagerZero}),
          "C0M01",
          {10, 10, 0, 0},
          nullptr},
@@ -153,7 +154,9 @@ TEST_F(PowerupManagerTest, BrokenSetsAreReadAsFarAsTheyGoAndLogged) {
         }
     }
     // An all-zero row: nothing given, a log line, no power-up on the pawn.
-    manager->loadRows(tableOf({kZero, kZero, kZero, kZero}), "M01a");
+    manager->loadRows(
+        tableOf({kPowerupManagerZero, kPowerupManagerZero, kPowerupManagerZero, kPowerupManagerZero}),
+        "M01a");
     KVPawn* pawn = makePawn("kelvo", 5.0f, 5.0f, pawntest::fighterStats());
     LogCapture log;
     EXPECT_EQ(manager->givePowerup(pawn), nullptr);

@@ -20,7 +20,7 @@ using kvdata::Dict;
 
 namespace {
 
-std::vector<std::string> textsOf(CCMutableArray<CCString*>* list) {
+std::vector<std::string> missionProgressTextsOf(CCMutableArray<CCString*>* list) {
     std::vector<std::string> texts;
     for (CCString* text : *list)
         texts.push_back(text->text);
@@ -54,9 +54,9 @@ protected:
         KVMissionProgress::Win match{mission, "Prologue", turns, helmets, kelvos, chests};
         Outcome outcome;
         outcome.recorded = KVMissionProgress::recordWin(match, {unlocked, locked, messages}, nullptr);
-        outcome.unlocked = textsOf(unlocked);
-        outcome.locked = textsOf(locked);
-        outcome.messages = textsOf(messages);
+        outcome.unlocked = missionProgressTextsOf(unlocked);
+        outcome.locked = missionProgressTextsOf(locked);
+        outcome.messages = missionProgressTextsOf(messages);
         outcome.wins = wins.count("EVENT_GAME_PLAYER_WIN");
         unlocked->release();
         locked->release();

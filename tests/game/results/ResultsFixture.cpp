@@ -34,7 +34,7 @@ using namespace kvengine;
 namespace resultstest {
 
 namespace {
-template <typename T> void releaseIfMade(T* shared) {
+template <typename T> void resultsFixtureReleaseIfMade(T* shared) {
     if (shared != nullptr) shared->release();
 }
 } // namespace
@@ -64,10 +64,10 @@ void ResultsFixture::tearDownWithGL() {
     director->replaceScene(CCScene::create());
     frame();
     frame();
-    releaseIfMade(KVCameraManager::existingInstance());
-    releaseIfMade(KVEnvLayerManager::existingInstance());
-    releaseIfMade(KVPawnManager::existingInstance());
-    releaseIfMade(KVConsumableManager::existingInstance());
+    resultsFixtureReleaseIfMade(KVCameraManager::existingInstance());
+    resultsFixtureReleaseIfMade(KVEnvLayerManager::existingInstance());
+    resultsFixtureReleaseIfMade(KVPawnManager::existingInstance());
+    resultsFixtureReleaseIfMade(KVConsumableManager::existingInstance());
     MenuFixture::tearDownWithGL();
 }
 

@@ -84,12 +84,12 @@ public:
 };
 
 /// Records the names of the posts it hears, with their objects.
-class Trace : public kvengine::CCObject {
+class EffectViewTrace : public kvengine::CCObject {
 public:
-    Trace() {
+    EffectViewTrace() {
         for (kvengine::CCString* name : {EVENT_NEW_ACTOR, EVENT_MIDDLE_PUFF, EVENT_REMOVE_ACTOR})
-            CCNotificationCenter::getInstance()->addObserver(this, notification_selector(Trace::heard), name,
-                                                             nullptr);
+            CCNotificationCenter::getInstance()->addObserver(
+                this, notification_selector(EffectViewTrace::heard), name, nullptr);
     }
     void stop() { CCNotificationCenter::getInstance()->removeObserver(this, nullptr); }
     void heard(CCNotification* notification) {
@@ -116,7 +116,7 @@ protected:
         ASSERT_NE(parsed, nullptr);
         CCSpriteFrameCache::getInstance()->addSpriteFramesWithDictionary(parsed, nullptr);
         host = new FakeHost();
-        trace = new Trace();
+        trace = new EffectViewTrace();
     }
     void TearDown() override {
         for (kvengine::CCObject* object : owned)
@@ -169,7 +169,7 @@ protected:
     }
 
     FakeHost* host = nullptr;
-    Trace* trace = nullptr;
+    EffectViewTrace* trace = nullptr;
     std::vector<kvengine::CCObject*> owned;
 };
 

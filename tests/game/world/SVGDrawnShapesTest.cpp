@@ -44,7 +44,7 @@ struct Affine {
 Affine translate(double x, double y) {
     return {1, 0, 0, 1, x, y};
 }
-Affine scale(double sx, double sy) {
+Affine svgDrawnShapesScale(double sx, double sy) {
     return {sx, 0, 0, sy, 0, 0};
 }
 Affine rotateAbout(double degrees, double cx, double cy) {
@@ -60,7 +60,7 @@ Affine skewX(double degrees) {
 // The layer's translation, then the view box (128 by 64 shown at 256 by 128); the drawing is
 // 128 pixels high and a metre is 32 pixels.
 Point toWorld(const Point& p, const Affine& own = Affine()) {
-    Point drawn = own.then(translate(4, 2)).then(scale(2, 2)).apply(p);
+    Point drawn = own.then(translate(4, 2)).then(svgDrawnShapesScale(2, 2)).apply(p);
     return {drawn.x / 32.0, (128.0 - drawn.y) / 32.0};
 }
 
@@ -185,7 +185,7 @@ protected:
 };
 
 TEST_F(SVGDrawnShapesTest, OutlinesFollowTheDrawing) {
-    const Affine plank = scale(1, 1.25).then(rotateAbout(30, 20, 41));
+    const Affine plank = svgDrawnShapesScale(1, 1.25).then(rotateAbout(30, 20, 41));
     const Affine leaning = skewX(20);
     auto quadratic = [](Point p0, Point q, Point p1) {
         return [=](double t) {

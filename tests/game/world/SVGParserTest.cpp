@@ -64,7 +64,7 @@ std::string number(float value) {
     return out == "-0" ? "0" : out;
 }
 
-std::string point(const b2Vec2& p) {
+std::string svgParserPoint(const b2Vec2& p) {
     return number(p.x) + "," + number(p.y);
 }
 
@@ -82,7 +82,7 @@ std::string describeWorld(b2World* world) {
         for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext())
             fixtures.insert(fixtures.begin(), f);
         if (!out.empty()) out += "\n";
-        out += std::string(kTypes[body->GetType()]) + " " + point(body->GetPosition()) + " " +
+        out += std::string(kTypes[body->GetType()]) + " " + svgParserPoint(body->GetPosition()) + " " +
                number(body->GetAngle());
         if (!fixtures.empty() && fixtures[0]->IsSensor()) out += " sensor";
         if (body->IsFixedRotation()) out += " fixed";
@@ -100,12 +100,12 @@ std::string describeWorld(b2World* world) {
             EXPECT_EQ(filter.groupIndex, 5);
             if (f->GetType() == b2Shape::e_edge) {
                 auto* edge = static_cast<b2EdgeShape*>(f->GetShape());
-                out += " e(" + point(edge->m_vertex1) + " " + point(edge->m_vertex2) + ")";
+                out += " e(" + svgParserPoint(edge->m_vertex1) + " " + svgParserPoint(edge->m_vertex2) + ")";
             } else if (f->GetType() == b2Shape::e_polygon) {
                 auto* polygon = static_cast<b2PolygonShape*>(f->GetShape());
                 out += " p(";
                 for (int i = 0; i < polygon->m_count; ++i)
-                    out += (i > 0 ? " " : "") + point(polygon->m_vertices[i]);
+                    out += (i > 0 ? " " : "") + svgParserPoint(polygon->m_vertices[i]);
                 out += ")";
             } else if (f->GetType() == b2Shape::e_circle) {
                 out += " c(" + number(f->GetShape()->m_radius) + ")";
