@@ -292,8 +292,14 @@ void KVGameplayLayer::update(float dt) {
 
 void KVGameplayLayer::cleanup() {
     // The views and the camera retain the layer: dropping them breaks the cycles, also when the
-    // program ends during a mission and no shutdown notification reaches the layer.
-    if (m_views != nullptr) m_views->removeAllObjects();
+    // program ends during a mission and no shutdown notification reaches the layer. The views are
+    // not in the node tree, so they are cleaned up here: a view lets go of what holds it in turn
+    // (an animation it watches calls back into it).
+    if (m_views != nullptr) {
+        for (KVActorV* view : *m_views)
+            view->cleanup();
+        m_views->removeAllObjects();
+    }
     m_camera.reset();
     KVLayer::cleanup();
 }

@@ -396,6 +396,11 @@ void KVPawnV::onRemoveActor(kvengine::CCNotification* notification) {
 
 // ---- Frame ----
 
+void KVPawnV::cleanup() {
+    m_busyWatches.clear();
+    KVActorV::cleanup();
+}
+
 void KVPawnV::update(float dt) {
     KVPawn* pawn = getPawn();
     if (pawn == nullptr || m_sprite == nullptr) return;

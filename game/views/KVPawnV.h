@@ -82,6 +82,9 @@ public:
     /// Takes every part off the screen, then leaves the host's list.
     void onRemoveActor(kvengine::CCNotification* notification) override;
     void update(float dt) override;
+    /// The layer's end: the busy animations it watches are let go (each one's follow-up holds
+    /// this view), so the view lives no longer than its last holder.
+    void cleanup() override;
 
     // ---- Notification handlers (unfiltered ones ignore other pawns) ----
     virtual void onKelvoHighlightOn(kvengine::CCNotification* notification);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/base/CCAutoreleasePoolStack.h"
 #include "game/attacks/KVAOEAttack.h"
 #include "game/attacks/KVAOEAttackV.h"
 #include "game/data/KVDataAccess.h"
@@ -264,6 +265,43 @@ TEST_P(BusyAnimationCutTest, TheWaitEndsAndTheTurnGoesOn) {
     EXPECT_TRUE(turns->isAllIdle());
     EXPECT_FALSE(log.contains("no answer came"));
 }
+
+// The program ends during the animation: the layer cleans its views up and stops the sprites'
+// actions, and the game drops its turn manager. Nothing the view watched may hold it any more,
+// else the view, its layer and the whole level outlive the mission (a follow-up of a busy
+// animation calls back into its view).
+class BusyViewEndTest : public BusyAnimationCutTest {};
+
+TEST_P(BusyViewEndTest, TheLayersEndLetsTheViewGo) {
+    {
+        // What the animation made goes back to this pool, as at the end of the game's frame.
+        struct Pool {
+            Pool() { kvengine::CCAutoreleasePoolStack::getInstance().push(); }
+            ~Pool() { kvengine::CCAutoreleasePoolStack::getInstance().pop(); }
+        } pool;
+        start(std::get<0>(GetParam()));
+        if (HasFatalFailure()) return;
+        frame();
+        frame();
+        ASSERT_GT(turns->getBusyCount(), 0u) << "the animation is under way and waited for";
+        view->cleanup();
+        layer->cleanup(); // every sheet and sprite
+        turns->release();
+        turns = new KVTurnManager();
+        kvengine::CCActionManager::getInstance()->update(viewtest::kFrame);
+    }
+    EXPECT_EQ(view->retainCount(), 1u) << "held by the test alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBusyAnimation, BusyViewEndTest,
+                         ::testing::Combine(::testing::Values(Busy::KelvoWindUp, Busy::CrabWindUp,
+                                                              Busy::StarPose, Busy::KnockOut, Busy::Fall,
+                                                              Busy::AreaAttack, Busy::DistanceAttack,
+                                                              Busy::HermitShot, Busy::SpikyShell),
+                                            ::testing::Values(Cut::LaunchedAndSlow)),
+                         [](const ::testing::TestParamInfo<std::tuple<Busy, Cut>>& row) {
+                             return std::string(busyName(std::get<0>(row.param)));
+                         });
 
 // The boss knocks Steev out and he slides onto the hidden star: he finds nothing, keeps his
 // knock-out (no pose of the living), puffs and leaves, and the turn has nothing left to wait for.
