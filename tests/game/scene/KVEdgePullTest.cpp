@@ -93,11 +93,8 @@ TEST_F(EdgePullTest, APullTowardEachEdgeAndCornerReachesAFullStretch) {
         {"the bottom right corner", 936, 576, 1, 1},
     };
     EdgePullLaunches* launches = new EdgePullLaunches();
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
-    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
     KVGameController* controller = scene->getGameController();
     KVGameplayLayer* layer = scene->getGameplayLayer();
     for (const Case& c : cases) {

@@ -338,11 +338,8 @@ TEST_F(SceneTest, ControllerRoutesTouchesByTurnAndRefusesCameraGesturesDuringACo
 
 TEST_F(SceneTest, OnAHumanTurnAPullTakesTheKelvoWhilePanAndPinchMoveTheCameraWithinTheMap) {
     Recorder posts({EVENT_PULL_START, EVENT_KELVO_LAUNCHED});
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
-    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
     KVGameplayLayer* layer = scene->getGameplayLayer();
     KVGameController* controller = scene->getGameController();
     KVCamera* camera = layer->getGameCamera();

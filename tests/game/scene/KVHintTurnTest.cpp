@@ -179,11 +179,8 @@ TEST_F(HintTurnTest, EveryKindOfHintLeavesTheTurnToThePlayerAndAStoryHoldsIt) {
         {"help on the dash never used", "Tutos_chatah", false},
         {"the mission's story", "M01a_chatin", true},
     };
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
-    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
     KVChatterManager* chatter = KVChatterManager::getInstance();
     KVGameController* controller = scene->getGameController();
     KVHudLayer* hud = scene->getHud();
@@ -242,11 +239,8 @@ TEST_F(HintTurnTest, EveryKindOfHintLeavesTheTurnToThePlayerAndAStoryHoldsIt) {
 // kelvo awaiting its move, so the press on him pulls him while the hint shows.
 TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
     Recorder posts({EVENT_PULL_START, EVENT_CHATTER_NEXT});
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
-    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
     KVChatterManager* chatter = KVChatterManager::getInstance();
     chatter->setHostScene(scene);
     chatter->loadChatter("M01a_chatlt");
@@ -285,11 +279,8 @@ TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
 TEST_F(HintTurnTest, TheAreaAttacksHintIsNotShownAgainOnceTheAttackIsMade) {
     Recorder posts({EVENT_AOE_ACTION_START});
     KVHelperManager* helpers = KVHelperManager::getInstance();
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
-    ASSERT_TRUE(kvtest::passOpeningDialogue([this] { frame(); }));
     KVGameController* controller = scene->getGameController();
     KVPawn* steev = controller->getCurrentPawn();
     ASSERT_NE(steev, nullptr);

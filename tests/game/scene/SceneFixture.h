@@ -195,6 +195,28 @@ protected:
         }
         return false;
     }
+    /// M01a (or `mission`) started, its story read and its first kelvo handed to the player; null,
+    /// with the step that failed reported, when it does not come to that.
+    KVGameplayScene* startAtFirstMove(const char* mission = "M01a") {
+        KVGameplayScene* scene = startMission(mission);
+        if (scene == nullptr) {
+            ADD_FAILURE() << "the mission scene was not made";
+            return nullptr;
+        }
+        if (!playUntilStarted(scene)) {
+            ADD_FAILURE() << "play did not start";
+            return nullptr;
+        }
+        if (!playUntilPlayersTurn(scene, 120)) {
+            ADD_FAILURE() << "no kelvo was handed to the player";
+            return nullptr;
+        }
+        if (!kvtest::passOpeningDialogue([this] { frame(); })) {
+            ADD_FAILURE() << "the opening dialogue did not end";
+            return nullptr;
+        }
+        return scene;
+    }
     CCSet* at(float x, float y) {
         m_touch->setTouchInfo(0, x, y);
         return m_touches;
