@@ -45,6 +45,9 @@ constexpr float kLegShares[] = {1.0f, 0.5f};
 // How far a launch of the player's side strays from the brain's choice.
 constexpr float kAimWanderDegrees = 3.0f;
 constexpr float kPowerWander = 0.1f;
+// A pawn that began each of its last few moves within this of the same point has not got anywhere.
+constexpr size_t kStandsLookedAt = 6;
+constexpr float kStuckMetres = 2.5f;
 
 /// Where the autoplay brain heads when nothing is at hand: a point, and the actor there (null for
 /// none) that may end a line of sight. A pawn goal is charged at full power; a reach goal is
@@ -195,13 +198,42 @@ public:
     CC_DECLARE_CLASS_NAME(AutoplayBrain, KVAIBrain)
 
     void act() override {
-        if (decide(false) || advance()) return;
+        if (breakOut() || decide(false) || advance()) return;
         kvengine::CCNotificationCenter::getInstance()->postNotification(EVENT_SKIP_TURN);
     }
 
 private:
     bool advance();
+    bool breakOut();
+
+    // Where the pawn stood at its last moves, the latest last.
+    std::vector<CCPoint> m_lastStands;
 };
+
+// A pawn whose moves keep it where it was (wedged under a boss, or going back and forth between
+// two spots) tries what a player would: a full pull some other way, drawn from the game's random
+// numbers.
+bool AutoplayBrain::breakOut() {
+    KVPawnAIController* controller = getController();
+    KVPawn* pawn = controller != nullptr ? controller->getPawn() : nullptr;
+    if (pawn == nullptr || pawn->getStamina() <= 0) return false;
+    CCPoint here;
+    pawn->getPosition(&here.x, &here.y);
+    m_lastStands.push_back(here);
+    if (m_lastStands.size() > kStandsLookedAt) m_lastStands.erase(m_lastStands.begin());
+    if (m_lastStands.size() < kStandsLookedAt) return false;
+    CCPoint middle;
+    for (const CCPoint& stand : m_lastStands) {
+        middle.x += stand.x / static_cast<float>(kStandsLookedAt);
+        middle.y += stand.y / static_cast<float>(kStandsLookedAt);
+    }
+    for (const CCPoint& stand : m_lastStands)
+        if (std::hypot(stand.x - middle.x, stand.y - middle.y) > kStuckMetres) return false;
+    m_lastStands.clear();
+    const float heading = kvengine::CCRandom::random0To1() * 360.0f * kDegrees;
+    controller->requestLaunch(1.0f, std::cos(heading), std::sin(heading));
+    return true;
+}
 
 bool AutoplayBrain::advance() {
     KVPawnAIController* controller = getController();
