@@ -6,6 +6,7 @@
 
 #include "MemoryCeiling.h"
 #include "TextureFixtures.h"
+#include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -108,22 +109,11 @@ Bytes flatGreyJpeg(uint32_t width, uint32_t height, bool progressive, size_t dat
 // more data can follow in another chunk.
 Bytes openZlibStreamOfZeroRows(uint32_t width, uint32_t rows) {
     const Bytes row(1 + (width + 7) / 8, 0);
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    Bytes out;
-    unsigned char buffer[1 << 14];
-    for (uint32_t y = 0; y <= rows; ++y) {
-        stream.next_in = const_cast<unsigned char*>(row.data());
-        stream.avail_in = y < rows ? uInt(row.size()) : 0;
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, y < rows ? Z_NO_FLUSH : Z_SYNC_FLUSH);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
+    kvtest::png::Deflater deflater(Z_BEST_COMPRESSION);
+    for (uint32_t y = 0; y < rows; ++y)
+        deflater.feed(row);
+    deflater.feed({}, Z_SYNC_FLUSH);
+    return deflater.bytes();
 }
 
 // Files whose headers declare the largest picture taken, 4096 x 4096, with data for almost none of
@@ -164,7 +154,7 @@ TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     const size_t blocks = size_t(side / 8) * (side / 8);
     const std::vector<FileCase> cases = {
         {"PNG", png, CCDecodedImage::kFormatPng},
-        {"interlaced 1-bit PNG with transparency", fixtures::makeStripedGreyPng(side, side, 1, true, true),
+        {"interlaced 1-bit PNG with transparency", kvtest::png::stripedGrey(side, side, 1, true, true),
          CCDecodedImage::kFormatPng},
         {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
         {"progressive JPEG", flatGreyJpeg(side, side, true, blocks / 8), CCDecodedImage::kFormatJpeg},
@@ -194,7 +184,7 @@ TEST(CCDecodedImageMemory, APictureWhoseDataBreaksOffTakesMemoryForWhatItsDataGi
 TEST(CCDecodedImageMemory, ARectangleTakesTheMemoryOfTheRectangle) {
     for (const bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        const Bytes file = fixtures::makeStripedGreyPng(4096, 4096, 1, interlaced, true);
+        const Bytes file = kvtest::png::stripedGrey(4096, 4096, 1, interlaced, true);
         const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&file] {
             fixtures::LogCapture log;
             CCDecodedImage image;
