@@ -6,6 +6,7 @@
 
 #include "MemoryCeiling.h"
 #include "TextureFixtures.h"
+#include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -25,18 +26,36 @@ namespace {
 // Far above what any honest file of these tests needs, far below what the forged ones declare.
 constexpr size_t kCeiling = size_t(16) << 20;
 
+// "decoded W x H" of a decode that succeeded.
+std::string decodedSize(const CCDecodedImage& image) {
+    return "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height);
+}
+
+// What a decode or a drawing into `image` gave: `answer`, " with pixels kept" where it failed but
+// left pixels behind, then the log lines.
+std::string sayWithLog(std::string answer, bool succeeded, const CCDecodedImage& image,
+                       const fixtures::LogCapture& log) {
+    if (!succeeded && !image.pixels.empty()) answer += " with pixels kept";
+    for (const std::string& line : log.lines)
+        answer += "\n" + line;
+    return answer;
+}
+
 // Decodes `file`: "decoded W x H" or "refused", then the log lines.
 std::string decodeAndSay(const Bytes& file, int format) {
     fixtures::LogCapture log;
     CCDecodedImage image;
     const bool decoded = image.initWithImageData(file.data(), file.size(), format);
-    std::string answer = decoded
-                             ? "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height)
-                             : std::string("refused");
-    if (!decoded && !image.pixels.empty()) answer += " with pixels kept";
-    for (const std::string& line : log.lines)
-        answer += "\n" + line;
-    return answer;
+    return sayWithLog(decoded ? decodedSize(image) : "refused", decoded, image, log);
+}
+
+// Draws a "W" of `fontSize` in the font `font` into a box of `width` x `height`: "drawn" or "not
+// drawn", then the log lines.
+std::string drawTextAndSay(int width, int height, const char* font, int fontSize) {
+    fixtures::LogCapture log;
+    CCDecodedImage image;
+    const bool drawn = image.initWithString("W", width, height, 0x33, font, fontSize);
+    return sayWithLog(drawn ? "drawn" : "not drawn", drawn, image, log);
 }
 
 // Decodes `file` in a child under the ceiling.
@@ -108,22 +127,11 @@ Bytes flatGreyJpeg(uint32_t width, uint32_t height, bool progressive, size_t dat
 // more data can follow in another chunk.
 Bytes openZlibStreamOfZeroRows(uint32_t width, uint32_t rows) {
     const Bytes row(1 + (width + 7) / 8, 0);
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    Bytes out;
-    unsigned char buffer[1 << 14];
-    for (uint32_t y = 0; y <= rows; ++y) {
-        stream.next_in = const_cast<unsigned char*>(row.data());
-        stream.avail_in = y < rows ? uInt(row.size()) : 0;
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, y < rows ? Z_NO_FLUSH : Z_SYNC_FLUSH);
-            out.insert(out.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return out;
+    kvtest::png::Deflater deflater(Z_BEST_COMPRESSION);
+    for (uint32_t y = 0; y < rows; ++y)
+        deflater.feed(row);
+    deflater.feed({}, Z_SYNC_FLUSH);
+    return deflater.bytes();
 }
 
 // Files whose headers declare the largest picture taken, 4096 x 4096, with data for almost none of
@@ -164,7 +172,7 @@ TEST(CCDecodedImageMemory, FilesAsDenseAsTheirCodingAllowsStillDecode) {
     const size_t blocks = size_t(side / 8) * (side / 8);
     const std::vector<FileCase> cases = {
         {"PNG", png, CCDecodedImage::kFormatPng},
-        {"interlaced 1-bit PNG with transparency", fixtures::makeStripedGreyPng(side, side, 1, true, true),
+        {"interlaced 1-bit PNG with transparency", kvtest::png::stripedGrey(side, side, 1, true, true),
          CCDecodedImage::kFormatPng},
         {"JPEG", flatGreyJpeg(side, side, false, blocks / 4), CCDecodedImage::kFormatJpeg},
         {"progressive JPEG", flatGreyJpeg(side, side, true, blocks / 8), CCDecodedImage::kFormatJpeg},
@@ -194,17 +202,12 @@ TEST(CCDecodedImageMemory, APictureWhoseDataBreaksOffTakesMemoryForWhatItsDataGi
 TEST(CCDecodedImageMemory, ARectangleTakesTheMemoryOfTheRectangle) {
     for (const bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "plain");
-        const Bytes file = fixtures::makeStripedGreyPng(4096, 4096, 1, interlaced, true);
+        const Bytes file = kvtest::png::stripedGrey(4096, 4096, 1, interlaced, true);
         const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&file] {
             fixtures::LogCapture log;
             CCDecodedImage image;
-            std::string answer =
-                image.initWithPngRegion(file.data(), file.size(), 1984, 1984, 128, 128)
-                    ? "decoded " + std::to_string(image.width) + " x " + std::to_string(image.height)
-                    : std::string("refused");
-            for (const std::string& line : log.lines)
-                answer += "\n" + line;
-            return answer;
+            const bool decoded = image.initWithPngRegion(file.data(), file.size(), 1984, 1984, 128, 128);
+            return sayWithLog(decoded ? decodedSize(image) : "refused", decoded, image, log);
         });
         ASSERT_TRUE(run.finished) << run.failure;
         EXPECT_EQ(run.answer, "decoded 128 x 128");
@@ -239,15 +242,8 @@ TEST(CCDecodedImageMemory, MemoryThatIsNotThereRefusesTheDecode) {
 // A text box larger than the largest picture taken, 16384 x 2048: its coverage alone would take
 // 32 MB and its picture 128 MB. It is refused before either is taken.
 TEST(CCDecodedImageMemory, ATextBoxLargerThanTheLargestPictureIsRefused) {
-    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [] {
-        fixtures::LogCapture log;
-        CCDecodedImage image;
-        std::string answer =
-            image.initWithString("W", 16384, 2048, 0x33, "Arial", 20) ? "drawn" : "not drawn";
-        for (const std::string& line : log.lines)
-            answer += "\n" + line;
-        return answer;
-    });
+    const fixtures::CeilingRun run =
+        fixtures::runUnderMemoryCeiling(kCeiling, [] { return drawTextAndSay(16384, 2048, "Arial", 20); });
     ASSERT_TRUE(run.finished) << run.failure;
     EXPECT_EQ(run.answer.rfind("not drawn\n", 0), 0u) << run.answer;
     EXPECT_NE(run.answer.find("too large"), std::string::npos) << run.answer;
@@ -261,16 +257,8 @@ TEST(CCDecodedImageMemory, MemoryThatIsNotThereLeavesATextUndrawn) {
         GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
     for (const size_t ceiling : {size_t(512) << 10, size_t(2) << 20}) {
         SCOPED_TRACE(ceiling);
-        const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(ceiling, [] {
-            fixtures::LogCapture log;
-            CCDecodedImage image;
-            std::string answer =
-                image.initWithString("W", 1000, 1000, 0x33, "Arial", 20) ? "drawn" : "not drawn";
-            if (!image.pixels.empty()) answer += " with pixels kept";
-            for (const std::string& line : log.lines)
-                answer += "\n" + line;
-            return answer;
-        });
+        const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(
+            ceiling, [] { return drawTextAndSay(1000, 1000, "Arial", 20); });
         ASSERT_TRUE(run.finished) << run.failure;
         EXPECT_EQ(run.answer.rfind("not drawn\n", 0), 0u) << run.answer;
         EXPECT_NE(run.answer.find("no memory"), std::string::npos) << run.answer;
@@ -304,15 +292,8 @@ TEST(CCDecodedImageMemory, AFontWhoseGlyphsAreHugeDrawsWithoutThem) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     ASSERT_TRUE(fixtures::writeFile(dir + "/Huge.ttf", font));
     const std::string relative = dir.substr(resourceRootPath().size()) + "/Huge.ttf";
-    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(kCeiling, [&relative] {
-        fixtures::LogCapture log;
-        CCDecodedImage image;
-        std::string answer =
-            image.initWithString("W", 64, 64, 0x33, relative.c_str(), 200) ? "drawn" : "not drawn";
-        for (const std::string& line : log.lines)
-            answer += "\n" + line;
-        return answer;
-    });
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(
+        kCeiling, [&relative] { return drawTextAndSay(64, 64, relative.c_str(), 200); });
     std::error_code error;
     fs::remove_all(dir, error);
     ASSERT_TRUE(run.finished) << run.failure;

@@ -2,6 +2,7 @@
 
 #include "MemoryCeiling.h"
 #include "TextureFixtures.h"
+#include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ TEST(CCDecodedImagePng, ARectangleDecodesAsThatPartOfTheWholePicture) {
         {"RGBA", fixtures::makeRgbaPng(w, h, rgba)},
         {"interlaced RGBA", fixtures::makeInterlacedRgbaPng(w, h, rgba)},
         {"1-bit grey with transparency", fixtures::makePng(w, h, 0, 1, bits, {}, {0, 1})},
-        {"interlaced 2-bit grey", fixtures::makeStripedGreyPng(w, h, 2, true, false)},
+        {"interlaced 2-bit grey", kvtest::png::stripedGrey(w, h, 2, true, false)},
     };
     struct Rectangle {
         uint32_t left, top, width, height;

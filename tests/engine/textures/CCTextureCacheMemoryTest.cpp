@@ -11,6 +11,7 @@
 #include "MemoryCeiling.h"
 #include "TextureFixtures.h"
 #include "support/GLFixture.h"
+#include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,8 @@ protected:
 // 4096 x 2048.
 TEST_F(CCTextureCacheMemoryTest, AValidPictureLargerThanTheLargestTakenIsRefused) {
     const std::vector<CacheFileCase> cases = {
-        {"dense-8192-1bit-trns.png", fixtures::makeStripedGreyPng(8192, 8192, 1, false, true), "pixels"},
-        {"dense-4096x8192-1bit-interlaced.png", fixtures::makeStripedGreyPng(4096, 8192, 1, true, false),
+        {"dense-8192-1bit-trns.png", kvtest::png::stripedGrey(8192, 8192, 1, false, true), "pixels"},
+        {"dense-4096x8192-1bit-interlaced.png", kvtest::png::stripedGrey(4096, 8192, 1, true, false),
          "pixels"},
     };
     ASSERT_LT(cases[0].file.size(), 20000u) << "a few kilobytes hold the whole picture";

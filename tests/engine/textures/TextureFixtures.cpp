@@ -1,6 +1,7 @@
 #include "TextureFixtures.h"
 
 #include "engine/base/CCLog.h"
+#include "support/PngBytes.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -8,32 +9,16 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace fixtures {
 
 namespace {
-
-void putBe32(Bytes& out, uint32_t v) {
-    out.push_back(uint8_t(v >> 24));
-    out.push_back(uint8_t(v >> 16));
-    out.push_back(uint8_t(v >> 8));
-    out.push_back(uint8_t(v));
-}
 
 void putLe32(Bytes& out, uint32_t v) {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
     out.push_back(uint8_t(v >> 16));
     out.push_back(uint8_t(v >> 24));
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& body) {
-    putBe32(out, uint32_t(body.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBe32(out, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
 }
 
 } // namespace
@@ -48,56 +33,28 @@ Bytes zlibCompress(const Bytes& in) {
 
 Bytes makePng(uint32_t width, uint32_t height, int colorType, int bitDepth, const Bytes& rows,
               const Bytes& palette, const Bytes& trns) {
-    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes out(kSignature, kSignature + 8);
-    Bytes ihdr;
-    putBe32(ihdr, width);
-    putBe32(ihdr, height);
-    ihdr.push_back(uint8_t(bitDepth));
-    ihdr.push_back(uint8_t(colorType));
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    putChunk(out, "IHDR", ihdr);
-    if (!palette.empty()) putChunk(out, "PLTE", palette);
-    if (!trns.empty()) putChunk(out, "tRNS", trns);
-    // Every row gets filter type 0.
-    const size_t rowBytes = height == 0 ? 0 : rows.size() / height;
-    Bytes raw;
-    for (uint32_t y = 0; y < height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), rows.begin() + long(y * rowBytes), rows.begin() + long((y + 1) * rowBytes));
-    }
-    putChunk(out, "IDAT", zlibCompress(raw));
-    putChunk(out, "IEND", {});
-    return out;
+    std::vector<kvtest::png::Chunk> chunks;
+    if (!palette.empty()) chunks.push_back({"PLTE", palette});
+    if (!trns.empty()) chunks.push_back({"tRNS", trns});
+    chunks.push_back({"IDAT", zlibCompress(kvtest::png::unfilteredRows(rows, height))});
+    return kvtest::png::file(kvtest::png::header(width, height, bitDepth, colorType, false), chunks);
 }
 
 Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDepth, bool interlaced,
                       const std::vector<Bytes>& imageData) {
-    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes out(kSignature, kSignature + 8);
-    Bytes ihdr;
-    putBe32(ihdr, width);
-    putBe32(ihdr, height);
-    ihdr.insert(ihdr.end(), {uint8_t(bitDepth), uint8_t(colorType), 0, 0, uint8_t(interlaced ? 1 : 0)});
-    putChunk(out, "IHDR", ihdr);
-    for (const Bytes& chunk : imageData)
-        putChunk(out, "IDAT", chunk);
-    putChunk(out, "IEND", {});
-    return out;
+    std::vector<kvtest::png::Chunk> chunks;
+    for (const Bytes& body : imageData)
+        chunks.push_back({"IDAT", body});
+    return kvtest::png::file(kvtest::png::header(width, height, bitDepth, colorType, interlaced), chunks);
 }
 
 Bytes makeInterlacedRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {
-    // Adam7: first row, first column, row step and column step of each pass.
-    const uint32_t passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                   {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
     Bytes raw;
-    for (const auto& pass : passes) {
-        if (pass[0] >= height || pass[1] >= width) continue;
-        for (uint32_t y = pass[0]; y < height; y += pass[2]) {
+    for (const kvtest::png::Pass& pass : kvtest::png::kAdam7) {
+        if (pass.y0 >= height || pass.x0 >= width) continue;
+        for (uint32_t y = pass.y0; y < height; y += pass.dy) {
             raw.push_back(0);
-            for (uint32_t x = pass[1]; x < width; x += pass[3]) {
+            for (uint32_t x = pass.x0; x < width; x += pass.dx) {
                 const auto pixel = rgba.begin() + long((size_t(y) * width + x) * 4);
                 raw.insert(raw.end(), pixel, pixel + 4);
             }
@@ -106,57 +63,16 @@ Bytes makeInterlacedRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) 
     return makePngOfChunks(width, height, 6, 8, true, {zlibCompress(raw)});
 }
 
-Bytes makeStripedGreyPng(uint32_t width, uint32_t height, int bitDepth, bool interlaced, bool transparent) {
-    // The Adam7 passes: the first column and row of each, and the steps between them.
-    struct Pass {
-        uint32_t x0, y0, dx, dy;
-    };
-    static const Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    static const Pass kWhole[] = {{0, 0, 1, 1}};
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    Bytes compressed;
-    Bytes row;
-    unsigned char buffer[1 << 14];
-    const auto feed = [&](const Bytes& in, int flush) {
-        stream.next_in = const_cast<unsigned char*>(in.data());
-        stream.avail_in = uInt(in.size());
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    };
-    uint32_t rowNumber = 0;
-    for (const Pass& pass : interlaced ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
-                                       : std::vector<Pass>(std::begin(kWhole), std::end(kWhole))) {
-        const uint32_t columns = width > pass.x0 ? (width - pass.x0 + pass.dx - 1) / pass.dx : 0;
-        const uint32_t rows = height > pass.y0 ? (height - pass.y0 + pass.dy - 1) / pass.dy : 0;
-        if (columns == 0) continue;
-        for (uint32_t y = 0; y < rows; ++y, ++rowNumber) {
-            row.assign(1 + (size_t(columns) * unsigned(bitDepth) + 7) / 8, (rowNumber / 8) % 2 ? 0xFF : 0x00);
-            row[0] = 0;
-            feed(row, Z_NO_FLUSH);
-        }
-    }
-    feed({}, Z_FINISH);
-    deflateEnd(&stream);
-    Bytes png = makePngOfChunks(width, height, 0, bitDepth, interlaced, {compressed});
-    return transparent ? withChunkAfterHeader(png, "tRNS", {0, 0}) : png;
-}
-
 Bytes makeRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba) {
     return makePng(width, height, 6, 8, rgba);
 }
 
-Bytes withChunkAfterHeader(const Bytes& png, const char* type, const Bytes& body) {
+Bytes withChunkAfterHeader(const Bytes& file, const char* type, const Bytes& body) {
     // The signature, then IHDR: length, type, 13 bytes, CRC.
     const size_t headerEnd = 8 + 4 + 4 + 13 + 4;
-    Bytes out(png.begin(), png.begin() + long(headerEnd));
-    putChunk(out, type, body);
-    out.insert(out.end(), png.begin() + long(headerEnd), png.end());
+    Bytes out(file.begin(), file.begin() + long(headerEnd));
+    kvtest::png::putChunk(out, type, body);
+    out.insert(out.end(), file.begin() + long(headerEnd), file.end());
     return out;
 }
 
@@ -215,7 +131,7 @@ Bytes makePvr(uint32_t width, uint32_t height, uint32_t pixelType, uint32_t alph
 
 Bytes makeCcz(const Bytes& payload) {
     Bytes out = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0};
-    putBe32(out, uint32_t(payload.size()));
+    kvtest::png::putBe32(out, uint32_t(payload.size()));
     const Bytes packed = zlibCompress(payload);
     out.insert(out.end(), packed.begin(), packed.end());
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Builders of the image files the texture tests read: PNG, JPEG and PVR bytes made here from
-// known pixels, so every expected texel value is known exactly.
+// known pixels, so every expected texel value is known exactly. The PNG pieces, and pictures too
+// large to hold (kvtest::png::stripedGrey), are in support/PngBytes.h.
 
 #include <cstdint>
 #include <string>
@@ -23,12 +24,6 @@ Bytes makePngOfChunks(uint32_t width, uint32_t height, int colorType, int bitDep
 
 /// An interlaced 8-bit RGBA PNG of the given pixels (Adam7, filter type 0).
 Bytes makeInterlacedRgbaPng(uint32_t width, uint32_t height, const Bytes& rgba);
-
-/// A grey PNG of the given bit depth, interlaced or not, whose data really fills the picture: each
-/// row (of each pass) is filter type 0 and bytes of stripes 8 rows high. With `transparent`, a
-/// tRNS chunk makes grey 0 transparent, so the picture decodes to RGBA. Made a row at a time: a
-/// picture of a gigabyte costs only its compressed file.
-Bytes makeStripedGreyPng(uint32_t width, uint32_t height, int bitDepth, bool interlaced, bool transparent);
 
 /// A zlib stream of `in`, compressed as tightly as zlib can.
 Bytes zlibCompress(const Bytes& in);

@@ -4,7 +4,6 @@
 // the content that start-up does not load yet (sheets, fonts, sounds) is loaded directly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,9 +19,8 @@
 #include "engine/textures/CCTextureCache.h"
 #include "support/GLTestContext.h"
 #include "support/LeakCheck.h"
+#include "support/PngBytes.h"
 #include "support/Required.h"
-
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -140,64 +138,20 @@ TEST_F(DamagedResourcesTest, TheGameStartsAndNamesTheDamagedFile) {
     }
 }
 
-// A PNG chunk: length, type, data and the CRC of type and data.
-std::string pngChunk(const char type[4], const std::string& data) {
-    std::string chunk;
-    const auto put32 = [&chunk](uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk += static_cast<char>((value >> shift) & 0xff);
-    };
-    put32(static_cast<uint32_t>(data.size()));
-    const std::string body = std::string(type, 4) + data;
-    chunk += body;
-    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
-    return chunk;
-}
-
 // A well-formed PNG of a few dozen bytes whose header declares 16384 x 16384 RGBA: a gigabyte of
 // pixels that its few bytes of image data could never fill.
 std::string pngDeclaringAGigabyte() {
-    std::string header;
-    for (uint32_t side : {16384u, 16384u})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += static_cast<char>((side >> shift) & 0xff);
-    header += std::string("\x08\x06\x00\x00\x00", 5);                    // 8 bits, RGBA, no interlace
-    const std::string pixels("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9); // one zero byte
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", pixels) +
-           pngChunk("IEND", "");
+    const kvtest::png::Bytes oneZeroByte = {0x78, 0x9c, 0x63, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01};
+    const kvtest::png::Bytes file =
+        kvtest::png::file(kvtest::png::header(16384, 16384, 8, 6, false), {{"IDAT", oneZeroByte}});
+    return std::string(file.begin(), file.end());
 }
 
 // A valid PNG of 8192 x 8193 grey pixels of a bit each with a transparent grey, whose 15 kB of data
-// really fill it: 256 MB once decoded to RGBA, in a texture padded to 8192 x 16384 (512 MB). Made a
-// row at a time.
+// really fill it: 256 MB once decoded to RGBA, in a texture padded to 8192 x 16384 (512 MB).
 std::string denseSplashPng() {
-    const uint32_t width = 8192;
-    const uint32_t height = 8193;
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
-    std::string compressed;
-    std::string row(1 + width / 8, '\0');
-    char buffer[1 << 14];
-    for (uint32_t y = 0; y <= height; ++y) {
-        // Stripes 8 rows high, after each row's filter byte.
-        std::fill(row.begin() + 1, row.end(), (y / 8) % 2 ? '\xff' : '\0');
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, y < height ? Z_NO_FLUSH : Z_FINISH);
-            compressed.append(buffer, sizeof buffer - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    std::string header;
-    for (uint32_t value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += static_cast<char>((value >> shift) & 0xff);
-    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, no interlace
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
-           pngChunk("tRNS", std::string(2, '\0')) + pngChunk("IDAT", compressed) + pngChunk("IEND", "");
+    const kvtest::png::Bytes file = kvtest::png::stripedGrey(8192, 8193, 1, false, true);
+    return std::string(file.begin(), file.end());
 }
 
 // The splash picture is decoded at start-up for the window's icon and the splash screen: one that

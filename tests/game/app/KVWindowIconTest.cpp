@@ -14,10 +14,11 @@
 #include "engine/files/CCFileUtils.h"
 #include "engine/textures/CCDecodedImage.h"
 #include "game/app/KVWindowIcon.h"
+#include "support/PngBytes.h"
 
 namespace {
 
-using IconBytes = std::vector<unsigned char>;
+using IconBytes = kvtest::png::Bytes;
 
 // A pixel of the test's splash pictures, different at every place the icon could be cut from.
 void splashPixel(uint32_t x, uint32_t y, unsigned char* rgb) {
@@ -26,53 +27,22 @@ void splashPixel(uint32_t x, uint32_t y, unsigned char* rgb) {
     rgb[2] = static_cast<unsigned char>((x >> 8) | (y >> 8) << 4);
 }
 
-void putIconBe32(IconBytes& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-void putIconChunk(IconBytes& out, const char* type, const IconBytes& body) {
-    putIconBe32(out, static_cast<uint32_t>(body.size()));
-    IconBytes typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putIconBe32(out, static_cast<uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
-
 // An RGB splash picture of splashPixel. With `rowsGiven` below the height, its data breaks off
 // after that many rows: the rest of its image data is bytes no inflater takes.
 IconBytes splashPng(uint32_t width, uint32_t height, uint32_t rowsGiven) {
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_SPEED);
-    IconBytes compressed;
+    kvtest::png::Deflater deflater(Z_BEST_SPEED);
     IconBytes row(1 + size_t(width) * 3);
-    unsigned char buffer[1 << 14];
     const uint32_t rows = rowsGiven < height ? rowsGiven : height;
-    for (uint32_t y = 0; y <= rows; ++y) {
+    for (uint32_t y = 0; y < rows; ++y) {
         row[0] = 0;
         for (uint32_t x = 0; x < width; ++x)
             splashPixel(x, y, &row[1 + size_t(x) * 3]);
-        stream.next_in = row.data();
-        stream.avail_in = y < rows ? static_cast<uInt>(row.size()) : 0;
-        const int flush = y < rows ? Z_NO_FLUSH : (rows < height ? Z_SYNC_FLUSH : Z_FINISH);
-        do {
-            stream.next_out = buffer;
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, flush);
-            compressed.insert(compressed.end(), buffer, buffer + (sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
+        deflater.feed(row);
     }
-    deflateEnd(&stream);
+    deflater.feed({}, rows < height ? Z_SYNC_FLUSH : Z_FINISH);
+    IconBytes compressed = deflater.bytes();
     if (rows < height) compressed.insert(compressed.end(), size_t(width) * height, 0xFF);
-    IconBytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    IconBytes header;
-    putIconBe32(header, width);
-    putIconBe32(header, height);
-    header.insert(header.end(), {8, 2, 0, 0, 0}); // 8 bits, RGB, not interlaced
-    putIconChunk(out, "IHDR", header);
-    putIconChunk(out, "IDAT", compressed);
-    putIconChunk(out, "IEND", {});
-    return out;
+    return kvtest::png::file(kvtest::png::header(width, height, 8, 2, false), {{"IDAT", compressed}});
 }
 
 class KVWindowIconTest : public ::testing::Test {
