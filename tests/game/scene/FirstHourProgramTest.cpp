@@ -102,15 +102,18 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     ASSERT_GT(launch, pull);
     const std::string& launched = trace[static_cast<size_t>(launch)];
     EXPECT_GT(std::atof(launched.substr(launched.rfind(' ') + 1).c_str()), 0.0) << launched;
-    // Each hint pressed beside came back after the launch and was read to its end: M01a's three
-    // pages (the holes, the stamina, the pull), then Vahine's help on her heal.
+    // Each hint pressed beside came back after the launch and was read to its end: M01a's pages on
+    // the holes and the stamina, but not the one that asks for the pull just made; then Vahine's
+    // help on her heal.
     const int read = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", mission);
     ASSERT_GT(read, launch) << "the press ended the hint";
     int pagesAfter = 0;
     for (int at = find(trace, " EVENT_CHATTER_NEXT ", launch); at >= 0 && at <= read;
          at = find(trace, " EVENT_CHATTER_NEXT ", at + 1))
         ++pagesAfter;
-    EXPECT_EQ(pagesAfter, 3) << "the hint's pages were not all read after the pull";
+    EXPECT_EQ(pagesAfter, 2) << "the hint's pages were not all read after the pull";
+    EXPECT_TRUE(file("firsthour-M01a_chatlt-3-1.png").empty())
+        << "the page asking for the pull showed after it";
     const int healHelp = find(trace, " EVENT_CHATTER_START ", read + 1);
     const int vahine = find(trace, " EVENT_KELVO_LAUNCHED CCObject ", healHelp);
     const int healRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatfh", healHelp);
@@ -143,7 +146,6 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
         {"M01a_chatin-4-1", "pull far back: the farther, the harder"},
         {"M01a_chatlt-1-1", "the holes"},
         {"M01a_chatlt-2-1", "the stamina of a launch; the first launch of a turn is the strongest"},
-        {"M01a_chatlt-3-1", "press, drag far backwards, let go"},
         {"Tutos_chatfh-1-1", "the heal of the kelvo that has it"},
         {"Tutos_chatfp-1-1", "pearls from knocked-out crabs"},
     };
