@@ -9,8 +9,7 @@
 #include "engine/textures/CCTextureCache.h"
 
 #include "MemoryCeiling.h"
-#include "TextureFixtures.h"
-#include "support/GLFixture.h"
+#include "TextureCacheFixture.h"
 #include "support/PngBytes.h"
 
 #include <gtest/gtest.h>
@@ -27,29 +26,8 @@ namespace {
 // Half the largest picture taken (4096 x 4096 at 4 bytes); far below what the files declare.
 constexpr size_t kCacheCeiling = size_t(32) << 20;
 
-class CCTextureCacheMemoryTest : public kvtest::GLFixture {
+class CCTextureCacheMemoryTest : public fixtures::TextureCacheFolderTest {
 protected:
-    CCTextureCacheMemoryTest() : GLFixture(16, 16) {}
-    void setUpWithGL() override {
-        // Below the resource root, where the file layer unscrambles pictures as it reads them.
-        std::string pattern = resourceRootPath() + "kelvos-texture-memory-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        cache = new CCTextureCache();
-    }
-    void tearDownWithGL() override {
-        if (cache != nullptr) cache->release();
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
-
-    std::string write(const std::string& name, Bytes bytes) {
-        const std::string path = dir + "/" + name;
-        if (isScrambledDataPath(path.c_str())) scrambleDataBuffer(bytes.data(), unsigned(bytes.size()));
-        EXPECT_TRUE(fixtures::writeFile(path, bytes));
-        return path;
-    }
-
     // Loads the file through the cache in a child under the ceiling: "loaded W x H" or "refused",
     // then the log lines.
     fixtures::CeilingRun loadUnderCeiling(const std::string& path) {
@@ -86,9 +64,6 @@ protected:
             EXPECT_NE(run.answer.find(c.name), std::string::npos) << run.answer;
         }
     }
-
-    std::string dir;
-    CCTextureCache* cache = nullptr;
 };
 
 // Valid pictures whose data is all there, larger than any the game draws: 15 kB of a bit a pixel

@@ -4,8 +4,7 @@
 #include "engine/files/CCFileUtils.h"
 #include "engine/textures/CCTexture2D.h"
 
-#include "TextureFixtures.h"
-#include "support/GLFixture.h"
+#include "TextureCacheFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,40 +19,12 @@ using fixtures::Bytes;
 
 namespace {
 
-class CCTextureCacheTest : public kvtest::GLFixture {
+class CCTextureCacheTest : public fixtures::TextureCacheFolderTest {
 protected:
-    CCTextureCacheTest() : GLFixture(16, 16) {}
-    void setUpWithGL() override {
-        // A folder below the resource root, so that files can be named relative to it.
-        std::string pattern = resourceRootPath() + "kelvos-texture-cache-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        relativeDir = dir.substr(resourceRootPath().size());
-        cache = new CCTextureCache();
-    }
-    void tearDownWithGL() override {
-        if (cache != nullptr) cache->release();
-        drain();
-        CCTexture2D::setMaxTextureSizeOverride(0);
-        std::error_code error;
-        std::filesystem::remove_all(dir, error);
-    }
-    static void drain() { CCAutoreleasePoolStack::getInstance().pop(); }
-
-    // Writes a file; names whose type the file layer unscrambles are stored scrambled.
-    std::string write(const std::string& name, Bytes bytes) {
-        const std::string path = dir + "/" + name;
-        if (isScrambledDataPath(path.c_str())) scrambleDataBuffer(bytes.data(), unsigned(bytes.size()));
-        EXPECT_TRUE(fixtures::writeFile(path, bytes));
-        return path;
-    }
     static Bytes png(uint32_t w, uint32_t h) {
         return fixtures::makeRgbaPng(w, h, Bytes(size_t(w) * h * 4, 0x80));
     }
     static Bytes jpeg() { return fixtures::makeJpeg(8, 8, 3, Bytes(8 * 8 * 3, 200)); }
-
-    std::string dir, relativeDir;
-    CCTextureCache* cache = nullptr;
 };
 
 TEST_F(CCTextureCacheTest, ReturnsOneTexturePerFileAndLoadsItOnce) {
