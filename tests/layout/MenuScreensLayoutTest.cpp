@@ -287,11 +287,11 @@ TEST_F(MenuScreensLayout, EveryPopUpKindFitsTheWindow) {
 }
 
 // The pop-ups a screen lays over itself: the squad pop-up over the troops screen (state 16), and
-// the dormant ones no screen opens, which the Parts keep to be reinstated as they are (the mission's
-// information over the world map, the shop's buy and training questions and its pearl notice over
-// the shop). The dormant ones are held to the rules over the window as a whole, a dimmer over all
-// the window shows among them: their own layout, plain English words and all, is the Parts' and is
-// left to their reinstatement (the run prints how many of its faults it leaves out).
+// the dormant ones no screen opens, kept as they are for a screen that opens them again one day (the
+// mission's information over the world map, the shop's buy and training questions and its pearl
+// notice over the shop). The dormant ones are held to the rules over the window as a whole, a dimmer
+// over all the window shows among them: their own layout, plain English words and all, waits for the
+// screen that opens them again (the run prints how many of its faults it leaves out).
 TEST_F(MenuScreensLayout, EveryPopUpAScreenOpensFitsTheWindow) {
     KVMenuManager* menu = KVMenuManager::getInstance();
     menu->setChapterName(kvdata::newString("Prologue"));
