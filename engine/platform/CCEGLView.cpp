@@ -269,15 +269,147 @@ void CCEGLView::swapBuffers() {
     if (m_window && m_window->isOpen()) m_window->swapBuffers();
 }
 
+// --- the held pointer ---------------------------------------------------------------------
+//
+// Held pointer notes. A mouse stops at the screen's edge while the player's hand goes on; to pull a
+// kelvo by the edge to a full stretch, the drag must go on past it. The platform's relative mode
+// reports the motion past the edge, but only a device that reports motion gives any: a tablet, the
+// pointer of a virtual machine or of a remote desktop put the pointer at positions, and in relative
+// mode their motion comes as nothing at all (X11 with XInput 2 takes motion from raw device events
+// alone) or as numbers of another scale and sign (their absolute values turned into differences).
+// So the held pointer's position stays the drag's truth, asked of the platform once a frame, and
+// the reported motion adds only what the screen's edge stopped: the part of it, on an axis where
+// the pointer stands on the client area's border, that points out of the window and that the
+// pointer did not move. A motion that the pointer contradicts (the pointer moved, and the motion
+// did not, or went the other way) is no motion to go by; only a device whose motion has agreed
+// with the pointer's more often than not adds anything past the edge. A mouse earns that on the
+// way to the edge; a device of positions never does, and its drag follows the pointer alone.
+
 void CCEGLView::followMouseMotion(bool on) {
-    if (on == m_followingMotion || (on && !m_buttonDown)) return;
+    if (on == m_followingMotion || (on && (!m_buttonDown || m_touchDrag))) return;
     if (!m_window || !m_window->isOpen()) return;
-    const bool changed = m_window->setRelativePointer(on);
-    m_followingMotion = on && changed;
+    if (!on) {
+        releaseHeldPointer();
+        return;
+    }
+    // Where the pointer stands is what the drag goes by while held: without it, nothing is held.
+    int x = 0, y = 0;
+    if (!m_window->getPointerPosition(x, y) || !m_window->setRelativePointer(true)) return;
+    m_followingMotion = true;
+    m_askedX = x;
+    m_askedY = y;
+    m_deviceX = m_pointerX;
+    m_deviceY = m_pointerY;
+    m_motionX = m_motionY = 0;
+    m_beyondX = m_beyondY = 0;
+    m_agreements = m_disagreements = 0;
+}
+
+void CCEGLView::releaseHeldPointer() {
+    if (!m_followingMotion) return;
+    m_lastDragDevice = dragDevice();
+    m_followingMotion = false;
+    if (m_window && m_window->isOpen()) m_window->setRelativePointer(false);
+    // The touch goes on from where the pointer stands.
+    m_beyondX = m_beyondY = 0;
+}
+
+CCEGLView::DragDevice CCEGLView::dragDevice() const {
+    if (m_touchDrag && m_buttonDown) return DragDevice::Touch;
+    if (!m_followingMotion) return m_lastDragDevice;
+    if (m_agreements > m_disagreements) return DragDevice::Motion;
+    if (m_disagreements > 0) return DragDevice::Positions;
+    return DragDevice::Unknown;
+}
+
+namespace {
+// One axis of the held pointer: `moved` pixels of the pointer against `motion` reported. Counts an
+// agreement or a disagreement when the pointer moved.
+void weighHeldMotion(int moved, int motion, int& agreements, int& disagreements) {
+    if (moved == 0) return;
+    if (motion != 0 && (motion > 0) == (moved > 0)) {
+        ++agreements;
+    } else {
+        ++disagreements;
+    }
+}
+
+// The part of `motion` that the border stopped, on an axis where the pointer stands at `at` and
+// moved by `moved`, the client area reaching from 0 to `size` - 1.
+int motionPastTheEdge(int at, int size, int moved, int motion) {
+    if (motion < 0 && at <= 0) return std::min(0, motion - std::min(moved, 0));
+    if (motion > 0 && at >= size - 1) return std::max(0, motion - std::max(moved, 0));
+    return 0;
+}
+} // namespace
+
+void CCEGLView::settleHeldPointer() {
+    if (!m_followingMotion || !m_window || !m_window->isOpen()) return;
+    int x = 0, y = 0;
+    int movedX = 0, movedY = 0;
+    if (m_window->getPointerPosition(x, y)) {
+        movedX = x - m_askedX;
+        movedY = y - m_askedY;
+        m_askedX = x;
+        m_askedY = y;
+    }
+    weighHeldMotion(movedX, m_motionX, m_agreements, m_disagreements);
+    weighHeldMotion(movedY, m_motionY, m_agreements, m_disagreements);
+    if (movedX != 0 || movedY != 0) {
+        m_deviceX = x;
+        m_deviceY = y;
+    }
+    if (dragDevice() == DragDevice::Motion) {
+        int width = 0, height = 0;
+        m_window->getClientSize(width, height);
+        m_beyondX += motionPastTheEdge(m_askedX, width, movedX, m_motionX);
+        m_beyondY += motionPastTheEdge(m_askedY, height, movedY, m_motionY);
+    }
+    m_motionX = m_motionY = 0;
+    const int touchX = m_deviceX + m_beyondX;
+    const int touchY = m_deviceY + m_beyondY;
+    if (touchX == m_pointerX && touchY == m_pointerY) return;
+    m_pointerX = touchX;
+    m_pointerY = touchY;
+    CCDirector::getInstance()->setMousePosition(touchX, touchY);
+    queueMove(touchX, touchY);
+}
+
+void CCEGLView::returnPointerAfterDrag(int x, int y) {
+    const DragDevice device = dragDevice();
+    followMouseMotion(false);
+    CCDirector* director = CCDirector::getInstance();
+    if (device == DragDevice::Positions || device == DragDevice::Touch) {
+        director->setMousePosition(m_deviceX, m_deviceY);
+        return;
+    }
+    if (m_hasFocus && m_window && m_window->isOpen()) m_window->warpPointer(x, y);
+    director->setMousePosition(x, y);
+}
+
+void CCEGLView::queueMove(int x, int y) {
+    if (m_buttonDown && m_captured && m_pendingReleases < kMaxPendingReleases)
+        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseMove});
+}
+
+void CCEGLView::endDrag(int kind) {
+    if (!m_captured) return;
+    settleHeldPointer();
+    if (m_pendingReleases < kMaxPendingReleases) {
+        m_buttonDown = false;
+        CCDirector* director = CCDirector::getInstance();
+        if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonReleased);
+        m_mouseEvents.push_back({static_cast<float>(m_pointerX), static_cast<float>(m_pointerY), kind});
+        ++m_pendingReleases;
+    }
+    // The drag is over: the platform lets the pointer go.
+    releaseHeldPointer();
+    if (m_touchDrag) m_lastDragDevice = DragDevice::Touch;
+    setCaptured(false);
 }
 
 void CCEGLView::destroyWindowAndContext() {
-    followMouseMotion(false);
+    releaseHeldPointer();
     if (m_captured) setCaptured(false);
     m_buttonDown = false;
     if (m_window) m_window->destroy();
@@ -296,17 +428,18 @@ void CCEGLView::handleEvent(const CCPlatformEvent& event) {
     CCDirector* director = CCDirector::getInstance();
     switch (event.type) {
     case CCEventType::FocusGained:
+        m_hasFocus = true;
         m_altMode = false;
         director->resume();
         break;
     case CCEventType::FocusLost:
+        m_hasFocus = false;
         if (m_pauseOnFocusLoss) director->pause();
         m_altMode = false;
         // The platform drops the capture with the focus, and the release then goes to another
-        // window: end the touch where the pointer was last seen instead of leaving it down.
-        if (m_captured) {
-            handleMouseUp(CCPlatformEvent::mouse(CCEventType::MouseUp, m_pointerX, m_pointerY, 0));
-        }
+        // window. The player did not let go here (another window came up, a desktop shortcut): the
+        // touch is cancelled, not released, so a pull is not launched.
+        endDrag(kMouseCancel);
         break;
     case CCEventType::WindowClose:
         director->requestPurge();
@@ -389,12 +522,32 @@ void CCEGLView::handleText(const char* utf8) {
     }
 }
 
+namespace {
+// The buttons of a mouse event, without what says how the platform reports it.
+unsigned mouseButtons(unsigned flags) {
+    return flags & ~(kCCMouseRelative | kCCMouseTouch);
+}
+} // namespace
+
 void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
     CCDirector* director = CCDirector::getInstance();
-    // A held pointer stays put: the mouse's motion moves the touch, past any edge.
-    const bool held = (event.flags & kCCMouseRelative) != 0;
-    const int x = held ? (m_followingMotion ? m_pointerX + event.dx : m_pointerX) : event.x;
-    const int y = held ? (m_followingMotion ? m_pointerY + event.dy : m_pointerY) : event.y;
+    const bool relative = (event.flags & kCCMouseRelative) != 0;
+    if (m_followingMotion) {
+        // Held: the pointer is asked where it stands once a frame (settleHeldPointer); the motion
+        // waits for it. A position reported meanwhile is where the device put the pointer.
+        if (relative) {
+            m_motionX += event.dx;
+            m_motionY += event.dy;
+        } else {
+            m_deviceX = event.x;
+            m_deviceY = event.y;
+            settleHeldPointer();
+        }
+        return;
+    }
+    // A relative event of a pointer no longer held tells no position: the touch stays.
+    const int x = relative ? m_pointerX : event.x;
+    const int y = relative ? m_pointerY : event.y;
     if (m_altMode) {
         if (y < director->getMouseY()) {
             director->queueKeyCode(kCCKeyCodeAdd);
@@ -405,47 +558,47 @@ void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
     director->setMousePosition(x, y);
     m_pointerX = x;
     m_pointerY = y;
-    const unsigned buttons = event.flags & ~kCCMouseRelative;
-    if (buttons == kCCMouseLeft && m_captured && m_pendingReleases < kMaxPendingReleases) {
-        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseMove});
-    }
+    m_deviceX = x;
+    m_deviceY = y;
+    if (mouseButtons(event.flags) == kCCMouseLeft) queueMove(x, y);
 }
 
 void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
-    if (m_altMode || !m_touchDelegate || !m_touch || (event.flags & ~kCCMouseRelative) != kCCMouseLeft)
-        return;
+    if (m_altMode || !m_touchDelegate || !m_touch || mouseButtons(event.flags) != kCCMouseLeft) return;
+    // A press while the platform still holds the pointer tells no position of its own: it is
+    // where the pointer stands.
+    int x = event.x, y = event.y;
+    if ((event.flags & kCCMouseRelative) != 0 && m_window && !m_window->getPointerPosition(x, y)) {
+        x = m_pointerX;
+        y = m_pointerY;
+    }
     // The whole client area takes touches: beside the design frame lies more of the design plane
     // (see visibleRectOf), where a scene may put controls of the window's corners.
-    if (!insideClientArea(event.x, event.y) || m_pendingReleases >= kMaxPendingReleases) return;
+    if (!insideClientArea(x, y) || m_pendingReleases >= kMaxPendingReleases) return;
     CCDirector* director = CCDirector::getInstance();
-    m_pointerX = event.x;
-    m_pointerY = event.y;
+    m_pointerX = m_deviceX = x;
+    m_pointerY = m_deviceY = y;
     m_buttonDown = true;
+    m_touchDrag = (event.flags & kCCMouseTouch) != 0;
+    m_lastDragDevice = m_touchDrag ? DragDevice::Touch : DragDevice::Unknown;
     if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonPressed);
     // Captured while the button is down, so that a release outside the window still ends the touch.
     setCaptured(true);
-    m_mouseEvents.push_back({static_cast<float>(event.x), static_cast<float>(event.y), kMousePress});
+    m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMousePress});
 }
 
 void CCEGLView::handleMouseUp(const CCPlatformEvent& event) {
     if (m_altMode || !m_captured) return;
-    // Released where the motion led the touch, not where the held pointer stands.
-    const bool held = (event.flags & kCCMouseRelative) != 0;
-    const int x = held ? m_pointerX : event.x;
-    const int y = held ? m_pointerY : event.y;
-    if (m_pendingReleases < kMaxPendingReleases) {
-        m_buttonDown = false;
-        CCDirector* director = CCDirector::getInstance();
-        if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonReleased);
-        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseRelease});
-        ++m_pendingReleases;
+    // Released where the touch is: a held pointer's release tells no position of its own.
+    if (!m_followingMotion && (event.flags & kCCMouseRelative) == 0) {
+        m_pointerX = m_deviceX = event.x;
+        m_pointerY = m_deviceY = event.y;
     }
-    // The drag is over: the platform lets the pointer go.
-    followMouseMotion(false);
-    setCaptured(false);
+    endDrag(kMouseRelease);
 }
 
 void CCEGLView::dispatchQueuedTouches() {
+    settleHeldPointer();
     while (!m_mouseEvents.empty()) {
         const MouseEvent event = m_mouseEvents.front();
         m_mouseEvents.erase(m_mouseEvents.begin());
@@ -465,12 +618,18 @@ void CCEGLView::dispatchQueuedTouches() {
             if (m_touchDelegate) m_touchDelegate->touchesMoved(m_touchSet, nullptr);
             break;
         default:
-            if (m_touchDelegate) m_touchDelegate->touchesEnded(m_touchSet, nullptr);
+            if (m_touchDelegate) {
+                if (event.kind == kMouseCancel) {
+                    m_touchDelegate->touchesCancelled(m_touchSet, nullptr);
+                } else {
+                    m_touchDelegate->touchesEnded(m_touchSet, nullptr);
+                }
+            }
             if (m_touchSet) m_touchSet->removeObject(touch);
             --m_pendingReleases;
             break;
         }
-        if (event.kind == kMouseRelease) break;
+        if (event.kind == kMouseRelease || event.kind == kMouseCancel) break;
     }
 }
 

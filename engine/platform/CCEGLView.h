@@ -47,7 +47,14 @@ struct CCPictureRect {
 /// (CCDirector::setOpenGLView). The touch delegate is not owned.
 class CCEGLView {
 public:
-    enum MouseKind { kMousePress = 0, kMouseMove = 1, kMouseRelease = 2 };
+    enum MouseKind { kMousePress = 0, kMouseMove = 1, kMouseRelease = 2, kMouseCancel = 3 };
+    /// What a drag's device showed of itself (see followMouseMotion).
+    enum class DragDevice {
+        Unknown,   ///< nothing to go by: the pointer was not held, or did not move
+        Motion,    ///< it reports motion that the pointer follows: a mouse, a touch pad
+        Positions, ///< it puts the pointer where it is: a tablet, a virtual machine's or a remote desktop's
+        Touch,     ///< a touch screen's finger
+    };
     /// How much more one axis of the full-screen picture may be stretched than the other: what a
     /// 16:10 design takes on a 16:9 desktop (10/9), and a little to spare for 1366 x 768.
     static constexpr float kMaxStretch = 1.12f;
@@ -55,7 +62,7 @@ public:
         float x, y; ///< client pixels, signed (a drag past the left or top edge is negative)
         int kind;
     };
-    /// Releases that may wait in the queue; further mouse input is dropped meanwhile.
+    /// Releases (and cancels) that may wait in the queue; further mouse input is dropped meanwhile.
     static constexpr int kMaxPendingReleases = 4;
 
     /// `window` null: the platform window (SDL). Tests pass a CCHeadlessWindow.
@@ -102,7 +109,8 @@ public:
     /// Raises the window and gives it the input focus.
     void bringToForeground();
     void show();
-    /// Delivers the queued mouse events as touches, up to and including the first release.
+    /// Delivers the queued mouse events as touches, up to and including the first release or
+    /// cancel. A drag whose pointer is held first takes in where the pointer now stands.
     void dispatchQueuedTouches();
     /// The frame size (exchanged when the orientation is swapped).
     CCSize getSize() const;
@@ -138,14 +146,25 @@ public:
     bool isAltMode() const { return m_altMode; }
     bool isCaptured() const { return m_captured; }
     CCTouch* getTouch() const { return m_touch; }
-    /// For the drag under way (the left button down): the touch follows the mouse's motion rather
-    /// than where the pointer stands, so that a drag toward the screen's edge goes on past it (the
-    /// pull of a kelvo by the window's edge, which must reach a full stretch in every direction).
-    /// The platform holds the pointer, hidden, meanwhile (CCGLWindow::setRelativePointer). It ends
-    /// with the drag (the release, the focus lost) or when turned off; the pointer then stands
-    /// where it was held. Nothing happens without a drag under way, or when the platform cannot.
+    /// For the drag under way (the left button down): a drag toward the screen's edge goes on past
+    /// it by the motion a mouse reports (the pull of a kelvo by the window's edge, which must reach
+    /// a full stretch in every direction). The platform holds the pointer meanwhile
+    /// (CCGLWindow::setRelativePointer), and the touch stays where the pointer stands, wherever the
+    /// device puts it, plus the motion the screen's edge stopped (see settleHeldPointer). It ends
+    /// with the drag (the release, the focus lost) or when turned off. Nothing happens without a
+    /// drag under way, for a touch screen's drag (a finger has no motion past the edge), or when
+    /// the platform cannot hold the pointer or cannot tell where it stands.
     void followMouseMotion(bool on);
     bool isFollowingMouseMotion() const { return m_followingMotion; }
+    /// What the drag under way, or else the last one, showed of its device.
+    DragDevice dragDevice() const;
+    /// Ends a drag that followed the mouse (followMouseMotion) and puts the pointer, and the
+    /// director's mouse position, back at (x, y) client pixels: where a drag by a mouse began. A
+    /// device that puts the pointer where it is (DragDevice::Positions, Touch) keeps it there,
+    /// since its next report would take it back anyway; and a window without the input focus
+    /// moves no pointer, which belongs to another window then.
+    void returnPointerAfterDrag(int x, int y);
+    bool hasFocus() const { return m_hasFocus; }
 
 private:
     void handleKeyDown(CCKey key);
@@ -159,6 +178,16 @@ private:
     /// Whether a client pixel lies in the client area (a press beside it is no touch).
     bool insideClientArea(int x, int y) const;
     void setCaptured(bool captured);
+    /// While the pointer is held: takes in where it now stands and the motion reported since, and
+    /// moves the touch there (queued as a move when it moved). The motion counts only past the
+    /// screen's edge, and only from a device whose motion has agreed with the pointer's own.
+    void settleHeldPointer();
+    /// The touch ends: a release where it stands, or a cancel (the window lost the focus).
+    void endDrag(int kind);
+    /// Lets go of the pointer if it is held.
+    void releaseHeldPointer();
+    /// Queues a move of the touch to (x, y) client pixels when the left button drags.
+    void queueMove(int x, int y);
 
     std::vector<MouseEvent> m_mouseEvents;
     int m_pendingReleases = 0;
@@ -167,11 +196,22 @@ private:
     bool m_buttonDown = false;
     bool m_altMode = false;
     bool m_captured = false;
-    int m_pointerX = 0; ///< where the last press or move was, client pixels
+    int m_pointerX = 0; ///< where the touch is: the last press or move, client pixels
     int m_pointerY = 0;
-    /// The touch follows the mouse's motion (followMouseMotion): m_pointerX, m_pointerY then run
-    /// past the window's and the screen's edges.
+    /// The platform holds the pointer for the drag (followMouseMotion): m_pointerX, m_pointerY then
+    /// run past the window's and the screen's edges.
     bool m_followingMotion = false;
+    bool m_hasFocus = true;
+    bool m_touchDrag = false; ///< the drag under way comes from a touch screen
+    // The held pointer (settleHeldPointer): where the device put it, where it stood when last
+    // asked, the motion reported since, the part of the motion the screen's edge stopped (the
+    // touch's offset from the pointer), and how often the motion agreed with the pointer's own.
+    int m_deviceX = 0, m_deviceY = 0;
+    int m_askedX = 0, m_askedY = 0;
+    int m_motionX = 0, m_motionY = 0;
+    int m_beyondX = 0, m_beyondY = 0;
+    int m_agreements = 0, m_disagreements = 0;
+    DragDevice m_lastDragDevice = DragDevice::Unknown;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;
     CCRetained<CCSet> m_touchSet;

@@ -17,6 +17,10 @@ bool CCGLWindow::setRelativePointer(bool on) {
     return !on;
 }
 
+bool CCGLWindow::getPointerPosition(int& /*x*/, int& /*y*/) const {
+    return false;
+}
+
 bool CCHeadlessWindow::create(const char* /*title*/, bool fullScreen, int width, int height) {
     if (m_open) return false;
     m_fullScreen = fullScreen;

@@ -49,11 +49,19 @@ public:
     /// Moves the pointer to (x, y) client pixels of the window. Backends that cannot move it log
     /// that once and leave it.
     virtual void warpPointer(int x, int y);
-    /// Relative pointer: while on, the pointer is hidden and held where it is, and mouse events come
-    /// flagged kCCMouseRelative, a MouseMove carrying the mouse's motion (dx, dy), which the
-    /// screen's edge does not stop. Turning it off leaves the pointer where it was held. False
-    /// (logged once) when the backend cannot: events then stay as they were.
+    /// Relative pointer: while on, the pointer is hidden and kept in the window, and mouse events
+    /// come flagged kCCMouseRelative, a MouseMove carrying the motion the device reports (dx, dy),
+    /// which the screen's edge does not stop. Only a device that reports motion (a mouse, a touch
+    /// pad) does so: one that reports positions (a tablet, the pointer of a virtual machine or of a
+    /// remote desktop) may report nothing while it moves the pointer, or numbers of another scale
+    /// and sign (getPointerPosition tells where it put the pointer all the same). Turning it off
+    /// leaves the pointer where the device put it. False (logged once) when the backend cannot:
+    /// events then stay as they were.
     virtual bool setRelativePointer(bool on);
+    /// Where the pointer stands now, client pixels (outside the client area too), as whatever device
+    /// moves it put it there, with the relative pointer on or off. False when the backend cannot
+    /// tell; the caller then has positions only from the events.
+    virtual bool getPointerPosition(int& x, int& y) const;
     /// Asks for the window to be closed as if the user had closed it: a WindowClose event
     /// arrives through poll().
     virtual void postCloseRequest() = 0;
@@ -95,14 +103,25 @@ public:
     void setPosition(int x, int y) override;
     void raise() override { ++m_raises; }
     void setMouseCaptured(bool captured) override { m_mouseCaptured = captured; }
+    /// Moves the pointer (see getPointerPosition) and counts the moves.
     void warpPointer(int x, int y) override {
         m_warpX = x;
         m_warpY = y;
         ++m_warps;
+        m_pointerX = x;
+        m_pointerY = y;
     }
     /// Remembered (see isRelativePointer); the events pushed are the test's to make relative.
     bool setRelativePointer(bool on) override {
         m_relativePointer = on;
+        return true;
+    }
+    /// The pointer a test's device put where it is (setPointerPosition) or a warp moved; false once
+    /// the test says the pointer cannot be asked (setPointerKnown).
+    bool getPointerPosition(int& x, int& y) const override {
+        if (!m_pointerKnown) return false;
+        x = m_pointerX;
+        y = m_pointerY;
         return true;
     }
     void postCloseRequest() override { push(CCPlatformEvent::make(CCEventType::WindowClose)); }
@@ -125,6 +144,13 @@ public:
     int getWarpY() const { return m_warpY; }
     int warpCount() const { return m_warps; }
     bool isRelativePointer() const { return m_relativePointer; }
+    /// Where a device put the pointer: what getPointerPosition answers next.
+    void setPointerPosition(int x, int y) {
+        m_pointerX = x;
+        m_pointerY = y;
+    }
+    /// Whether getPointerPosition answers (as a backend that can ask the system where its pointer is).
+    void setPointerKnown(bool known) { m_pointerKnown = known; }
 
 private:
     CCQueuedEventSource m_events;
@@ -145,6 +171,8 @@ private:
     int m_warpX = 0, m_warpY = 0;
     int m_warps = 0;
     bool m_relativePointer = false;
+    int m_pointerX = 0, m_pointerY = 0;
+    bool m_pointerKnown = true;
 };
 
 } // namespace kvengine

@@ -36,9 +36,12 @@ enum CCMouseFlags : unsigned {
     kCCMouseShift = 4u,
     kCCMouseControl = 8u,
     kCCMouseMiddle = 16u,
-    /// The platform holds the pointer (relative mode, CCGLWindow::setRelativePointer): x, y stay
-    /// where it is held, and a MouseMove's dx, dy carry the mouse's motion.
+    /// The platform holds the pointer (relative mode, CCGLWindow::setRelativePointer): x, y are no
+    /// position to go by, and a MouseMove's dx, dy carry the motion the device reported.
     kCCMouseRelative = 32u,
+    /// The event comes from a touch screen, as the platform turns its first finger into the pointer:
+    /// the positions are the finger's, and there is no motion past the screen's edge.
+    kCCMouseTouch = 64u,
 };
 
 enum class CCEventType : int {
@@ -65,8 +68,11 @@ struct CCPlatformEvent {
     CCKey key = CCKey::Unknown;
     int x = 0;
     int y = 0;
-    /// MouseMove: the mouse's motion since the last event, client pixels; the screen's edge, which
-    /// stops the pointer, does not stop it. Filled by platforms that know it (0 otherwise).
+    /// MouseMove: the device's motion since the last event, client pixels. While the pointer is held
+    /// (kCCMouseRelative) it is the motion a mouse reports, which the screen's edge does not stop;
+    /// a device that reports positions (a tablet, a virtual machine's or a remote desktop's pointer)
+    /// may then report nothing, or numbers that are no motion at all. Filled by platforms that know
+    /// it (0 otherwise).
     int dx = 0;
     int dy = 0;
     unsigned flags = 0;

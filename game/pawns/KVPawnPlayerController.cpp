@@ -86,7 +86,8 @@ bool KVPawnPlayerController::beginPull(float x, float y) {
         hideSystemPointer(director);
         director->setCursor(CCDirector::kCursorStateHidden);
         // The pointer stops at the screen's edge, the mouse does not: a kelvo by the window's edge
-        // is pulled away from it by the mouse's motion, to a full stretch in every direction.
+        // is pulled away from it by the mouse's motion, to a full stretch in every direction. The
+        // pull follows the pointer wherever any device puts it.
         if (kvengine::CCEGLView* view = director->getOpenGLView()) view->followMouseMotion(true);
     }
     m_kelvo->setPulling(true);
@@ -141,11 +142,13 @@ void KVPawnPlayerController::restorePointer() {
     if (director == nullptr) return;
     const int x = static_cast<int>(m_pullOriginX);
     const int y = static_cast<int>(m_pullOriginY);
+    // A mouse's pointer comes back where the pull began; a tablet's, a touch screen's or a virtual
+    // machine's stays where the player's device put it (the view tells them apart).
     if (kvengine::CCEGLView* view = director->getOpenGLView()) {
-        view->followMouseMotion(false);
-        if (kvengine::CCGLWindow* window = view->getWindow()) window->warpPointer(x, y);
+        view->returnPointerAfterDrag(x, y);
+    } else {
+        director->setMousePosition(x, y);
     }
-    director->setMousePosition(x, y);
     hideSystemPointer(director);
     director->setCursor(CCDirector::kCursorStatePoint);
 }

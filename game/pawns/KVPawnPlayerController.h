@@ -11,10 +11,12 @@ class KVKelvo;
 /// Points are in metres. The stretch is eased (length L below 5 m becomes L^2 / 5), capped at
 /// 3.28125 m, and with 25 stamina or less capped at 0.78125 + 2.5 x stamina / 25 m; the power is
 /// (stretch - 0.78125) / 2.5, so a short pull has none and cancels. While the kelvo is pulled the
-/// pointer is hidden and the pull follows the mouse's motion, which the screen's edge does not stop
-/// (CCEGLView::followMouseMotion): a kelvo by the window's edge reaches a full stretch toward it.
-/// On release the pointer reappears, as the pointing hand, where the pull began. The pull state
-/// (pulling, stretch fraction, power) lives in the kelvo, where its view reads it.
+/// pointer is hidden and the pull follows it wherever the player's device puts it; a mouse's motion
+/// goes on past the screen's edge (CCEGLView::followMouseMotion), so a kelvo by the window's edge
+/// reaches a full stretch toward it. On release the pointer reappears, as the pointing hand, where
+/// the pull began, or for a device that puts the pointer where it is (a tablet, a touch screen, a
+/// virtual machine's pointer) where the device left it. The pull state (pulling, stretch fraction,
+/// power) lives in the kelvo, where its view reads it.
 ///
 /// Posted: "EVENT_PULL_START", "EVENT_PULL_NO_STAMINA", "EVENT_MISSED_PULL", "EVENT_PULL_RELEASE"
 /// (kelvo), "EVENT_KELVO_LAUNCHED" (CCValue<float> power), "EVENT_ANCHOR_START" (an anchored
@@ -54,7 +56,7 @@ public:
     /// follow. Nothing unless pulling.
     void updatePull(float x, float y);
     /// Lets go: launches with the pull power and spends stamina, or cancels when the power is not
-    /// above 0. The pointer comes back where the pull began. Nothing unless pulling.
+    /// above 0. The pointer comes back (see the class comment). Nothing unless pulling.
     void releasePull();
     /// Ends the pull without a launch and without spending stamina ("EVENT_MISSED_PULL").
     void cancelPull();

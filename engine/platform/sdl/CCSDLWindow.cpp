@@ -24,6 +24,11 @@ unsigned relativeFlag() {
     return SDL_GetRelativeMouseMode() ? kCCMouseRelative : 0u;
 }
 
+// The platform's pointer made from a touch screen's first finger.
+unsigned touchFlag(Uint32 which) {
+    return which == SDL_TOUCH_MOUSEID ? kCCMouseTouch : 0u;
+}
+
 unsigned buttonFlags(Uint32 state) {
     unsigned flags = 0;
     if (state & SDL_BUTTON_LMASK) flags |= kCCMouseLeft;
@@ -97,6 +102,7 @@ public:
         if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
     }
     bool setRelativePointer(bool on) override;
+    bool getPointerPosition(int& x, int& y) const override;
     bool poll(CCPlatformEvent& out) override;
     void postCloseRequest() override {
         if (!m_videoStarted) return;
@@ -115,6 +121,8 @@ private:
     bool m_fullScreen = false;
     bool m_captureRefusalLogged = false;
     bool m_relativeRefusalLogged = false;
+    /// Whether SDL asks the system where the pointer is (getPointerPosition).
+    bool m_pointerQueryable = false;
 };
 
 bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int height) {
@@ -159,6 +167,13 @@ bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int heig
     }
     // Waiting for the vertical blank is a wish, not a need: virtual displays refuse it.
     if (fullScreen) SDL_GL_SetSwapInterval(1);
+    // On X11, SDL asks the server where the pointer stands, whatever device moved it, with the
+    // relative pointer on too. Other drivers answer SDL's own idea of it, which in relative mode
+    // sums the motion alone; and with SDL_MOUSE_RELATIVE_MODE_WARP SDL keeps warping the pointer
+    // to the window's middle. There the pointer's position is not known.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m_pointerQueryable = driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
+                         !SDL_GetHintBoolean(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, SDL_FALSE);
     return true;
 }
 
@@ -242,9 +257,28 @@ void CCSDLWindow::setMouseCaptured(bool captured) {
     }
 }
 
+bool CCSDLWindow::getPointerPosition(int& x, int& y) const {
+    if (!m_window || !m_pointerQueryable) return false;
+    int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    SDL_GetWindowPosition(m_window, &windowX, &windowY);
+    x = screenX - windowX;
+    y = screenY - windowY;
+    return true;
+}
+
 bool CCSDLWindow::setRelativePointer(bool on) {
     if (!m_window) return !on;
-    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) return true;
+    // Leaving relative mode, SDL warps the pointer to where its motion led, which for a device that
+    // reports positions is where the pull began: the pointer goes back where the device put it.
+    int keptX = 0, keptY = 0;
+    const bool keep = !on && SDL_GetRelativeMouseMode() && getPointerPosition(keptX, keptY);
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
+        int x = 0, y = 0;
+        if (keep && getPointerPosition(x, y) && (x != keptX || y != keptY))
+            SDL_WarpMouseInWindow(m_window, keptX, keptY);
+        return true;
+    }
     // Drivers without a pointer of their own (offscreen) refuse; say so once per window.
     if (on && !m_relativeRefusalLogged)
         platformLog("window: the pointer cannot be held for relative motion: %s", SDL_GetError());
@@ -305,7 +339,8 @@ bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
         return true;
     case SDL_MOUSEMOTION:
         out = CCPlatformEvent::mouse(CCEventType::MouseMove, in.motion.x, in.motion.y,
-                                     buttonFlags(in.motion.state) | modifierFlags() | relativeFlag());
+                                     buttonFlags(in.motion.state) | modifierFlags() | relativeFlag() |
+                                         touchFlag(in.motion.which));
         out.dx = in.motion.xrel;
         out.dy = in.motion.yrel;
         return true;
@@ -313,8 +348,8 @@ bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
     case SDL_MOUSEBUTTONUP: {
         if (in.button.button != SDL_BUTTON_LEFT) return false;
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        const unsigned flags =
-            buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags() | relativeFlag();
+        const unsigned flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags() |
+                               relativeFlag() | touchFlag(in.button.which);
         out = CCPlatformEvent::mouse(down ? CCEventType::MouseDown : CCEventType::MouseUp, in.button.x,
                                      in.button.y, down ? (flags | kCCMouseLeft) : (flags & ~kCCMouseLeft));
         return true;

@@ -8,6 +8,7 @@
 #include "engine/input/CCTouch.h"
 #include "engine/input/EGLTouchDelegate.h"
 #include "engine/platform/CCEGLView.h"
+#include "support/PointerDevices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -297,40 +298,69 @@ TEST_F(EGLViewTest, DragsPastTheTopLeftEdgeKeepNegativeCoordinates) {
     EXPECT_EQ(view->getPendingReleases(), 0);
 }
 
-// A drag that follows the mouse's motion (the pull of a kelvo): the platform holds the pointer where
-// the screen's edge stops it, and the touch goes on past the edge by the motion the mouse reports,
-// until the release, a focus lost, or the drag's owner lets it go. A platform that cannot hold the
-// pointer leaves the drag as it was.
-TEST_F(EGLViewTest, ADragThatFollowsTheMouseGoesOnPastTheScreensEdge) {
-    view->followMouseMotion(true);
-    EXPECT_FALSE(headless->isRelativePointer()) << "held without a drag";
-    press(40, 540);
-    view->followMouseMotion(true);
-    EXPECT_TRUE(headless->isRelativePointer());
-    EXPECT_TRUE(view->isFollowingMouseMotion());
-    for (int i = 0; i < 3; ++i)
-        send(CCPlatformEvent::relativeMove(40, 540, -100, 20, kCCMouseLeft));
-    send(CCPlatformEvent::mouse(CCEventType::MouseUp, 40, 540, kCCMouseRelative));
-    EXPECT_FALSE(headless->isRelativePointer()) << "the release lets the pointer go";
-    EXPECT_FALSE(view->isFollowingMouseMotion());
-    view->dispatchQueuedTouches();
-    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "moved", "moved", "ended"}));
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_FLOAT_EQ(touches.delivered[i].x, (40.0f - 100.0f * i) / 2.0f);
-        EXPECT_NEAR(touches.delivered[i].y, (540.0f + 20.0f * i) / 1.8f, 1e-3f);
+// A drag that follows the mouse's motion (the pull of a kelvo), by every pointing device: the
+// platform holds the pointer, and the touch stays where the pointer stands, plus the motion a mouse
+// reports past the screen's edge. The hand takes the device from x = 40 to the left, 100 pixels a
+// step past the edge, then back right 200 a step; the touch at each step, client pixels.
+TEST_F(EGLViewTest, AHeldDragFollowsEveryDeviceAndAMouseGoesOnPastTheEdge) {
+    struct Case {
+        kvtest::PointerDevice device;
+        bool held;
+        std::vector<int> touchX;
+    };
+    const Case cases[] = {
+        {kvtest::PointerDevice::Mouse, true, {-60, -160, -260, -60, 140}},
+        {kvtest::PointerDevice::Positions, true, {0, 0, 0, 0, 140}},
+        {kvtest::PointerDevice::Tablet, true, {0, 0, 0, 0, 140}},
+        {kvtest::PointerDevice::TouchScreen, false, {0, 0, 0, 0, 140}},
+    };
+    const int hand[] = {-60, -160, -260, -60, 140};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kvtest::pointerDeviceName(c.device));
+        touches.delivered.clear();
+        kvtest::HeadlessPointer pointer(*headless, *view, c.device);
+        pointer.moveTo(40, 540);
+        pointer.press();
+        view->followMouseMotion(true);
+        EXPECT_EQ(headless->isRelativePointer(), c.held);
+        for (size_t step = 0; step < std::size(hand); ++step) {
+            pointer.moveTo(hand[step], 540);
+            view->dispatchQueuedTouches();
+            ASSERT_FALSE(touches.delivered.empty());
+            EXPECT_FLOAT_EQ(touches.delivered.back().x, c.touchX[step] / 2.0f) << "step " << step;
+            EXPECT_NEAR(touches.delivered.back().y, 540.0f / 1.8f, 1e-3f);
+        }
+        pointer.release();
+        EXPECT_FALSE(headless->isRelativePointer()) << "the release lets the pointer go";
+        EXPECT_FALSE(view->isFollowingMouseMotion());
+        view->dispatchQueuedTouches();
+        EXPECT_EQ(touches.delivered.back().phase, "ended");
+        EXPECT_FLOAT_EQ(touches.delivered.back().x, 70.0f) << "released where the touch was";
     }
-    EXPECT_FLOAT_EQ(touches.delivered[4].x, -130.0f) << "released where the motion led";
+}
 
-    // A focus lost mid-drag ends the touch where the motion led, and lets the pointer go.
-    touches.delivered.clear();
-    press(40, 540);
+// What else a held drag meets: positions the program is handed (a script's events) while the real
+// pointer stands still, a focus lost, a drag's owner that lets go before the release, a platform
+// that cannot tell where its pointer stands.
+TEST_F(EGLViewTest, AHeldDragTakesPositionsEndsOnAFocusLostAndNeedsToKnowThePointer) {
+    press(400, 540);
     view->followMouseMotion(true);
-    send(CCPlatformEvent::relativeMove(40, 540, -100, 0, kCCMouseLeft));
+    ASSERT_TRUE(headless->isRelativePointer());
+    move(300, 540);
+    move(200, 540);
+    view->dispatchQueuedTouches();
+    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved", "moved"}));
+    EXPECT_FLOAT_EQ(touches.delivered.back().x, 100.0f);
+
+    // A focus lost mid-drag cancels the touch where it was, and lets the pointer go.
+    touches.delivered.clear();
     send(CCPlatformEvent::make(CCEventType::FocusLost));
     EXPECT_FALSE(headless->isRelativePointer());
+    EXPECT_FALSE(view->isButtonDown());
     view->dispatchQueuedTouches();
-    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
-    EXPECT_FLOAT_EQ(touches.delivered[2].x, -30.0f);
+    ASSERT_EQ(phases(touches.delivered), (Phases{"cancelled"}));
+    EXPECT_FLOAT_EQ(touches.delivered[0].x, 100.0f);
+    send(CCPlatformEvent::make(CCEventType::FocusGained));
 
     // Let go by its owner before the release: the pointer is free again, the drag goes on as the
     // pointer moves.
@@ -344,6 +374,15 @@ TEST_F(EGLViewTest, ADragThatFollowsTheMouseGoesOnPastTheScreensEdge) {
     view->dispatchQueuedTouches();
     ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
     EXPECT_FLOAT_EQ(touches.delivered[2].x, 150.0f);
+
+    // Nothing is held without a drag, or where the pointer's position cannot be asked.
+    view->followMouseMotion(true);
+    EXPECT_FALSE(headless->isRelativePointer()) << "held without a drag";
+    headless->setPointerKnown(false);
+    press(400, 540);
+    view->followMouseMotion(true);
+    EXPECT_FALSE(headless->isRelativePointer());
+    lift(400, 540);
 }
 
 TEST_F(EGLViewTest, AtMostFourReleasesWait) {
@@ -447,7 +486,7 @@ TEST_F(EGLViewTest, CreatingTwiceOrWithABadFrameFails) {
 }
 
 // The window holds the mouse from press to release: a release outside the window still comes,
-// and a focus lost mid-drag (the platform then drops the capture) ends the touch where it was.
+// and a focus lost mid-drag (the platform then drops the capture) cancels the touch where it was.
 TEST_F(EGLViewTest, TheMouseIsCapturedWhileTheButtonIsDownSoTheTouchAlwaysEnds) {
     press(100, 100);
     EXPECT_TRUE(headless->isMouseCaptured());
@@ -466,7 +505,7 @@ TEST_F(EGLViewTest, TheMouseIsCapturedWhileTheButtonIsDownSoTheTouchAlwaysEnds) 
     EXPECT_FALSE(view->isButtonDown());
     lift(200, 180); // the release that reaches the window later changes nothing
     view->dispatchQueuedTouches();
-    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
+    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved", "cancelled"}));
     EXPECT_FLOAT_EQ(touches.delivered[2].x, 100.0f);
     EXPECT_FLOAT_EQ(touches.delivered[2].y, 100.0f);
 
