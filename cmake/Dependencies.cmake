@@ -1,5 +1,7 @@
 # Every library comes from Debian; scripts/install-deps.sh installs them.
 find_package(SDL2 REQUIRED)
+# The SDL window asks the X server where the pointer stands (engine/platform/sdl).
+find_package(X11 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(PNG REQUIRED)
@@ -12,6 +14,10 @@ if(KELVOS_GAME)
 endif()
 if(KELVOS_TESTS AND NOT KELVOS_FUZZ)
   find_package(GTest REQUIRED)
+  # The pointer devices' whole-program test drives the game's window with XTest.
+  if(NOT X11_Xtst_FOUND)
+    message(FATAL_ERROR "the XTest library (libxtst-dev) is missing: scripts/install-deps.sh installs it")
+  endif()
 endif()
 if(KELVOS_BENCH AND NOT KELVOS_FUZZ AND NOT KELVOS_SANITIZE)
   find_package(benchmark REQUIRED)

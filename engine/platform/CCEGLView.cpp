@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -281,9 +282,10 @@ void CCEGLView::swapBuffers() {
 // the reported motion adds only what the screen's edge stopped: the part of it, on an axis where
 // the pointer stands on the client area's border, that points out of the window and that the
 // pointer did not move. A motion that the pointer contradicts (the pointer moved, and the motion
-// did not, or went the other way) is no motion to go by; only a device whose motion has agreed
-// with the pointer's more often than not adds anything past the edge. A mouse earns that on the
-// way to the edge; a device of positions never does, and its drag follows the pointer alone.
+// did not, or went the other way, or some times further than any pointer acceleration takes it)
+// is no motion to go by: only a device whose motion has agreed with the pointer's, and never
+// disagreed, adds anything past the edge. A mouse earns that on the way to the edge; a device of
+// positions never does, and its drag follows the pointer alone.
 
 void CCEGLView::followMouseMotion(bool on) {
     if (on == m_followingMotion || (on && (!m_buttonDown || m_touchDrag))) return;
@@ -317,21 +319,43 @@ void CCEGLView::releaseHeldPointer() {
 CCEGLView::DragDevice CCEGLView::dragDevice() const {
     if (m_touchDrag && m_buttonDown) return DragDevice::Touch;
     if (!m_followingMotion) return m_lastDragDevice;
-    if (m_agreements > m_disagreements) return DragDevice::Motion;
+    // One motion the pointer contradicts is enough: no mouse reports it, and a device that does
+    // once may do so past the edge, where nothing can tell.
     if (m_disagreements > 0) return DragDevice::Positions;
+    if (m_agreements > 0) return DragDevice::Motion;
     return DragDevice::Unknown;
 }
 
 namespace {
-// One axis of the held pointer: `moved` pixels of the pointer against `motion` reported. Counts an
-// agreement or a disagreement when the pointer moved.
-void weighHeldMotion(int moved, int motion, int& agreements, int& disagreements) {
-    if (moved == 0) return;
-    if (motion != 0 && (motion > 0) == (moved > 0)) {
-        ++agreements;
-    } else {
-        ++disagreements;
+// Motion and pointer differ by the pointer's acceleration, which may speed a mouse up or slow it
+// down some times over, and by what moved between the events read and the pointer asked.
+constexpr int kHeldMotionRatio = 4;
+constexpr int kHeldMotionSlack = 8;
+
+// One axis of the held pointer: `moved` pixels of the pointer, standing at `at` of a client area
+// reaching from 0 to `size` - 1, against `motion` reported over the same time. Counts an agreement
+// or a disagreement when the two tell something of each other.
+void weighHeldMotion(int at, int size, int moved, int motion, int& agreements, int& disagreements) {
+    const bool againstTheEdge = (motion < 0 && at <= 0) || (motion > 0 && at >= size - 1);
+    const int movedSize = std::abs(moved);
+    const int motionSize = std::abs(motion);
+    if (movedSize <= kHeldMotionSlack / 2 && motionSize <= kHeldMotionSlack / 2) return;
+    const bool sameWay = moved != 0 && motion != 0 && (moved > 0) == (motion > 0);
+    if (againstTheEdge) {
+        // The edge stopped the pointer: only the way it went tells.
+        if (movedSize <= kHeldMotionSlack / 2) return;
+        ++(sameWay ? agreements : disagreements);
+        return;
     }
+    if (movedSize <= kHeldMotionSlack / 2 || motionSize <= kHeldMotionSlack / 2) {
+        // One moved and the other hardly: a pointer moved with no motion told, or a motion the
+        // pointer did not follow, unless it is too little to tell.
+        if (std::max(movedSize, motionSize) > kHeldMotionSlack) ++disagreements;
+        return;
+    }
+    const bool inProportion = motionSize <= kHeldMotionRatio * movedSize + kHeldMotionSlack &&
+                              movedSize <= kHeldMotionRatio * motionSize + kHeldMotionSlack;
+    ++(sameWay && inProportion ? agreements : disagreements);
 }
 
 // The part of `motion` that the border stopped, on an axis where the pointer stands at `at` and
@@ -353,15 +377,15 @@ void CCEGLView::settleHeldPointer() {
         m_askedX = x;
         m_askedY = y;
     }
-    weighHeldMotion(movedX, m_motionX, m_agreements, m_disagreements);
-    weighHeldMotion(movedY, m_motionY, m_agreements, m_disagreements);
+    int width = 0, height = 0;
+    m_window->getClientSize(width, height);
+    weighHeldMotion(m_askedX, width, movedX, m_motionX, m_agreements, m_disagreements);
+    weighHeldMotion(m_askedY, height, movedY, m_motionY, m_agreements, m_disagreements);
     if (movedX != 0 || movedY != 0) {
         m_deviceX = x;
         m_deviceY = y;
     }
     if (dragDevice() == DragDevice::Motion) {
-        int width = 0, height = 0;
-        m_window->getClientSize(width, height);
         m_beyondX += motionPastTheEdge(m_askedX, width, movedX, m_motionX);
         m_beyondY += motionPastTheEdge(m_askedY, height, movedY, m_motionY);
     }

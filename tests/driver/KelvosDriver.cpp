@@ -69,6 +69,10 @@
 // unwon run do nothing.
 // --tap-dialogues taps every dialogue through as the autoplay does, in a run without it (a scripted
 // match meets the help dialogues a new profile gets).
+// --control stops after the frames a test asks for on the standard input and prints what it needs
+// to see of the game, so that a test moving the real pointer (XTest on an X server, with
+// SDL_VIDEODRIVER=x11) does so between frames of its choice (DriverControl.h). The run lasts until
+// the test ends it (or --frames).
 // --read-dialogues N reads every dialogue at a person's pace instead (also in place of the
 // autoplay's taps), each page for N frames, and --dialogue-shots PREFIX keeps a picture of each
 // page read (DriverReader.h).
@@ -133,6 +137,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/app/KVStartup.h"
+#include "game/camera/KVCamera.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVPlayerParameters.h"
@@ -140,6 +145,7 @@
 #include "game/menu/KVLoadingScreenView.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/model/KVGameModel.h"
+#include "game/pawns/KVKelvo.h"
 #include "game/pawns/KVPawn.h"
 #include "game/pawns/KVPawnManager.h"
 #include "game/pawns/KVTurnManager.h"
@@ -151,6 +157,7 @@
 
 #include "DriverAutoplay.h"
 #include "DriverCampaign.h"
+#include "DriverControl.h"
 #include "DriverCues.h"
 #include "DriverReader.h"
 #include "DriverStrikes.h"
@@ -195,6 +202,7 @@ struct Options {
     bool paced = false;
     bool autoplay = false;
     bool tapDialogues = false;      // taps every dialogue through, as the autoplay does
+    bool control = false;           // --control: stops for the test's commands (DriverControl.h)
     float strikes = 0.0f;           // --strikes: pull length of the strike hand, 0 without it
     std::vector<CCPoint> swimRoute; // --swim-route: the strike hand swims along it instead
     int readDialogues = 0;          // frames a page is read; 0: dialogues are not read
@@ -325,6 +333,10 @@ bool parseOptions(int argc, char** argv, Options& options) {
         }
         if (name == "--tap-dialogues") {
             options.tapDialogues = true;
+            continue;
+        }
+        if (name == "--control") {
+            options.control = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -819,6 +831,8 @@ public:
     void raise() override { m_inner->raise(); }
     void setMouseCaptured(bool captured) override { m_inner->setMouseCaptured(captured); }
     bool setRelativePointer(bool on) override { return m_inner->setRelativePointer(on); }
+    bool getPointerPosition(int& x, int& y) const override { return m_inner->getPointerPosition(x, y); }
+    void warpPointer(int x, int y) override { m_inner->warpPointer(x, y); }
     void postCloseRequest() override { m_events.push(CCPlatformEvent::make(CCEventType::WindowClose)); }
     bool poll(CCPlatformEvent& out) override { return m_events.poll(out) || m_inner->poll(out); }
 
@@ -849,6 +863,9 @@ public:
             m_events.push(CCPlatformEvent::make(CCEventType::WindowClose));
         } else {
             queueEventsFor(frame + 1);
+            if (m_control != nullptr && m_control->stopsAfter(frame) &&
+                !m_control->stop(controlStatus(frame)))
+                m_events.push(CCPlatformEvent::make(CCEventType::WindowClose));
         }
         if (m_run.options.paced) waitForGameTime(frame);
         m_meter.begin();
@@ -1223,6 +1240,42 @@ private:
         return found;
     }
 
+    // What a controlling test sees of the game after `frame` (DriverControl.h).
+    kvdriver::ControlStatus controlStatus(int frame) {
+        kvdriver::ControlStatus status;
+        status.frame = frame;
+        CCDirector* director = CCDirector::getInstance();
+        status.mouseX = director->getMouseX();
+        status.mouseY = director->getMouseY();
+        CCEGLView* view = director->getOpenGLView();
+        status.held = view != nullptr && view->isFollowingMouseMotion();
+        status.dialogue = kvdriver::isDialogueWaitingForTap();
+        CCPoint world;
+        CCPoint window;
+        if (status.dialogue && kvdriver::dialogueTapPoint(world) && worldToWindow(world, window)) {
+            status.tapX = static_cast<int>(std::lround(window.x));
+            status.tapY = static_cast<int>(std::lround(window.y));
+        } else if (status.dialogue) {
+            status.tapX = m_run.options.width / 2;
+            status.tapY = m_run.options.height / 2;
+        }
+        KVPawn* pawn = currentPawn();
+        CCPoint at;
+        if (pawn != nullptr && pawnOnWindow(pawn, at)) {
+            status.pawnX = static_cast<int>(std::lround(at.x));
+            status.pawnY = static_cast<int>(std::lround(at.y));
+        }
+        auto* scene = dynamic_cast<KVGameplayScene*>(director->getRunningScene());
+        KVCamera* camera = scene != nullptr ? scene->getGameplayLayer()->getGameCamera() : nullptr;
+        status.turn = pawn != nullptr && !pawn->isAIDriven() && pawn->isSelected() && camera != nullptr &&
+                      !camera->isAutomatic() && camera->isPlayable();
+        if (auto* kelvo = dynamic_cast<KVKelvo*>(pawn)) {
+            status.pulling = kelvo->isPulling();
+            status.stretch = kelvo->getStretchFraction();
+        }
+        return status;
+    }
+
     // A press in the middle of the window now, released on the next frame.
     // A tap on the shown dialogue's text box, or on the window's middle when no box is shown.
     void tapDialogue(int frame) {
@@ -1342,6 +1395,8 @@ private:
                        ? std::make_unique<kvdriver::DialogueReader>(m_run.options.readDialogues,
                                                                     m_run.options.dialogueShots)
                        : nullptr;
+    std::unique_ptr<kvdriver::ControlHand> m_control =
+        m_run.options.control ? std::make_unique<kvdriver::ControlHand>() : nullptr;
     size_t m_mapShotsTaken = static_cast<size_t>(-1);
     bool m_afterWinResolved = false;
     std::chrono::steady_clock::time_point m_pacedStart;
@@ -1402,6 +1457,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvos_driver: --autoplay plays a --mission on the fake clock\n");
         return 2;
     }
+    if (run.options.control && !run.options.framesGiven) run.options.frames = 0x7fffffff;
     if (run.options.seeded) CCRandom::seed(run.options.seed);
     if (run.options.autoplay) {
         if (!run.options.framesGiven)

@@ -11,10 +11,12 @@ const char* pointerDeviceName(PointerDevice device) {
     switch (device) {
     case PointerDevice::Mouse:
         return "a mouse";
-    case PointerDevice::Positions:
-        return "a pointer of positions";
+    case PointerDevice::RemoteDesktop:
+        return "a remote desktop's pointer";
     case PointerDevice::Tablet:
         return "a tablet";
+    case PointerDevice::Silent:
+        return "a pointer that sends no raw events";
     case PointerDevice::TouchScreen:
         return "a touch screen";
     }
@@ -77,9 +79,13 @@ void HeadlessPointer::moveTo(int x, int y) {
     // Held. SDL's event carries its own sum of the motion as x, y, which says nothing: 0, 0 here.
     switch (m_device) {
     case PointerDevice::Mouse:
-        if (motionX != 0 || motionY != 0) send(CCPlatformEvent::relativeMove(0, 0, motionX, motionY, flags()));
+        if (motionX != 0 || motionY != 0)
+            send(CCPlatformEvent::relativeMove(0, 0, motionX, motionY, flags()));
         break;
-    case PointerDevice::Positions:
+    case PointerDevice::RemoteDesktop:
+        if (newX != oldX || newY != oldY) send(CCPlatformEvent::relativeMove(0, 0, newX, newY, flags()));
+        break;
+    case PointerDevice::Silent:
         break;
     case PointerDevice::Tablet: {
         const int unitsX = newX * kTabletUnits;
@@ -104,7 +110,8 @@ void HeadlessPointer::moveTo(int x, int y) {
 void HeadlessPointer::press() {
     m_pressed = true;
     const bool held = m_window.isRelativePointer();
-    send(CCPlatformEvent::mouse(CCEventType::MouseDown, held ? 0 : pointerX(), held ? 0 : pointerY(), flags()));
+    send(CCPlatformEvent::mouse(CCEventType::MouseDown, held ? 0 : pointerX(), held ? 0 : pointerY(),
+                                flags()));
 }
 
 void HeadlessPointer::release() {

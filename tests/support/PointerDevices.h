@@ -4,22 +4,25 @@
 // SDL makes of it on X11 with XInput 2 (seen under Xvfb through XTest, and read in SDL 2.26's
 // source): the whole-program pointer test drives the real SDL window the same ways.
 //
-//   mouse         reports motion: the pointer moves by it and stops at the screen's edge; while the
-//                 game holds the pointer (relative mode) every motion comes as such, past the edge
-//                 too, and the pointer still moves by it inside the screen
-//   positions     puts the pointer where it is (the pointer of a virtual machine or of a remote
-//                 desktop): while the pointer is held, no event comes at all
-//   tablet        puts the pointer where it is; while held, SDL turns its absolute values into
-//                 "motion" by subtracting each from the one before, in the tablet's own units
-//                 (another scale and the other sign), starting from 0
-//   touch screen  the platform's pointer made from the first finger: positions, flagged as a
-//                 touch's; the finger, like the pointer, stays on the screen
+//   mouse           reports motion: the pointer moves by it and stops at the screen's edge; while
+//                   the game holds the pointer (relative mode) every motion comes as such, past the
+//                   edge too, and the pointer still moves by it inside the screen
+//   remote desktop  puts the pointer at positions through XTest (so do input sharing programs):
+//                   while held, SDL takes the positions themselves for motion, both axes at once
+//   tablet          puts the pointer where it is (a graphics tablet; the tablet pointer a virtual
+//                   machine gives): while held, SDL turns its absolute values into "motion" by
+//                   subtracting each from the one before, in the tablet's own units (another scale
+//                   and the other sign), starting from 0
+//   silent          puts the pointer at positions and sends no raw device events at all (a
+//                   pointer its driver warps): while held, nothing comes
+//   touch screen    the platform's pointer made from the first finger: positions, flagged as a
+//                   touch's; the finger, like the pointer, stays on the screen
 #include "engine/platform/CCEGLView.h"
 #include "engine/platform/CCGLWindow.h"
 
 namespace kvtest {
 
-enum class PointerDevice { Mouse, Positions, Tablet, TouchScreen };
+enum class PointerDevice { Mouse, RemoteDesktop, Tablet, Silent, TouchScreen };
 
 const char* pointerDeviceName(PointerDevice device);
 

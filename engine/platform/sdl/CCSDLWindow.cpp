@@ -167,10 +167,10 @@ bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int heig
     }
     // Waiting for the vertical blank is a wish, not a need: virtual displays refuse it.
     if (fullScreen) SDL_GL_SetSwapInterval(1);
-    // On X11, SDL asks the server where the pointer stands, whatever device moved it, with the
-    // relative pointer on too. Other drivers answer SDL's own idea of it, which in relative mode
-    // sums the motion alone; and with SDL_MOUSE_RELATIVE_MODE_WARP SDL keeps warping the pointer
-    // to the window's middle. There the pointer's position is not known.
+    // On X11 the server tells where the pointer stands, whatever device moved it, with the relative
+    // pointer on too. Other drivers know SDL's own idea of it only, which in relative mode sums the
+    // motion alone; and with SDL_MOUSE_RELATIVE_MODE_WARP SDL keeps warping the pointer to the
+    // window's middle. There the pointer's position is not known.
     const char* driver = SDL_GetCurrentVideoDriver();
     m_pointerQueryable = driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
                          !SDL_GetHintBoolean(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, SDL_FALSE);
@@ -259,12 +259,10 @@ void CCSDLWindow::setMouseCaptured(bool captured) {
 
 bool CCSDLWindow::getPointerPosition(int& x, int& y) const {
     if (!m_window || !m_pointerQueryable) return false;
-    int screenX = 0, screenY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&screenX, &screenY);
-    SDL_GetWindowPosition(m_window, &windowX, &windowY);
-    x = screenX - windowX;
-    y = screenY - windowY;
-    return true;
+    // Asked of the X server itself: SDL's own answer (SDL_GetGlobalMouseState) is refreshed only
+    // by raw device events, which a pointer moved by XTest's positions (a remote desktop) sends none
+    // of.
+    return queryX11Pointer(m_window, x, y);
 }
 
 bool CCSDLWindow::setRelativePointer(bool on) {

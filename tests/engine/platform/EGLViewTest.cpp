@@ -310,8 +310,9 @@ TEST_F(EGLViewTest, AHeldDragFollowsEveryDeviceAndAMouseGoesOnPastTheEdge) {
     };
     const Case cases[] = {
         {kvtest::PointerDevice::Mouse, true, {-60, -160, -260, -60, 140}},
-        {kvtest::PointerDevice::Positions, true, {0, 0, 0, 0, 140}},
+        {kvtest::PointerDevice::RemoteDesktop, true, {0, 0, 0, 0, 140}},
         {kvtest::PointerDevice::Tablet, true, {0, 0, 0, 0, 140}},
+        {kvtest::PointerDevice::Silent, true, {0, 0, 0, 0, 140}},
         {kvtest::PointerDevice::TouchScreen, false, {0, 0, 0, 0, 140}},
     };
     const int hand[] = {-60, -160, -260, -60, 140};

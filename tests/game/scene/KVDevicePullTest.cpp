@@ -43,8 +43,9 @@ public:
     int missed = 0;
 };
 
-constexpr PointerDevice kEveryDevice[] = {PointerDevice::Mouse, PointerDevice::Positions,
-                                          PointerDevice::Tablet, PointerDevice::TouchScreen};
+constexpr PointerDevice kEveryDevice[] = {PointerDevice::Mouse, PointerDevice::RemoteDesktop,
+                                          PointerDevice::Tablet, PointerDevice::Silent,
+                                          PointerDevice::TouchScreen};
 
 } // namespace
 

@@ -1,0 +1,235 @@
+// The whole program on a real X server (Xvfb), its SDL window driven through XTest as a player's
+// devices drive it: a mouse sends motion, the pointer of a virtual machine or of a remote desktop
+// sends positions (which a held pointer hears nothing of). The driver stops between the frames the
+// test chooses (--control), so every event reaches the game at a known frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XTestDisplay.h"
+#include "support/ChildProcess.h"
+#include "support/DriverProgram.h"
+#include "support/Required.h"
+
+namespace kvscenetest {
+
+namespace {
+
+enum class Hand { Positions, Motion };
+
+const char* handName(Hand hand) {
+    return hand == Hand::Positions ? "positions (a virtual machine's or a remote desktop's pointer)"
+                                   : "motion (a mouse)";
+}
+
+// What the driver says at a stop (tests/driver/DriverControl.h).
+struct GameStatus {
+    int frame = 0;
+    int turn = 0;
+    int dialogue = 0;
+    int tapX = 0, tapY = 0;
+    int pawnX = -1, pawnY = -1;
+    int pulling = 0;
+    float stretch = 0.0f;
+    int launches = 0;
+    float power = 0.0f;
+    int mouseX = 0, mouseY = 0;
+    int held = 0;
+};
+
+bool parseStatus(const std::string& line, GameStatus& s) {
+    return std::sscanf(line.c_str(),
+                       "control frame=%d turn=%d dialogue=%d tap=%d,%d pawn=%d,%d pulling=%d stretch=%f "
+                       "launches=%d power=%f mouse=%d,%d held=%d",
+                       &s.frame, &s.turn, &s.dialogue, &s.tapX, &s.tapY, &s.pawnX, &s.pawnY, &s.pulling,
+                       &s.stretch, &s.launches, &s.power, &s.mouseX, &s.mouseY, &s.held) == 14;
+}
+
+} // namespace
+
+class PointingDevicesProgramTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 960;
+    static constexpr int kHeight = 600;
+
+    static void SetUpTestSuite() { s_display = XTestDisplay::start(kWidth, kHeight, s_why).release(); }
+    static void TearDownTestSuite() {
+        delete s_display;
+        s_display = nullptr;
+    }
+    void SetUp() override {
+        if (s_display == nullptr) KVTEST_REQUIRED_MISSING("no X server for the test: " << s_why);
+    }
+    void TearDown() override {
+        if (m_game != nullptr) {
+            m_game->writeLine("end");
+            const int status = m_game->finish();
+            EXPECT_EQ(status, 0) << m_program.log();
+        }
+        if (s_display != nullptr) s_display->pressLeft(false);
+    }
+
+    /// The game on M01a in the test's X server; its stops read as they come.
+    void startGame() {
+        const std::string command = "cd '" + m_program.folder + "' && XDG_DATA_HOME='" + m_program.folder +
+                                    "/xdg' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DISPLAY=" + s_display->name() +
+                                    " '" + KELVOS_DRIVER + "' --control --mission M01a --size " +
+                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                    " --draw-every 60 2> log.txt";
+        m_game = std::make_unique<kvtest::ChildConversation>(command);
+        ASSERT_TRUE(m_game->started());
+        ASSERT_TRUE(readStatus());
+    }
+    bool readStatus() {
+        std::string line;
+        while (m_game->readLine(line))
+            if (line.rfind("control ", 0) == 0) return parseStatus(line, now);
+        ADD_FAILURE() << "the game ended early:\n" << m_program.log();
+        return false;
+    }
+    /// `frames` more frames of the game, then its status.
+    bool frames(int count) { return m_game->writeLine("frames " + std::to_string(count)) && readStatus(); }
+
+    /// The hand brings the pointer to (x, y) screen pixels by its device; a mouse's motion goes on
+    /// past the screen's edge, where the pointer stops.
+    void bring(Hand hand, int x, int y) {
+        if (hand == Hand::Positions) {
+            s_display->moveTo(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+        } else {
+            s_display->moveBy(x - m_handX, y - m_handY);
+        }
+        m_handX = x;
+        m_handY = y;
+    }
+    /// Where the hand holds the device now: for a mouse, where the pointer stands.
+    void takeHold() { s_display->pointer(m_handX, m_handY); }
+    void click(Hand hand, int x, int y) {
+        bring(hand, x, y);
+        ASSERT_TRUE(frames(1));
+        s_display->pressLeft(true);
+        ASSERT_TRUE(frames(1));
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(1));
+    }
+    /// Plays on, reading every dialogue by a click on it, until Steev awaits his first move.
+    void playToFirstMove(Hand hand) {
+        startGame();
+        takeHold();
+        for (int i = 0; i < 300 && !(now.turn == 1 && now.dialogue == 0); ++i) {
+            if (now.dialogue == 1) {
+                click(hand, now.tapX, now.tapY);
+                ASSERT_TRUE(frames(20));
+            } else {
+                ASSERT_TRUE(frames(10));
+            }
+        }
+        ASSERT_EQ(now.turn, 1) << "Steev's turn did not come by frame " << now.frame;
+        ASSERT_EQ(now.dialogue, 0);
+    }
+    /// Presses on Steev and drags `steps` steps of (dx, dy) pixels, a frame each.
+    void pullSteev(Hand hand, int dx, int dy, int steps) {
+        bring(hand, now.pawnX, now.pawnY);
+        ASSERT_TRUE(frames(1));
+        m_pressX = now.pawnX;
+        m_pressY = now.pawnY;
+        s_display->pressLeft(true);
+        ASSERT_TRUE(frames(1));
+        ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY << ") did not take Steev";
+        for (int step = 1; step <= steps; ++step) {
+            bring(hand, m_pressX + dx * step, m_pressY + dy * step);
+            ASSERT_TRUE(frames(1));
+        }
+    }
+
+    static XTestDisplay* s_display;
+    static std::string s_why;
+    kvtest::DriverProgram m_program{KELVOS_DRIVER, "pointer"};
+    std::unique_ptr<kvtest::ChildConversation> m_game;
+    GameStatus now;
+    int m_handX = 0, m_handY = 0;
+    int m_pressX = 0, m_pressY = 0;
+};
+
+XTestDisplay* PointingDevicesProgramTest::s_display = nullptr;
+std::string PointingDevicesProgramTest::s_why;
+
+// In M01a, a drag of 90 pixels from Steev, sent as positions and as motion: both pulls follow the
+// pointer and launch Steev with the same power. A mouse's pointer comes back where the pull began;
+// a pointer of positions stays where the device left it, and the game's own pointer with it.
+TEST_F(PointingDevicesProgramTest, TheSameDragAsPositionsAndAsMotionLaunchesWithPower) {
+    std::vector<float> powers;
+    for (Hand hand : {Hand::Positions, Hand::Motion}) {
+        SCOPED_TRACE(handName(hand));
+        playToFirstMove(hand);
+        pullSteev(hand, 15, 0, 6);
+        EXPECT_GT(now.stretch, 0.3f) << "the pull did not follow the pointer";
+        EXPECT_EQ(now.mouseX, m_pressX + 90);
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(3));
+        ASSERT_EQ(now.launches, 1);
+        EXPECT_GT(now.power, 0.0f) << "a missed pull";
+        powers.push_back(now.power);
+        EXPECT_EQ(now.held, 0) << "the pointer is still held";
+        int x = 0, y = 0;
+        s_display->pointer(x, y);
+        EXPECT_EQ(x, hand == Hand::Motion ? m_pressX : m_pressX + 90);
+        EXPECT_EQ(y, m_pressY);
+        EXPECT_EQ(now.mouseX, x);
+        EXPECT_EQ(now.mouseY, y);
+        TearDown();
+        m_game.reset();
+    }
+    ASSERT_EQ(powers.size(), 2u);
+    EXPECT_NEAR(powers[0], powers[1], 1e-3f);
+}
+
+// A pull toward the window's left edge, 280 pixels from Steev: the mouse's motion goes on past the
+// edge, where the pointer stops, to a full stretch, launches Steev away at full power and puts the
+// pointer back where the pull began. The same drag as positions stops at the edge with the pointer
+// and launches away from it all the same.
+TEST_F(PointingDevicesProgramTest, AMouseGoesOnPastTheWindowsEdgeAndPositionsStopThere) {
+    for (Hand hand : {Hand::Motion, Hand::Positions}) {
+        SCOPED_TRACE(handName(hand));
+        playToFirstMove(hand);
+        pullSteev(hand, -40, 0, 7);
+        ASSERT_LT(m_pressX, 280) << "Steev stands too far from the left edge for this pull";
+        EXPECT_FLOAT_EQ(now.stretch, 1.0f);
+        EXPECT_EQ(now.mouseX, hand == Hand::Motion ? m_pressX - 280 : 0);
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(10));
+        ASSERT_EQ(now.launches, 1);
+        if (hand == Hand::Motion) {
+            EXPECT_FLOAT_EQ(now.power, 1.0f);
+        }
+        EXPECT_GT(now.pawnX, m_pressX) << "not launched away from the edge";
+        int x = 0, y = 0;
+        s_display->pointer(x, y);
+        EXPECT_EQ(x, hand == Hand::Motion ? m_pressX : 0);
+        EXPECT_EQ(y, m_pressY);
+        TearDown();
+        m_game.reset();
+    }
+}
+
+// A pull at full stretch when the window loses the input focus (another window, a desktop
+// shortcut) is cancelled: nothing is launched, and the release that comes later does nothing.
+TEST_F(PointingDevicesProgramTest, APullThatLosesTheFocusLaunchesNothing) {
+    playToFirstMove(Hand::Motion);
+    pullSteev(Hand::Motion, 30, 0, 6);
+    ASSERT_FLOAT_EQ(now.stretch, 1.0f);
+    s_display->takeFocusAway();
+    ASSERT_TRUE(frames(2));
+    EXPECT_EQ(now.pulling, 0);
+    EXPECT_EQ(now.held, 0);
+    ASSERT_EQ(now.launches, 1) << "the cancelled pull posts its launch of no power";
+    EXPECT_EQ(now.power, 0.0f) << "launched as the focus went";
+    s_display->pressLeft(false);
+    ASSERT_TRUE(frames(5));
+    EXPECT_EQ(now.launches, 1);
+}
+
+} // namespace kvscenetest
