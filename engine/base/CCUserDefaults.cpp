@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kvengine {
 
@@ -69,9 +70,23 @@ std::string lastGoodPath(const std::string& path) {
     return path + ".last-good";
 }
 
-// Where a damaged file is kept, so that a later save does not destroy it.
+// Where a damaged file is kept, so that a later save does not destroy it: the first free one of this
+// name, "<name>-2", "<name>-3" and so on (the file layer picks it, and never replaces what an earlier
+// start kept there).
 std::string asidePath(const std::string& path) {
     return path + ".bad";
+}
+
+// Whether a regular file stands at `path`, or at the end of a symbolic link there: something with
+// bytes to keep. A folder, a FIFO or a link to nothing is never replaced by a save.
+bool holdsAFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isSymbolicLink(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 } // namespace
@@ -99,9 +114,51 @@ CCUserDefaults::CCUserDefaults() {
         loadCopyOfMissingFile();
         return;
     }
-    std::string problem;
-    if (load(m_path, problem)) return;
+    std::string problem, loaded;
+    if (load(m_path, problem, &loaded)) {
+        keepCopyIfDamaged(loaded);
+        return;
+    }
     recover(problem);
+}
+
+void CCUserDefaults::keepCopyIfDamaged(const std::string& fileContent) {
+    // A save removes the copy and writes it again, which would destroy a copy damaged on disk; it is
+    // kept aside first, like a damaged file. The copy of the last save holds the same bytes as the
+    // file, so only one that differs is parsed.
+    const std::string copy = lastGoodPath(m_path);
+    if (!holdsAFile(copy)) return;
+    {
+        CCFileBuffer same(copy.c_str(), "rb");
+        if (same.data != nullptr && fileContent.size() == same.size &&
+            std::memcmp(fileContent.data(), same.data, same.size) == 0)
+            return;
+    }
+    std::string problem;
+    if (!load(copy, problem, nullptr, false)) keepDamagedCopy();
+}
+
+bool CCUserDefaults::keepDamagedCopy() {
+    const std::string copy = lastGoodPath(m_path);
+    if (!holdsAFile(copy)) return true;
+    // Moved off its name where it can be (no room needed, and the next start does not find it again);
+    // through a link, the file the link leads to gets a further name instead.
+    std::string keptAs;
+    const bool moved =
+        !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs);
+    if (moved || keepFileAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs)) {
+        logDebugMessage("engine: the last good copy %s of the saved settings does not load; %s %s",
+                        copy.c_str(), moved ? "moved to" : "kept as", keptAs.c_str());
+        m_copyStaysDamaged = false;
+        return true;
+    }
+    if (!m_copyStaysDamaged)
+        logDebugMessage(
+            "engine: the last good copy %s of the saved settings does not load and cannot be kept "
+            "aside; it stays under its name, and no save replaces or removes it until it can be",
+            copy.c_str());
+    m_copyStaysDamaged = true;
+    return false;
 }
 
 void CCUserDefaults::loadCopyOfMissingFile() {
@@ -119,6 +176,7 @@ void CCUserDefaults::loadCopyOfMissingFile() {
         logDebugMessage("engine: the saved settings %s are missing, and their last good copy %s %s; the "
                         "settings start empty",
                         m_path.c_str(), copy.c_str(), problem.c_str());
+        keepDamagedCopy();
         return;
     }
     logDebugMessage("engine: the saved settings %s are missing; loaded their last good copy, %s",
@@ -137,16 +195,17 @@ void CCUserDefaults::recover(const std::string& problem) {
     const bool copyLoaded = copyExists && load(copy, copyProblem, &recovered);
     // A save in a file of its own, or in the file a symbolic link leads to; anything else (a folder,
     // a FIFO, a link to a device or to nothing) holds no profile and only has to make room.
-    struct stat info;
-    const bool isFile = stat(m_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool isFile = holdsAFile(m_path);
+    std::string keptAs;
 
     if (copyLoaded) {
         logDebugMessage("engine: loaded the last good copy of the saved settings, %s", copy.c_str());
         if (!isFile) {
             const std::string bytes = storedBytes(std::move(recovered));
-            if (replaceEntryKeepingAside(m_path.c_str(), bytes.data(), bytes.size(), aside.c_str())) {
+            if (replaceEntryKeepingAside(m_path.c_str(), bytes.data(), bytes.size(), aside.c_str(),
+                                         &keptAs)) {
                 logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
-                                aside.c_str());
+                                keptAs.c_str());
             } else {
                 logDebugMessage(
                     "engine: saved settings %s %s and stay in place; the next start recovers again",
@@ -159,41 +218,64 @@ void CCUserDefaults::recover(const std::string& problem) {
         // the name never stands empty: a start killed on the way, or a disk too full to write the
         // copy back, leaves the damaged file there and the next start recovers again. Through a
         // symbolic link the file it leads to is kept and restored, and the link stays.
-        if (!keepFileAside(m_path.c_str(), aside.c_str())) {
+        if (!keepFileAside(m_path.c_str(), aside.c_str(), &keptAs)) {
+            // Nothing may replace it then: the saves go to the copy, which the next start loads in
+            // its place, until a save finds it can be kept aside after all.
             logDebugMessage(
                 "engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
-                "and the next save replaces them",
+                "and the saves go to their copy until they can be kept",
                 m_path.c_str(), problem.c_str());
+            m_fileStaysDamaged = true;
             m_copyIsTheOnlyWholeSave = true;
             return;
         }
         logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
-                        aside.c_str());
+                        keptAs.c_str());
         restoreFile(recovered);
         return;
     }
     // Nothing to load instead: the defaults start empty, and the damaged file is kept aside where
     // the next save cannot overwrite it.
-    const bool isLinkToFile = isFile && lstat(m_path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-    if (isFile && keepFileAside(m_path.c_str(), aside.c_str())) {
+    const bool isLinkToFile = isFile && isSymbolicLink(m_path);
+    if (isFile && keepFileAside(m_path.c_str(), aside.c_str(), &keptAs)) {
         logDebugMessage("engine: saved settings %s %s; kept as %s", m_path.c_str(), problem.c_str(),
-                        aside.c_str());
+                        keptAs.c_str());
     } else if (isLinkToFile) {
         // Renaming the link away would leave the next save a file of its own in the link's place,
-        // and the file the player keeps it in would no longer be saved to.
-        logDebugMessage("engine: saved settings %s %s and cannot be kept aside; the link stays, and the next "
-                        "save replaces the file it leads to",
-                        m_path.c_str(), problem.c_str());
-    } else if (moveEntryAside(m_path.c_str(), aside.c_str())) {
+        // and the file the player keeps it in would no longer be saved to. The file stays, and the
+        // saves go to the copy until it can be kept aside.
+        logDebugMessage(
+            "engine: saved settings %s %s and cannot be kept aside; the link stays, and so does the "
+            "file it leads to: the saves go to their copy until it can be kept",
+            m_path.c_str(), problem.c_str());
+        m_fileStaysDamaged = true;
+    } else if (moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs)) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
-                        aside.c_str());
+                        keptAs.c_str());
     } else {
-        logDebugMessage("engine: saved settings %s %s, nor could they be moved aside", m_path.c_str(),
-                        problem.c_str());
+        logDebugMessage(
+            "engine: saved settings %s %s, nor could they be moved aside; they stay under their name%s",
+            m_path.c_str(), problem.c_str(),
+            isFile ? ", and the saves go to their copy until they can be kept" : "");
+        m_fileStaysDamaged = isFile;
     }
-    if (copyExists)
+    if (copyExists) {
         logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
                         copyProblem.c_str());
+        keepDamagedCopy();
+    }
+}
+
+bool CCUserDefaults::keepDamagedFile() {
+    const std::string aside = asidePath(m_path);
+    std::string keptAs;
+    // A file of its own may leave its name now: a start that finds none loads the copy.
+    const bool kept = keepFileAside(m_path.c_str(), aside.c_str(), &keptAs) ||
+                      (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs));
+    if (!kept) return false;
+    logDebugMessage("engine: the damaged saved settings %s are kept as %s", m_path.c_str(), keptAs.c_str());
+    m_fileStaysDamaged = false;
+    return true;
 }
 
 std::string CCUserDefaults::storedBytes(std::string content) const {
@@ -213,7 +295,7 @@ void CCUserDefaults::restoreFile(std::string content) {
     }
 }
 
-bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes) {
+bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes, bool adopt) {
     CCFileBuffer file(path.c_str(), "rb");
     if (file.data == nullptr) {
         problem = "could not be read";
@@ -230,7 +312,7 @@ bool CCUserDefaults::load(const std::string& path, std::string& problem, std::st
         problem = "could not be read";
         return false;
     }
-    for (const std::string& key : loaded->allKeys())
+    for (const std::string& key : adopt ? loaded->allKeys() : std::vector<std::string>())
         setObject(loaded->objectForKey(key), key);
     if (bytes != nullptr) bytes->assign(file.data, file.size);
     return true;
@@ -248,6 +330,35 @@ bool CCUserDefaults::save() {
     // once the new save is whole on disk, right before the save takes the file's place, and is
     // written again after.
     const std::string copy = lastGoodPath(m_path);
+    // A damaged file or copy that could not be kept aside at the start may be now (a name freed, room
+    // made). One that still cannot is neither replaced nor removed: the save goes to the other name,
+    // and where both must stay there is no save.
+    if (m_fileStaysDamaged) keepDamagedFile();
+    if (m_copyStaysDamaged) keepDamagedCopy();
+    if (m_fileStaysDamaged && m_copyStaysDamaged) {
+        logDebugMessage(
+            "engine: the saved settings %s are not saved: they and their copy are damaged and cannot "
+            "be kept aside, and a save would destroy one of them",
+            m_path.c_str());
+        return false;
+    }
+    if (m_fileStaysDamaged) {
+        // The copy is then the only whole profile: the next start loads it in the damaged file's place.
+        if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
+            logDebugMessage(
+                "engine: the saved settings %s are not saved: they are damaged and cannot be kept "
+                "aside, and their copy could not take the save",
+                m_path.c_str());
+            return false;
+        }
+        // Until the file is whole again, later saves write the copy first.
+        m_copyIsTheOnlyWholeSave = true;
+        return true;
+    }
+    if (m_copyStaysDamaged) {
+        // The damaged copy fails its check, so it is never loaded in place of this save.
+        return writeFileAtomically(m_path.c_str(), text.data(), text.size());
+    }
     if (m_copyIsTheOnlyWholeSave) {
         // The file's name holds no whole profile (a damaged file or an entry a recovery could not
         // replace, or nothing), and the copy is the only one on disk: it must not go before the file

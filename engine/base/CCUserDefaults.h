@@ -21,24 +21,29 @@ class CCUserDefaults : public CCSingleton<CCUserDefaults, CCMutableDictionary<st
 public:
     /// Finds the saved-settings file, creates its folder when needed and loads the file. Every save
     /// carries a checksum (older files without one load as they are). A file that cannot be parsed
-    /// or fails its check is logged and kept aside as "SavedSettings.plist.bad" (so that the next
-    /// save does not destroy it), and the copy of the last save ("SavedSettings.plist.last-good")
-    /// is loaded instead and written back as the file at once; without a good copy the defaults
-    /// start empty. The file's name never stands empty on the way: the damaged file gets its second
-    /// name (a hard link, else a copy) while it keeps its own, until the copy replaces it in one
-    /// rename. A start killed there, a write of the copy that fails (a full disk), or a damaged
-    /// file that cannot be kept aside (no inode left) leaves the damaged file in place and the next
-    /// start recovers again. A save behind a symbolic link is kept and restored in the file the
-    /// link leads to, and the link stays (without a good copy, a file that cannot be kept aside
-    /// stays there for the next save to replace). Something that is no file (a folder, a FIFO) is
-    /// moved aside; where the file system cannot do that without leaving the name empty on the
-    /// way, it stays and the next start recovers again. A missing file beside a good copy is no
-    /// fresh start: the copy may hold saves the file never got (made while such an entry stood
-    /// there), so it loads, with a log line, and the next save writes it first and the file after;
-    /// only without a copy, or with one that does not load, do the settings start empty. Temporary
-    /// files of saves that a crash cut short are removed first, beside the file a symbolic link
-    /// leads to as well, and a folder left under a temporary name of the file (a recovery stopped
-    /// between its two steps) is kept aside as "<path>.bad" where that name is free.
+    /// or fails its check is logged and kept aside (so that no save destroys it) under the first free
+    /// one of "SavedSettings.plist.bad", ".bad-2", ".bad-3", ... (what an earlier start kept under
+    /// one of them is never removed nor overwritten; the log names the one taken), and the copy of
+    /// the last save ("SavedSettings.plist.last-good") is loaded instead and written back as the
+    /// file at once; without a good copy the defaults start empty. The file's name never stands
+    /// empty on the way: the damaged file gets its second name (a hard link, else a copy) while it
+    /// keeps its own, until the copy replaces it in one rename. A start killed there, or a write of
+    /// the copy that fails (a full disk), leaves the damaged file in place and the next start
+    /// recovers again. A damaged file that cannot be kept aside at all (no inode left, every name
+    /// taken, a read-only folder) stays where it is, and nothing replaces it until a save finds it
+    /// can be kept: the saves go to the copy, which the next start loads in its place. A save
+    /// behind a symbolic link is kept and restored in the file the link leads to, and the link stays.
+    /// Something that is no file (a folder, a FIFO) is moved aside; where the file system cannot do
+    /// that without leaving the name empty on the way, it stays and the next start recovers again.
+    /// A copy that does not load is kept aside the same way, whether the file loads, is damaged too
+    /// or is missing (it is moved off its name where it can be); one that cannot be kept aside is
+    /// neither replaced nor removed by a save. A missing file beside a good copy is no fresh start:
+    /// the copy may hold saves the file never got (made while such an entry stood there), so it
+    /// loads, with a log line, and the next save writes it first and the file after; only without a
+    /// copy, or with one that does not load, do the settings start empty. Temporary files of saves
+    /// that a crash cut short are removed first, beside the file a symbolic link leads to as well,
+    /// and a folder left under a temporary name of the file (a recovery stopped between its two
+    /// steps) is kept aside under the first free aside name.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -50,23 +55,27 @@ public:
     /// system lets neither be removed nor replaced stays older; that is logged.) While the file is
     /// still a damaged one that a recovery could not replace, the copy takes the save first and
     /// the file follows, so that the only whole profile on disk is never removed; the same while
-    /// the file is missing and the copy loaded in its place.
+    /// the file is missing and the copy loaded in its place. No save destroys a damaged file or
+    /// copy that could not be kept aside: it is tried again first, and where it still cannot be
+    /// kept, the save goes to the other name alone (true: the next start loads it there), or, where
+    /// both are such, it is refused (false, with a log line).
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }
 
     /// True when something stood under path() at this start but did not load (damaged, unreadable,
-    /// no regular file): it has been kept aside as "<path>.bad" where that could be done, and the
-    /// last good copy (or nothing) loaded instead. What stands under path() now is then no file to
-    /// keep aside again (a copy over "<path>.bad" would destroy the damaged file kept there).
+    /// no regular file): it has been kept aside as "<path>.bad" (or the next free name) where that
+    /// could be done, and the last good copy (or nothing) loaded instead. What stands under path()
+    /// now is then no file to keep aside again.
     bool foundDamagedFile() const { return m_foundDamagedFile; }
 
 private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
     /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
     /// file's content as read (unscrambled).
-    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr);
+    /// Without `adopt` the file is only checked: nothing is added.
+    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr, bool adopt = true);
     /// Keeps the damaged file (`problem` says how) aside and loads the last good copy instead,
     /// writing it back as the file; see the constructor.
     void recover(const std::string& problem);
@@ -76,6 +85,13 @@ private:
     void restoreFile(std::string content);
     /// Nothing stands under the file's name: loads the copy where one loads; see the constructor.
     void loadCopyOfMissingFile();
+    /// The file loaded (`fileContent`, unscrambled): keeps the copy aside when it does not load.
+    void keepCopyIfDamaged(const std::string& fileContent);
+    /// Keeps the copy, which does not load, aside; true once it is kept (or holds no file). Else
+    /// m_copyStaysDamaged is set.
+    bool keepDamagedCopy();
+    /// Tries again to keep the damaged file aside that a start could not; true once it is kept.
+    bool keepDamagedFile();
 
     std::string m_path;
     /// The copy loaded, and the file's name holds no whole profile: a recovery could not replace the
@@ -83,6 +99,11 @@ private:
     /// aside), or the file is missing. The copy is the only whole profile on disk until a save lands.
     bool m_copyIsTheOnlyWholeSave = false;
     bool m_foundDamagedFile = false;
+    /// The file's name holds a damaged file kept nowhere else (it could not be kept aside): no save
+    /// replaces it until it is kept.
+    bool m_fileStaysDamaged = false;
+    /// The same for a copy that does not load: no save replaces or removes it until it is kept.
+    bool m_copyStaysDamaged = false;
 };
 
 } // namespace kvengine

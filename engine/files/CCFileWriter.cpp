@@ -129,6 +129,54 @@ bool linkStep(const std::string& from, const std::string& to) {
     return mayRun(CCFileStep::Link, to) && linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) == 0;
 }
 
+// Renames `from` to `to` where nothing stands under `to`; EEXIST where something does. A file
+// system that cannot refuse in the rename itself is looked at first: only the player could put
+// something there in between, the program holds its instance lock.
+bool renameToFreeNameStep(const std::string& from, const std::string& to) {
+    if (!mayRun(CCFileStep::Rename, to)) return false;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The n-th name (from 1) of those things are kept aside under: `aside`, then "<aside>-2", ...
+std::string asideName(const std::string& aside, int n) {
+    return n == 1 ? aside : aside + "-" + std::to_string(n);
+}
+
+// Puts something under the first free one of the aside names: `place` tries one name, and fails
+// with EEXIST where that name is taken. True with the name used in `keptAs`; false with errno set
+// when a try fails otherwise, or EEXIST when every name is taken. Nothing that stands under one of
+// the names is ever replaced: it may be the only record of an earlier damaged save.
+bool placeUnderFreeName(const std::string& aside, const std::function<bool(const std::string&)>& place,
+                        std::string* keptAs) {
+    for (int n = 1; n <= kAsideNameCount; ++n) {
+        const std::string name = asideName(aside, n);
+        if (place(name)) {
+            if (keptAs) *keptAs = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// What a failure to find a free name is told as.
+std::string noFreeName(const std::string& aside) {
+    return "no free name (" + aside + " up to -" + std::to_string(kAsideNameCount) + " all taken)";
+}
+
+// Why a placement under the aside names failed, errno as placeUnderFreeName left it.
+std::string whyNotPlaced(const std::string& aside) {
+    return errno == EEXIST ? noFreeName(aside) : std::string(strerror(errno));
+}
+
 // The whole content of a regular file as it is on disk (never unscrambled); false when it cannot
 // be read.
 bool readRawBytes(const std::string& path, std::string* bytes) {
@@ -149,6 +197,25 @@ bool readRawBytes(const std::string& path, std::string* bytes) {
     close(fd);
     errno = savedErrno;
     return ok;
+}
+
+// The aside name that already holds the regular file `source` (described by `info`): the same file
+// under a second name, or a file of the same bytes; "" when none does.
+std::string alreadyKeptAs(const std::string& source, const struct stat& info, const std::string& aside) {
+    std::string bytes;
+    bool bytesRead = false;
+    for (int n = 1; n <= kAsideNameCount; ++n) {
+        const std::string name = asideName(aside, n);
+        struct stat kept;
+        if (lstat(name.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode)) continue;
+        if (kept.st_dev == info.st_dev && kept.st_ino == info.st_ino) return name;
+        if (kept.st_size != info.st_size) continue;
+        if (!bytesRead && !readRawBytes(source, &bytes)) return "";
+        bytesRead = true;
+        std::string keptBytes;
+        if (readRawBytes(name, &keptBytes) && keptBytes == bytes) return name;
+    }
+    return "";
 }
 
 // The path with a symbolic link at its end followed to the file it leads to; the path itself when
@@ -182,18 +249,21 @@ bool makeLike(const std::string& from, const struct stat& entry, const std::stri
 
 // A folder under a temporary name of the file: what stood under the file's name before a
 // replaceEntryKeepingAside exchanged it with the new file and was stopped before its rename (or
-// found `aside` taken). It is the player's folder, never one of ours, so it is not removed: it
-// takes `aside`, as the replacement would have done. A plain rename replaces nothing that holds
-// anything (only an empty folder), so whatever stands there already stays, and so does the folder.
+// found no free aside name). It is the player's folder, never one of ours, so it is not removed: it
+// takes the first free aside name, as the replacement would have done, and stays where every name
+// is taken.
 bool keepStaleFolderAside(const std::string& stale, const std::string& aside) {
-    if (renameStep(stale, aside)) {
-        syncFolder(folderOf(aside));
+    std::string keptAs;
+    if (placeUnderFreeName(
+            aside, [&stale](const std::string& name) { return renameToFreeNameStep(stale, name); },
+            &keptAs)) {
+        syncFolder(folderOf(keptAs));
         logDebugMessage("engine: %s, left by an interrupted replacement, is kept as %s", stale.c_str(),
-                        aside.c_str());
+                        keptAs.c_str());
         return true;
     }
-    logDebugMessage("engine: %s, left by an interrupted replacement, stays: it cannot be kept as %s: %s",
-                    stale.c_str(), aside.c_str(), strerror(errno));
+    logDebugMessage("engine: %s, left by an interrupted replacement, stays: it cannot be kept aside: %s",
+                    stale.c_str(), whyNotPlaced(aside).c_str());
     return false;
 }
 
@@ -306,22 +376,25 @@ bool removeFile(const char* path) {
     return false;
 }
 
-bool moveEntryAside(const char* path, const char* aside) {
+bool moveEntryAside(const char* path, const char* aside, std::string* keptAs) {
     if (!path || !*path || !aside || !*aside) {
         logDebugMessage("engine: cannot move a file aside: no path");
         return false;
     }
     const std::string from = detail::normalizeSeparators(path);
     const std::string to = detail::normalizeSeparators(aside);
-    if (!renameStep(from, to)) {
-        logDebugMessage("engine: cannot move %s aside to %s: %s", from.c_str(), to.c_str(), strerror(errno));
+    std::string name;
+    if (!placeUnderFreeName(
+            to, [&from](const std::string& free) { return renameToFreeNameStep(from, free); }, &name)) {
+        logDebugMessage("engine: cannot move %s aside: %s", from.c_str(), whyNotPlaced(to).c_str());
         return false;
     }
-    syncFolder(folderOf(to));
+    syncFolder(folderOf(name));
+    if (keptAs) *keptAs = name;
     return true;
 }
 
-bool keepFileAside(const char* path, const char* aside) {
+bool keepFileAside(const char* path, const char* aside, std::string* keptAs) {
     if (!path || !*path || !aside || !*aside) {
         logDebugMessage("engine: cannot keep a file aside: no path");
         return false;
@@ -335,12 +408,21 @@ bool keepFileAside(const char* path, const char* aside) {
                         second.c_str());
         return false;
     }
-    // What stood under the second name goes first, as a rename over it would make it go: a hard
-    // link is never made over an existing name.
-    if (!removeFile(second.c_str())) return false;
-    if (linkStep(source, second)) {
-        syncFolder(folderOf(second));
+    // A start that could not replace the file keeps it again at the next start: it is kept once.
+    std::string kept = alreadyKeptAs(source, info, second);
+    if (!kept.empty()) {
+        if (keptAs) *keptAs = kept;
         return true;
+    }
+    if (placeUnderFreeName(
+            second, [&source](const std::string& free) { return linkStep(source, free); }, &kept)) {
+        syncFolder(folderOf(kept));
+        if (keptAs) *keptAs = kept;
+        return true;
+    }
+    if (errno == EEXIST) {
+        logDebugMessage("engine: cannot keep %s aside: %s", name.c_str(), noFreeName(second).c_str());
+        return false;
     }
     // File systems without hard links (or with no room for one more name) get a copy instead.
     const int linkErrno = errno;
@@ -353,7 +435,10 @@ bool keepFileAside(const char* path, const char* aside) {
     std::string temporary;
     const char* step = nullptr;
     bool copied = writeTemporary(second, info.st_mode & 07777, bytes.data(), bytes.size(), &temporary, &step);
-    if (copied && !renameStep(temporary, second)) {
+    if (copied &&
+        !placeUnderFreeName(
+            second, [&temporary](const std::string& free) { return renameToFreeNameStep(temporary, free); },
+            &kept)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
         errno = savedErrno;
@@ -362,14 +447,17 @@ bool keepFileAside(const char* path, const char* aside) {
     }
     if (!copied) {
         logDebugMessage("engine: cannot keep %s aside as %s (no hard link: %s; no copy: %s failed: %s)",
-                        name.c_str(), second.c_str(), strerror(linkErrno), step, strerror(errno));
+                        name.c_str(), second.c_str(), strerror(linkErrno), step,
+                        whyNotPlaced(second).c_str());
         return false;
     }
-    syncFolder(folderOf(second));
+    syncFolder(folderOf(kept));
+    if (keptAs) *keptAs = kept;
     return true;
 }
 
-bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside) {
+bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside,
+                              std::string* keptAs) {
     if (!path || !*path || !aside || !*aside || (!data && size > 0)) {
         logDebugMessage("engine: cannot replace a file: no path or no data");
         return false;
@@ -395,12 +483,20 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
         if (mayRun(CCFileStep::Exchange, target) &&
             renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             syncFolder(folder);
-            if (!renameStep(temporary, second))
+            std::string kept;
+            if (!placeUnderFreeName(
+                    second,
+                    [&temporary](const std::string& free) { return renameToFreeNameStep(temporary, free); },
+                    &kept)) {
                 logDebugMessage(
-                    "engine: %s was replaced; what stood there is kept as %s (%s could not be used: %s)",
-                    target.c_str(), temporary.c_str(), second.c_str(), strerror(errno));
-            else
+                    "engine: %s was replaced; what stood there is kept as %s (it cannot be kept aside: "
+                    "%s)",
+                    target.c_str(), temporary.c_str(), whyNotPlaced(second).c_str());
+                kept = temporary;
+            } else {
                 syncFolder(folder);
+            }
+            if (keptAs) *keptAs = kept;
             return true;
         }
         // Moving the folder away first would leave the name empty until the file follows; a stop
@@ -413,21 +509,27 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
     }
     // Anything else gets the second name first (a link itself, not what it leads to): a hard link,
     // else an entry like it, and the new file is renamed over it.
-    if (!removeFile(second.c_str()) || !(linkStep(target, second) || makeLike(target, entry, second))) {
-        const int savedErrno = errno;
+    std::string kept;
+    auto secondName = [&target, &entry](const std::string& free) {
+        if (linkStep(target, free)) return true;
+        return errno != EEXIST && makeLike(target, entry, free);
+    };
+    if (!placeUnderFreeName(second, secondName, &kept)) {
+        const std::string why = whyNotPlaced(second);
         unlink(temporary.c_str());
         logDebugMessage("engine: cannot replace %s: it cannot be kept as %s (%s); it stays as it was",
-                        target.c_str(), second.c_str(), strerror(savedErrno));
+                        target.c_str(), second.c_str(), why.c_str());
         return false;
     }
     if (!renameStep(temporary, target)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
         logDebugMessage("engine: cannot replace %s (rename failed: %s); it stays as it was, also as %s",
-                        target.c_str(), strerror(savedErrno), second.c_str());
+                        target.c_str(), strerror(savedErrno), kept.c_str());
         return false;
     }
     syncFolder(folder);
+    if (keptAs) *keptAs = kept;
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <sys/types.h>
 
 namespace kvengine {
@@ -19,27 +20,37 @@ namespace kvengine {
 bool writeFileAtomically(const char* path, const void* data, size_t size,
                          const std::function<void()>& beforeReplacing = nullptr);
 
-/// Gives the regular file at path (or the file a symbolic link there leads to) the further name
-/// `aside`, replacing what stood under that name: a hard link where the file system makes one,
-/// else a copy of the file's bytes. The file at path is never changed. False, with a log line,
-/// when neither can be made (a full disk, no inode left) or path is no regular file.
-bool keepFileAside(const char* path, const char* aside);
+/// How many names something can be kept aside under: `aside` itself, then "<aside>-2", "<aside>-3",
+/// ... up to "<aside>-100". The functions that keep things aside take the first of them that is
+/// free and never replace, remove or change what stands under any of them (a file, a folder, a
+/// FIFO, a link that leads nowhere): it may be the only record of an earlier damaged save.
+constexpr int kAsideNameCount = 100;
+
+/// Gives the regular file at path (or the file a symbolic link there leads to) a further name, the
+/// first free aside name (see kAsideNameCount), which goes to `keptAs` when given: a hard link where
+/// the file system makes one, else a copy of the file's bytes. A file already kept under one of the
+/// names (the same file, or the same bytes) is not kept again: that name goes to `keptAs`. The file
+/// at path is never changed. False, with a log line, when neither can be made (a full disk, no inode
+/// left, no free name) or path is no regular file.
+bool keepFileAside(const char* path, const char* aside, std::string* keptAs = nullptr);
 
 /// Puts a regular file of size bytes of data at path, where something that is no regular file
-/// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to `aside`. The
-/// name is never empty on the way: a folder is swapped with the new file in one step (a stop right
-/// after leaves it under the new file's temporary name, where removeStaleTemporaryFiles given the
-/// same `aside` finishes the move); anything else is given the second name
-/// (a hard link, else an entry like it: a link leading to the same place, a FIFO) before the new
-/// file is renamed over it. False, with a log line, when the file could not be put in place; the
-/// entry then still stands at path. That includes a folder on a file system that cannot exchange
-/// two names, and an entry that can be given no second name: moving it away first would leave the
-/// name empty until the new file follows.
-bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside);
+/// stands (a folder, a FIFO, a link to a device or to nothing), and moves that to the first free
+/// aside name (see kAsideNameCount), which goes to `keptAs`. The name is never empty on the way: a
+/// folder is swapped with the new file in one step (a stop right after, or no free aside name,
+/// leaves it under the new file's temporary name, which then goes to `keptAs`, and where
+/// removeStaleTemporaryFiles given the same `aside` finishes the move); anything else is given the
+/// second name (a hard link, else an entry like it: a link leading to the same place, a FIFO)
+/// before the new file is renamed over it. False, with a log line, when the file could not be put
+/// in place; the entry then still stands at path. That includes a folder on a file system that
+/// cannot exchange two names, and an entry that can be given no second name: moving it away first
+/// would leave the name empty until the new file follows.
+bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, const char* aside,
+                              std::string* keptAs = nullptr);
 
-/// Renames what stands at path (a link itself, not its target) to `aside`; false, with a log line,
-/// when it cannot.
-bool moveEntryAside(const char* path, const char* aside);
+/// Renames what stands at path (a link itself, not its target) to the first free aside name (see
+/// kAsideNameCount), which goes to `keptAs`; false, with a log line, when it cannot.
+bool moveEntryAside(const char* path, const char* aside, std::string* keptAs = nullptr);
 
 /// Removes the entry at path (a link itself, not its target; never a folder). True once nothing
 /// stands there, which includes a path that was already free; false, with a log line, when the
@@ -51,10 +62,10 @@ bool removeFile(const char* path);
 /// writeFileAtomically names its temporaries, and, where path is a symbolic link, those beside the
 /// file it leads to (where writeFileAtomically makes them). With `aside` (the name that
 /// replaceEntryKeepingAside was given), a folder under such a name, which that replacement left
-/// there when it was stopped after its exchange or found `aside` taken, is renamed to `aside` as the
-/// replacement would have done: never removed, and left where it is when something already stands
-/// under `aside` (an empty folder excepted, which it replaces). Other entries under such names
-/// (links, FIFOs, and folders without `aside`) are left alone. Returns how many names were cleared;
+/// there when it was stopped after its exchange or found no free aside name, is renamed to the
+/// first free aside name as the replacement would have done: never removed, and left where it is
+/// when every aside name is taken. Other entries under such names (links, FIFOs, and folders
+/// without `aside`) are left alone. Returns how many names were cleared;
 /// each is logged, and so is a folder that stays. Only call this while no other writer of path can
 /// be at work (the program holds its instance lock).
 int removeStaleTemporaryFiles(const char* path, const char* aside = nullptr);

@@ -10,6 +10,8 @@
 
 #include "support/TestFiles.h"
 
+#include "UserDefaultsFixture.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,71 +26,8 @@
 #include <vector>
 
 using namespace kvengine;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A temporary data folder in $XDG_DATA_HOME (and $HOME), restored afterwards; a pool and a log
-// sink for the test.
-class UserDefaultsTest : public testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-            const char* value = getenv(name);
-            saved.push_back({name, value ? value : "", value != nullptr});
-        }
-        // In memory where the system offers a folder for it: every recovery from the copy writes the
-        // file back and waits for the disk, which a test that damages each byte in turn does hundreds
-        // of times (seconds on a disk, nothing in memory). The files behave the same either way.
-        std::error_code ec;
-        const fs::path folder = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
-                                    ? fs::path("/dev/shm")
-                                    : fs::temp_directory_path();
-        std::string pattern = (folder / "kvdefaults-XXXXXX").string();
-        root = mkdtemp(&pattern[0]);
-        setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        CCAutoreleasePoolStack::getInstance().push();
-        setDebugLogSink([this](const std::string& line) { log.push_back(line); });
-    }
-    void TearDown() override {
-        setDebugLogSink(nullptr);
-        setFileWriteFunction(nullptr);
-        CCAutoreleasePoolStack::getInstance().pop();
-        for (const Saved& s : saved) {
-            if (s.present)
-                setenv(s.name, s.value.c_str(), 1);
-            else
-                unsetenv(s.name);
-        }
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : log)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    struct Saved {
-        const char* name;
-        std::string value;
-        bool present;
-    };
-    std::vector<Saved> saved;
-    std::string root;
-    std::vector<std::string> log;
-};
-
-std::string userDefaultsText(CCObject* object) {
-    auto* string = dynamic_cast<CCString*>(object);
-    return string ? string->text : "<missing>";
-}
 
 ssize_t failingWrite(int, const void*, size_t) {
     errno = ENOSPC;
@@ -459,15 +398,23 @@ private:
 
 // A damaged save with no good copy to load starts the settings empty and is kept aside, where the
 // next save cannot overwrite it. A save behind a symbolic link stays behind it: where the disk
-// cannot keep the damaged file aside (full, and without hard links), that file stays for the next
-// save to replace; renaming the link away made the next save a file of its own in the link's place.
+// cannot keep the damaged file aside (full, and without hard links), that file stays, and the first
+// save on a sound disk keeps it aside before it replaces it (renaming the link away made the next
+// save a file of its own in the link's place; the save once replaced the damaged file unkept).
 TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
     std::string path;
     ASSERT_TRUE(saveFilledProfile(path));
     std::string flipped = readBytes(path);
+    std::string flippedCopy = flipped;
     flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 4);
+    flippedCopy[flippedCopy.size() / 3] = static_cast<char>(flippedCopy[flippedCopy.size() / 3] ^ 4);
     const std::string elsewhere = root + "/elsewhere/SavedSettings.plist";
-    fs::create_directories(root + "/elsewhere");
+    // Whether `bytes` are kept under one of the names damaged files are kept under.
+    auto keptAside = [&path](const std::string& bytes) {
+        for (const char* name : {".bad", ".bad-2", ".bad-3"})
+            if (fs::is_regular_file(path + name) && readBytes(path + name) == bytes) return true;
+        return false;
+    };
 
     const struct {
         const char* what;
@@ -483,11 +430,13 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
             for (const auto& d : disks) {
                 SCOPED_TRACE(std::string(c.what) + (linked ? ", a linked save, " : ", a save, ") + d.what);
                 const std::string file = linked ? elsewhere : path;
-                for (const std::string& gone : {path, path + ".bad", path + ".last-good", elsewhere})
-                    fs::remove(gone);
+                for (const std::string& folder : {root + "/xdg/Kelvos", root + "/elsewhere"}) {
+                    fs::remove_all(folder);
+                    fs::create_directories(folder);
+                }
                 std::ofstream(file, std::ios::binary) << flipped;
                 if (linked) fs::create_symlink(elsewhere, path);
-                if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flipped;
+                if (c.copyDamaged) std::ofstream(path + ".last-good", std::ios::binary) << flippedCopy;
                 log.clear();
 
                 CCUserDefaults* defaults = nullptr;
@@ -497,11 +446,12 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
                 }
                 EXPECT_EQ(defaults->count(), 0u);
                 // A file of its own is renamed aside where no copy of it can be made.
-                const bool keptAside = d.canKeepACopy || !linked;
-                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+                const bool keptAtTheStart = d.canKeepACopy || !linked;
+                EXPECT_EQ(keptAside(flipped), keptAtTheStart);
+                EXPECT_EQ(keptAside(flippedCopy), c.copyDamaged);
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
                 EXPECT_TRUE(logged("fail their check"));
-                EXPECT_EQ(logged("the link stays"), !keptAside);
+                EXPECT_EQ(logged("the link stays"), !keptAtTheStart);
                 EXPECT_EQ(logged("the settings start empty"), c.copyDamaged);
                 defaults->setStringForKey("fresh", "1");
                 EXPECT_TRUE(defaults->save());
@@ -509,7 +459,8 @@ TEST_F(UserDefaultsTest, WithoutAGoodCopyADamagedSaveStartsEmptyButIsKept) {
                 EXPECT_EQ(fs::is_symlink(fs::symlink_status(path)), linked);
                 EXPECT_TRUE(readBytes(file) == readBytes(path + ".last-good"))
                     << "the save, where the link leads";
-                EXPECT_EQ(readBytes(path + ".bad") == flipped, keptAside);
+                EXPECT_TRUE(keptAside(flipped)) << "kept aside by the save at the latest";
+                EXPECT_EQ(keptAside(flippedCopy), c.copyDamaged);
             }
         }
     }

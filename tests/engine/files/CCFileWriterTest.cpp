@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace kvengine;
@@ -186,20 +187,24 @@ TEST(RemoveStaleTemporaryFiles, RemovesOnlyTheTemporariesOfThatFile) {
 
 // A folder under a temporary name of the save is what stood under the save's name when a
 // replacement exchanged it with the new file and was stopped before its rename. It is the player's
-// folder, so it is never removed: given the name the replacement keeps such things as, it takes that
-// name where nothing holding anything stands there, and otherwise stays. Every later start left it
-// under the temporary name.
-TEST(RemoveStaleTemporaryFiles, PutsAFolderLeftUnderATemporaryNameAsideWhereThatNameIsFree) {
+// folder, so it is never removed: given the name the replacement keeps such things as, it takes the
+// first free one of the aside names, and where every one is taken it stays. Nothing that stands under
+// an aside name is replaced, not even an empty folder. Every later start left it under the temporary
+// name.
+TEST(RemoveStaleTemporaryFiles, PutsAFolderLeftUnderATemporaryNameUnderTheFirstFreeAsideName) {
     const struct {
         const char* what;
-        void (*makeAside)(const std::string& aside); // null: the name is free
-        bool movedAside;
+        std::vector<const char*> taken; // aside names that hold something already (".bad", ".bad-2", ...)
+        bool everyNameTaken;
+        const char* keptAs; // null: it stays
     } cases[] = {
-        {"the aside name free", nullptr, true},
-        {"an empty folder there", [](const std::string& a) { std::filesystem::create_directory(a); }, true},
-        {"a file kept there", [](const std::string& a) { kvtest::writeBytes(a, "older damage"); }, false},
-        {"a folder with something in it there",
-         [](const std::string& a) { kvtest::writeBytes(a + "/inside", "older folder"); }, false},
+        {"the aside name free", {}, false, ".bad"},
+        {"an empty folder there", {".bad"}, false, ".bad-2"},
+        {"an empty folder, a folder with something in it and a file there",
+         {".bad", ".bad-2", ".bad-3"},
+         false,
+         ".bad-4"},
+        {"every aside name taken", {}, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,26 +214,45 @@ TEST(RemoveStaleTemporaryFiles, PutsAFolderLeftUnderATemporaryNameAsideWhereThat
         kvtest::writeBytes(path, "the restored copy");
         const std::string left = path + ".tmp-Ab12Cd";
         kvtest::writeBytes(left + "/inside", "mine");
-        if (c.makeAside) c.makeAside(aside);
+        std::vector<std::string> taken;
+        for (const char* name : c.taken)
+            taken.push_back(path + name);
+        for (int n = 1; c.everyNameTaken && n <= kAsideNameCount; ++n)
+            taken.push_back(aside + (n == 1 ? "" : "-" + std::to_string(n)));
+        for (size_t i = 0; i < taken.size(); ++i) {
+            if (i == 0 && !c.everyNameTaken)
+                std::filesystem::create_directory(taken[i]); // an empty folder
+            else if (i == 1)
+                kvtest::writeBytes(taken[i] + "/inside", "older folder");
+            else
+                kvtest::writeBytes(taken[i], "older damage " + taken[i]);
+        }
         // Named like a temporary but no folder, or named otherwise: not this clean-up's to move.
         kvtest::writeBytes(dir.file("elsewhere/inside"), "someone's");
         std::filesystem::create_symlink(dir.file("elsewhere"), path + ".tmp-Link02");
         kvtest::writeBytes(path + ".tmp-Ab12Cde/inside", "not a temporary's name");
 
         kvtest::LogCapture log;
-        EXPECT_EQ(removeStaleTemporaryFiles(path.c_str(), aside.c_str()), c.movedAside ? 1 : 0);
+        EXPECT_EQ(removeStaleTemporaryFiles(path.c_str(), aside.c_str()), c.keptAs ? 1 : 0);
         EXPECT_EQ(kvtest::readBytes(path), "the restored copy");
-        if (c.movedAside) {
+        if (c.keptAs) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left)));
-            EXPECT_EQ(kvtest::readBytes(aside + "/inside"), "mine");
-            EXPECT_TRUE(log.contains(left + ", left by an interrupted replacement, is kept as " + aside));
+            EXPECT_EQ(kvtest::readBytes(path + c.keptAs + "/inside"), "mine");
+            EXPECT_TRUE(
+                log.contains(left + ", left by an interrupted replacement, is kept as " + path + c.keptAs));
         } else {
             EXPECT_EQ(kvtest::readBytes(left + "/inside"), "mine");
-            EXPECT_TRUE(log.contains(left + ", left by an interrupted replacement, stays"));
-            if (std::filesystem::is_directory(aside)) {
-                EXPECT_EQ(kvtest::readBytes(aside + "/inside"), "older folder");
+            EXPECT_TRUE(log.contains(left +
+                                     ", left by an interrupted replacement, stays: it cannot be kept aside: "
+                                     "no free name"));
+        }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            if (i == 0 && !c.everyNameTaken) {
+                EXPECT_TRUE(std::filesystem::is_empty(taken[i])) << taken[i];
+            } else if (i == 1) {
+                EXPECT_EQ(kvtest::readBytes(taken[i] + "/inside"), "older folder");
             } else {
-                EXPECT_EQ(kvtest::readBytes(aside), "older damage");
+                EXPECT_EQ(kvtest::readBytes(taken[i]), "older damage " + taken[i]);
             }
         }
         EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp-Link02"));
@@ -337,22 +361,38 @@ TEST(WriteFileAtomically, RunsTheStepBeforeReplacingOnlyOnceTheNewContentIsWhole
 
 // A damaged save is kept under a second name before anything replaces it: the same file where a
 // hard link can be made, else a copy of its bytes as they are on disk (never unscrambled), and
-// through a symbolic link the file it leads to. Where neither can be made it says so.
-TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
+// through a symbolic link the file it leads to. The name is the first free one of the aside names:
+// what an earlier start kept there stays as it was (it was removed to make room). A file already
+// kept is not kept again. Where no name can be made it says so.
+TEST(KeepFileAside, GivesTheFileAFreeSecondNameOrACopyOfItsBytesAndNeverChangesIt) {
     const std::string bytes = "bytes as stored, \x01\x02 scrambled";
+    enum class Taken {
+        Bad,            // ".bad" holds an older damaged file
+        BadAndItsBytes, // and ".bad-2" the same bytes as the file
+        Every,          // every aside name holds an older damaged file
+    };
     const struct {
         const char* what;
         bool linked; // the save is a symbolic link to a file in another folder
         int create;  // the errno of making a new file
         int link;    // and of a hard link
-        bool kept;
+        Taken taken;
+        const char* keptAs; // null: not kept
         bool sameFile;
+        const char* says; // the log line when not kept
     } cases[] = {
-        {"a file", false, 0, 0, true, true},
-        {"a link to a file elsewhere", true, 0, 0, true, true},
-        {"no hard links", false, 0, EPERM, true, false},
-        {"a link, no hard links", true, 0, EPERM, true, false},
-        {"no hard links, no inode left", false, ENOSPC, ENOSPC, false, false},
+        {"a file", false, 0, 0, Taken::Bad, ".bad-2", true, nullptr},
+        {"a link to a file elsewhere", true, 0, 0, Taken::Bad, ".bad-2", true, nullptr},
+        {"no hard links", false, 0, EPERM, Taken::Bad, ".bad-2", false, nullptr},
+        {"a link, no hard links", true, 0, EPERM, Taken::Bad, ".bad-2", false, nullptr},
+        {"no hard links, no inode left", false, ENOSPC, ENOSPC, Taken::Bad, nullptr, false,
+         "aside as SAVE.bad (no hard link: No space left on device; no copy: creating a temporary file "
+         "failed"},
+        {"its bytes kept already", false, 0, 0, Taken::BadAndItsBytes, ".bad-2", false, nullptr},
+        {"every aside name taken", false, 0, 0, Taken::Every, nullptr, false,
+         "aside: no free name (SAVE.bad up to -100 all taken)"},
+        {"every aside name taken, no hard links", false, 0, EPERM, Taken::Every, nullptr, false,
+         "no free name (SAVE.bad up to -100 all taken)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,26 +401,39 @@ TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
         const std::string file = c.linked ? dir.file("elsewhere/real.plist") : path;
         kvtest::writeBytes(file, bytes);
         if (c.linked) std::filesystem::create_symlink(file, path);
-        kvtest::writeBytes(path + ".bad", "an older damaged file");
+        std::vector<std::pair<std::string, std::string>> older = {{path + ".bad", "an older damaged file"}};
+        if (c.taken == Taken::BadAndItsBytes) older.push_back({path + ".bad-2", bytes});
+        for (int n = 2; c.taken == Taken::Every && n <= kAsideNameCount; ++n)
+            older.push_back({path + ".bad-" + std::to_string(n), "older " + std::to_string(n)});
+        for (const auto& [name, content] : older)
+            kvtest::writeBytes(name, content);
         kvtest::LogCapture log;
+        std::string keptAs;
         {
             FaultyDisk faults;
             faults.create = c.create;
             faults.link = c.link;
             OnFaultyDisk disk(faults);
-            EXPECT_EQ(keepFileAside(path.c_str(), (path + ".bad").c_str()), c.kept);
+            EXPECT_EQ(keepFileAside(path.c_str(), (path + ".bad").c_str(), &keptAs), c.keptAs != nullptr);
         }
         EXPECT_EQ(kvtest::readBytes(file), bytes);
         EXPECT_EQ(std::filesystem::is_symlink(path), c.linked);
-        if (c.kept) {
-            EXPECT_EQ(kvtest::readBytes(path + ".bad"), bytes);
-            EXPECT_EQ(sameFile(file, path + ".bad"), c.sameFile);
+        for (const auto& [name, content] : older)
+            EXPECT_EQ(kvtest::readBytes(name), content) << name;
+        if (c.keptAs) {
+            EXPECT_EQ(keptAs, path + c.keptAs);
+            EXPECT_EQ(kvtest::readBytes(path + c.keptAs), bytes);
+            EXPECT_EQ(sameFile(file, path + c.keptAs), c.sameFile);
             EXPECT_TRUE(log.lines.empty());
         } else {
-            EXPECT_TRUE(log.contains("cannot keep " + path + " aside as " + path + ".bad"))
-                << log.lines.size();
+            std::string says = c.says;
+            for (size_t at = says.find("SAVE"); at != std::string::npos; at = says.find("SAVE"))
+                says.replace(at, 4, path);
+            EXPECT_TRUE(log.contains(says)) << (log.lines.empty() ? "(no log)" : log.lines[0]);
         }
-        EXPECT_EQ(temporariesIn(dir.path()), 0u);
+        EXPECT_EQ(entriesIn(dir.path()),
+                  older.size() + (c.linked ? 2 : 1) + (c.keptAs && c.taken == Taken::Bad))
+            << "no temporary left, nothing else kept";
     }
     // Nothing to keep: no file, a folder.
     TempDir dir;
@@ -396,7 +449,7 @@ TEST(KeepFileAside, GivesTheFileASecondNameOrACopyOfItsBytesAndNeverChangesIt) {
 // standing empty: a folder changes places with the new file, anything else is linked aside first.
 // On a file system that can do neither, anything else is kept aside as an entry like it, and a
 // folder stays where it is and says so: moving it away first left the name empty until the file
-// followed.
+// followed. What an earlier start kept under the aside name stays, and the entry takes the next.
 TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAside) {
     const struct {
         const char* what;
@@ -416,11 +469,17 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
     };
     for (const auto& entry : entries) {
         const bool folder = entry.make == entries[0].make;
-        for (bool able : {true, false}) {
-            SCOPED_TRACE(std::string(entry.what) + (able ? "" : ", no exchange of names nor hard links"));
+        for (const auto& [able, badTaken] : {std::pair{true, false}, std::pair{true, true},
+                                             std::pair{false, false}, std::pair{false, true}}) {
+            SCOPED_TRACE(std::string(entry.what) + (able ? "" : ", no exchange of names nor hard links") +
+                         (badTaken ? ", .bad taken" : ""));
             TempDir dir;
             const std::string path = dir.file("save.plist");
             entry.make(path);
+            // What an earlier start kept aside stays, and the entry takes the next name.
+            if (badTaken) kvtest::writeBytes(path + ".bad", "kept earlier");
+            const std::string aside = path + (badTaken ? ".bad-2" : ".bad");
+            std::string keptAs;
             FaultyDisk faults;
             if (!able) faults.link = faults.exchange = EINVAL;
             faults.mustStand = path;
@@ -428,7 +487,7 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
             const bool replaced = able || !folder;
             {
                 OnFaultyDisk disk(faults);
-                EXPECT_EQ(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str()),
+                EXPECT_EQ(replaceEntryKeepingAside(path.c_str(), "copy", 4, (path + ".bad").c_str(), &keptAs),
                           replaced);
             }
             EXPECT_TRUE(g_disk.emptyAt.empty()) << "the name stood empty at " << g_disk.emptyAt.front();
@@ -436,12 +495,16 @@ TEST(ReplaceEntryKeepingAside, PutsTheFileWhereSomethingElseStoodAndKeepsThatAsi
             if (replaced) {
                 EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
                 EXPECT_EQ(kvtest::readBytes(path), "copy");
-                EXPECT_TRUE(entry.isKept(path + ".bad"));
+                EXPECT_TRUE(entry.isKept(aside));
+                EXPECT_EQ(keptAs, aside);
                 EXPECT_TRUE(log.lines.empty());
             } else {
                 EXPECT_TRUE(entry.isKept(path));
-                EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+                EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
                 EXPECT_TRUE(log.contains("cannot replace the folder " + path));
+            }
+            if (badTaken) {
+                EXPECT_EQ(kvtest::readBytes(path + ".bad"), "kept earlier");
             }
         }
     }
