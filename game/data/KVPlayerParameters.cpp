@@ -9,6 +9,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/base/CCUserDefaults.h"
+#include "engine/files/CCFileWriter.h"
 #include "game/data/KVGameParameters.h"
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVStoreCatalogue.h"
@@ -42,14 +43,15 @@ int defaultSquadPosition(const std::string& name) {
     return name == KV_THIRD_DEFAULT_KELVO ? 3 : 0;
 }
 
-// Copies the saved-settings file before it is replaced; false, with a log line, when it cannot.
-bool copySettingsFile(const std::string& path, const std::string& copy) {
+// Keeps the saved-settings file under the first free one of `aside`, "<aside>-2"... before it is
+// replaced, never over what an earlier start kept there (it may be the only record of older
+// progress); `keptAs` is the name it got. False, with a log line, when it cannot.
+bool copySettingsFile(const std::string& path, const std::string& aside, std::string& keptAs) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return false;
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) return true;
-    kvengine::logDebugMessage("profile: could not keep a copy of \"%s\" as \"%s\": %s", path.c_str(),
-                              copy.c_str(), error.message().c_str());
+    if (kvengine::keepFileAside(path.c_str(), aside.c_str(), &keptAs)) return true;
+    kvengine::logDebugMessage("profile: could not keep a copy of \"%s\" as \"%s\"", path.c_str(),
+                              aside.c_str());
     return false;
 }
 
@@ -107,9 +109,10 @@ void KVPlayerParameters::backupStoredProfile(int storedVersion) {
     // lost without a copy.
     const std::string path = kvengine::CCUserDefaults::getInstance()->path();
     const std::string backup = path + ".v" + std::to_string(storedVersion) + ".bak";
-    if (copySettingsFile(path, backup))
+    std::string keptAs;
+    if (copySettingsFile(path, backup, keptAs))
         kvengine::logDebugMessage("profile: replacing a stored profile; the old file is kept as \"%s\"",
-                                  backup.c_str());
+                                  keptAs.c_str());
 }
 
 void KVPlayerParameters::keepUnusableSettingsFile(bool entryPresent) {
@@ -124,8 +127,8 @@ void KVPlayerParameters::keepUnusableSettingsFile(bool entryPresent) {
     const std::string path = defaults->path();
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return;
-    const std::string aside = path + ".bad";
-    if (copySettingsFile(path, aside))
+    std::string aside;
+    if (copySettingsFile(path, path + ".bad", aside))
         kvengine::logDebugMessage("profile: \"%s\" %s; a fresh profile replaces it and the old file is kept "
                                   "as \"%s\"",
                                   path.c_str(),

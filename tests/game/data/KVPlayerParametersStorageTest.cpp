@@ -165,17 +165,29 @@ TEST_F(GameDataTest, StoredProfilesAreKeptOrRebuiltByVersion) {
     }
 }
 
+// The copy of an old profile takes a free name: one an earlier upgrade kept stays as it was.
 TEST_F(GameDataTest, AnOldProfileIsKeptAsACopyBeforeItIsReplaced) {
-    kvtest::installSavedSettings("version18");
-    KVPlayerParameters::getInstance();
-    // The copy holds the old progress (the settings object records the language first).
-    Dict* kept = kvdata::dictAt(
-        kvengine::dictionaryWithContentsOfFile((kvtest::savedSettingsPath() + ".v18.bak").c_str()),
-        "playerProfile");
-    EXPECT_EQ(kvdata::textAt(kept, "Version"), "18");
-    EXPECT_EQ(kvdata::textAt(kept, "pearl_amount"), "999");
-    EXPECT_EQ(kvdata::textAt(storedProfile(), "Version"), "19");
-    EXPECT_TRUE(logged(".v18.bak"));
+    const std::string earlier = "the copy an earlier upgrade kept";
+    for (const bool earlierKept : {false, true}) {
+        SCOPED_TRACE(earlierKept ? "an earlier copy stands" : "no earlier copy");
+        kvtest::resetSharedGameObjects();
+        kvtest::fs::remove_all(kvtest::gameDataPaths().dataHome);
+        kvtest::installSavedSettings("version18");
+        const std::string backup = kvtest::savedSettingsPath() + ".v18.bak";
+        if (earlierKept) std::ofstream(backup, std::ios::binary) << earlier;
+        logLines.clear();
+        KVPlayerParameters::getInstance();
+        // The copy holds the old progress (the settings object records the language first).
+        const std::string kept = earlierKept ? backup + "-2" : backup;
+        Dict* profile = kvdata::dictAt(kvengine::dictionaryWithContentsOfFile(kept.c_str()), "playerProfile");
+        EXPECT_EQ(kvdata::textAt(profile, "Version"), "18");
+        EXPECT_EQ(kvdata::textAt(profile, "pearl_amount"), "999");
+        EXPECT_EQ(kvdata::textAt(storedProfile(), "Version"), "19");
+        EXPECT_TRUE(logged(kept));
+        if (earlierKept) {
+            EXPECT_EQ(kvtest::readText(backup), earlier);
+        }
+    }
 }
 
 TEST_F(GameDataTest, AVersion19ProfileIsKeptAndRefreshed) {
@@ -292,35 +304,43 @@ TEST_F(GameDataTest, ASettingsFileWithoutAUsableProfileIsKeptAsideBeforeAFreshOn
         const char* what;
         std::string file; // "" for no file at all
         const char* why;
+        bool earlierKept; // a file an earlier start kept aside stands under ".bad"
     } cases[] = {
-        {"one flipped bit in the key", flipped, "no \"playerProfile\" entry"},
-        {"the entry is a text", text, "not a dictionary"},
-        {"the entry is an array", list, "not a dictionary"},
-        {"first start", "", nullptr},
+        {"one flipped bit in the key", flipped, "no \"playerProfile\" entry", false},
+        {"the entry is a text", text, "not a dictionary", false},
+        {"the entry is an array", list, "not a dictionary", false},
+        {"one flipped bit in the key, an earlier file kept aside", flipped, "no \"playerProfile\" entry",
+         true},
+        {"first start", "", nullptr, false},
     };
+    const std::string earlier = "the only record of an earlier damaged save";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kvtest::resetSharedGameObjects();
         kvtest::fs::remove_all(kvtest::gameDataPaths().dataHome);
         if (!c.file.empty()) kvtest::writeScrambled(kvtest::savedSettingsPath(), c.file);
+        if (c.earlierKept) std::ofstream(kvtest::savedSettingsPath() + ".bad", std::ios::binary) << earlier;
         const std::string before = kvtest::readText(kvtest::savedSettingsPath());
         logLines.clear();
 
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
         EXPECT_EQ(profile->getPearlAmount(), 0);
         EXPECT_EQ(kvdata::textAt(storedProfile(), "Version"), "19"); // the fresh profile is saved
-        const std::string aside = kvtest::savedSettingsPath() + ".bad";
+        const std::string aside = kvtest::savedSettingsPath() + (c.earlierKept ? ".bad-2" : ".bad");
         if (c.why == nullptr) {
             EXPECT_FALSE(kvtest::fs::exists(aside));
             EXPECT_FALSE(logged(".bad"));
             continue;
         }
-        // The old progress survives byte for byte beside the new file, and the log says why.
+        // The old progress survives byte for byte beside the new file, and the log says why and where.
         EXPECT_EQ(kvtest::readText(aside), before);
         EXPECT_TRUE(logged(c.why));
-        EXPECT_TRUE(logged(".bad"));
+        EXPECT_TRUE(logged(aside));
         EXPECT_TRUE(profile->saveProfile());
         EXPECT_EQ(kvtest::readText(aside), before);
+        if (c.earlierKept) {
+            EXPECT_EQ(kvtest::readText(kvtest::savedSettingsPath() + ".bad"), earlier);
+        }
     }
 }
 
