@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCObject.h"
@@ -11,35 +12,51 @@
 
 namespace kvdriver {
 
-// Counts the launches and keeps the last one's power.
-class ControlHand::Launches : public kvengine::CCObject {
+// Counts the launches and keeps the last one's power, and the verdict.
+class ControlHand::Observer : public kvengine::CCObject {
 public:
-    Launches() {
-        kvengine::CCNotificationCenter::getInstance()->addObserver(
-            this, notification_selector(ControlHand::Launches::onLaunch), EVENT_KELVO_LAUNCHED);
+    Observer() {
+        kvengine::CCNotificationCenter* centre = kvengine::CCNotificationCenter::getInstance();
+        centre->addObserver(this, notification_selector(ControlHand::Observer::onLaunch),
+                            EVENT_KELVO_LAUNCHED);
+        centre->addObserver(this, notification_selector(ControlHand::Observer::onWon), EVENT_VICTORY_DANCE);
+        centre->addObserver(this, notification_selector(ControlHand::Observer::onLost), EVENT_LOOSE_DANCE);
     }
-    void cleanupBeforeDelete() override { kvengine::CCNotificationCenter::getInstance()->removeObserver(this); }
+    void cleanupBeforeDelete() override {
+        kvengine::CCNotificationCenter::getInstance()->removeObserver(this);
+    }
     void onLaunch(kvengine::CCNotification* notification) {
-        ++count;
+        ++launches;
         auto* power = dynamic_cast<kvengine::CCValue<float>*>(notification->getObject());
-        last = power != nullptr ? power->value : -1.0f;
+        lastPower = power != nullptr ? power->value : -1.0f;
     }
-    int count = 0;
-    float last = 0.0f;
+    void onWon(kvengine::CCNotification*) {
+        if (result == "none") result = "won";
+    }
+    void onLost(kvengine::CCNotification*) {
+        if (result == "none") result = "lost";
+    }
+    int launches = 0;
+    float lastPower = 0.0f;
+    std::string result = "none";
 };
 
-ControlHand::ControlHand() : m_launches(new Launches()) {}
+ControlHand::ControlHand() : m_observer(new Observer()) {}
 
 ControlHand::~ControlHand() {
-    m_launches->release();
+    m_observer->release();
 }
 
 bool ControlHand::stop(const ControlStatus& s) {
-    std::printf("control frame=%d turn=%d dialogue=%d tap=%d,%d pawn=%d,%d pulling=%d stretch=%.4f launches=%d "
-                "power=%.4f mouse=%d,%d held=%d\n",
-                s.frame, s.turn ? 1 : 0, s.dialogue ? 1 : 0, s.tapX, s.tapY, s.pawnX, s.pawnY, s.pulling ? 1 : 0,
-                static_cast<double>(s.stretch), m_launches->count, static_cast<double>(m_launches->last),
-                s.mouseX, s.mouseY, s.held ? 1 : 0);
+    std::printf(
+        "control frame=%d turn=%d dialogue=%d tap=%d,%d pawn=%d,%d pulling=%d stretch=%.4f launches=%d "
+        "power=%.4f mouse=%d,%d held=%d target=%d,%d result=%s holes=",
+        s.frame, s.turn ? 1 : 0, s.dialogue ? 1 : 0, s.tapX, s.tapY, s.pawnX, s.pawnY, s.pulling ? 1 : 0,
+        static_cast<double>(s.stretch), m_observer->launches, static_cast<double>(m_observer->lastPower),
+        s.mouseX, s.mouseY, s.held ? 1 : 0, s.targetX, s.targetY, m_observer->result.c_str());
+    for (size_t i = 0; i < s.holes.size(); ++i)
+        std::printf("%s%d,%d,%d", i > 0 ? ";" : "", s.holes[i].x, s.holes[i].y, s.holes[i].reach);
+    std::printf("%s\n", s.holes.empty() ? "-" : "");
     std::fflush(stdout);
     char line[128];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {

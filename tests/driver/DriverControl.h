@@ -5,7 +5,7 @@
 // command from its standard input:
 //
 //   control frame=F turn=T dialogue=D tap=X,Y pawn=X,Y pulling=P stretch=S launches=N power=W
-//           mouse=X,Y held=H
+//           mouse=X,Y held=H target=X,Y result=R holes=X,Y,R;...
 //
 //   F   the last frame drawn
 //   T   1 when the player's kelvo awaits its move: its turn, selected, the camera handed over
@@ -16,12 +16,17 @@
 //             pull that launched nothing)
 //   mouse     the game's own pointer position (window pixels; a pull's touch runs past the edges)
 //   H         1 while the platform holds the pointer for a pull
+//   target    the enemy pawn nearest the current pawn, on the window (-1,-1 without one)
+//   R         "won" or "lost" once the mission's verdict is danced, "none" before
+//   holes     the map's holes (its "Holes" objects) on the window: centre and the reach of their
+//             corners from it, ";" between them ("-" without one)
 //
 // Commands:
 //   frames N   runs N more frames (N >= 1), then stops again
 //   end        closes the window as the user would; the run ends
 // The end of the input counts as "end". The first stop comes after the first frame.
 #include <string>
+#include <vector>
 
 namespace kvdriver {
 
@@ -36,6 +41,11 @@ struct ControlStatus {
     float stretch = 0.0f;
     int mouseX = 0, mouseY = 0;
     bool held = false;
+    int targetX = -1, targetY = -1;
+    struct Hole {
+        int x, y, reach;
+    };
+    std::vector<Hole> holes;
 };
 
 class ControlHand {
@@ -53,8 +63,8 @@ public:
 
 private:
     int m_nextStop = 1;
-    class Launches;
-    Launches* m_launches;
+    class Observer;
+    Observer* m_observer;
 };
 
 } // namespace kvdriver

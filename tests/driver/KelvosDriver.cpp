@@ -1273,6 +1273,28 @@ private:
             status.pulling = kelvo->isPulling();
             status.stretch = kelvo->getStretchFraction();
         }
+        CCMutableArray<KVPawn*>* enemies = KVPawnManager::getInstance()->getEnemyPawns();
+        float nearest = -1.0f;
+        for (unsigned i = 0; pawn != nullptr && enemies != nullptr && i < enemies->count(); ++i) {
+            CCPoint enemy;
+            if (!pawnOnWindow(enemies->objectAtIndex(i), enemy)) continue;
+            const float distance = std::hypot(enemy.x - at.x, enemy.y - at.y);
+            if (nearest >= 0.0f && distance >= nearest) continue;
+            nearest = distance;
+            status.targetX = static_cast<int>(std::lround(enemy.x));
+            status.targetY = static_cast<int>(std::lround(enemy.y));
+        }
+        for (const CCRect& hole : mapHoles()) {
+            CCPoint centre;
+            CCPoint corner;
+            if (!metresOnWindow(hole.origin.x + hole.size.width / 2, hole.origin.y + hole.size.height / 2,
+                                centre) ||
+                !metresOnWindow(hole.origin.x, hole.origin.y, corner))
+                continue;
+            status.holes.push_back(
+                {static_cast<int>(std::lround(centre.x)), static_cast<int>(std::lround(centre.y)),
+                 static_cast<int>(std::lround(std::hypot(centre.x - corner.x, centre.y - corner.y)))});
+        }
         return status;
     }
 

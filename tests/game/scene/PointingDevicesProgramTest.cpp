@@ -75,11 +75,11 @@ protected:
 
     /// The game on M01a in the test's X server; its stops read as they come.
     void startGame() {
-        const std::string command = "cd '" + m_program.folder + "' && XDG_DATA_HOME='" + m_program.folder +
-                                    "/xdg' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DISPLAY=" + s_display->name() +
-                                    " '" + KELVOS_DRIVER + "' --control --mission M01a --size " +
-                                    std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                                    " --draw-every 60 2> log.txt";
+        const std::string command =
+            "cd '" + m_program.folder + "' && XDG_DATA_HOME='" + m_program.folder +
+            "/xdg' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy DISPLAY=" + s_display->name() + " '" +
+            KELVOS_DRIVER + "' --control --mission M01a --size " + std::to_string(kWidth) + "x" +
+            std::to_string(kHeight) + " --draw-every 60 2> log.txt";
         m_game = std::make_unique<kvtest::ChildConversation>(command);
         ASSERT_TRUE(m_game->started());
         ASSERT_TRUE(readStatus());
@@ -138,7 +138,8 @@ protected:
         m_pressY = now.pawnY;
         s_display->pressLeft(true);
         ASSERT_TRUE(frames(1));
-        ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY << ") did not take Steev";
+        ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY
+                                  << ") did not take Steev";
         for (int step = 1; step <= steps; ++step) {
             bring(hand, m_pressX + dx * step, m_pressY + dy * step);
             ASSERT_TRUE(frames(1));
