@@ -21,8 +21,11 @@ namespace kvtest {
 /// The leak checker's options: thread-local storage is not scanned.
 inline constexpr const char* kLeakCheckOptions = "use_tls=0:print_suppressions=0";
 
-/// One suppression a line: the libraries that hold blocks only in thread-local storage.
+/// One suppression a line: the libraries that hold blocks only in thread-local storage, and the
+/// D-Bus library, whose connection SDL's X11 driver opens (a program on a real X server) and which
+/// keeps its buffer where the checker does not find it.
 inline constexpr const char* kThreadLocalBlocks = "leak:libglib-2.0.so\n"
+                                                  "leak:libdbus-1.so\n"
                                                   "leak:libSDL2-2.0.so\n"
                                                   "leak:_dl_map_object_deps\n"
                                                   "leak:add_to_global_resize\n"
