@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,9 +20,9 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterImageView.h"
 #include "game/chatter/KVChatterLightTextView.h"
+#include "game/chatter/KVChatterPageActions.h"
 #include "game/chatter/KVChatterTextView.h"
 #include "game/data/KVDataAccess.h"
-#include "game/pawns/KVPawn.h"
 
 using namespace kvengine;
 
@@ -108,41 +107,6 @@ bool resetBackgroundOf(KVChatterManager::Dict* step, const std::string& where) {
                         where.c_str(), text->c_str(), reading ? "YES" : "NO");
     return reading;
 }
-
-// The names of the notifications that do the action a step asks for: its "done_on", a name or an
-// array of names.
-std::vector<std::string> chatterDoneOnNames(KVChatterManager::Dict* step) {
-    std::vector<std::string> names;
-    CCObject* value = step != nullptr ? step->objectForKey("done_on") : nullptr;
-    if (value == nullptr) return names;
-    if (CCString* one = kvdata::asString(value)) {
-        names.push_back(one->text);
-    } else if (kvdata::Array* many = kvdata::asArray(value)) {
-        for (unsigned i = 0; i < many->count(); ++i)
-            if (CCString* name = kvdata::asString(many->objectAtIndex(i))) names.push_back(name->text);
-    }
-    return names;
-}
-
-bool isGameNotification(const std::string& name) {
-    for (unsigned i = 0; i < ALL_NOTIFICATION_NAME_COUNT; ++i)
-        if (ALL_NOTIFICATION_NAMES[i]->text == name) return true;
-    return false;
-}
-
-// Keeps the "done_on" notifications posted while a dialogue runs. An action of a computer-driven
-// pawn is not the player's: it does not count.
-class ChatterPageActionWatch : public CCObject {
-public:
-    void onAction(CCNotification* notification) {
-        if (notification == nullptr || notification->getName() == nullptr) return;
-        CCObject* object = notification->getObject();
-        if (object != nullptr && object->isKindOf("KVPawn") && static_cast<KVPawn*>(object)->isAIDriven())
-            return;
-        done.insert(notification->getName()->text);
-    }
-    std::set<std::string> done;
-};
 
 } // namespace
 
@@ -429,23 +393,7 @@ void KVChatterManager::comeBack() {
 
 void KVChatterManager::watchPageActions() {
     stopWatchingPageActions();
-    auto* watch = new ChatterPageActionWatch();
-    m_pageActions.adopt(watch);
-    CCNotificationCenter* centre = CCNotificationCenter::getInstance();
-    std::set<std::string> watched;
-    for (const std::string& key : kvdata::keysOf(m_currentDialogue)) {
-        if (!startsWith(key, "Dialog") && !startsWith(key, "Effect")) continue;
-        for (const std::string& name : chatterDoneOnNames(kvdata::dictAt(m_currentDialogue, key))) {
-            if (!watched.insert(name).second) continue;
-            // A name the game never posts leaves the page shown as if it asked for nothing.
-            if (!isGameNotification(name))
-                logDebugMessage("chatter: %s of \"%s\" is done on \"%s\", which the game never posts",
-                                key.c_str(), m_loadedChatter.c_str(), name.c_str());
-            CCRetained<CCString> notification;
-            notification.adopt(new CCString(name));
-            centre->addObserver(watch, notification_selector(ChatterPageActionWatch::onAction), notification);
-        }
-    }
+    m_pageActions.adopt(new KVChatterPageActions(m_currentDialogue, m_loadedChatter));
 }
 
 void KVChatterManager::stopWatchingPageActions() {
@@ -457,11 +405,7 @@ void KVChatterManager::stopWatchingPageActions() {
 bool KVChatterManager::isPageDone(Dict* step) const {
     if (step == nullptr) return false;
     if (m_lessonDone && m_lessonDone()) return true;
-    const auto* watch = static_cast<const ChatterPageActionWatch*>(m_pageActions.get());
-    if (watch == nullptr) return false;
-    for (const std::string& name : chatterDoneOnNames(step))
-        if (watch->done.count(name) != 0) return true;
-    return false;
+    return m_pageActions != nullptr && m_pageActions->isDone(step);
 }
 
 void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {

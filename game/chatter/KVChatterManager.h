@@ -14,6 +14,8 @@ class CCNotification;
 class CCScene;
 } // namespace kvengine
 
+class KVChatterPageActions;
+
 /// The dialogue (chatter) service: loads a dialogue by name from its "<file>_CHAT.plist" file and
 /// plays it step by step in a dialogue scene laid over a host node.
 ///
@@ -32,9 +34,9 @@ class CCScene;
 /// (or its screen going away) ends it.
 ///
 /// A page whose action has been done is not shown: when a step would show (first, or coming back
-/// from aside) it is passed over if one of the notifications its "done_on" names (a name or an
-/// array of names) has been posted since the dialogue started, other than by a computer-driven
-/// pawn, or if the lesson-done test its starter gave answers true.
+/// from aside) it is passed over if the player has done what its "done_on" names since the
+/// dialogue started (KVChatterPageActions), or if the lesson-done test its starter gave answers
+/// true.
 ///
 /// Ownership: the manager retains the file, the current entry, the dialogue scene (while running)
 /// and the host node. Step views are children of the dialogue scene: image views at z 1000 tagged
@@ -187,8 +189,8 @@ private:
     /// The stepAside calls not yet answered by a comeBack.
     int m_asideHolds = 0;
     LessonDone m_lessonDone;
-    /// Records the "done_on" notifications posted while the dialogue runs (see the .cpp).
-    kvengine::CCRetained<kvengine::CCObject> m_pageActions;
+    /// Records the actions of the pages done while the dialogue runs.
+    kvengine::CCRetained<KVChatterPageActions> m_pageActions;
     /// Set while the dialogue ends because it was read to its end; kept for the announcement.
     bool m_endingReadThrough = false;
     bool m_readThrough = false;

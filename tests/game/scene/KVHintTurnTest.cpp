@@ -272,6 +272,61 @@ TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
     frame();
 }
 
+// M01a's last hint page ("Psst! Press on me and drag far backwards, then let go."), read up to it.
+// The player presses Steev beside it and lets go after a short drag: the pull is too short, no
+// launch comes (the release and a launch with no power are posted all the same), and the page
+// shows again, asking still. Then a pull far back launches him with power: the page is done and
+// not shown again, the hint ends as read.
+TEST_F(HintTurnTest, ThePullPageStaysAfterAPullTooShortAndEndsOnALaunchWithPower) {
+    Recorder posts({EVENT_PULL_START, EVENT_MISSED_PULL, EVENT_PULL_RELEASE, EVENT_KELVO_LAUNCHED});
+    KVGameplayScene* scene = startAtFirstMove();
+    ASSERT_NE(scene, nullptr);
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    chatter->setHostScene(scene);
+    chatter->loadChatter("M01a_chatlt");
+    chatter->startChatter();
+    frames(2);
+    chatter->nextStep(); // the holes read
+    chatter->nextStep(); // the stamina read
+    frames(2);
+    ASSERT_TRUE(shows("M01a_chatlt"));
+    ASSERT_EQ(chatter->getStep(), 3);
+    KVPawn* steev = scene->getGameController()->getCurrentPawn();
+    ASSERT_NE(steev, nullptr);
+    ASSERT_TRUE(steev->isSelected());
+    CCTouchDispatcher* touches = CCTouchDispatcher::getInstance();
+    const CCPoint on = windowPointOf(scene, steev);
+    touches->touchesBegan(at(on.x, on.y), nullptr);
+    ASSERT_EQ(posts.count("EVENT_PULL_START"), 1) << "the press beside the hint took no pull";
+    touches->touchesMoved(at(on.x - 6.0f, on.y + 3.0f), nullptr);
+    frame();
+    EXPECT_FALSE(shows("M01a_chatlt")) << "the hint stayed over the pull";
+    touches->touchesEnded(at(on.x - 6.0f, on.y + 3.0f), nullptr);
+    ASSERT_EQ(posts.count("EVENT_MISSED_PULL"), 1) << "the short pull was not cancelled";
+    ASSERT_EQ(posts.count("EVENT_PULL_RELEASE"), 1);
+    frames(2);
+    EXPECT_TRUE(shows("M01a_chatlt") && chatter->getStep() == 3)
+        << "the page asking for the pull went after a pull too short to launch";
+
+    // The release deselects him for a moment; his move is handed back.
+    for (int i = 0; i < 120 && !steev->isSelected(); ++i)
+        frame();
+    ASSERT_TRUE(steev->isSelected());
+    EXPECT_TRUE(shows("M01a_chatlt") && chatter->getStep() == 3);
+    const CCPoint again = windowPointOf(scene, steev);
+    touches->touchesBegan(at(again.x, again.y), nullptr);
+    for (int step = 1; step <= 4; ++step) {
+        touches->touchesMoved(at(again.x - 35.0f * step, again.y + 15.0f * step), nullptr);
+        frame();
+    }
+    touches->touchesEnded(at(again.x - 140.0f, again.y + 60.0f), nullptr);
+    ASSERT_EQ(posts.count("EVENT_KELVO_LAUNCHED"), 2);
+    ASSERT_EQ(posts.count("EVENT_MISSED_PULL"), 1) << "the long pull launched nothing";
+    frames(2);
+    EXPECT_FALSE(chatter->isChatterRunning()) << "the page came back after the launch it asked for";
+    EXPECT_TRUE(chatter->wasReadThrough());
+}
+
 // The area attack's help ("See the glowing crabs? ... Click one to set it off, or pull me as
 // usual."), played when Steev's targets first glow. The player clicks a glowing crab beside the
 // hint: the attack goes off, and the hint, back after the click, would ask for what is spent: it is
