@@ -125,11 +125,13 @@ KVChatterManager::KVChatterManager() {
 void KVChatterManager::onVerdict(CCNotification* notification) {
     (void)notification;
     if (m_running && m_lightMode > 0) endChatter();
+    dropLessonsAndHintPutBy("the mission's verdict came");
 }
 
 void KVChatterManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     endChatter();
+    dropLessonsAndHintPutBy("the dialogues are shut down");
     setDialogueFile(nullptr);
     setCurrentDialogue(nullptr);
     setHostScene(nullptr);
@@ -224,6 +226,8 @@ void KVChatterManager::startChatter() {
     }
     // A second dialogue scene over the first would leave the first one swallowing touches.
     if (m_running || m_dialogueScene != nullptr) endChatter();
+    // Had it shown, the hint put by for a lesson would have ended as well.
+    if (!m_startingLesson) endHintPutBy("another dialogue started");
     // The cooldown of an earlier end is over: it counts down only during missions, so one left by
     // a dialogue of the front end would otherwise stay on. While this one runs the mission refuses
     // gestures anyway, and its own end starts a new cooldown.
@@ -238,17 +242,30 @@ void KVChatterManager::startChatter() {
     m_comingBack = false;
     m_asideHolds = 0;
     m_imageCount = 0;
+    m_lessonShowing = m_startingLesson;
     // Announced once running: those told ask whether it holds the play (a story) or not (a hint).
     const unsigned starting = m_dialoguesStarted;
     CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
     if (!m_running || m_dialoguesStarted != starting) return;
     watchPageActions();
+    addDialogueScene();
+    showCurrentStep();
+}
+
+void KVChatterManager::addDialogueScene() {
     m_dialogueScene.adopt(new KVChatterScene());
     if (!m_dialogueScene->init())
         kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
     m_dialogueScene->scheduleUpdate();
     m_hostScene->addChildAtZ(m_dialogueScene, kDialogueSceneZ);
-    showCurrentStep();
+}
+
+void KVChatterManager::removeDialogueScene() {
+    if (m_dialogueScene == nullptr) return;
+    // The member is emptied first: the scene's removal may call back into this manager.
+    const CCRetained<CCScene> scene(std::move(m_dialogueScene));
+    scene->removeAllChildren(true);
+    scene->removeFromParent(true);
 }
 
 void KVChatterManager::showCurrentStep() {
@@ -299,6 +316,7 @@ void KVChatterManager::showStep(Dict* step) {
         m_dialogueScene->addChildAtZWithTag(view, kImageViewZ, m_imageCount);
         ++m_imageCount;
         m_ready = false;
+        countLessonShown();
         return;
     }
     if (type != "Dialog") return;
@@ -322,6 +340,15 @@ void KVChatterManager::showStep(Dict* step) {
     box->autorelease();
     m_dialogueScene->addChildAtZWithTag(box, kTextViewZ, kTextViewTag);
     m_ready = false;
+    countLessonShown();
+}
+
+void KVChatterManager::countLessonShown() {
+    if (!m_lessonShown) return;
+    // Once: cleared before it runs, whatever it does.
+    const std::function<void()> shown = std::move(m_lessonShown);
+    m_lessonShown = nullptr;
+    shown();
 }
 
 void KVChatterManager::removeImageViews() {
@@ -354,18 +381,15 @@ void KVChatterManager::endChatter() {
     m_aside = false;
     m_comingBack = false;
     m_asideHolds = 0;
+    m_lessonShowing = false;
+    m_lessonShown = nullptr;
     stopWatchingPageActions();
     if (!wasShown) return;
     m_readThrough = m_endingReadThrough;
     m_endingReadThrough = false;
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
-    if (m_dialogueScene != nullptr) {
-        // The member is emptied first: the scene's removal may call back into this manager.
-        const CCRetained<CCScene> scene(std::move(m_dialogueScene));
-        scene->removeAllChildren(true);
-        scene->removeFromParent(true);
-    }
+    removeDialogueScene();
     m_imageCount = 0;
     if (m_dialogueFile == nullptr) return;
     auto* name = new CCString(m_loadedChatter);
@@ -413,6 +437,7 @@ void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {
     logDebugMessage("chatter: \"%s\" ends unread at step %d: the screen under it was left",
                     m_loadedChatter.c_str(), m_step);
     endChatter();
+    dropLessonsAndHintPutBy("the screen under them was left");
 }
 
 void KVChatterManager::update(float dt) {
@@ -424,6 +449,7 @@ void KVChatterManager::update(float dt) {
         }
     }
     showCurrentStep();
+    serveLessons();
 }
 
 bool KVChatterManager::isRunningInGameplay() const {
@@ -452,6 +478,7 @@ void KVChatterManager::setHostSceneToRunningScene() {
 }
 
 void KVChatterManager::setHostScene(CCNode* node) {
+    if (node != m_hostScene) dropLessonsAndHintPutBy("the screen they were offered on is gone");
     m_hostScene = node;
 }
 
