@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,9 +20,9 @@
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterImageView.h"
 #include "game/chatter/KVChatterLightTextView.h"
+#include "game/chatter/KVChatterPageActions.h"
 #include "game/chatter/KVChatterTextView.h"
 #include "game/data/KVDataAccess.h"
-#include "game/pawns/KVPawn.h"
 
 using namespace kvengine;
 
@@ -109,41 +108,6 @@ bool resetBackgroundOf(KVChatterManager::Dict* step, const std::string& where) {
     return reading;
 }
 
-// The names of the notifications that do the action a step asks for: its "done_on", a name or an
-// array of names.
-std::vector<std::string> chatterDoneOnNames(KVChatterManager::Dict* step) {
-    std::vector<std::string> names;
-    CCObject* value = step != nullptr ? step->objectForKey("done_on") : nullptr;
-    if (value == nullptr) return names;
-    if (CCString* one = kvdata::asString(value)) {
-        names.push_back(one->text);
-    } else if (kvdata::Array* many = kvdata::asArray(value)) {
-        for (unsigned i = 0; i < many->count(); ++i)
-            if (CCString* name = kvdata::asString(many->objectAtIndex(i))) names.push_back(name->text);
-    }
-    return names;
-}
-
-bool isGameNotification(const std::string& name) {
-    for (unsigned i = 0; i < ALL_NOTIFICATION_NAME_COUNT; ++i)
-        if (ALL_NOTIFICATION_NAMES[i]->text == name) return true;
-    return false;
-}
-
-// Keeps the "done_on" notifications posted while a dialogue runs. An action of a computer-driven
-// pawn is not the player's: it does not count.
-class ChatterPageActionWatch : public CCObject {
-public:
-    void onAction(CCNotification* notification) {
-        if (notification == nullptr || notification->getName() == nullptr) return;
-        CCObject* object = notification->getObject();
-        if (object != nullptr && object->isKindOf("KVPawn") && static_cast<KVPawn*>(object)->isAIDriven())
-            return;
-        done.insert(notification->getName()->text);
-    }
-    std::set<std::string> done;
-};
-
 } // namespace
 
 void KVChatterManager::purgeInstance() {
@@ -161,11 +125,13 @@ KVChatterManager::KVChatterManager() {
 void KVChatterManager::onVerdict(CCNotification* notification) {
     (void)notification;
     if (m_running && m_lightMode > 0) endChatter();
+    dropLessonsAndHintPutBy("the mission's verdict came");
 }
 
 void KVChatterManager::cleanupBeforeDelete() {
     CCNotificationCenter::getInstance()->removeObserver(this);
     endChatter();
+    dropLessonsAndHintPutBy("the dialogues are shut down");
     setDialogueFile(nullptr);
     setCurrentDialogue(nullptr);
     setHostScene(nullptr);
@@ -260,6 +226,8 @@ void KVChatterManager::startChatter() {
     }
     // A second dialogue scene over the first would leave the first one swallowing touches.
     if (m_running || m_dialogueScene != nullptr) endChatter();
+    // Had it shown, the hint put by for a lesson would have ended as well.
+    if (!m_startingLesson) endHintPutBy("another dialogue started");
     // The cooldown of an earlier end is over: it counts down only during missions, so one left by
     // a dialogue of the front end would otherwise stay on. While this one runs the mission refuses
     // gestures anyway, and its own end starts a new cooldown.
@@ -274,17 +242,30 @@ void KVChatterManager::startChatter() {
     m_comingBack = false;
     m_asideHolds = 0;
     m_imageCount = 0;
+    m_lessonShowing = m_startingLesson;
     // Announced once running: those told ask whether it holds the play (a story) or not (a hint).
     const unsigned starting = m_dialoguesStarted;
     CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
     if (!m_running || m_dialoguesStarted != starting) return;
     watchPageActions();
+    addDialogueScene();
+    showCurrentStep();
+}
+
+void KVChatterManager::addDialogueScene() {
     m_dialogueScene.adopt(new KVChatterScene());
     if (!m_dialogueScene->init())
         kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
     m_dialogueScene->scheduleUpdate();
     m_hostScene->addChildAtZ(m_dialogueScene, kDialogueSceneZ);
-    showCurrentStep();
+}
+
+void KVChatterManager::removeDialogueScene() {
+    if (m_dialogueScene == nullptr) return;
+    // The member is emptied first: the scene's removal may call back into this manager.
+    const CCRetained<CCScene> scene(std::move(m_dialogueScene));
+    scene->removeAllChildren(true);
+    scene->removeFromParent(true);
 }
 
 void KVChatterManager::showCurrentStep() {
@@ -335,6 +316,7 @@ void KVChatterManager::showStep(Dict* step) {
         m_dialogueScene->addChildAtZWithTag(view, kImageViewZ, m_imageCount);
         ++m_imageCount;
         m_ready = false;
+        countLessonShown();
         return;
     }
     if (type != "Dialog") return;
@@ -358,6 +340,15 @@ void KVChatterManager::showStep(Dict* step) {
     box->autorelease();
     m_dialogueScene->addChildAtZWithTag(box, kTextViewZ, kTextViewTag);
     m_ready = false;
+    countLessonShown();
+}
+
+void KVChatterManager::countLessonShown() {
+    if (!m_lessonShown) return;
+    // Once: cleared before it runs, whatever it does.
+    const std::function<void()> shown = std::move(m_lessonShown);
+    m_lessonShown = nullptr;
+    shown();
 }
 
 void KVChatterManager::removeImageViews() {
@@ -390,18 +381,15 @@ void KVChatterManager::endChatter() {
     m_aside = false;
     m_comingBack = false;
     m_asideHolds = 0;
+    m_lessonShowing = false;
+    m_lessonShown = nullptr;
     stopWatchingPageActions();
     if (!wasShown) return;
     m_readThrough = m_endingReadThrough;
     m_endingReadThrough = false;
     m_inputCooldown = true;
     m_cooldownTime = 0.0f;
-    if (m_dialogueScene != nullptr) {
-        // The member is emptied first: the scene's removal may call back into this manager.
-        const CCRetained<CCScene> scene(std::move(m_dialogueScene));
-        scene->removeAllChildren(true);
-        scene->removeFromParent(true);
-    }
+    removeDialogueScene();
     m_imageCount = 0;
     if (m_dialogueFile == nullptr) return;
     auto* name = new CCString(m_loadedChatter);
@@ -429,23 +417,7 @@ void KVChatterManager::comeBack() {
 
 void KVChatterManager::watchPageActions() {
     stopWatchingPageActions();
-    auto* watch = new ChatterPageActionWatch();
-    m_pageActions.adopt(watch);
-    CCNotificationCenter* centre = CCNotificationCenter::getInstance();
-    std::set<std::string> watched;
-    for (const std::string& key : kvdata::keysOf(m_currentDialogue)) {
-        if (!startsWith(key, "Dialog") && !startsWith(key, "Effect")) continue;
-        for (const std::string& name : chatterDoneOnNames(kvdata::dictAt(m_currentDialogue, key))) {
-            if (!watched.insert(name).second) continue;
-            // A name the game never posts leaves the page shown as if it asked for nothing.
-            if (!isGameNotification(name))
-                logDebugMessage("chatter: %s of \"%s\" is done on \"%s\", which the game never posts",
-                                key.c_str(), m_loadedChatter.c_str(), name.c_str());
-            CCRetained<CCString> notification;
-            notification.adopt(new CCString(name));
-            centre->addObserver(watch, notification_selector(ChatterPageActionWatch::onAction), notification);
-        }
-    }
+    m_pageActions.adopt(new KVChatterPageActions(m_currentDialogue, m_loadedChatter));
 }
 
 void KVChatterManager::stopWatchingPageActions() {
@@ -457,11 +429,7 @@ void KVChatterManager::stopWatchingPageActions() {
 bool KVChatterManager::isPageDone(Dict* step) const {
     if (step == nullptr) return false;
     if (m_lessonDone && m_lessonDone()) return true;
-    const auto* watch = static_cast<const ChatterPageActionWatch*>(m_pageActions.get());
-    if (watch == nullptr) return false;
-    for (const std::string& name : chatterDoneOnNames(step))
-        if (watch->done.count(name) != 0) return true;
-    return false;
+    return m_pageActions != nullptr && m_pageActions->isDone(step);
 }
 
 void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {
@@ -469,6 +437,7 @@ void KVChatterManager::onDialogueSceneLeft(CCScene* scene) {
     logDebugMessage("chatter: \"%s\" ends unread at step %d: the screen under it was left",
                     m_loadedChatter.c_str(), m_step);
     endChatter();
+    dropLessonsAndHintPutBy("the screen under them was left");
 }
 
 void KVChatterManager::update(float dt) {
@@ -480,6 +449,7 @@ void KVChatterManager::update(float dt) {
         }
     }
     showCurrentStep();
+    serveLessons();
 }
 
 bool KVChatterManager::isRunningInGameplay() const {
@@ -508,6 +478,7 @@ void KVChatterManager::setHostSceneToRunningScene() {
 }
 
 void KVChatterManager::setHostScene(CCNode* node) {
+    if (node != m_hostScene) dropLessonsAndHintPutBy("the screen they were offered on is gone");
     m_hostScene = node;
 }
 

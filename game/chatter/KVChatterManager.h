@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCRetained.h"
+#include "game/chatter/KVChatterLessonLine.h"
 #include "game/data/KVDialogueService.h"
 #include "game/world/KVSingletonObject.h"
 
@@ -13,6 +17,8 @@ class CCNode;
 class CCNotification;
 class CCScene;
 } // namespace kvengine
+
+class KVChatterPageActions;
 
 /// The dialogue (chatter) service: loads a dialogue by name from its "<file>_CHAT.plist" file and
 /// plays it step by step in a dialogue scene laid over a host node.
@@ -32,9 +38,22 @@ class CCScene;
 /// (or its screen going away) ends it.
 ///
 /// A page whose action has been done is not shown: when a step would show (first, or coming back
-/// from aside) it is passed over if one of the notifications its "done_on" names (a name or an
-/// array of names) has been posted since the dialogue started, other than by a computer-driven
-/// pawn, or if the lesson-done test its starter gave answers true.
+/// from aside) it is passed over if the player has done what its "done_on" names since the
+/// dialogue started (KVChatterPageActions), or if the lesson-done test its starter gave answers
+/// true.
+///
+/// Lessons (the tutorial's helps, offered at a moment of the play: offerLesson) never cut a story
+/// short and are never lost behind a hint. Offered while nothing shows, a lesson shows at once.
+/// While a hint shows, the lesson takes its place: the hint is put by, unread, and shows again at
+/// its page once no lesson is due (its pages done meanwhile passed over as when it comes back from
+/// aside); a hint tells of the mission, a lesson of what is on screen now. While a story or another
+/// lesson shows, or the hint is put aside (a gesture beside it, the pause screen), the lesson waits
+/// in line, in the order offered, and shows at the first mission frame that lets it (update), after
+/// the mission's rules have started what they start at that frame. A lesson whose moment passes
+/// while it waits is dropped; so is every waiting lesson at the mission's verdict or when the host
+/// changes (the mission's screen goes). A lesson is counted as shown (its "shown" runs) only when its
+/// first page shows. A dialogue started otherwise (a mission's rule) ends the hint put by, as it
+/// would have ended it shown.
 ///
 /// Ownership: the manager retains the file, the current entry, the dialogue scene (while running)
 /// and the host node. Step views are children of the dialogue scene: image views at z 1000 tagged
@@ -67,8 +86,20 @@ public:
     KVChatterManager();
     void cleanupBeforeDelete() override;
     /// A light dialogue (a hint about the play) shown when the mission's verdict comes has nothing
-    /// left to teach and would lie over the result screen: it ends. A full dialogue plays on.
+    /// left to teach and would lie over the result screen: it ends, with the hint put by for a
+    /// lesson, and the lessons waiting are dropped. A full dialogue plays on.
     void onVerdict(kvengine::CCNotification* notification);
+
+    /// Offers a lesson: shown now, in place of a hint that shows, or kept in line (see the class
+    /// comment). Nothing happens for a lesson whose moment has passed or that shows now. True when
+    /// it shows now.
+    bool offerLesson(KVChatterLesson lesson);
+    /// The dialogues of the lessons waiting in line whose moment lasts, first first.
+    std::vector<std::string> getWaitingLessons() const { return m_lessons.names(); }
+    /// The hint put by for the lesson that shows in its place ("" for none).
+    std::string getHintPutBy() const;
+    /// True while the dialogue shown was offered as a lesson.
+    bool isLessonShown() const { return m_running && m_lessonShowing; }
 
     /// True while a dialogue is shown.
     bool isChatterRunning() const override { return m_running; }
@@ -80,7 +111,8 @@ public:
     /// that loads nothing leaves a step count of 0, logged once.
     void loadChatter(const std::string& chatterName) override;
     /// Shows the loaded dialogue over the host node (posts EVENT_CHATTER_START) when it has steps.
-    /// A dialogue that is running is ended first (its EVENT_END_SPEECH is posted).
+    /// A dialogue that is running is ended first (its EVENT_END_SPEECH is posted), then a hint put
+    /// by for a lesson.
     void startChatter() override;
     /// Shows the current step when one is due, or ends the dialogue after its last step.
     void showCurrentStep();
@@ -88,7 +120,8 @@ public:
     void nextStep();
     /// Ends the running dialogue: removes the dialogue scene, posts EVENT_END_SPEECH.
     void endChatter() override;
-    /// Per-frame update: counts the input cooldown down, then shows the current step.
+    /// Per-frame update of a mission: counts the input cooldown down, shows the current step, then
+    /// the lesson due or the hint put by.
     void update(float dt) override;
     /// A dialogue is shown (running, not put aside) and the running scene is a mission scene.
     bool isRunningInGameplay() const override;
@@ -139,7 +172,8 @@ public:
     /// The scene over which the next dialogue is shown (retained): the running scene, or null
     /// when nothing runs.
     void setHostSceneToRunningScene() override;
-    /// Retaining setter of the host node; null releases it.
+    /// Retaining setter of the host node; null releases it. Another host (or none) ends the hint
+    /// put by for a lesson and drops the lessons waiting: their screen is gone.
     void setHostScene(kvengine::CCNode* node);
     kvengine::CCNode* getHostScene() const { return m_hostScene; }
     /// Marks the dialogue as started from the shop screen.
@@ -166,6 +200,34 @@ private:
     void stopWatchingPageActions();
     /// The running scene is a mission scene.
     static bool isMissionRunning();
+    /// The scene of the step views, made over the host, and taken off it again.
+    void addDialogueScene();
+    void removeDialogueScene();
+    /// The first page of a lesson shows: its "shown" runs, once.
+    void countLessonShown();
+
+    // The lessons (KVChatterManagerLessons.cpp).
+    /// Shows the first lesson due when what shows lets it (putting a hint by), or brings the hint
+    /// put by back when no lesson is due and nothing shows.
+    void serveLessons();
+    void showLesson(KVChatterLesson lesson);
+    void putHintBy();
+    void bringHintBack();
+    /// Ends the hint put by unread: its EVENT_END_SPEECH is posted, as for a hint cut short.
+    void endHintPutBy(const char* why);
+    /// Drops the lessons waiting and ends the hint put by.
+    void dropLessonsAndHintPutBy(const char* why);
+
+    /// What a hint put by for a lesson needs to show again at its page.
+    struct HintPutBy {
+        std::string name;
+        kvengine::CCRetained<Dict> dialogue;
+        int step = 1;
+        int stepCount = 0;
+        int lightMode = 1;
+        kvengine::CCRetained<KVChatterPageActions> pageActions;
+        LessonDone lessonDone;
+    };
 
     inline static FrontEndExit s_frontEndExit = nullptr;
 
@@ -187,8 +249,8 @@ private:
     /// The stepAside calls not yet answered by a comeBack.
     int m_asideHolds = 0;
     LessonDone m_lessonDone;
-    /// Records the "done_on" notifications posted while the dialogue runs (see the .cpp).
-    kvengine::CCRetained<kvengine::CCObject> m_pageActions;
+    /// Records the actions of the pages done while the dialogue runs.
+    kvengine::CCRetained<KVChatterPageActions> m_pageActions;
     /// Set while the dialogue ends because it was read to its end; kept for the announcement.
     bool m_endingReadThrough = false;
     bool m_readThrough = false;
@@ -196,4 +258,12 @@ private:
     unsigned m_dialoguesStarted = 0;
     std::string m_loadedChatter;
     bool m_fromShop = false;
+    KVChatterLessonLine m_lessons;
+    std::unique_ptr<HintPutBy> m_putBy;
+    /// The dialogue shown was offered as a lesson; its "shown", until its first page shows.
+    bool m_lessonShowing = false;
+    bool m_startingLesson = false;
+    std::function<void()> m_lessonShown;
+    /// Set while lessons are served, so that what the start announces cannot serve them again.
+    bool m_servingLessons = false;
 };

@@ -1,7 +1,6 @@
 #include "game/tutorial/KVHelpCaseFirstMeeting.h"
 
 #include "game/app/KVGlobalNames.h"
-#include "game/chatter/KVChatterManager.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/pawns/KVPawn.h"
 
@@ -20,31 +19,45 @@ KVPawn* playersOwnPawn(CCNotification* notification) {
 
 KVHelpCaseFirstMeeting::KVHelpCaseFirstMeeting() {
     observe(EVENT_DAMAGE_MODE_ON, notification_selector(KVHelpCaseFirstMeeting::onDamageModeOn));
+    observe(EVENT_DAMAGE_MODE_OFF, notification_selector(KVHelpCaseFirstMeeting::onDamageModeOff));
     observe(EVENT_START_TURN, notification_selector(KVHelpCaseFirstMeeting::onTurnStart));
+    observe(EVENT_END_TURN, notification_selector(KVHelpCaseFirstMeeting::onTurnEndOrAction));
     observe(EVENT_PEARL_PICKED, notification_selector(KVHelpCaseFirstMeeting::onPearlsPicked));
     observe(EVENT_VICTORY_DANCE, notification_selector(KVHelpCaseFirstMeeting::onVerdict));
     observe(EVENT_LOOSE_DANCE, notification_selector(KVHelpCaseFirstMeeting::onVerdict));
 }
 
+void KVHelpCaseFirstMeeting::cleanupBeforeDelete() {
+    passMoments();
+    KVHelpCase::cleanupBeforeDelete();
+}
+
+void KVHelpCaseFirstMeeting::passMoments() {
+    m_targetsLit.pass();
+    m_turn.pass();
+    m_moment.pass();
+}
+
 void KVHelpCaseFirstMeeting::onGameStart(CCNotification* notification) {
     KVHelpCase::onGameStart(notification);
+    passMoments();
     m_verdict = false;
 }
 
 void KVHelpCaseFirstMeeting::onVerdict(CCNotification*) {
     m_verdict = true;
+    passMoments();
 }
 
 bool KVHelpCaseFirstMeeting::wasShown(const Topic& topic) {
     return KVPlayerParameters::getInstance()->getHelpCaseValue(topic.key) > 0;
 }
 
-bool KVHelpCaseFirstMeeting::meet(const Topic& topic) {
-    if (m_verdict || wasShown(topic) || KVChatterManager::getInstance()->isChatterRunning()) return false;
+bool KVHelpCaseFirstMeeting::meet(const Topic& topic, KVLessonMoment& moment) {
+    if (m_verdict || wasShown(topic)) return false;
     m_chatter = topic.chatter;
-    if (!startChatter()) return false;
-    KVPlayerParameters::getInstance()->setHelpCaseValue(topic.key, 1);
-    return true;
+    const std::string key = topic.key;
+    return offerLesson(moment, [key]() { KVPlayerParameters::getInstance()->setHelpCaseValue(key, 1); });
 }
 
 void KVHelpCaseFirstMeeting::onDamageModeOn(CCNotification* notification) {
@@ -52,19 +65,32 @@ void KVHelpCaseFirstMeeting::onDamageModeOn(CCNotification* notification) {
     KVPawn* pawn = playersOwnPawn(notification);
     if (pawn == nullptr) return;
     if (pawn->hasDistanceAttack()) {
-        meet(kDistanceAttack);
+        meet(kDistanceAttack, m_targetsLit);
     } else if (pawn->hasAOEAttack()) {
-        meet(kAreaAttack);
+        meet(kAreaAttack, m_targetsLit);
     }
 }
 
+void KVHelpCaseFirstMeeting::onDamageModeOff(CCNotification*) {
+    m_targetsLit.pass();
+}
+
 void KVHelpCaseFirstMeeting::onTurnStart(CCNotification* notification) {
+    // Whoever's turn begins, the one before is over.
+    m_targetsLit.pass();
+    m_turn.pass();
     KVPawn* pawn = playersOwnPawn(notification);
     if (pawn == nullptr) return;
-    if (pawn->hasDashAbility() && meet(kDash)) return;
-    if (pawn->hasHealingPower()) meet(kHeal);
+    // One help a turn: a kelvo that both dashes and heals hears of the heal at a later turn.
+    if (pawn->hasDashAbility() && meet(kDash, m_turn)) return;
+    if (pawn->hasHealingPower()) meet(kHeal, m_turn);
+}
+
+void KVHelpCaseFirstMeeting::onTurnEndOrAction(CCNotification*) {
+    m_targetsLit.pass();
+    m_turn.pass();
 }
 
 void KVHelpCaseFirstMeeting::onPearlsPicked(CCNotification*) {
-    meet(kPearls);
+    meet(kPearls, m_moment);
 }

@@ -58,20 +58,23 @@ void KVHelpCaseFrigateAttack::onDamageModeOn(CCNotification* notification) {
     if (isPlayersOwn(pawn) && hasWatchedAttack(pawn)) m_armed = true;
 }
 
+// The help speaks of the targets lit now: it is due while the case stays armed.
 void KVHelpCaseFrigateAttack::onDamageModeOff(CCNotification*) {
     m_armed = false;
+    m_moment.pass();
 }
 
 void KVHelpCaseFrigateAttack::onTurnEndOrAction(CCNotification*) {
     m_counter = 0;
     m_armed = false;
+    m_moment.pass();
 }
 
 void KVHelpCaseFrigateAttack::onMiss(CCNotification*) {
     if (!m_armed) return;
     m_counter += 1;
     if (m_counter > kErrorsBeforeHelp) {
-        startChatter();
+        offerLesson(m_moment);
         m_counter = 0;
     }
 }
@@ -94,8 +97,10 @@ void KVHelpCaseEnemyTurn::onTurnStart(CCNotification* notification) {
     if (pawn != nullptr && pawn->isAIDriven()) {
         m_armed = true;
     } else {
+        // The enemies' phase is over, and with it the moment of its help.
         m_armed = false;
         m_counter = 0;
+        m_moment.pass();
     }
 }
 
@@ -103,7 +108,7 @@ void KVHelpCaseEnemyTurn::onUselessTap(CCNotification*) {
     if (!m_armed) return;
     m_counter += 1;
     if (m_counter > kErrorsBeforeHelp) {
-        startChatter();
+        offerLesson(m_moment);
         m_counter = 0;
     }
 }
@@ -111,7 +116,6 @@ void KVHelpCaseEnemyTurn::onUselessTap(CCNotification*) {
 // ---- Dash ----
 
 KVHelpCaseDash::KVHelpCaseDash() {
-    m_timesShown = KVPlayerParameters::getInstance()->getHelpCaseValue("Dash");
     observe(EVENT_MOVE_OVER, notification_selector(KVHelpCaseDash::onMoveOver));
     observe(EVENT_DASH, notification_selector(KVHelpCaseDash::onDash));
     observe(EVENT_KELVO_LAUNCHED, notification_selector(KVHelpCaseDash::onLaunch));
@@ -129,13 +133,20 @@ void KVHelpCaseDash::onDash(CCNotification*) {
     m_counter = 0;
 }
 
+int KVHelpCaseDash::getTimesShown() {
+    return KVPlayerParameters::getInstance()->getHelpCaseValue("Dash");
+}
+
 void KVHelpCaseDash::onMoveOver(CCNotification*) {
-    if (m_timesShown >= kMostShown || m_counter < kLaunchesBeforeHelp) return;
-    // Unheard (a match between players), it is not counted as shown.
-    if (!startChatter()) return;
-    m_timesShown += 1;
+    if (getTimesShown() >= kMostShown || m_counter < kLaunchesBeforeHelp) return;
+    // Unheard (a match between players), or never shown (the mission over first), it is not
+    // counted as shown. The advice holds for the whole mission.
+    if (!offerLesson(m_moment, []() {
+            KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+            profile->setHelpCaseValue("Dash", profile->getHelpCaseValue("Dash") + 1);
+        }))
+        return;
     m_counter = 0;
-    KVPlayerParameters::getInstance()->setHelpCaseValue("Dash", m_timesShown);
 }
 
 // ---- Objective ----

@@ -3,8 +3,9 @@
 #include "game/tutorial/KVHelpCase.h"
 
 /// Three misses in a row while armed for a special attack (a player's kelvo that has it entered
-/// the attack mode) play the attack's help; the end of the turn or a move in between disarms.
-/// This one watches the distance attack ("Tutos_chatot").
+/// the attack mode) offer the attack's help, due while the case stays armed; the end of the turn,
+/// a move or the attack mode's end in between disarms. This one watches the distance attack
+/// ("Tutos_chatot").
 class KVHelpCaseFrigateAttack : public KVHelpCase {
 public:
     CC_DECLARE_CLASS_NAME(KVHelpCaseFrigateAttack, KVHelpCase)
@@ -35,7 +36,7 @@ protected:
     bool hasWatchedAttack(class KVPawn* pawn) const override;
 };
 
-/// Three useless taps during one enemy phase play "Tutos_chatrn".
+/// Three useless taps during one enemy phase offer "Tutos_chatrn", due until the player's next turn.
 class KVHelpCaseEnemyTurn : public KVHelpCase {
 public:
     CC_DECLARE_CLASS_NAME(KVHelpCaseEnemyTurn, KVHelpCase)
@@ -46,9 +47,9 @@ public:
     virtual void onUselessTap(kvengine::CCNotification* notification);
 };
 
-/// Ten launches in a row by a player's kelvo that could have dashed and did not play the dash
-/// help ("Tutos_chatah") at the end of a move, at most twice per profile (the profile's
-/// "HelpCase" dictionary keeps the count under "Dash").
+/// Ten launches in a row by a player's kelvo that could have dashed and did not offer the dash
+/// help ("Tutos_chatah") at the end of a move, due until the mission ends, shown at most twice per
+/// profile (the profile's "HelpCase" dictionary counts the times shown under "Dash").
 class KVHelpCaseDash : public KVHelpCase {
 public:
     CC_DECLARE_CLASS_NAME(KVHelpCaseDash, KVHelpCase)
@@ -57,22 +58,20 @@ public:
     static constexpr int kLaunchesBeforeHelp = 10;
     static constexpr int kMostShown = 2;
 
-    /// Reads the times shown from the profile.
     KVHelpCaseDash();
     std::string getChatterName() const override { return "Tutos_chatah"; }
     virtual void onMoveOver(kvengine::CCNotification* notification);
     virtual void onDash(kvengine::CCNotification* notification);
     virtual void onLaunch(kvengine::CCNotification* notification);
 
-    int getTimesShown() const { return m_timesShown; }
-
-private:
-    int m_timesShown = 0;
+    /// The times shown, as the profile keeps them.
+    static int getTimesShown();
 };
 
 /// No dialogue: after three player turns without a hit the objective banner comes back (posts
 /// "EVENT_MISSION_OBJECTIVE"), then every third turn; a hit restarts the count and a chest or a
-/// hidden star found takes one turn off it.
+/// hidden star found takes one turn off it. The banner is no lesson: what dialogue shows does not
+/// change it.
 class KVHelpCaseObjective : public KVHelpCase {
 public:
     CC_DECLARE_CLASS_NAME(KVHelpCaseObjective, KVHelpCase)

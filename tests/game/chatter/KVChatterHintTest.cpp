@@ -3,25 +3,32 @@
 // gesture beside it, the pause screen) comes back only once all of them are over.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ChatterFixture.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
+#include "engine/base/CCValue.h"
 #include "engine/director/CCScene.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/chatter/KVChatterLightTextView.h"
 #include "game/chatter/KVChatterManager.h"
+#include "game/chatter/KVChatterPageActions.h"
 #include "game/data/KVDataAccess.h"
 #include "game/data/KVGameParameters.h"
+#include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/menu/KVMenuManager.h"
 #include "game/pawns/KVPawn.h"
 #include "game/screens/KVTroopsScreenView.h"
+#include "game/world/KVRunningMission.h"
 
 using namespace kvengine;
 using chattertest::ChatterFixture;
@@ -49,6 +56,14 @@ void postNamed(const char* name, CCObject* object = nullptr) {
     notification.adopt(new CCString(name));
     CCNotificationCenter::getInstance()->postNotification(notification, object);
 }
+
+// The running mission as the page watch sees it: the pawn whose turn it is.
+class HintTestMission : public KVObject, public KVRunningMission {
+public:
+    KVPawn* getCurrentPawn() override { return pawn; }
+    int getPlayerTurnCount() override { return 0; }
+    KVPawn* pawn = nullptr;
+};
 
 } // namespace
 
@@ -179,38 +194,139 @@ TEST_F(ChatterHintTest, APageWhoseActionIsDoneIsNotShown) {
     chatter->endChatter();
 }
 
-// The shipped hints that ask for an action name the notification that does it, one the game posts:
-// a misspelt name would leave the page shown after the action, as it was.
+// The fixture hint "Test_chatpu": page 1 asks for a pull ("press on me, drag far backwards, let go"),
+// page 2 for nothing. The player presses beside it and pulls. A pull let go too short is cancelled:
+// it posts the miss, the release and a launch with no power, and the page asks again. Only a launch
+// with power, the player's own, does what it asks.
+TEST_F(ChatterHintTest, APageThatAsksForAPullIsDoneOnlyByALaunchWithPower) {
+    CCRetained<KVPawn> kelvo;
+    kelvo.adopt(new KVPawn());
+    CCRetained<KVPawn> crab;
+    crab.adopt(new KVPawn());
+    crab->setAIDriven(true);
+    CCRetained<HintTestMission> mission;
+    mission.adopt(new HintTestMission());
+    KVGameSetup::getInstance()->setCurrentGameModel(mission);
+    auto launch = [](KVPawn* pawn, float power) {
+        CCRetained<CCValue<float>> boxed;
+        boxed.adopt(new CCValue<float>(power));
+        postNamed("EVENT_PULL_RELEASE", pawn);
+        postNamed("EVENT_KELVO_LAUNCHED", boxed);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> whileAside;
+        std::vector<int> readAfter;
+    };
+    const Case cases[] = {
+        {"a pull let go too short: cancelled, no power",
+         [&] {
+             postNamed("EVENT_MISSED_PULL", kelvo);
+             launch(kelvo, 0.0f);
+         },
+         {1, 2}},
+        {"a launch with power", [&] { launch(kelvo, 0.6f); }, {2}},
+        {"a too short pull, then a launch with power",
+         [&] {
+             postNamed("EVENT_MISSED_PULL", kelvo);
+             launch(kelvo, 0.0f);
+             launch(kelvo, 0.05f);
+         },
+         {2}},
+        {"a launch with power while a computer-driven pawn has the turn",
+         [&] {
+             mission->pawn = crab;
+             launch(crab, 0.9f);
+             mission->pawn = kelvo;
+         },
+         {1, 2}},
+        {"a launch that carries no number", [] { postNamed("EVENT_KELVO_LAUNCHED"); }, {1, 2}},
+        {"a launch whose power is no number", [&] { launch(kelvo, std::nanf("")); }, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mission->pawn = kelvo;
+        play("Test_chatpu");
+        frame();
+        ASSERT_EQ(shownStep(), 1);
+        press(20, 580);
+        frames(10);
+        EXPECT_EQ(shownStep(), 0) << "the hint stayed over the pull";
+        c.whileAside();
+        lift(20, 580);
+        frame();
+        EXPECT_EQ(readToTheEnd(), c.readAfter);
+        EXPECT_FALSE(chatter->isChatterRunning());
+    }
+    KVGameSetup::getInstance()->setCurrentGameModel(nullptr);
+}
+
+// A "done_on" written wrong: an entry without a name, an "above" that is no number, a name the game
+// never posts, an array inside the array. Each is named in the log as the hint starts, once, and
+// none is ever met: the page shows again after a launch with power, and nothing else breaks.
+TEST_F(ChatterHintTest, ADoneOnWrittenWrongIsLoggedAndNeverMet) {
+    std::vector<std::string> lines;
+    setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    play("Test_chatbd");
+    frame();
+    setDebugLogSink(nullptr);
+    const std::vector<std::string> named = {"an entry without a \"name\"",
+                                            "\"EVENT_KELVO_LAUNCHED\" with an \"above\" that is no number",
+                                            "\"EVENT_KELVO_LAUNCHED_TWICE\", which the game never posts",
+                                            "an entry that is neither a name nor a dictionary"};
+    for (const std::string& part : named) {
+        int count = 0;
+        for (const std::string& line : lines)
+            count += line.find("\"Test_chatbd\" Dialog1 is done on " + part) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(count, 1) << part;
+    }
+    int doneOnLines = 0;
+    for (const std::string& line : lines)
+        doneOnLines += line.find(" is done on ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(doneOnLines, static_cast<int>(named.size()));
+    ASSERT_EQ(shownStep(), 1);
+    press(20, 580);
+    frames(10);
+    CCRetained<CCValue<float>> power;
+    power.adopt(new CCValue<float>(1.0f));
+    postNamed("EVENT_KELVO_LAUNCHED", power);
+    lift(20, 580);
+    frame();
+    EXPECT_EQ(readToTheEnd(), (std::vector<int>{1, 2}));
+}
+
+// The shipped hints that ask for an action name the notification that does it, one the game posts,
+// in entries the watch can use: a misspelt name would leave the page shown after the action, as it
+// was. A page that asks for a pull is done on a launch with power, not on the release that a pull
+// let go too short posts as well.
 TEST_F(ChatterHintTest, TheShippedPagesAreDoneOnNotificationsTheGamePosts) {
-    std::map<std::string, std::string> doneOn;
+    std::map<std::string, std::vector<std::string>> doneOn;
+    std::vector<std::string> lines;
+    setDebugLogSink([&lines](const std::string& line) { lines.push_back(line); });
     for (const auto& [where, step] : hintShippedSteps()) {
         CCObject* value = step->objectForKey("done_on");
         if (value == nullptr) continue;
-        std::vector<std::string> names;
-        if (CCString* one = kvdata::asString(value)) names.push_back(one->text);
-        if (kvdata::Array* many = kvdata::asArray(value))
-            for (unsigned i = 0; i < many->count(); ++i)
-                names.push_back(kvdata::textOf(many, i));
-        ASSERT_FALSE(names.empty()) << where << ": a \"done_on\" that names nothing";
-        for (const std::string& name : names) {
-            bool known = false;
-            for (unsigned i = 0; i < ALL_NOTIFICATION_NAME_COUNT; ++i)
-                known = known || ALL_NOTIFICATION_NAMES[i]->text == name;
-            EXPECT_TRUE(known) << where << " is done on \"" << name << "\", which the game never posts";
-        }
-        doneOn[where] = names.front();
+        for (const KVChatterPageActions::Entry& entry : KVChatterPageActions::entriesOf(step, where))
+            doneOn[where].push_back(entry.key());
+        EXPECT_FALSE(doneOn[where].empty()) << where << ": a \"done_on\" that names nothing";
     }
-    // The pages of the first meetings and of the helps that ask for a click.
-    const std::map<std::string, std::string> asked = {
-        {"Tutos_chatfa Dialog1", "EVENT_AOE_ACTION_START"},
-        {"Tutos_chatmp Dialog1", "EVENT_AOE_ACTION_START"},
-        {"Tutos_chatfd Dialog1", "EVENT_DISTANCE_ATTACK_ACTION_START"},
-        {"Tutos_chatot Dialog1", "EVENT_DISTANCE_ATTACK_ACTION_START"},
-        {"Tutos_chatfs Dialog1", "EVENT_DASH"},
-        {"Tutos_chatah Dialog1", "EVENT_DASH"},
+    setDebugLogSink(nullptr);
+    for (const std::string& line : lines)
+        ADD_FAILURE() << line;
+    // The pages of the first meetings and of the helps that ask for a click, a pull or a swim.
+    const std::string launched = "EVENT_KELVO_LAUNCHED>0";
+    const std::map<std::string, std::vector<std::string>> asked = {
+        {"Tutos_chatfa Dialog1", {"EVENT_AOE_ACTION_START", launched}},
+        {"Tutos_chatmp Dialog1", {"EVENT_AOE_ACTION_START"}},
+        {"Tutos_chatmp Dialog2", {launched}},
+        {"Tutos_chatfd Dialog1", {"EVENT_DISTANCE_ATTACK_ACTION_START", launched}},
+        {"Tutos_chatot Dialog1", {"EVENT_DISTANCE_ATTACK_ACTION_START"}},
+        {"Tutos_chatot Dialog2", {launched}},
+        {"Tutos_chatfs Dialog1", {"EVENT_DASH"}},
+        {"Tutos_chatah Dialog1", {"EVENT_DASH"}},
+        {"M01a_chatlt Dialog3", {launched}},
     };
-    for (const auto& [where, name] : asked)
-        EXPECT_EQ(doneOn[where], name) << where;
+    EXPECT_EQ(doneOn, asked);
 }
 
 // A hint is a light dialogue: it never holds the play. A story (a full dialogue) does, and is never

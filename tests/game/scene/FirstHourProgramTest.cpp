@@ -164,6 +164,58 @@ TEST_F(FirstHourProgramTest, ANewPlayerReachesTheFirstMissionByClicksAndIsTaught
     }
 }
 
+// A player who leaves M01a's hint unread plays on (a slow reader: each page is looked at for 150
+// frames): Steev is pulled as soon as the hint's first page shows, his turn skipped once he rests,
+// and Vahine's turn begins while that first page still shows, unread. The help on her heal takes the
+// hint's place at once; once it is read, the hint shows again at its first page and is read to its
+// end, its page asking for the pull passed over (Steev was launched with power). Before, a help
+// that came while a hint showed was dropped: M01a never told of Vahine's heal.
+TEST_F(FirstHourProgramTest, AHelpReachesAPlayerWhoLeavesTheHintUnreadAndTheHintComesBackAfterIt) {
+    const std::string script = after("--event", "EVENT_CHATTER_START", 2, 20, "drag-pawn:-200:80") +
+                               after("--event", "EVENT_MOVE_OVER", 1, 10, "skip-turn") +
+                               after("--shot", "EVENT_CHATTER_START", 3, 30, "unread-help.png");
+    ASSERT_EQ(run("--seed 1 --mission M01a --frames 2000 --draw-every 100000 --trace trace.txt"
+                  " --read-dialogues 150 --dialogue-shots unread" +
+                  script),
+              0)
+        << log();
+    const std::string text = log();
+    EXPECT_EQ(text.find("cue never met"), std::string::npos) << text;
+
+    const std::vector<std::string> trace = traceLines();
+    const int story = find(trace, " EVENT_END_SPEECH CCString M01a_chatin");
+    const int hint = find(trace, " EVENT_CHATTER_START ", story);
+    const int vahine = find(trace, " EVENT_START_TURN KVKelvoPlayer", hint);
+    const int help = find(trace, " EVENT_CHATTER_START ", hint + 1);
+    ASSERT_GT(story, 0);
+    ASSERT_GT(hint, story);
+    ASSERT_GT(vahine, hint);
+    ASSERT_GT(help, hint) << "no help came while the hint showed";
+    const int turned = find(trace, " EVENT_CHATTER_NEXT ", hint);
+    EXPECT_TRUE(turned < 0 || turned > vahine) << "the hint's first page was turned before Vahine's turn";
+    EXPECT_EQ(frameOf(trace[static_cast<size_t>(help)]), frameOf(trace[static_cast<size_t>(vahine)]))
+        << "the help on her heal did not come as her turn began";
+    const int helpRead = find(trace, " EVENT_END_SPEECH CCString Tutos_chatfh", help);
+    ASSERT_GT(helpRead, help);
+    const int hintRead = find(trace, " EVENT_END_SPEECH CCString M01a_chatlt", hint);
+    ASSERT_GT(hintRead, helpRead) << "the hint ended before the help was read, or never came back";
+    int pagesAfter = 0;
+    for (int at = find(trace, " EVENT_CHATTER_NEXT ", helpRead + 1); at >= 0 && at <= hintRead;
+         at = find(trace, " EVENT_CHATTER_NEXT ", at + 1))
+        ++pagesAfter;
+    EXPECT_EQ(pagesAfter, 2) << "the hint's holes and stamina were not read after the help";
+    EXPECT_NE(text.find("\"M01a_chatlt\" is put by at step 1 for a lesson"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"M01a_chatlt\" shows again at step 1 after the lesson"), std::string::npos) << text;
+    // The help over the play, and the pages read (build/screenshots/program_unread-*).
+    for (const char* shot :
+         {"unread-help.png", "unread-Tutos_chatfh-1-1.png", "unread-M01a_chatlt-1-1.png"}) {
+        SCOPED_TRACE(shot);
+        kvengine::CCDecodedImage picture;
+        ASSERT_TRUE(keepShot(shot, picture));
+        EXPECT_GT(kvtest::meanBrightness(picture, 200, 300, 760, 560), 25.0);
+    }
+}
+
 // The squad tutorial after the first win of M01b (the profile as that win leaves it, with pearls
 // for Clint), by the mouse alone. A player in a hurry first opens the squad and leaves it at once:
 // the lesson shown there is left unread, so the next mission stays closed. Then the tutorial: the

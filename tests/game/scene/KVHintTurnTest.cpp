@@ -15,6 +15,7 @@
 #include "game/hud/KVHudLayer.h"
 #include "game/pawns/KVPawnPlayerController.h"
 #include "game/pawns/KVTurnManager.h"
+#include "game/tutorial/KVHelpCaseFirstMeeting.h"
 #include "game/tutorial/KVHelperManager.h"
 
 namespace kvscenetest {
@@ -272,6 +273,61 @@ TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
     frame();
 }
 
+// M01a's last hint page ("Psst! Press on me and drag far backwards, then let go."), read up to it.
+// The player presses Steev beside it and lets go after a short drag: the pull is too short, no
+// launch comes (the release and a launch with no power are posted all the same), and the page
+// shows again, asking still. Then a pull far back launches him with power: the page is done and
+// not shown again, the hint ends as read.
+TEST_F(HintTurnTest, ThePullPageStaysAfterAPullTooShortAndEndsOnALaunchWithPower) {
+    Recorder posts({EVENT_PULL_START, EVENT_MISSED_PULL, EVENT_PULL_RELEASE, EVENT_KELVO_LAUNCHED});
+    KVGameplayScene* scene = startAtFirstMove();
+    ASSERT_NE(scene, nullptr);
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    chatter->setHostScene(scene);
+    chatter->loadChatter("M01a_chatlt");
+    chatter->startChatter();
+    frames(2);
+    chatter->nextStep(); // the holes read
+    chatter->nextStep(); // the stamina read
+    frames(2);
+    ASSERT_TRUE(shows("M01a_chatlt"));
+    ASSERT_EQ(chatter->getStep(), 3);
+    KVPawn* steev = scene->getGameController()->getCurrentPawn();
+    ASSERT_NE(steev, nullptr);
+    ASSERT_TRUE(steev->isSelected());
+    CCTouchDispatcher* touches = CCTouchDispatcher::getInstance();
+    const CCPoint on = windowPointOf(scene, steev);
+    touches->touchesBegan(at(on.x, on.y), nullptr);
+    ASSERT_EQ(posts.count("EVENT_PULL_START"), 1) << "the press beside the hint took no pull";
+    touches->touchesMoved(at(on.x - 6.0f, on.y + 3.0f), nullptr);
+    frame();
+    EXPECT_FALSE(shows("M01a_chatlt")) << "the hint stayed over the pull";
+    touches->touchesEnded(at(on.x - 6.0f, on.y + 3.0f), nullptr);
+    ASSERT_EQ(posts.count("EVENT_MISSED_PULL"), 1) << "the short pull was not cancelled";
+    ASSERT_EQ(posts.count("EVENT_PULL_RELEASE"), 1);
+    frames(2);
+    EXPECT_TRUE(shows("M01a_chatlt") && chatter->getStep() == 3)
+        << "the page asking for the pull went after a pull too short to launch";
+
+    // The release deselects him for a moment; his move is handed back.
+    for (int i = 0; i < 120 && !steev->isSelected(); ++i)
+        frame();
+    ASSERT_TRUE(steev->isSelected());
+    EXPECT_TRUE(shows("M01a_chatlt") && chatter->getStep() == 3);
+    const CCPoint again = windowPointOf(scene, steev);
+    touches->touchesBegan(at(again.x, again.y), nullptr);
+    for (int step = 1; step <= 4; ++step) {
+        touches->touchesMoved(at(again.x - 35.0f * step, again.y + 15.0f * step), nullptr);
+        frame();
+    }
+    touches->touchesEnded(at(again.x - 140.0f, again.y + 60.0f), nullptr);
+    ASSERT_EQ(posts.count("EVENT_KELVO_LAUNCHED"), 2);
+    ASSERT_EQ(posts.count("EVENT_MISSED_PULL"), 1) << "the long pull launched nothing";
+    frames(2);
+    EXPECT_FALSE(chatter->isChatterRunning()) << "the page came back after the launch it asked for";
+    EXPECT_TRUE(chatter->wasReadThrough());
+}
+
 // The area attack's help ("See the glowing crabs? ... Click one to set it off, or pull me as
 // usual."), played when Steev's targets first glow. The player clicks a glowing crab beside the
 // hint: the attack goes off, and the hint, back after the click, would ask for what is spent: it is
@@ -310,6 +366,71 @@ TEST_F(HintTurnTest, TheAreaAttacksHintIsNotShownAgainOnceTheAttackIsMade) {
     KVChatterManager* chatter = KVChatterManager::getInstance();
     EXPECT_FALSE(chatter->isChatterRunning()) << "the hint came back after the attack";
     EXPECT_TRUE(chatter->wasReadThrough());
+    helpers->release();
+}
+
+// M01a as a player who leaves its hint unread plays it: the story ends, the hint's first page (the
+// holes) shows, and Steev swims up to a crab. As his targets light up, the lesson on the area attack
+// takes the hint's place at once, counted as shown only now; the hint is put by at its page. Once
+// the lesson is read, the hint shows again at the page it was on. Before, the lesson was dropped
+// while the hint showed: the player saw the glowing crab and the dashed ring with no word.
+TEST_F(HintTurnTest, TheAreaAttacksLessonTakesTheUnreadHintsPlaceAndTheHintComesBackAfterIt) {
+    using Meeting = KVHelpCaseFirstMeeting;
+    KVHelperManager* helpers = KVHelperManager::getInstance();
+    KVGameplayScene* scene = startMission();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(playUntilStarted(scene));
+    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
+    KVChatterManager* chatter = KVChatterManager::getInstance();
+    for (int i = 0; i < 180 && !shows("M01a_chatin"); ++i)
+        frame();
+    ASSERT_TRUE(shows("M01a_chatin"));
+    chatter->endChatter();
+    for (int i = 0; i < 60 && !shows("M01a_chatlt"); ++i)
+        frame();
+    ASSERT_TRUE(shows("M01a_chatlt")) << "the story's end starts the mission's hint";
+    frames(30);
+    ASSERT_EQ(chatter->getStep(), 1);
+    EXPECT_FALSE(Meeting::wasShown(Meeting::kAreaAttack));
+
+    KVPawn* steev = scene->getGameController()->getCurrentPawn();
+    ASSERT_NE(steev, nullptr);
+    ASSERT_TRUE(steev->hasAOEAttack());
+    KVPawn* crab = KVPawnManager::getInstance()->getEnemyPawns()->objectAtIndex(0);
+    ASSERT_NE(crab, nullptr);
+    float cx = 0.0f;
+    float cy = 0.0f;
+    crab->getPosition(&cx, &cy);
+    steev->getBody()->SetTransform(b2Vec2(cx - 2.0f, cy), 0.0f);
+    KVTurnManager* turns = scene->getGameModel()->getTurnManager();
+    turns->setCurrentPawnActive(false);
+    turns->setCurrentPawnActive(true);
+    for (int i = 0; i < 10 && !shows("Tutos_chatfa"); ++i)
+        frame();
+    ASSERT_TRUE(shows("Tutos_chatfa")) << "the lesson on the area attack did not reach the player";
+    EXPECT_TRUE(chatter->isLessonShown());
+    EXPECT_TRUE(Meeting::wasShown(Meeting::kAreaAttack));
+    EXPECT_EQ(chatter->getHintPutBy(), "M01a_chatlt");
+    frames(10);
+    EXPECT_TRUE(shows("Tutos_chatfa")) << "the hint came back over the lesson";
+
+    // The lesson read: clicks on its box show its page whole, then turn it.
+    CCTouchDispatcher* touches = CCTouchDispatcher::getInstance();
+    for (int click = 0; click < 3 && shows("Tutos_chatfa"); ++click) {
+        CCNode* box = chatter->getDialogueScene()
+                          ->getChildByTag(KVChatterManager::kTextViewTag)
+                          ->getChildByTag(KVChatterLightTextView::kBoxTag);
+        ASSERT_NE(box, nullptr);
+        const CCPoint on = director->convertToUI(box->convertToWorldSpace(CCPoint(30, 20)));
+        touches->touchesBegan(at(on.x, on.y), nullptr);
+        touches->touchesEnded(at(on.x, on.y), nullptr);
+        frame();
+    }
+    frame();
+    EXPECT_TRUE(chatter->wasReadThrough());
+    EXPECT_TRUE(shows("M01a_chatlt")) << "the hint put by for the lesson did not come back";
+    EXPECT_EQ(chatter->getStep(), 1) << "the hint came back at another page";
+    EXPECT_EQ(chatter->getHintPutBy(), "");
     helpers->release();
 }
 

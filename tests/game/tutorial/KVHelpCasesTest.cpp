@@ -1,9 +1,12 @@
-// The help cases: which run of errors plays which help dialogue, what disarms a case, the dash
-// help's limit kept in the profile, and the objective reminder.
+// The help cases: which run of errors offers which help dialogue, what disarms a case, the dash
+// help's limit kept in the profile, and the objective reminder. No screen is here to show a help
+// on: each offered help waits in the dialogue manager's line, and none is counted as shown (what
+// shows them, and when, is in tests/game/chatter's lesson tests).
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../data/GameDataFixture.h"
 #include "engine/base/CCNotificationCenter.h"
@@ -59,8 +62,17 @@ protected:
         KVObjectFactory::registerGameClasses();
         helpers = KVHelperManager::getInstance();
     }
-    /// The dialogue the last help asked for ("" when none).
-    static std::string played() { return KVChatterManager::getInstance()->getLoadedChatterName(); }
+    /// The dialogue of the help offered last ("none" when none waits).
+    static std::string played() {
+        KVChatterManager* chatter = KVChatterManager::existingInstance();
+        const std::vector<std::string> waiting =
+            chatter != nullptr ? chatter->getWaitingLessons() : std::vector<std::string>();
+        return waiting.empty() ? "none" : waiting.back();
+    }
+    /// The helps offered so far are let go.
+    static void forgetOffers() {
+        if (KVChatterManager* chatter = KVChatterManager::existingInstance()) chatter->release();
+    }
 
     KVHelperManager* helpers = nullptr;
 };
@@ -86,7 +98,7 @@ TEST_F(HelpCasesTest, ThreeMissesWhileArmedForASpecialAttackPlayItsHelp) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialogue);
         post(SCREEN_INGAME_GAME);
-        KVChatterManager::getInstance()->loadChatter("none");
+        forgetOffers();
         // Not armed: a pawn without the attack, or an enemy's.
         post(EVENT_DAMAGE_MODE_ON, pawnWith({}));
         post(EVENT_DAMAGE_MODE_ON, pawnWith({c.flag}, true, true));
@@ -108,7 +120,7 @@ TEST_F(HelpCasesTest, ThreeMissesWhileArmedForASpecialAttackPlayItsHelp) {
 }
 
 TEST_F(HelpCasesTest, ThreeUselessTapsInOneEnemyPhasePlayTheEnemyTurnHelp) {
-    KVChatterManager::getInstance()->loadChatter("none");
+    forgetOffers();
     post(EVENT_START_TURN, pawnWith({}, true, true));
     post(EVENT_USELESS_TAP_DURING_AI_TURN);
     post(EVENT_USELESS_TAP_DURING_AI_TURN);
@@ -132,7 +144,7 @@ TEST_F(HelpCasesTest, TheDashHelpPlaysAfterTenLaunchesWithoutADashAtMostTwicePer
         for (int i = 0; i < count; ++i)
             post(EVENT_KELVO_LAUNCHED, power);
     };
-    KVChatterManager::getInstance()->loadChatter("none");
+    forgetOffers();
     // A dash restarts the count.
     launches(9);
     post(EVENT_DASH);
@@ -142,17 +154,26 @@ TEST_F(HelpCasesTest, TheDashHelpPlaysAfterTenLaunchesWithoutADashAtMostTwicePer
     launches(1);
     post(EVENT_MOVE_OVER);
     EXPECT_EQ(played(), "Tutos_chatah");
-    EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), 1);
-    KVChatterManager::getInstance()->loadChatter("none");
+    // Offered, never shown: not counted, so offered again after ten more.
+    EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), 0);
+    forgetOffers();
+    launches(9);
+    post(EVENT_MOVE_OVER);
+    EXPECT_EQ(played(), "none");
+    launches(1);
+    post(EVENT_MOVE_OVER);
+    EXPECT_EQ(played(), "Tutos_chatah");
+    // Shown once: offered as long as it was shown less than twice.
+    KVPlayerParameters::getInstance()->setHelpCaseValue("Dash", 1);
+    forgetOffers();
     launches(10);
     post(EVENT_MOVE_OVER);
     EXPECT_EQ(played(), "Tutos_chatah");
-    EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), 2);
     // A profile that holds "Dash" = 2 never hears it again.
     KVPlayerParameters::getInstance()->setHelpCaseValue("Dash", 2);
     helpers->release();
     helpers = KVHelperManager::getInstance();
-    KVChatterManager::getInstance()->loadChatter("none");
+    forgetOffers();
     launches(30);
     post(EVENT_MOVE_OVER);
     EXPECT_EQ(played(), "none");
@@ -198,21 +219,20 @@ TEST_F(HelpCasesTest, AMatchBetweenPlayersHearsNoHelpAndTheDashHelpStaysUnspent)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (solo ? " (solo)" : " (multiplayer)"));
             post(SCREEN_INGAME_GAME);
-            KVChatterManager::getInstance()->loadChatter("none");
+            forgetOffers();
             c.errors();
             EXPECT_EQ(played(), solo ? c.dialogue : "none");
-            KVChatterManager::getInstance()->endChatter();
         }
-        EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), solo ? 1 : 0);
+        // Unheard in the match, and not counted as shown before it shows in the solo mission.
+        EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue("Dash"), 0);
     }
     setup->setCurrentGameModel(nullptr);
     power->release();
     mission->release();
 }
 
-TEST_F(HelpCasesTest, ANewPlayerHearsOnceWhatEachAbilityAndThePearlsDoWhenFirstMet) {
+TEST_F(HelpCasesTest, ANewPlayerIsOfferedOnceWhatEachAbilityAndThePearlsDoWhenFirstMet) {
     using Meeting = KVHelpCaseFirstMeeting;
-    KVChatterManager* chatter = KVChatterManager::getInstance();
     struct Case {
         const char* what;
         Meeting::Topic topic;
@@ -234,44 +254,36 @@ TEST_F(HelpCasesTest, ANewPlayerHearsOnceWhatEachAbilityAndThePearlsDoWhenFirstM
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         post(SCREEN_INGAME_GAME);
-        // Another dialogue on screen: the help waits for the next such moment.
-        chatter->loadChatter("Tutos_chatot");
-        chatter->setChatterRunning(true);
-        c.meet();
-        EXPECT_EQ(played(), "Tutos_chatot");
-        EXPECT_FALSE(Meeting::wasShown(c.topic));
-        chatter->setChatterRunning(false);
+        forgetOffers();
         // The enemies' pawns with the same gifts teach nothing.
-        chatter->loadChatter("none");
         post(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack", "hasDistanceAttack"}, true, true));
         post(EVENT_START_TURN, pawnWith({"hasDashAbility", "hasHealingPower"}, true, true));
         EXPECT_EQ(played(), "none");
         c.meet();
         EXPECT_EQ(played(), c.topic.chatter);
-        EXPECT_TRUE(Meeting::wasShown(c.topic));
-        chatter->endChatter();
-        // Once per profile: the next mission's meeting says nothing.
+        // Offered, not shown: not counted.
+        EXPECT_FALSE(Meeting::wasShown(c.topic));
+        // Once shown (the profile keeps it), the next mission's meeting offers nothing.
+        KVPlayerParameters::getInstance()->setHelpCaseValue(c.topic.key, 1);
         post(SCREEN_INGAME_GAME);
-        chatter->loadChatter("none");
+        forgetOffers();
         c.meet();
         EXPECT_EQ(played(), "none");
     }
-    // After a mission's verdict nothing plays until the next mission starts.
+    // After a mission's verdict nothing is offered until the next mission starts.
     for (CCString* dance : {EVENT_VICTORY_DANCE, EVENT_LOOSE_DANCE}) {
         KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
-        chatter->loadChatter("none");
+        forgetOffers();
         post(dance);
         post(EVENT_PEARL_PICKED);
         EXPECT_EQ(played(), "none") << dance->c_str();
         post(SCREEN_INGAME_GAME);
         post(EVENT_PEARL_PICKED);
         EXPECT_EQ(played(), Meeting::kPearls.chatter) << dance->c_str();
-        chatter->endChatter();
     }
-    // A match between players hears none of them.
+    // A match between players is offered none of them.
     KVGameSetup::getInstance()->solo = false;
-    KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kPearls.key, 0);
-    chatter->loadChatter("none");
+    forgetOffers();
     post(EVENT_PEARL_PICKED);
     EXPECT_EQ(played(), "none");
     EXPECT_FALSE(Meeting::wasShown(Meeting::kPearls));

@@ -1,0 +1,393 @@
+// The tutorial's helps as lessons of the dialogue manager, over the fixture's plain screen, each
+// frame run as a mission's (the manager's update after the frame's work): for every help case and
+// whatever shows as its help comes (nothing, a hint, a story), when the help shows, what it puts by,
+// and when it is counted as shown; then the moments that pass while a help waits, the order of
+// several, and what ends them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ChatterFixture.h"
+#include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCRetained.h"
+#include "engine/base/CCString.h"
+#include "engine/base/CCValue.h"
+#include "engine/director/CCScene.h"
+#include "game/app/KVGlobalNames.h"
+#include "game/chatter/KVChatterLightTextView.h"
+#include "game/chatter/KVChatterManager.h"
+#include "game/data/KVDataAccess.h"
+#include "game/data/KVGameSetup.h"
+#include "game/data/KVPlayerParameters.h"
+#include "game/pawns/KVPawn.h"
+#include "game/tutorial/KVHelpCaseFirstMeeting.h"
+#include "game/tutorial/KVHelpCases.h"
+#include "game/tutorial/KVHelperManager.h"
+#include "game/world/KVObjectFactory.h"
+#include "game/world/KVRunningMission.h"
+
+using namespace kvengine;
+using chattertest::ChatterFixture;
+using Meeting = KVHelpCaseFirstMeeting;
+
+namespace {
+
+void lessonPost(CCString* name, CCObject* object = nullptr) {
+    CCNotificationCenter::getInstance()->postNotification(name, object);
+}
+
+// A pawn without a body with the abilities named in `flags`.
+KVPawn* lessonPawn(std::initializer_list<const char*> flags, bool enemy = false) {
+    auto* stats = new KVPawn::StatDictionary();
+    for (const char* key : {"HP", "SP", "Dash Per Turn"})
+        kvdata::setText(stats, key, "2");
+    for (const char* flag : flags)
+        kvdata::setText(stats, flag, "YES");
+    auto* pawn = new KVPawn();
+    pawn->readStats(stats);
+    pawn->setAIDriven(enemy);
+    pawn->setEnemy(enemy);
+    stats->release();
+    pawn->autorelease();
+    return pawn;
+}
+
+// The running mission as the helps see it: the pawn whose turn it is.
+class LessonTestMission : public KVObject, public KVRunningMission {
+public:
+    KVPawn* getCurrentPawn() override { return pawn; }
+    int getPlayerTurnCount() override { return 0; }
+    KVPawn* pawn = nullptr;
+};
+
+const char* const kEveryTopicKey[] = {Meeting::kAreaAttack.key, Meeting::kDistanceAttack.key,
+                                      Meeting::kDash.key, Meeting::kHeal.key, Meeting::kPearls.key};
+
+} // namespace
+
+class ChatterLessonTest : public ChatterFixture {
+protected:
+    void setUpWithGL() override {
+        ChatterFixture::setUpWithGL();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The helps play in missions, where the front end's dialogue state takes no part in a
+        // dialogue's end (the fixture installs it again for the next test).
+        KVChatterManager::setFrontEndExit(nullptr);
+        KVObjectFactory::registerGameClasses();
+        helpers = KVHelperManager::getInstance();
+        mission.adopt(new LessonTestMission());
+        KVGameSetup::getInstance()->setCurrentGameModel(mission);
+        chatter->setHostScene(base);
+        lessonPost(SCREEN_INGAME_GAME);
+        forgetEveryHelp();
+    }
+    void tearDownWithGL() override {
+        if (helpers != nullptr) helpers->release();
+        helpers = nullptr;
+        KVGameSetup::getInstance()->setCurrentGameModel(nullptr);
+        mission.reset();
+        ChatterFixture::tearDownWithGL();
+    }
+    /// A frame of a mission: the frame's work, then the dialogue manager's.
+    void missionFrame() {
+        frame();
+        chatter->update(1.0f / 60);
+    }
+    /// No help was ever shown to this profile.
+    static void forgetEveryHelp() {
+        KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+        for (const char* key : kEveryTopicKey)
+            profile->setHelpCaseValue(key, 0);
+        profile->setHelpCaseValue("Dash", 0);
+    }
+    /// The dialogue `name` runs and shows (not put aside).
+    bool shows(const std::string& name) const {
+        return chatter->isChatterRunning() && chatter->getLoadedChatterName() == name &&
+               !chatter->isAside() && chatter->getDialogueScene() != nullptr &&
+               chatter->getDialogueScene()->isVisible();
+    }
+    /// Clicks on the light box shown until its page turns (at most four).
+    void turnLightPage() {
+        const int step = chatter->getStep();
+        const std::string name = chatter->getLoadedChatterName();
+        for (int click = 0; click < 4 && shows(name) && chatter->getStep() == step; ++click)
+            clickLightBox();
+    }
+    void clickLightBox() {
+        auto* light = dynamic_cast<KVChatterLightTextView*>(stepView(KVChatterManager::kTextViewTag));
+        ASSERT_NE(light, nullptr) << "no light box shows";
+        const CCPoint at =
+            light->getChildByTag(KVChatterLightTextView::kBoxTag)->convertToWorldSpace(CCPoint(30, 20));
+        tap(at.x, at.y);
+        frame();
+    }
+    /// Clicks on the light box shown until its dialogue is over (at most ten).
+    void readLight() {
+        const std::string name = chatter->getLoadedChatterName();
+        for (int click = 0; click < 10 && shows(name); ++click)
+            clickLightBox();
+        EXPECT_FALSE(shows(name)) << name << " was not read to its end";
+    }
+
+    KVHelperManager* helpers = nullptr;
+    CCRetained<LessonTestMission> mission;
+};
+
+// Every help case, with nothing shown, with a hint shown (the fixture hint at its second page) and
+// with a story shown (M01a's opening). Nothing shown: the help shows at once. A hint: the help takes
+// its place at once, the hint put by at its page, and shows again there once the help is read. A
+// story: the help waits, the story plays on; once the story ends, the help shows at the next frame.
+// The first meetings and the dash help are counted as shown exactly when they show. The objective
+// reminder is no dialogue: its banner comes the same whatever shows, and what shows stays.
+TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhenShown) {
+    CCRetained<CCValue<float>> power;
+    power.adopt(new CCValue<float>(1.0f));
+    struct Case {
+        const char* what;
+        const char* help; // null: no dialogue (the objective banner)
+        std::function<void()> errors;
+        std::function<int()> counted; // null: not counted
+    };
+    auto topic = [](const Meeting::Topic& met) {
+        return [key = std::string(met.key)]() {
+            return KVPlayerParameters::getInstance()->getHelpCaseValue(key);
+        };
+    };
+    auto alreadyMetAttacks = []() {
+        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kAreaAttack.key, 1);
+        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kDistanceAttack.key, 1);
+    };
+    const Case cases[] = {
+        {"three missed shots", "Tutos_chatot",
+         [&] {
+             alreadyMetAttacks();
+             lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasDistanceAttack"}));
+             for (int i = 0; i < 3; ++i)
+                 lessonPost(EVENT_MISSED_DISTANCE_ATTACK);
+         },
+         nullptr},
+        {"three missed area attacks", "Tutos_chatmp",
+         [&] {
+             alreadyMetAttacks();
+             lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasAOEAttack"}));
+             for (int i = 0; i < 3; ++i)
+                 lessonPost(EVENT_MISSED_AOE);
+         },
+         nullptr},
+        {"three taps in the enemies' turn", "Tutos_chatrn",
+         [] {
+             lessonPost(EVENT_START_TURN, lessonPawn({}, true));
+             for (int i = 0; i < 3; ++i)
+                 lessonPost(EVENT_USELESS_TAP_DURING_AI_TURN);
+         },
+         nullptr},
+        {"ten launches without a dash", "Tutos_chatah",
+         [&] {
+             KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kDash.key, 1);
+             mission->pawn = lessonPawn({"hasDashAbility"});
+             for (int i = 0; i < KVHelpCaseDash::kLaunchesBeforeHelp; ++i)
+                 lessonPost(EVENT_KELVO_LAUNCHED, power);
+             lessonPost(EVENT_MOVE_OVER);
+             mission->pawn = nullptr;
+         },
+         [] { return KVHelpCaseDash::getTimesShown(); }},
+        {"first meeting: targets of an area attack light up", Meeting::kAreaAttack.chatter,
+         [] { lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasAOEAttack"})); }, topic(Meeting::kAreaAttack)},
+        {"first meeting: targets of a distance attack light up", Meeting::kDistanceAttack.chatter,
+         [] { lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasDistanceAttack"})); },
+         topic(Meeting::kDistanceAttack)},
+        {"first meeting: the turn of a kelvo that dashes", Meeting::kDash.chatter,
+         [] { lessonPost(EVENT_START_TURN, lessonPawn({"hasDashAbility"})); }, topic(Meeting::kDash)},
+        {"first meeting: the turn of a kelvo that heals", Meeting::kHeal.chatter,
+         [] { lessonPost(EVENT_START_TURN, lessonPawn({"hasHealingPower"})); }, topic(Meeting::kHeal)},
+        {"first meeting: pearls collected", Meeting::kPearls.chatter, [] { lessonPost(EVENT_PEARL_PICKED); },
+         topic(Meeting::kPearls)},
+        {"the objective reminder after four turns without a hit", nullptr,
+         [] {
+             for (int i = 0; i < 4; ++i)
+                 lessonPost(EVENT_TURN_START_PLAYER);
+         },
+         nullptr},
+    };
+    enum Shown { kNothing, kHint, kStory };
+    const char* const shownNames[] = {"nothing shows", "a hint shows", "a story shows"};
+    menutest::Recorder banners;
+    banners.observe(EVENT_MISSION_OBJECTIVE);
+    for (const Case& c : cases) {
+        for (const Shown shown : {kNothing, kHint, kStory}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + shownNames[shown]);
+            lessonPost(SCREEN_INGAME_GAME);
+            forgetEveryHelp();
+            banners.names.clear();
+            if (shown == kHint) {
+                play("Test_chatdn");
+                frame();
+                turnLightPage();
+                ASSERT_TRUE(shows("Test_chatdn"));
+                ASSERT_EQ(chatter->getStep(), 2);
+            } else if (shown == kStory) {
+                play("M01a_chatin");
+                frame();
+                ASSERT_TRUE(chatter->holdsThePlay());
+            }
+            ends->identifiers.clear();
+            auto count = [&c]() { return c.counted ? c.counted() : 0; };
+            const int countedBefore = count();
+            const int countedShown = countedBefore + (c.counted ? 1 : 0);
+            c.errors();
+            if (c.help == nullptr) {
+                EXPECT_EQ(banners.names.size(), 1u) << "the objective banner did not come";
+                EXPECT_TRUE(chatter->getWaitingLessons().empty());
+                missionFrame();
+                const bool asItWas = shown == kNothing ? !chatter->isChatterRunning()
+                                     : shown == kHint  ? shows("Test_chatdn") && chatter->getStep() == 2
+                                                       : shows("M01a_chatin");
+                EXPECT_TRUE(asItWas) << "what showed changed";
+                chatter->endChatter();
+                continue;
+            }
+            std::vector<std::string> ended;
+            if (shown == kStory) {
+                EXPECT_TRUE(shows("M01a_chatin")) << "the help cut the story short";
+                EXPECT_EQ(chatter->getWaitingLessons(), std::vector<std::string>{c.help});
+                EXPECT_EQ(count(), countedBefore) << "counted before it showed";
+                missionFrame();
+                EXPECT_TRUE(shows("M01a_chatin")) << "the help cut the story short";
+                chatter->endChatter();
+                ended.push_back("M01a_chatin");
+                EXPECT_FALSE(chatter->isChatterRunning()) << "shown before the frame after the story";
+                missionFrame();
+            }
+            ASSERT_TRUE(shows(c.help)) << "the help did not show";
+            EXPECT_TRUE(chatter->isLessonShown());
+            EXPECT_TRUE(chatter->getWaitingLessons().empty());
+            EXPECT_EQ(chatter->getHintPutBy(), shown == kHint ? "Test_chatdn" : "");
+            EXPECT_EQ(count(), countedShown) << "not counted as it showed";
+            readLight();
+            ended.push_back(c.help);
+            EXPECT_TRUE(chatter->wasReadThrough());
+            missionFrame();
+            if (shown == kHint) {
+                EXPECT_TRUE(shows("Test_chatdn")) << "the hint put by did not show again";
+                EXPECT_EQ(chatter->getStep(), 2) << "the hint came back at another page";
+                chatter->endChatter();
+                ended.push_back("Test_chatdn");
+            }
+            EXPECT_FALSE(chatter->isChatterRunning());
+            // The hint was put by without an end: only its own end, last, is announced.
+            EXPECT_EQ(ends->identifiers, ended);
+            EXPECT_EQ(count(), countedShown) << "counted more than once";
+        }
+    }
+}
+
+// Helps that wait behind a story (M01a's opening): the area attack's, whose targets go dark before
+// the story ends, is dropped and never counted; the pearls' and the heal's show after the story, one
+// after the other in the order they came, each once although offered twice, each counted as it
+// shows. A verdict, or the mission's screen going, drops the helps that wait, uncounted.
+TEST_F(ChatterLessonTest, AWaitingHelpShowsInTurnWhileItsMomentLastsAndIsDroppedUncountedAfter) {
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    auto shownTopic = [profile](const Meeting::Topic& topic) { return profile->getHelpCaseValue(topic.key); };
+    play("M01a_chatin");
+    frame();
+    // Held: the frames drain the pool that the pawn was made in.
+    const CCRetained<KVPawn> steev(lessonPawn({"hasAOEAttack"}));
+    lessonPost(EVENT_DAMAGE_MODE_ON, steev);
+    lessonPost(EVENT_PEARL_PICKED);
+    EXPECT_EQ(chatter->getWaitingLessons(), (std::vector<std::string>{"Tutos_chatfa", "Tutos_chatfp"}));
+    // Steev's attack mode ends (his pull), then Vahine's turn: his lit targets are gone.
+    lessonPost(EVENT_DAMAGE_MODE_OFF, steev);
+    lessonPost(EVENT_START_TURN, lessonPawn({"hasHealingPower"}));
+    lessonPost(EVENT_PEARL_PICKED);
+    EXPECT_EQ(chatter->getWaitingLessons(), (std::vector<std::string>{"Tutos_chatfp", "Tutos_chatfh"}));
+    missionFrame();
+    EXPECT_TRUE(shows("M01a_chatin"));
+    chatter->endChatter();
+    missionFrame();
+    EXPECT_TRUE(shows("Tutos_chatfp"));
+    EXPECT_EQ(shownTopic(Meeting::kPearls), 1);
+    EXPECT_EQ(shownTopic(Meeting::kHeal), 0);
+    EXPECT_EQ(chatter->getWaitingLessons(), std::vector<std::string>{"Tutos_chatfh"});
+    readLight();
+    missionFrame();
+    EXPECT_TRUE(shows("Tutos_chatfh")) << "the help waiting second did not follow";
+    EXPECT_EQ(shownTopic(Meeting::kHeal), 1);
+    readLight();
+    missionFrame();
+    EXPECT_FALSE(chatter->isChatterRunning()) << "a help showed twice";
+    EXPECT_EQ(shownTopic(Meeting::kAreaAttack), 0) << "a help never shown was counted";
+    EXPECT_EQ(ends->identifiers, (std::vector<std::string>{"M01a_chatin", "Tutos_chatfp", "Tutos_chatfh"}));
+    // Next time his targets light up, the area attack's help comes.
+    lessonPost(EVENT_START_TURN, steev);
+    lessonPost(EVENT_DAMAGE_MODE_ON, steev);
+    EXPECT_TRUE(shows("Tutos_chatfa"));
+    EXPECT_EQ(shownTopic(Meeting::kAreaAttack), 1);
+    chatter->endChatter();
+
+    struct Case {
+        const char* what;
+        std::function<void()> ends;
+    };
+    const Case cases[] = {
+        {"the mission's verdict", [] { lessonPost(EVENT_VICTORY_DANCE); }},
+        {"the mission's defeat", [] { lessonPost(EVENT_LOOSE_DANCE); }},
+        {"the mission's screen gone", [this] { chatter->setHostScene(nullptr); }},
+        {"the next mission", [] { lessonPost(SCREEN_INGAME_GAME); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lessonPost(SCREEN_INGAME_GAME);
+        forgetEveryHelp();
+        play("M01a_chatin");
+        frame();
+        lessonPost(EVENT_PEARL_PICKED);
+        ASSERT_EQ(chatter->getWaitingLessons(), std::vector<std::string>{"Tutos_chatfp"});
+        c.ends();
+        EXPECT_TRUE(chatter->getWaitingLessons().empty());
+        chatter->endChatter();
+        chatter->setHostScene(base);
+        missionFrame();
+        EXPECT_FALSE(chatter->isChatterRunning()) << "a help dropped with its mission showed";
+        EXPECT_EQ(shownTopic(Meeting::kPearls), 0);
+    }
+}
+
+// A help that comes while the hint is put aside (a press beside it, as for a pull) waits until the
+// hint is back, then takes its place at the next frame: no box shows under the finger. A mission's
+// rule that starts a dialogue while a help shows ends the help and the hint put by for it, each
+// announced as ended unread, as it would have ended the hint.
+TEST_F(ChatterLessonTest, AHelpWaitsForAHintPutAsideAndARulesDialogueEndsTheHintPutBy) {
+    play("Test_chatdn");
+    frame();
+    ASSERT_TRUE(shows("Test_chatdn"));
+    press(20, 580);
+    frames(3);
+    ASSERT_TRUE(chatter->isAside());
+    lessonPost(EVENT_PEARL_PICKED);
+    missionFrame();
+    EXPECT_FALSE(chatter->isLessonShown()) << "the help showed under the finger";
+    EXPECT_EQ(chatter->getWaitingLessons(), std::vector<std::string>{"Tutos_chatfp"});
+    lift(20, 580);
+    missionFrame();
+    EXPECT_TRUE(shows("Tutos_chatfp")) << "the help did not show once the hint was back";
+    EXPECT_EQ(chatter->getHintPutBy(), "Test_chatdn");
+    EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue(Meeting::kPearls.key), 1);
+
+    ends->identifiers.clear();
+    // What the rule "start_chatter" does.
+    chatter->endChatter();
+    chatter->loadChatter("M01a_chatin");
+    chatter->startChatter();
+    EXPECT_EQ(ends->identifiers, (std::vector<std::string>{"Tutos_chatfp", "Test_chatdn"}));
+    EXPECT_FALSE(chatter->wasReadThrough());
+    EXPECT_EQ(chatter->getHintPutBy(), "");
+    frame();
+    EXPECT_TRUE(shows("M01a_chatin"));
+    missionFrame();
+    EXPECT_TRUE(shows("M01a_chatin"));
+    chatter->endChatter();
+    missionFrame();
+    EXPECT_FALSE(chatter->isChatterRunning()) << "the hint ended by the rule came back";
+}
