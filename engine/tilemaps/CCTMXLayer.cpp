@@ -18,6 +18,9 @@
 
 namespace kvengine {
 
+// A layer of a map within its limits can be drawn from one atlas.
+static_assert(CCTMXMapInfo::kMaxMapCells <= CCTextureAtlas::kMaxCapacity);
+
 // ---------------------------------------------------------------------------------------------
 // Value arrays
 
