@@ -250,6 +250,8 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** attributeL
     Attributes attributes(attributeList);
     if (m_hasPendingProperty) m_pendingProperty.hasChildren = true;
     m_open.push_back(OpenElement{name});
+    // A refused map is read no further: nothing more of it is made, nor said.
+    if (m_refused) return;
     const OpenElement* parent = parentElement();
     const std::string parentName = parent != nullptr ? parent->name : std::string();
 

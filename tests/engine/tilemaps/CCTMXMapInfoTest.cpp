@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/tilemaps/CCTMXMapInfo.h"
 
 #include "engine/director/CCDirector.h"
@@ -530,9 +532,9 @@ std::string parseAndSay(const std::string& document) {
 
 // A map that costs more than a map may (more cells, more pixels across, more layers, more layer
 // text than any map within the limits needs, or a size that is no number) is refused whole with a
-// line naming the limit, before its layers' data takes memory: each is read in a child where an
-// allocation of more than 4 MB ends the test. A level of 300 x 190 or 2048 x 2048 cells was read
-// and built (the latter's GIDs alone took 16 MB, unpacked from 25 kB), and its scenery ended the
+// line naming the limit, before its layers' data takes memory, and read no further: each is read
+// in a child where an allocation of more than 4 MB ends the test. A level of 300 x 190 or 2048 x 2048 cells
+// was read and built (the latter's GIDs alone took 16 MB, unpacked from 25 kB), and its scenery ended the
 // game under a gigabyte of address space. A map at every limit is read.
 TEST_F(TMXMapInfoTest, AMapThatCostsMoreThanAMapMayIsRefusedBeforeItsDataIsRead) {
     const struct {
@@ -550,8 +552,7 @@ TEST_F(TMXMapInfoTest, AMapThatCostsMoreThanAMapMayIsRefusedBeforeItsDataIsRead)
          "reaches past the 8192 pixels a map may reach"},
         {"a layer reaching past the map's pixels", costedMap("1", "1", "8192", rockLayer("wide", 2, 1)),
          "layer 'wide' of 2 x 1 cells of 8192 x 8192 pixels reaches past"},
-        {"more layers than a map may have",
-         costedMap("4", "4", "32", rockLayers(int(CCTMXMapInfo::kMaxMapLayers) + 1, 2, 2)),
+        {"more layers than a map may have", costedMap("4", "4", "32", rockLayers(100, 2, 2)),
          "more than the 8 tile layers a map may have"},
         {"a layer's text longer than any layer's",
          costedMap("2", "2", "32",
@@ -570,6 +571,8 @@ TEST_F(TMXMapInfoTest, AMapThatCostsMoreThanAMapMayIsRefusedBeforeItsDataIsRead)
         EXPECT_EQ(run.answer.rfind("refused\nCCTMXMapInfo: map '/maps/level.tmx' refused: ", 0), 0u)
             << run.answer;
         EXPECT_NE(run.answer.find(c.logged), std::string::npos) << run.answer;
+        // Read no further: nothing more made, nor said.
+        EXPECT_EQ(std::count(run.answer.begin(), run.answer.end(), '\n'), 1) << run.answer;
     }
     // At every limit at once: the most cells in one layer, the most pixels across and down, the
     // most layers.
