@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "engine/base/CCLog.h"
@@ -314,7 +315,7 @@ void CCTMXLayer::setKeepsPicture(bool keeps) {
     m_coverRects.clear();
     m_opaqueRects.clear();
     m_shownCover.reset();
-    m_pictureOf.clear();
+    m_pictureOf = std::vector<ccV3F_C4B_T2F_Quad>();
     m_triedPicture = false;
 }
 
@@ -339,11 +340,22 @@ bool CCTMXLayer::drawPicture() {
         return false;
     updateQueuedSprites();
     if (!madeFromTheQuads()) {
-        m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
-        m_pictureOfTexture = atlas->getTexture()->getName();
-        m_triedPicture = true;
-        ++m_pictureRevision;
-        if (!makePicture()) {
+        bool made = false;
+        try {
+            m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
+            m_pictureOfTexture = atlas->getTexture()->getName();
+            m_triedPicture = true;
+            ++m_pictureRevision;
+            made = makePicture();
+        } catch (const std::bad_alloc&) {
+            // The picture only spares drawing time: the tiles are drawn one by one from now on,
+            // and the memory is not asked for again.
+            logDebugMessage("CCTMXLayer: layer '%s' draws its tiles one by one: no memory for its picture",
+                            m_layerName.c_str());
+            setKeepsPicture(false);
+            return false;
+        }
+        if (!made) {
             keepPicture(nullptr);
             m_cover.reset();
             m_coverRects.clear();

@@ -45,7 +45,8 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index);
 /// tile and the picture reads the next tile of the map. Layers with the alpha test, turned or
 /// blended other than premultiplied tiles, a picture larger than the GL or kMaxPictureBytes
 /// allows, one that would take the pictures of all layers past kMaxAllPicturesBytes (with a log
-/// line), or a GL without frame buffers draw their quads. Where opaque tile layers drawn over
+/// line), or a GL without frame buffers draw their quads; so does, from then on, a layer whose
+/// picture found no memory (with a log line). Where opaque tile layers drawn over
 /// the layer hide it (setOccluders), the picture's rectangles leave that out.
 class CCTMXLayer : public CCSpriteBatchNode {
 public:

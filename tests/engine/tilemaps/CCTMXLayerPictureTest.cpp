@@ -21,6 +21,7 @@
 #include "support/GLFixture.h"
 #include "support/TestFiles.h"
 #include "tests/engine/files/FilesTestSupport.h"
+#include "tests/engine/textures/MemoryCeiling.h"
 #include "tests/engine/tilemaps/TmxTestSupport.h"
 
 using namespace kvengine;
@@ -411,4 +412,31 @@ TEST_F(TMXLayerPictureTest, ThePicturesOfAllLayersTogetherStayWithinTheirBound) 
     EXPECT_EQ(CCTMXLayer::allPicturesBytes(), picture);
     EXPECT_TRUE(drawNewLayer());
     held.clear();
+}
+
+// The picture only spares drawing time: a layer whose picture finds no memory draws its tiles one
+// by one from then on, with a line, and does not ask for it again. A layer of 128 x 128 cells
+// copies its 1.5 MB of quads to know when its picture is stale; drawn where every allocation over
+// a megabyte fails, that copy's std::bad_alloc left the layer's drawing and ended the game.
+TEST_F(TMXLayerPictureTest, ALayerWhosePictureFindsNoMemoryDrawsItsTiles) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    CCTMXLayer* tiles = layer("orthogonal", 128, 128, std::vector<std::uint32_t>(128 * 128, 1));
+    ASSERT_NE(tiles, nullptr);
+    tiles->setScale(1.0f / 16);
+    const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(std::size_t(1) << 20, [&] {
+        kvtest::LogCapture log;
+        drawn(tiles);
+        const bool first = tiles->drewPicture();
+        drawn(tiles);
+        std::string answer = std::string(first || tiles->drewPicture() ? "picture" : "tiles") +
+                             (tiles->keepsPicture() ? ", keeps" : ", keeps none");
+        for (const std::string& line : log.lines)
+            answer += "\n" + line;
+        return answer;
+    });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer,
+              "tiles, keeps none\nCCTMXLayer: layer 'ground' draws its tiles one by one: no memory "
+              "for its picture");
 }
