@@ -1,24 +1,32 @@
-// What a texel coverage costs: a byte a texel of its texture, read once for every node drawing the
-// texture, and never an allocation failure let out. Each case runs in a child under a memory
-// ceiling (tests/engine/textures/MemoryCeiling.h), where a coverage that takes more than it should
-// fails the test at once instead of taking the memory.
+// What the scenery of a level costs, and never an allocation failure let out: a texel coverage
+// takes a byte a texel of its texture, read once for every node drawing the texture, and the tile
+// strips that continue a map past its edges go without what the memory cannot hold. Each case runs
+// in a child under a memory ceiling (tests/engine/textures/MemoryCeiling.h), where code that takes
+// more than it should fails the test at once instead of taking the memory.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/CCArray.h"
 #include "engine/base/CCRetained.h"
 #include "engine/sprites/CCSprite.h"
 #include "engine/textures/CCDecodedImage.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTexturePixels.h"
+#include "engine/tilemaps/CCTMXLayer.h"
+#include "engine/tilemaps/CCTMXTiledMap.h"
 #include "game/environment/KVEnvDrawing.h"
 #include "game/environment/KVTexelCoverage.h"
+#include "game/environment/KVTileContinuation.h"
 #include "support/GLFixture.h"
+#include "support/TestFiles.h"
 #include "tests/engine/files/FilesTestSupport.h"
 #include "tests/engine/textures/MemoryCeiling.h"
+#include "tests/engine/tilemaps/TmxTestSupport.h"
 
 using namespace kvengine;
 
@@ -158,4 +166,50 @@ TEST_F(SharedCoverage, ACoverageIsTheTexturesAtItsFloorAndLetsItGo) {
     other.reset();
     EXPECT_EQ(texture->retainCount(), heldBefore);
     EXPECT_EQ(KVTexelCoverage::sharedFor(nullptr, 0.05f), nullptr);
+}
+
+class StripsWithoutMemory : public kvtest::GLFixture {
+protected:
+    StripsWithoutMemory() : GLFixture(64, 64) {}
+    void setUpWithGL() override { folder = kvtest::makeTempFolder("env-strips"); }
+    void tearDownWithGL() override {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+
+    kvtest::PoolScope pool;
+    std::string folder;
+};
+
+// A strip continuing a map past its edge that the memory cannot hold is left out, with a line: the
+// level's art ends there. A map of 16 x 16 cells continued 256 cells each way asks for strips of
+// 256 x 528 cells beside it, 540 kB of cells each; where every allocation over 512 kB fails, their
+// std::bad_alloc left the continuation and ended the game as the level was laid out. The strips
+// above and below, of 16 x 256 cells, are laid.
+TEST_F(StripsWithoutMemory, AStripTheMemoryCannotHoldIsLeftOutWithALine) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    CCTMXLayer* rock = kvtest::writeRockLayer(folder, 16, 16, std::vector<std::uint32_t>(16 * 16, 1));
+    ASSERT_NE(rock, nullptr);
+    auto* map = static_cast<CCTMXTiledMap*>(rock->getParent());
+    const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(std::size_t(512) << 10, [map] {
+        kvtest::LogCapture log;
+        KVTileContinuation::continueMap(map, 256, 256);
+        int strips = 0;
+        for (unsigned i = 0; i < map->getChildren()->count(); ++i) {
+            auto* layer = dynamic_cast<CCTMXLayer*>(map->getChildren()->objectAtIndex(i));
+            strips += layer != nullptr && layer->getLayerName() == KVTileContinuation::kStripName ? 1 : 0;
+        }
+        std::string answer = std::to_string(strips) + " strips";
+        for (const std::string& line : log.lines)
+            answer += "\n" + line;
+        return answer;
+    });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer,
+              "2 strips\n"
+              "tile continuation: no memory for a strip of 256 x 528 cells beside layer 'rock'; the "
+              "level's art ends there\n"
+              "tile continuation: no memory for a strip of 256 x 528 cells beside layer 'rock'; the "
+              "level's art ends there");
 }
