@@ -202,6 +202,47 @@ TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheM
     }
 }
 
+// The six cursor pictures are decoded as the window opens, held to the bounds of every picture the
+// game takes: ones that declare far more than they hold, or larger than any picture taken, are
+// refused before their memory is taken, as a damaged one is, and the game starts without those
+// cursors within the memory a desktop gives it, with a line naming each file. The decoder's line
+// named none, and the cursors' loading said nothing.
+TEST_F(DamagedResourcesTest, CursorPicturesLargerThanAnyPictureTakenAreRefusedWithinTheMemoryLimit) {
+    const std::string built =
+        kvapptest::readFile(std::string(KELVOS_RESOURCES_DIR) + "/images/cursors/open.png");
+    ASSERT_GT(built.size(), 100u);
+    const struct {
+        const char* what;
+        std::string cursor;
+        bool scrambled; // as the content tool writes pictures
+    } cases[] = {
+        {"declaring a gigabyte", pngDeclaringAGigabyte(), false},
+        {"a valid 8192 x 8193 picture", denseSplashPng(), false},
+        {"cut short", built.substr(0, 100), true},
+    };
+    const char* const cursors[] = {"open.png",           "open_grab.png", "pinch.png",
+                                   "pinch_released.png", "point.png",     "point_pressed.png"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string resources = linkedResources(std::string("r") + std::to_string(&c - cases));
+        std::string cursor = c.cursor;
+        if (!c.scrambled)
+            kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(cursor.data()),
+                                         static_cast<unsigned>(cursor.size()));
+        for (const char* name : cursors) {
+            fs::remove(resources + "/images/cursors/" + name);
+            writeBytes(resources + "/images/cursors/" + name, cursor);
+        }
+        std::string log;
+        const int status = runDriver(resources, "--frames 120", &log, memoryLimit());
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
+        for (const char* name : cursors)
+            EXPECT_NE(log.find(std::string("cursor picture ") + name), std::string::npos) << name << "\n"
+                                                                                          << log;
+    }
+}
+
 // A mission whose level is missing fails to load while it fades in: the player lands on the
 // world map (state 9) with a message pop-up (24, kind 8) saying so, instead of a loading screen
 // that never ends.
