@@ -53,24 +53,19 @@ bool isWholeCellCount(float value) {
 
 // Why a map of `size` cells of `tile` pixels costs more than a map may, or empty. A size that is
 // no number, or negative, is not a map's either.
-std::string overMapLimits(const char* what, const CCSize& size, const CCSize& tile) {
+std::string overMapLimits(const std::string& what, const CCSize& size, const CCSize& tile) {
     const double wide = size.width, high = size.height, tileWide = tile.width, tileHigh = tile.height;
+    char described[160];
+    std::snprintf(described, sizeof described, " of %g x %g cells of %g x %g pixels", wide, high, tileWide,
+                  tileHigh);
     for (double value : {wide, high, tileWide, tileHigh})
-        if (!(value >= 0.0 && value <= 1.0e30))
-            return std::string(what) + " of " + decimalText(static_cast<long long>(wide)) + " x " +
-                   decimalText(static_cast<long long>(high)) + " cells of " +
-                   decimalText(static_cast<long long>(tileWide)) + " x " +
-                   decimalText(static_cast<long long>(tileHigh)) + " pixels has no usable size";
+        if (!(value >= 0.0 && value <= 1.0e30)) return what + described + " has no usable size";
     if (wide * high > CCTMXMapInfo::kMaxMapCells)
-        return std::string(what) + " of " + decimalText(static_cast<long long>(wide)) + " x " +
-               decimalText(static_cast<long long>(high)) + " cells has more than the " +
-               decimalText(CCTMXMapInfo::kMaxMapCells) + " cells a map may have";
+        return what + described + " has more than the " + decimalText(CCTMXMapInfo::kMaxMapCells) +
+               " cells a map may have";
     if (wide * tileWide > CCTMXMapInfo::kMaxMapPixels || high * tileHigh > CCTMXMapInfo::kMaxMapPixels)
-        return std::string(what) + " of " + decimalText(static_cast<long long>(wide)) + " x " +
-               decimalText(static_cast<long long>(high)) + " cells of " +
-               decimalText(static_cast<long long>(tileWide)) + " x " +
-               decimalText(static_cast<long long>(tileHigh)) + " pixels reaches past the " +
-               decimalText(CCTMXMapInfo::kMaxMapPixels) + " pixels a map may reach";
+        return what + described + " reaches past the " + decimalText(CCTMXMapInfo::kMaxMapPixels) +
+               " pixels a map may reach";
     return std::string();
 }
 
@@ -384,8 +379,7 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes, OpenElement& element
     if (m_layers->count() >= kMaxMapLayers) {
         refuse("it has more than the " + decimalText(kMaxMapLayers) + " tile layers a map may have");
     } else {
-        const std::string over =
-            overMapLimits(("layer '" + layer->name + "'").c_str(), layer->layerSize, tileSize);
+        const std::string over = overMapLimits("layer '" + layer->name + "'", layer->layerSize, tileSize);
         if (!over.empty()) refuse(over);
     }
     layer->visible = std::strcmp(attributes["visible"], "0") != 0;

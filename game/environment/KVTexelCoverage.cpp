@@ -93,8 +93,8 @@ bool KVTexelCoverage::initWithAlpha(const uint8_t* alpha, int width, int height,
 }
 
 namespace {
-// A coverage shared by the nodes drawing one texture at one floor: the texture and its name when
-// the coverage was read, so that a texture given new texels is read again.
+// A coverage shared by the nodes drawing one texture at one floor: the texture, and its GL name
+// when the coverage was read (a texture under another name is read again).
 struct SharedCoverage {
     const CCTexture2D* texture;
     uint32_t name;

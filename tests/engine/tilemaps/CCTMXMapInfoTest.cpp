@@ -543,11 +543,11 @@ TEST_F(TMXMapInfoTest, AMapThatCostsMoreThanAMapMayIsRefusedBeforeItsDataIsRead)
         const char* logged;
     } cases[] = {
         {"300 x 190 cells", costedMap("300", "190", "64", rockLayer("reef", 300, 190)),
-         "the map of 300 x 190 cells has more than the 16384 cells a map may have"},
+         "the map of 300 x 190 cells of 64 x 64 pixels has more than the 16384 cells a map may have"},
         {"2048 x 2048 cells", costedMap("2048", "2048", "64", rockLayer("reef", 2048, 2048)),
-         "the map of 2048 x 2048 cells has more than"},
+         "the map of 2048 x 2048 cells of 64 x 64 pixels has more than"},
         {"a layer of more cells than a map may have", costedMap("10", "8", "32", rockLayer("big", 200, 100)),
-         "layer 'big' of 200 x 100 cells has more than the 16384 cells"},
+         "layer 'big' of 200 x 100 cells of 32 x 32 pixels has more than the 16384 cells"},
         {"tiles too large for the map's size", costedMap("30", "19", "4096", rockLayer("reef", 30, 19)),
          "reaches past the 8192 pixels a map may reach"},
         {"a layer reaching past the map's pixels", costedMap("1", "1", "8192", rockLayer("wide", 2, 1)),
