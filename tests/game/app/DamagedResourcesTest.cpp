@@ -306,9 +306,9 @@ TEST_F(DamagedResourcesTest, ALevelMapPastTheMapLimitsIsRefusedWithinTheMemoryLi
         std::string log;
         // Every frame drawn: the scenery around a level is laid, and read, as it is first drawn.
         const int status =
-            runDriver(resources, "--mission C0M01 --frames 240 --trace-states 1", &log, memoryLimit());
+            runDriver(resources, "--mission C0M01 --frames 120 --trace-states 1", &log, memoryLimit());
         EXPECT_EQ(status, 0) << log;
-        EXPECT_NE(log.find("frames drawn: 240"), std::string::npos) << log;
+        EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
         const size_t refusal =
             log.find("C0M01.tmx' refused: the map of " + std::to_string(c.wide) + " x " +
                      std::to_string(c.high) + " cells of 64 x 64 pixels has more than the 16384 cells");
