@@ -273,9 +273,7 @@ TEST_F(CCTexturePVRLoad, ASheetOfMoreTexelsThanTheLargestPictureIsNotUploaded) {
         fixtures::LogCapture log;
         CCTexture2D texture;
         std::string answer = texture.initWithPVRFile(path.c_str()) ? "made" : "not made";
-        for (const std::string& line : log.lines)
-            answer += "\n" + line;
-        return answer;
+        return fixtures::withLogLines(answer, log.lines);
     });
     ASSERT_TRUE(run.finished) << run.failure;
     EXPECT_EQ(run.answer.rfind("not made\npvr: a sheet of 8192 x 4096 has more texels than", 0), 0u)

@@ -431,9 +431,7 @@ TEST_F(TMXLayerPictureTest, ALayerWhosePictureFindsNoMemoryDrawsItsTiles) {
         drawn(tiles);
         std::string answer = std::string(first || tiles->drewPicture() ? "picture" : "tiles") +
                              (tiles->keepsPicture() ? ", keeps" : ", keeps none");
-        for (const std::string& line : log.lines)
-            answer += "\n" + line;
-        return answer;
+        return fixtures::withLogLines(answer, log.lines);
     });
     ASSERT_TRUE(run.finished) << run.failure;
     EXPECT_EQ(run.answer,

@@ -523,9 +523,7 @@ std::string parseAndSay(const std::string& document) {
                 cells += std::size_t(layer->layerSize.width) * std::size_t(layer->layerSize.height);
         answer = "read, " + std::to_string(cells) + " cells";
     }
-    for (const std::string& line : log.lines)
-        answer += "\n" + line;
-    return answer;
+    return fixtures::withLogLines(answer, log.lines);
 }
 
 } // namespace

@@ -55,9 +55,7 @@ std::string readCoverageAndSay(const std::vector<uint8_t>& alpha, int width, int
     coverage.trim(wholeTextureQuad(), parts);
     std::string answer =
         std::string(read ? "read" : "not read") + ", " + std::to_string(parts.size()) + " parts";
-    for (const std::string& line : log.lines)
-        answer += "\n" + line;
-    return answer;
+    return fixtures::withLogLines(answer, log.lines);
 }
 
 } // namespace
@@ -201,9 +199,7 @@ TEST_F(StripsWithoutMemory, AStripTheMemoryCannotHoldIsLeftOutWithALine) {
             strips += layer != nullptr && layer->getLayerName() == KVTileContinuation::kStripName ? 1 : 0;
         }
         std::string answer = std::to_string(strips) + " strips";
-        for (const std::string& line : log.lines)
-            answer += "\n" + line;
-        return answer;
+        return fixtures::withLogLines(answer, log.lines);
     });
     ASSERT_TRUE(run.finished) << run.failure;
     EXPECT_EQ(run.answer,
