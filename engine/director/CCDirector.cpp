@@ -485,17 +485,22 @@ void CCDirector::loadCursorPictures() {
     static const char* const kFiles[kCursorCount] = {
         "open.png", "open_grab.png", "pinch.png", "pinch_released.png", "point.png", "point_pressed.png"};
     releaseCursorPictures();
+    // As the texture cache decodes a picture: no wider or taller than the GL takes, and no more
+    // pixels than the largest picture (the decoder's own bound), refused before its memory is taken.
+    const int maxSize = CCTexture2D::getMaxTextureSize();
+    const uint32_t limit = maxSize > 0 ? uint32_t(maxSize) : CCDecodedImage::kMaxImageDimension;
     for (int i = 0; i < kCursorCount; ++i) {
         // A missing or broken picture leaves its slot empty: that cursor is simply not drawn.
         CCResourceIndex* index = CCResourceIndex::getInstance();
         if (!index->containsFileName(kFiles[i])) continue;
         const std::string path = index->pathForFileName(kFiles[i]);
         CCFileBuffer file(path.c_str(), "rb");
-        if (!file.data) continue;
         CCDecodedImage image;
-        if (!image.initWithPngData(file.data, file.size)) continue;
         auto* texture = new CCTexture2D();
-        if (!texture->initWithImage(std::move(image))) {
+        if (!file.data || !image.initWithPngData(file.data, file.size, limit) ||
+            !texture->initWithImage(std::move(image))) {
+            logDebugMessage("director: the cursor picture %s cannot be read; that cursor is not drawn",
+                            kFiles[i]);
             texture->release();
             continue;
         }

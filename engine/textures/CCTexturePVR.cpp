@@ -4,6 +4,7 @@
 #include "engine/files/CCFileUtils.h"
 #include "engine/files/CCZipUtils.h"
 #include "engine/platform/CCGL.h"
+#include "engine/textures/CCDecodedImage.h"
 #include "engine/textures/CCTexture2D.h"
 #include "engine/textures/CCTexturePixels.h"
 
@@ -121,6 +122,12 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, size_t size) {
     if (width == 0 || height == 0 || nextPowerOfTwo(width) != width || nextPowerOfTwo(height) != height ||
         maxSize <= 0 || width > uint32_t(maxSize) || height > uint32_t(maxSize)) {
         logDebugMessage("pvr: %u x %u is not a power-of-two size up to %d", width, height, maxSize);
+        return false;
+    }
+    // Held to the largest picture, as every decoded one: the GL takes the texels again.
+    if (uint64_t(width) * height > CCDecodedImage::kMaxImagePixels) {
+        logDebugMessage("pvr: a sheet of %u x %u has more texels than the %llu of the largest picture taken",
+                        width, height, static_cast<unsigned long long>(CCDecodedImage::kMaxImagePixels));
         return false;
     }
     const uint32_t pixelType = flags & 0xFF;

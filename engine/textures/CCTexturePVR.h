@@ -13,7 +13,8 @@ namespace kvengine {
 ///
 /// Accepted pixel types: RGBA4444 (0x10), RGBA5551 (0x11), RGBA8888 (0x12), RGB565 (0x13),
 /// A8 (0x1B), I8 (0x16) and AI88 (0x17). Compressed PVRTC and BGRA8888 files are refused.
-/// Sides must be powers of two no larger than the maximum texture size.
+/// Sides must be powers of two no larger than the maximum texture size, and the texels no more than
+/// those of the largest picture the engine takes (CCDecodedImage::kMaxImagePixels).
 ///
 /// A loader lives for one `CCTexture2D::initWithPVRFile`, which takes over the GL texture by
 /// setting retain name. The caller owns the loader whether or not a load succeeds.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "engine/base/CCLog.h"
@@ -17,6 +18,9 @@
 #include "engine/tilemaps/CCRectCover.h"
 
 namespace kvengine {
+
+// A layer of a map within its limits can be drawn from one atlas.
+static_assert(CCTMXMapInfo::kMaxMapCells <= CCTextureAtlas::kMaxCapacity);
 
 // ---------------------------------------------------------------------------------------------
 // Value arrays
@@ -72,9 +76,29 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index) {
 // ---------------------------------------------------------------------------------------------
 // Layer
 
+namespace {
+// The memory the pictures of all layers alive take.
+std::size_t g_allPicturesBytes = 0;
+} // namespace
+
 CCTMXLayer::~CCTMXLayer() {
+    keepPicture(nullptr);
     freeValueArrayData(m_atlasIndexes);
     delete[] m_gids;
+}
+
+std::size_t CCTMXLayer::allPicturesBytes() {
+    return g_allPicturesBytes;
+}
+
+void CCTMXLayer::keepPicture(CCRenderTexture* picture) {
+    g_allPicturesBytes -= m_pictureBytes;
+    m_picture.reset(picture);
+    const CCTexture2D* texture = picture != nullptr ? picture->getTexture() : nullptr;
+    m_pictureBytes = texture != nullptr
+                         ? std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()) * 4
+                         : 0;
+    g_allPicturesBytes += m_pictureBytes;
 }
 
 CCTMXLayer* CCTMXLayer::createWithTilesetLayerMapInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo,
@@ -286,12 +310,12 @@ CCRect rectOf(const ccV3F_C4B_T2F_Quad& quad) {
 void CCTMXLayer::setKeepsPicture(bool keeps) {
     m_keepsPicture = keeps;
     if (keeps) return;
-    m_picture.reset();
+    keepPicture(nullptr);
     m_cover.reset();
     m_coverRects.clear();
     m_opaqueRects.clear();
     m_shownCover.reset();
-    m_pictureOf.clear();
+    m_pictureOf = std::vector<ccV3F_C4B_T2F_Quad>();
     m_triedPicture = false;
 }
 
@@ -316,12 +340,23 @@ bool CCTMXLayer::drawPicture() {
         return false;
     updateQueuedSprites();
     if (!madeFromTheQuads()) {
-        m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
-        m_pictureOfTexture = atlas->getTexture()->getName();
-        m_triedPicture = true;
-        ++m_pictureRevision;
-        if (!makePicture()) {
-            m_picture.reset();
+        bool made = false;
+        try {
+            m_pictureOf.assign(atlas->getQuads(), atlas->getQuads() + atlas->getTotalQuads());
+            m_pictureOfTexture = atlas->getTexture()->getName();
+            m_triedPicture = true;
+            ++m_pictureRevision;
+            made = makePicture();
+        } catch (const std::bad_alloc&) {
+            // The picture only spares drawing time: the tiles are drawn one by one from now on,
+            // and the memory is not asked for again.
+            logDebugMessage("CCTMXLayer: layer '%s' draws its tiles one by one: no memory for its picture",
+                            m_layerName.c_str());
+            setKeepsPicture(false);
+            return false;
+        }
+        if (!made) {
+            keepPicture(nullptr);
             m_cover.reset();
             m_coverRects.clear();
             m_opaqueRects.clear();
@@ -452,8 +487,19 @@ bool CCTMXLayer::makePicture() {
     if (m_picture == nullptr || m_picture->getTexture() == nullptr ||
         m_picture->getTexture()->getContentSizeInPixels().width != float(wide) ||
         m_picture->getTexture()->getContentSizeInPixels().height != float(high)) {
-        m_picture.reset(CCRenderTexture::createWithPixelSize(int(wide), int(high)));
-        if (m_picture == nullptr) return false;
+        // What the other layers' pictures leave, counted before the texture is made (at its
+        // least: a GL that pads textures to powers of two takes more, counted once it is made).
+        keepPicture(nullptr);
+        const std::size_t least = std::size_t(wide) * std::size_t(high) * 4;
+        if (g_allPicturesBytes + least > kMaxAllPicturesBytes) {
+            logDebugMessage(
+                "CCTMXLayer: layer '%s' draws its tiles one by one: a picture of %g x %g pixels would "
+                "take the pictures of all layers past %zu bytes",
+                m_layerName.c_str(), wide, high, kMaxAllPicturesBytes);
+            return false;
+        }
+        keepPicture(CCRenderTexture::createWithPixelSize(int(wide), int(high)));
+        if (m_picture == nullptr || g_allPicturesBytes > kMaxAllPicturesBytes) return false;
     }
     if (!m_picture->drawsIntoTexture()) return false;
     CCTexture2D* picture = m_picture->getTexture();

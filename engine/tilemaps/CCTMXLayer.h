@@ -44,7 +44,9 @@ void removeFromValueArrayData(CCValueArrayData* array, std::uint32_t index);
 /// is the same but for the tiles' edges, where a tile drawn on its own reads the tileset's next
 /// tile and the picture reads the next tile of the map. Layers with the alpha test, turned or
 /// blended other than premultiplied tiles, a picture larger than the GL or kMaxPictureBytes
-/// allows, or a GL without frame buffers draw their quads. Where opaque tile layers drawn over
+/// allows, one that would take the pictures of all layers past kMaxAllPicturesBytes (with a log
+/// line), or a GL without frame buffers draw their quads; so does, from then on, a layer whose
+/// picture found no memory (with a log line). Where opaque tile layers drawn over
 /// the layer hide it (setOccluders), the picture's rectangles leave that out.
 class CCTMXLayer : public CCSpriteBatchNode {
 public:
@@ -86,6 +88,13 @@ public:
 
     /// The most memory a layer's picture may take.
     static constexpr std::size_t kMaxPictureBytes = 64u << 20;
+    /// The most memory the pictures of all layers alive may take together: two of the largest. A
+    /// shipped level's layers, with the strips that continue them past the level's edges, keep
+    /// about 5 MB of pictures; a map within its limits (CCTMXMapInfo) has up to eight layers of
+    /// 64 MB pictures, and the strips around them more.
+    static constexpr std::size_t kMaxAllPicturesBytes = 2 * kMaxPictureBytes;
+    /// The memory the pictures of all layers alive take now.
+    static std::size_t allPicturesBytes();
     /// Whether the layer draws from a picture of its tiles when it can (by default). A layer whose
     /// tiles change every frame draws faster without.
     void setKeepsPicture(bool keeps);
@@ -140,6 +149,8 @@ private:
     CCTextureAtlas* shownCover(const std::vector<CCRect>& hiding);
     /// A new atlas of the picture over `rects`, in the layer's space; null when it cannot be made.
     CCTextureAtlas* coverAtlas(const std::vector<CCRect>& rects) const;
+    /// Keeps `picture` (null: none) in m_picture, counting its memory among all layers'.
+    void keepPicture(CCRenderTexture* picture);
 
     CCSize m_layerSize;
     CCSize m_mapTileSize;
@@ -165,6 +176,7 @@ private:
     unsigned m_pictureOfTexture = 0;
     bool m_triedPicture = false;
     CCRetained<CCRenderTexture> m_picture;
+    std::size_t m_pictureBytes = 0; // m_picture's share of allPicturesBytes
     /// The rectangles of the picture drawn each frame.
     CCRetained<CCTextureAtlas> m_cover;
     std::vector<CCRect> m_coverRects;

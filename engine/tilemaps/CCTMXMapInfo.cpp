@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "engine/base/CCLog.h"
 #include "engine/director/CCDirector.h"
@@ -45,12 +46,27 @@ std::string decimalText(long long value) {
     return text;
 }
 
-// Far beyond any level (2048 x 2048 cells); bounds what a hostile map can make us allocate.
-constexpr double kMaxLayerCells = 4.0 * 1024.0 * 1024.0;
-
 // A whole, non-negative cell count small enough that count x 4 bytes fits comfortably.
 bool isWholeCellCount(float value) {
     return value >= 0.0f && value <= 1.0e8f && std::floor(value) == value;
+}
+
+// Why a map of `size` cells of `tile` pixels costs more than a map may, or empty. A size that is
+// no number, or negative, is not a map's either.
+std::string overMapLimits(const std::string& what, const CCSize& size, const CCSize& tile) {
+    const double wide = size.width, high = size.height, tileWide = tile.width, tileHigh = tile.height;
+    char described[160];
+    std::snprintf(described, sizeof described, " of %g x %g cells of %g x %g pixels", wide, high, tileWide,
+                  tileHigh);
+    for (double value : {wide, high, tileWide, tileHigh})
+        if (!(value >= 0.0 && value <= 1.0e30)) return what + described + " has no usable size";
+    if (wide * high > CCTMXMapInfo::kMaxMapCells)
+        return what + described + " has more than the " + decimalText(CCTMXMapInfo::kMaxMapCells) +
+               " cells a map may have";
+    if (wide * tileWide > CCTMXMapInfo::kMaxMapPixels || high * tileHigh > CCTMXMapInfo::kMaxMapPixels)
+        return what + described + " reaches past the " + decimalText(CCTMXMapInfo::kMaxMapPixels) +
+               " pixels a map may reach";
+    return std::string();
 }
 
 } // namespace
@@ -229,6 +245,8 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** attributeL
     Attributes attributes(attributeList);
     if (m_hasPendingProperty) m_pendingProperty.hasChildren = true;
     m_open.push_back(OpenElement{name});
+    // A refused map is read no further: nothing more of it is made, nor said.
+    if (m_refused) return;
     const OpenElement* parent = parentElement();
     const std::string parentName = parent != nullptr ? parent->name : std::string();
 
@@ -289,6 +307,8 @@ void CCTMXMapInfo::startMap(const Attributes& attributes) {
     if (attributeInt(attributes["infinite"]) != 0) refuse("infinite maps are not supported");
     mapSize = CCSize(attributeFloat(attributes["width"]), attributeFloat(attributes["height"]));
     tileSize = CCSize(attributeFloat(attributes["tilewidth"]), attributeFloat(attributes["tileheight"]));
+    const std::string over = overMapLimits("the map", mapSize, tileSize);
+    if (!over.empty()) refuse(over);
     currentParent = kParentMap;
 }
 
@@ -356,6 +376,12 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes, OpenElement& element
     auto* layer = new CCTMXLayerInfo();
     layer->name = attributes["name"];
     layer->layerSize = CCSize(attributeFloat(attributes["width"]), attributeFloat(attributes["height"]));
+    if (m_layers->count() >= kMaxMapLayers) {
+        refuse("it has more than the " + decimalText(kMaxMapLayers) + " tile layers a map may have");
+    } else {
+        const std::string over = overMapLimits("layer '" + layer->name + "'", layer->layerSize, tileSize);
+        if (!over.empty()) refuse(over);
+    }
     layer->visible = std::strcmp(attributes["visible"], "0") != 0;
     const char* opacityText = attributes["opacity"];
     layer->opacity = *opacityText != '\0'
@@ -521,14 +547,18 @@ void CCTMXMapInfo::endElement(void*, const char* name) {
 void CCTMXMapInfo::finishLayerData() {
     collectingText = false;
     CCTMXLayerInfo* layer = m_layers ? m_layers->lastObject() : nullptr;
-    if (layer == nullptr) return;
     // Every following data element names its own encoding.
-    int flags = dataFormatFlags;
+    const int flags = dataFormatFlags;
     dataFormatFlags = kDataStart;
+    // A refused map is not built: its layers' data is not worth the memory.
+    if (layer == nullptr || m_refused) {
+        collectedText = std::string();
+        return;
+    }
 
     const CCSize& size = layer->layerSize;
     if (!isWholeCellCount(size.width) || !isWholeCellCount(size.height) ||
-        static_cast<double>(size.width) * size.height > kMaxLayerCells) {
+        static_cast<double>(size.width) * size.height > kMaxMapCells) {
         logDebugMessage("CCTMXMapInfo: layer '%s' in '%s' has an unusable size %g x %g", layer->name.c_str(),
                         mapFilePath.c_str(), static_cast<double>(size.width),
                         static_cast<double>(size.height));
@@ -567,7 +597,13 @@ void CCTMXMapInfo::finishLayerData() {
         delete[] bytes;
         return;
     }
-    auto* gids = new std::uint32_t[cells > 0 ? cells : 1];
+    auto* gids = new (std::nothrow) std::uint32_t[cells > 0 ? cells : 1];
+    if (gids == nullptr) {
+        logDebugMessage("CCTMXMapInfo: layer '%s' in '%s': no memory for its %zu cells", layer->name.c_str(),
+                        mapFilePath.c_str(), cells);
+        delete[] bytes;
+        return;
+    }
     std::size_t flipped = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         const unsigned char* b = bytes + i * 4;
@@ -586,13 +622,23 @@ void CCTMXMapInfo::finishLayerData() {
     if (layer->ownsGIDs) delete[] layer->gids;
     layer->gids = gids;
     layer->ownsGIDs = true;
-    collectedText.clear();
+    collectedText = std::string();
 }
 
 void CCTMXMapInfo::textHandler(void*, const char* text, int length) {
     if (text == nullptr || length <= 0) return;
     if (m_hasPendingProperty) m_pendingProperty.text.append(text, static_cast<std::size_t>(length));
-    if (collectingText) collectedText.append(text, static_cast<std::size_t>(length));
+    if (!collectingText) return;
+    if (collectedText.size() + static_cast<std::size_t>(length) > kMaxLayerText) {
+        CCTMXLayerInfo* layer = m_layers ? m_layers->lastObject() : nullptr;
+        refuse("the data of layer '" + (layer != nullptr ? layer->name : std::string()) +
+               "' is longer than the " + decimalText(static_cast<long long>(kMaxLayerText)) +
+               " characters a layer's data may take");
+        collectingText = false;
+        collectedText = std::string();
+        return;
+    }
+    collectedText.append(text, static_cast<std::size_t>(length));
 }
 
 } // namespace kvengine

@@ -8,6 +8,7 @@
 // line; what only adds to a map (tile collision shapes, image layers, class properties) is passed
 // over with one log line per kind.
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -90,6 +91,28 @@ public:
     enum { kDataStart = 1, kDataBase64 = 2, kDataGzip = 4, kDataZlib = 8 };
     /// How many tilesets may be nested through "source" before the reader refuses to follow.
     static constexpr int kMaxTilesetDepth = 4;
+
+    // What a map may cost. A map past any of these limits is refused whole, with a log line naming
+    // the limit, before its layers' data is read. A cell of a tile layer takes 4 bytes of GID and,
+    // drawn, a quad of 96 bytes in its layer's atlas and another in the picture the layer keeps of
+    // its tiles; the map's size in pixels sets the level's size, and with it how far the scenery
+    // around the level reaches (each kind of it holds itself to a bound of its own). The shipped
+    // maps have one tile layer; the largest is an environment's 120 x 38 cells of 32 pixels, the
+    // largest level 64 x 24 cells of 64 pixels (4096 x 1536).
+
+    /// The most cells a map may declare (width x height), and a layer hold: 128 x 128, more than
+    /// three times the largest shipped map and ten times the largest level. It is also the most
+    /// quads a layer's atlas can draw (CCTextureAtlas::kMaxCapacity, indices of 16 bits): a layer
+    /// of more tiles could not be drawn anyway.
+    static constexpr std::uint32_t kMaxMapCells = 16384;
+    /// The most pixels a map may reach across or down (cells x tile size): twice the widest level.
+    static constexpr std::uint32_t kMaxMapPixels = 8192;
+    /// The most tile layers a map may have.
+    static constexpr std::uint32_t kMaxMapLayers = 8;
+    /// The most characters of one layer's data element: the base64 text of a layer of kMaxMapCells
+    /// GIDs unpacked (87,384), with as much again for line breaks and indentation. Compressed data
+    /// is shorter.
+    static constexpr std::size_t kMaxLayerText = 2 * ((kMaxMapCells * 4 + 2) / 3 * 4);
 
     CCTMXMapInfo() = default;
 

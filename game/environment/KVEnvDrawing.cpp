@@ -27,14 +27,17 @@ public:
     AlphaTest& operator=(const AlphaTest&) = delete;
 };
 
-// The coverage of `texture` at `dropped`, read again when the texture changed; false when it
-// cannot be read (the caller then draws its quads whole).
-bool coverageFor(KVTexelCoverage& coverage, CCTexture2D* texture, float dropped,
+// The coverage of `texture` at `dropped`, shared with the other nodes drawing it, taken again
+// when the texture changed; false when it cannot be read (the caller then draws its quads whole).
+bool coverageFor(std::shared_ptr<const KVTexelCoverage>& coverage, CCTexture2D* texture, float dropped,
                  std::vector<ccV3F_C4B_T2F_Quad>& cutFrom) {
     if (texture == nullptr) return false;
-    if (coverage.getTextureName() == texture->getName() && coverage.getDroppedAlpha() == dropped) return true;
-    cutFrom.clear(); // parts cut by the former grid
-    return coverage.initWithTexture(texture, dropped);
+    if (coverage == nullptr || coverage->getTextureName() != texture->getName() ||
+        coverage->getDroppedAlpha() != dropped) {
+        coverage = KVTexelCoverage::sharedFor(texture, dropped);
+        cutFrom.clear(); // parts cut by the former grid
+    }
+    return coverage != nullptr && coverage->isRead();
 }
 
 // Indices of `quads` quads of four corners each, as every quad of the engine is drawn: tl, bl, tr
@@ -230,7 +233,7 @@ void KVAlphaTestedSprite::draw() {
     if (m_cutFrom.size() != 1 || std::memcmp(&m_cutFrom[0], &getQuad(), sizeof(ccV3F_C4B_T2F_Quad)) != 0) {
         m_cutFrom.assign(1, getQuad());
         m_parts.clear();
-        m_coverage.trim(getQuad(), m_parts);
+        m_coverage->trim(getQuad(), m_parts);
     }
     drawQuads(m_parts, getTexture(), m_blendFunc);
 }
@@ -320,7 +323,7 @@ unsigned long KVAlphaTestedBatchNode::refreshQuads() {
         m_parts.clear();
         if (covered)
             for (const ccV3F_C4B_T2F_Quad& quad : m_cutFrom)
-                m_coverage.trim(quad, m_parts);
+                m_coverage->trim(quad, m_parts);
         m_partsCut = covered;
         ++m_quadsRevision;
     }

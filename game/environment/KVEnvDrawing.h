@@ -15,6 +15,7 @@
 #include "game/environment/KVRowGradient.h"
 #include "game/environment/KVTexelCoverage.h"
 
+#include <memory>
 #include <vector>
 
 /// Texels with alpha at or below this (0..1) are not drawn.
@@ -75,7 +76,7 @@ public:
     void draw() override;
 
 private:
-    KVTexelCoverage m_coverage;
+    std::shared_ptr<const KVTexelCoverage> m_coverage;   // shared with the other sprites of the texture
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;
 };
@@ -107,8 +108,8 @@ private:
     const std::vector<kvengine::ccV3F_C4B_T2F_Quad>& shownParts(const std::vector<kvengine::CCRect>& hiding);
 
     float m_droppedAlpha = kEnvDroppedAlpha;
-    KVTexelCoverage m_coverage;
-    bool m_partsCut = false; // m_parts hold the covered parts of m_cutFrom
+    std::shared_ptr<const KVTexelCoverage> m_coverage; // shared with the other nodes of the texture
+    bool m_partsCut = false;                           // m_parts hold the covered parts of m_cutFrom
     unsigned long m_quadsRevision = 0;
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_cutFrom; // the quads m_parts were cut from
     std::vector<kvengine::ccV3F_C4B_T2F_Quad> m_parts;

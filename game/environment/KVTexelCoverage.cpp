@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/base/CCLog.h"
 #include "engine/platform/CCGL.h"
+#include "engine/textures/CCDecodedImage.h"
 #include "engine/textures/CCTexture2D.h"
 #include "game/environment/KVQuadPoints.h"
 
@@ -22,8 +24,11 @@ bool KVTexelCoverage::initWithTexture(CCTexture2D* texture, float droppedAlpha) 
     }
     const int width = static_cast<int>(texture->getPixelsWide());
     const int height = static_cast<int>(texture->getPixelsHigh());
-    const std::vector<uint8_t> alpha = texture->readTexels(true);
-    if (!initWithAlpha(alpha.data(), width, height, droppedAlpha)) {
+    // The texture's own size is held to the largest picture; the alpha read back must be too.
+    const std::vector<uint8_t> alpha = uint64_t(width) * uint64_t(height) <= CCDecodedImage::kMaxImagePixels
+                                           ? texture->readTexels(true)
+                                           : std::vector<uint8_t>();
+    if (!initWithAlpha(alpha.empty() ? nullptr : alpha.data(), width, height, droppedAlpha)) {
         logDebugMessage("texel coverage: texture %u (%d x %d) cannot be read", texture->getName(), width,
                         height);
         return false;
@@ -58,19 +63,75 @@ bool KVTexelCoverage::initWithAlpha(const uint8_t* alpha, int width, int height,
     m_width = m_height = 0;
     m_lit.clear();
     m_cuts.clear();
+    if (width > 0 && height > 0 && uint64_t(width) * uint64_t(height) > CCDecodedImage::kMaxImagePixels) {
+        logDebugMessage("texel coverage: a picture of %d x %d has more texels than the %llu of the largest "
+                        "picture taken",
+                        width, height, static_cast<unsigned long long>(CCDecodedImage::kMaxImagePixels));
+        return false;
+    }
     if (alpha == nullptr || width <= 0 || height <= 0) {
         logDebugMessage("texel coverage: an empty picture (%d x %d)", width, height);
         return false;
     }
+    try {
+        m_lit.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        logDebugMessage(
+            "texel coverage: no memory for the %d x %d texels of a picture; its quads are drawn whole", width,
+            height);
+        m_lit = std::vector<uint8_t>();
+        return false;
+    }
     m_width = width;
     m_height = height;
-    m_lit.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     // GL keeps the alpha test's reference as a float in 0..1: a byte passes when byte / 255 is above it.
     const float floor = droppedAlpha * 255.0f;
     for (size_t i = 0; i < m_lit.size(); ++i)
         m_lit[i] = static_cast<float>(alpha[i]) > floor ? 1 : 0;
     m_droppedAlpha = droppedAlpha;
     return true;
+}
+
+namespace {
+// A coverage shared by the nodes drawing one texture at one floor: the texture, and its GL name
+// when the coverage was read (a texture under another name is read again).
+struct SharedCoverage {
+    const CCTexture2D* texture;
+    uint32_t name;
+    float droppedAlpha;
+    std::weak_ptr<const KVTexelCoverage> coverage;
+};
+std::vector<SharedCoverage>& sharedCoverages() {
+    static std::vector<SharedCoverage> coverages;
+    return coverages;
+}
+} // namespace
+
+std::shared_ptr<const KVTexelCoverage> KVTexelCoverage::sharedFor(CCTexture2D* texture, float droppedAlpha) {
+    if (texture == nullptr) return nullptr;
+    std::vector<SharedCoverage>& coverages = sharedCoverages();
+    // A coverage no node holds any more has let its texture go: another may now have its address.
+    coverages.erase(std::remove_if(coverages.begin(), coverages.end(),
+                                   [](const SharedCoverage& entry) { return entry.coverage.expired(); }),
+                    coverages.end());
+    for (const SharedCoverage& entry : coverages)
+        if (entry.texture == texture && entry.name == texture->getName() &&
+            entry.droppedAlpha == droppedAlpha)
+            return entry.coverage.lock();
+    auto* coverage = new KVTexelCoverage();
+    // Logged there; an empty coverage draws its quads whole. It still says what it was read for,
+    // so that its holders do not ask again every frame.
+    if (!coverage->initWithTexture(texture, droppedAlpha)) {
+        coverage->m_textureName = texture->getName();
+        coverage->m_droppedAlpha = droppedAlpha;
+    }
+    texture->retain();
+    std::shared_ptr<const KVTexelCoverage> shared(coverage, [texture](const KVTexelCoverage* gone) {
+        delete gone;
+        texture->release();
+    });
+    coverages.push_back(SharedCoverage{texture, texture->getName(), droppedAlpha, shared});
+    return shared;
 }
 
 bool KVTexelCoverage::isLit(int x, int y) const {

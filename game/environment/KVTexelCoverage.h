@@ -7,6 +7,7 @@
 // part's triangles interpolate from other corners than the whole quad's).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/textures/CCQuad.h"
@@ -27,17 +28,33 @@ class CCTexture2D;
 /// it pays for a hundred fragments, so a part covers a little more than it must rather than
 /// splitting. Parts never overlap (the picture is often added over the scene): each stays within
 /// half the gap to the next span of its band, and the parts of one run meet on a band's edge.
+///
+/// A coverage takes a byte a texel: a sheet of 1024 x 1024 takes a megabyte. The nodes drawing one
+/// texture share its coverage (`sharedFor`): a level lays the same animation dozens of times.
+/// Where the memory is not there, or the picture is larger than any the engine takes
+/// (CCDecodedImage::kMaxImagePixels), the coverage is left empty with a log line and its quads
+/// are drawn whole: no allocation failure leaves it.
 class KVTexelCoverage {
 public:
     /// What a trapezoid may cover beyond the spans it must, in texels.
     static constexpr float kSlack = 64.0f;
 
     /// Reads the texture's alpha back from GL (the texture is left bound); false, with a log line
-    /// naming the texture, when it has no texels to read.
+    /// naming the texture, when it has no texels to read or no memory for them.
     [[nodiscard]] bool initWithTexture(kvengine::CCTexture2D* texture, float droppedAlpha);
     /// From `alpha`, width x height bytes, rows in the order of the texture coordinate v; false
-    /// (logged) for an empty or missing picture.
+    /// (logged) for an empty or missing picture, one of more texels than the largest picture
+    /// taken, or no memory for its grid.
     [[nodiscard]] bool initWithAlpha(const uint8_t* alpha, int width, int height, float droppedAlpha);
+
+    /// The coverage of `texture` at `droppedAlpha`, read once and shared by every caller while any
+    /// of them holds it (it holds the texture, so that no other texture can take its place
+    /// meanwhile); read again for a texture under another GL name. Null for a null texture. One
+    /// that could not be read (logged once) is empty: it trims nothing.
+    static std::shared_ptr<const KVTexelCoverage> sharedFor(kvengine::CCTexture2D* texture,
+                                                            float droppedAlpha);
+    /// Whether the texels were read: without them, `trim` hands every quad back whole.
+    bool isRead() const { return !m_lit.empty(); }
 
     /// Appends to `out` the parts of `quad`, a sprite's quad of this texture, that a sample above
     /// the floor can fall in: trapezoids that follow the quad's transform (see the class). A quad

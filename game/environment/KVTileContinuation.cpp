@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/director/CCDirector.h"
 #include "engine/tilemaps/CCTMXLayer.h"
@@ -51,7 +53,15 @@ namespace {
 // that cell's place beside the layer; null when it holds no tile.
 CCTMXLayer* makeStrip(CCTMXTiledMap* map, CCTMXLayer* layer, int column, int row, int wide, int high) {
     if (wide <= 0 || high <= 0) return nullptr;
-    auto* gids = new std::uint32_t[static_cast<std::size_t>(wide) * static_cast<std::size_t>(high)];
+    auto* gids =
+        new (std::nothrow) std::uint32_t[static_cast<std::size_t>(wide) * static_cast<std::size_t>(high)];
+    if (gids == nullptr) {
+        logDebugMessage(
+            "tile continuation: no memory for a strip of %d x %d cells beside layer '%s'; the level's "
+            "art ends there",
+            wide, high, layer->getLayerName().c_str());
+        return nullptr;
+    }
     bool any = false;
     for (int y = 0; y < high; ++y) {
         for (int x = 0; x < wide; ++x) {

@@ -36,9 +36,7 @@ std::string decodedSize(const CCDecodedImage& image) {
 std::string sayWithLog(std::string answer, bool succeeded, const CCDecodedImage& image,
                        const fixtures::LogCapture& log) {
     if (!succeeded && !image.pixels.empty()) answer += " with pixels kept";
-    for (const std::string& line : log.lines)
-        answer += "\n" + line;
-    return answer;
+    return fixtures::withLogLines(answer, log.lines);
 }
 
 // Decodes `file`: "decoded W x H" or "refused", then the log lines.

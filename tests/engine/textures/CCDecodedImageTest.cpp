@@ -147,9 +147,7 @@ TEST(CCDecodedImagePng, AChunkDeclaringAGigabyteIsSkippedNotAllocated) {
             CCDecodedImage image;
             std::string answer = image.initWithPngData(file.data(), file.size()) ? "decoded" : "refused";
             if (!image.pixels.empty()) answer += " with pixels";
-            for (const std::string& line : log.lines)
-                answer += "\n" + line;
-            return answer;
+            return fixtures::withLogLines(answer, log.lines);
         });
         EXPECT_TRUE(run.finished) << run.failure;
         if (run.finished) {

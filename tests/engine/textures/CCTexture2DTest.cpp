@@ -153,9 +153,7 @@ TEST_F(CCTexture2DTest, APictureBecomesItsTextureWithoutACopy) {
             CCTexture2D texture;
             std::string answer = texture.initWithImage(std::move(picture)) ? "made" : "not made";
             answer += texture.readTexels().empty() ? ", no texels read" : ", texels read";
-            for (const std::string& line : log.lines)
-                answer += "\n" + line;
-            return answer;
+            return fixtures::withLogLines(answer, log.lines);
         });
         ASSERT_TRUE(run.finished) << run.failure;
         EXPECT_EQ(run.answer.rfind("made, no texels read\ntexture: no memory to read", 0), 0u) << run.answer;

@@ -38,9 +38,7 @@ protected:
             std::string answer = texture != nullptr ? "loaded " + std::to_string(texture->getPixelsWide()) +
                                                           " x " + std::to_string(texture->getPixelsHigh())
                                                     : std::string("refused");
-            for (const std::string& line : log.lines)
-                answer += "\n" + line;
-            return answer;
+            return fixtures::withLogLines(answer, log.lines);
         });
     }
 

@@ -4,6 +4,7 @@
 #include "engine/platform/CCGL.h"
 #include "engine/textures/CCTexture2D.h"
 
+#include "MemoryCeiling.h"
 #include "TextureFixtures.h"
 #include "support/GLFixture.h"
 
@@ -129,6 +130,37 @@ TEST_F(CCTexturePVRUnpack, RefusesBadFilesWithALogLine) {
     EXPECT_FALSE(pvr.unpackPVRData(nullptr, 100));
 }
 
+// A sheet of more texels than the largest picture the engine takes is refused with a line, as a
+// decoded picture is: the GL would take its texels again, and a packed sheet of zeros, a few
+// kilobytes on disk, unpacks to what its header declares. The sheets here are A8, a byte a texel;
+// the maximum texture size lets each through otherwise, and they were all taken.
+TEST_F(CCTexturePVRUnpack, ASheetOfMoreTexelsThanTheLargestPictureIsRefused) {
+    CCTexture2D::setMaxTextureSizeOverride(16384);
+    fixtures::LogCapture log;
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        bool refused;
+    } cases[] = {
+        {"8192 x 4096", 8192, 4096, true},
+        {"16384 x 2048", 16384, 2048, true},
+        {"4096 x 4096, the largest picture", 4096, 4096, false},
+        {"16384 x 1024, as many texels", 16384, 1024, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file =
+            fixtures::makePvr(c.width, c.height, 0x1B, 0, Bytes(size_t(c.width) * c.height, 0));
+        CCTexturePVR pvr;
+        EXPECT_EQ(pvr.unpackPVRData(file.data(), file.size()), !c.refused);
+        ASSERT_EQ(log.lines.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(log.lines[0].find("largest picture"), std::string::npos) << log.lines[0];
+        }
+        log.lines.clear();
+    }
+}
+
 class CCTexturePVRLoad : public kvtest::GLFixture {
 protected:
     CCTexturePVRLoad() : GLFixture(16, 16) {}
@@ -219,6 +251,33 @@ TEST_F(CCTexturePVRLoad, ALoaderDeletesItsTextureUnlessItHandsItOver) {
     EXPECT_EQ(dropped->getLevelCount(), 0); // levels pointed into the file, which is gone
     dropped->release();
     EXPECT_FALSE(glIsTexture(droppedName));
+}
+
+} // namespace
+
+namespace {
+
+// A packed sheet of 8192 x 4096 A8 texels of zeros, 32 kB on disk: 32 MB unpacked, 32 MB more as a
+// texture. Loaded in a child whose address space allows 48 MB more than it holds, it is refused
+// with a line once unpacked, before the GL takes it; it was uploaded (or, under the ceiling, its
+// upload failed for want of memory).
+TEST_F(CCTexturePVRLoad, ASheetOfMoreTexelsThanTheLargestPictureIsNotUploaded) {
+    const std::string path =
+        write("huge.pvr.ccz",
+              fixtures::makeCcz(fixtures::makePvr(8192, 4096, 0x1B, 0, Bytes(size_t(8192) * 4096, 0))), true);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize < 8192)
+        GTEST_SKIP() << "this GL takes no texture of 8192 texels: the sheet is refused for that";
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(size_t(48) << 20, [&path] {
+        fixtures::LogCapture log;
+        CCTexture2D texture;
+        std::string answer = texture.initWithPVRFile(path.c_str()) ? "made" : "not made";
+        return fixtures::withLogLines(answer, log.lines);
+    });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer.rfind("not made\npvr: a sheet of 8192 x 4096 has more texels than", 0), 0u)
+        << run.answer;
 }
 
 } // namespace

@@ -190,6 +190,12 @@ CeilingRun runInChild(size_t ceiling, bool failOverCeiling, const std::function<
 
 } // namespace
 
+std::string withLogLines(std::string answer, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        answer += "\n" + line;
+    return answer;
+}
+
 CeilingRun runUnderMemoryCeiling(size_t ceiling, const std::function<std::string()>& body) {
     return runInChild(ceiling, false, body);
 }

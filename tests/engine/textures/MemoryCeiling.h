@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace fixtures {
 
@@ -26,6 +27,10 @@ struct CeilingRun {
     /// that left the body, a signal.
     std::string failure;
 };
+
+/// What a body says of what it did: `answer`, then each of the log lines it caught on a line of its
+/// own.
+std::string withLogLines(std::string answer, const std::vector<std::string>& lines);
 
 /// Runs `body` in a forked child where no allocation may exceed `ceiling` bytes.
 CeilingRun runUnderMemoryCeiling(size_t ceiling, const std::function<std::string()>& body);

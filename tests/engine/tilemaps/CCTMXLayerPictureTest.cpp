@@ -21,6 +21,7 @@
 #include "support/GLFixture.h"
 #include "support/TestFiles.h"
 #include "tests/engine/files/FilesTestSupport.h"
+#include "tests/engine/textures/MemoryCeiling.h"
 #include "tests/engine/tilemaps/TmxTestSupport.h"
 
 using namespace kvengine;
@@ -361,3 +362,79 @@ TEST_F(TMXLayerPictureTest, ALayerWhollyHiddenDrawsNothing) {
 }
 
 } // namespace
+
+// The pictures of all layers alive together take at most kMaxAllPicturesBytes: a layer whose
+// picture would take them past it draws its tiles one by one, with a line, and the memory a layer
+// lets go of serves the next. Each layer here spans 64 x 64 cells of 64 texels, a picture of 4096
+// x 4096 texels (64 MB): a map within its limits has up to eight such layers, and each took its
+// picture whatever the others held (eight of them took half a gigabyte, and under a gigabyte of
+// address space their textures failed and the game drew its next frames on what was left).
+TEST_F(TMXLayerPictureTest, ThePicturesOfAllLayersTogetherStayWithinTheirBound) {
+    ASSERT_TRUE(kvtest::writeSolidPng(folder + "/large.png", 128, 64, 90, 160, 60));
+    // A tile in two opposite corners: the picture spans the layer, with little to draw into it.
+    std::vector<std::uint32_t> corners(64 * 64, 0);
+    corners.front() = corners.back() = 1;
+    const std::string path = folder + "/large.tmx";
+    kvtest::writeBytes(path,
+                       "<map orientation=\"orthogonal\" width=\"64\" height=\"64\" tilewidth=\"64\" "
+                       "tileheight=\"64\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"64\" "
+                       "tileheight=\"64\"><image source=\"large.png\"/></tileset><layer name=\"ground\" "
+                       "width=\"64\" height=\"64\">" +
+                           kvtest::dataElement(corners, kvtest::TmxData::Zlib) + "</layer></map>");
+    const std::size_t picture = std::size_t(4096) * 4096 * 4;
+    ASSERT_EQ(2 * picture, CCTMXLayer::kMaxAllPicturesBytes);
+    ASSERT_EQ(CCTMXLayer::allPicturesBytes(), 0u);
+    std::vector<CCRetained<CCTMXTiledMap>> held;
+    // Draws a new map's layer, a texel a tile: whether it drew from a picture.
+    const auto drawNewLayer = [&] {
+        // Held here alone, so that it goes when it is let go.
+        kvtest::PoolScope made;
+        auto* map = new CCTMXTiledMap();
+        held.emplace_back().adopt(map);
+        CCTMXLayer* tiles = map->initWithFile(path.c_str()) ? map->layerNamed("ground") : nullptr;
+        if (tiles == nullptr) return false;
+        tiles->setScale(1.0f / 64);
+        drawn(tiles);
+        return tiles->drewPicture();
+    };
+    kvtest::LogCapture log;
+    EXPECT_TRUE(drawNewLayer());
+    EXPECT_TRUE(drawNewLayer());
+    EXPECT_EQ(CCTMXLayer::allPicturesBytes(), 2 * picture);
+    EXPECT_FALSE(log.contains("one by one"));
+    EXPECT_FALSE(drawNewLayer()) << "a third picture passes the bound";
+    EXPECT_TRUE(log.contains("layer 'ground' draws its tiles one by one"));
+    EXPECT_EQ(CCTMXLayer::allPicturesBytes(), 2 * picture);
+    ASSERT_NE(held[2]->layerNamed("ground"), nullptr);
+    EXPECT_EQ(held[2]->layerNamed("ground")->getTextureAtlas()->getTotalQuads(), 2u) << "its tiles are drawn";
+
+    held.front().reset(); // its layer goes, and its picture with it
+    EXPECT_EQ(CCTMXLayer::allPicturesBytes(), picture);
+    EXPECT_TRUE(drawNewLayer());
+    held.clear();
+}
+
+// The picture only spares drawing time: a layer whose picture finds no memory draws its tiles one
+// by one from then on, with a line, and does not ask for it again. A layer of 128 x 128 cells
+// copies its 1.5 MB of quads to know when its picture is stale; drawn where every allocation over
+// a megabyte fails, that copy's std::bad_alloc left the layer's drawing and ended the game.
+TEST_F(TMXLayerPictureTest, ALayerWhosePictureFindsNoMemoryDrawsItsTiles) {
+    if (!fixtures::allocationsCanBeMadeToFail())
+        GTEST_SKIP() << "the sanitizers' allocator cannot fail a request; the plain build runs this";
+    CCTMXLayer* tiles = layer("orthogonal", 128, 128, std::vector<std::uint32_t>(128 * 128, 1));
+    ASSERT_NE(tiles, nullptr);
+    tiles->setScale(1.0f / 16);
+    const fixtures::CeilingRun run = fixtures::runWithAllocationsFailingOver(std::size_t(1) << 20, [&] {
+        kvtest::LogCapture log;
+        drawn(tiles);
+        const bool first = tiles->drewPicture();
+        drawn(tiles);
+        std::string answer = std::string(first || tiles->drewPicture() ? "picture" : "tiles") +
+                             (tiles->keepsPicture() ? ", keeps" : ", keeps none");
+        return fixtures::withLogLines(answer, log.lines);
+    });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer,
+              "tiles, keeps none\nCCTMXLayer: layer 'ground' draws its tiles one by one: no memory "
+              "for its picture");
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/tilemaps/CCTMXMapInfo.h"
 
 #include "engine/director/CCDirector.h"
 #include "tests/engine/files/FilesTestSupport.h"
+#include "tests/engine/textures/MemoryCeiling.h"
 #include "tests/engine/tilemaps/TmxTestSupport.h"
 
 using namespace kvengine;
@@ -482,3 +485,103 @@ TEST_F(TMXMapInfoTest, ExternalTilesetsAndSelfInclusion) {
 }
 
 } // namespace
+
+// --- what a map may cost ------------------------------------------------------------------------
+
+namespace {
+
+// A map of `wide` x `high` cells of `tile` pixels, with the given layers, as a document.
+std::string costedMap(const std::string& wide, const std::string& high, const std::string& tile,
+                      const std::string& layers) {
+    return "<map orientation=\"orthogonal\" width=\"" + wide + "\" height=\"" + high + "\" tilewidth=\"" +
+           tile + "\" tileheight=\"" + tile + "\">" + kTileset + layers + "</map>";
+}
+
+// A layer of `wide` x `high` cells, every one of GID 1, compressed as the content tool writes it.
+std::string rockLayer(const char* name, int wide, int high) {
+    return tmxMapInfoLayer(name, wide, high,
+                           std::vector<std::uint32_t>(std::size_t(wide) * std::size_t(high), 1),
+                           TmxData::Zlib);
+}
+
+std::string rockLayers(int count, int wide, int high) {
+    std::string layers;
+    for (int i = 0; i < count; ++i)
+        layers += rockLayer(("l" + std::to_string(i)).c_str(), wide, high);
+    return layers;
+}
+
+// Parses `document`: "refused" or "read" with its layers' cells held, then the log lines.
+std::string parseAndSay(const std::string& document) {
+    kvtest::LogCapture log;
+    CCTMXMapInfo* info = parse(document);
+    std::string answer = "refused";
+    if (info != nullptr) {
+        std::size_t cells = 0;
+        for (CCTMXLayerInfo* layer : *info->getLayers())
+            if (layer->gids != nullptr)
+                cells += std::size_t(layer->layerSize.width) * std::size_t(layer->layerSize.height);
+        answer = "read, " + std::to_string(cells) + " cells";
+    }
+    return fixtures::withLogLines(answer, log.lines);
+}
+
+} // namespace
+
+// A map that costs more than a map may (more cells, more pixels across, more layers, more layer
+// text than any map within the limits needs, or a size that is no number) is refused whole with a
+// line naming the limit, before its layers' data takes memory, and read no further: each is read
+// in a child where an allocation of more than 4 MB ends the test. A level of 300 x 190 or 2048 x 2048 cells
+// was read and built (the latter's GIDs alone took 16 MB, unpacked from 25 kB), and its scenery ended the
+// game under a gigabyte of address space. A map at every limit is read.
+TEST_F(TMXMapInfoTest, AMapThatCostsMoreThanAMapMayIsRefusedBeforeItsDataIsRead) {
+    const struct {
+        const char* what;
+        std::string document;
+        const char* logged;
+    } cases[] = {
+        {"300 x 190 cells", costedMap("300", "190", "64", rockLayer("reef", 300, 190)),
+         "the map of 300 x 190 cells of 64 x 64 pixels has more than the 16384 cells a map may have"},
+        {"2048 x 2048 cells", costedMap("2048", "2048", "64", rockLayer("reef", 2048, 2048)),
+         "the map of 2048 x 2048 cells of 64 x 64 pixels has more than"},
+        {"a layer of more cells than a map may have", costedMap("10", "8", "32", rockLayer("big", 200, 100)),
+         "layer 'big' of 200 x 100 cells of 32 x 32 pixels has more than the 16384 cells"},
+        {"tiles too large for the map's size", costedMap("30", "19", "4096", rockLayer("reef", 30, 19)),
+         "reaches past the 8192 pixels a map may reach"},
+        {"a layer reaching past the map's pixels", costedMap("1", "1", "8192", rockLayer("wide", 2, 1)),
+         "layer 'wide' of 2 x 1 cells of 8192 x 8192 pixels reaches past"},
+        {"more layers than a map may have", costedMap("4", "4", "32", rockLayers(100, 2, 2)),
+         "more than the 8 tile layers a map may have"},
+        {"a layer's text longer than any layer's",
+         costedMap("2", "2", "32",
+                   "<layer name=\"long\" width=\"2\" height=\"2\"><data encoding=\"base64\">" +
+                       std::string(CCTMXMapInfo::kMaxLayerText + 1, 'A') + "</data></layer>"),
+         "the data of layer 'long' is longer than"},
+        {"a width that is no number", costedMap("nan", "19", "64", ""), "has no usable size"},
+        {"a negative height", costedMap("30", "-19", "64", ""), "has no usable size"},
+        {"a tile of infinite width", costedMap("30", "19", "inf", ""), "has no usable size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::CeilingRun run =
+            fixtures::runUnderMemoryCeiling(std::size_t(4) << 20, [&c] { return parseAndSay(c.document); });
+        ASSERT_TRUE(run.finished) << run.failure;
+        EXPECT_EQ(run.answer.rfind("refused\nCCTMXMapInfo: map '/maps/level.tmx' refused: ", 0), 0u)
+            << run.answer;
+        EXPECT_NE(run.answer.find(c.logged), std::string::npos) << run.answer;
+        // Read no further: nothing more made, nor said.
+        EXPECT_EQ(std::count(run.answer.begin(), run.answer.end(), '\n'), 1) << run.answer;
+    }
+    // At every limit at once: the most cells in one layer, the most pixels across and down, the
+    // most layers.
+    const int side = 128;
+    ASSERT_EQ(std::uint32_t(side * side), CCTMXMapInfo::kMaxMapCells);
+    const std::string atTheLimits =
+        costedMap(std::to_string(side), std::to_string(side), "64",
+                  rockLayer("reef", side, side) + rockLayers(int(CCTMXMapInfo::kMaxMapLayers) - 1, 2, 2));
+    const fixtures::CeilingRun run = fixtures::runUnderMemoryCeiling(
+        std::size_t(4) << 20, [&atTheLimits] { return parseAndSay(atTheLimits); });
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.answer,
+              "read, " + std::to_string(side * side + 4 * (CCTMXMapInfo::kMaxMapLayers - 1)) + " cells");
+}

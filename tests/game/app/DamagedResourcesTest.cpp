@@ -4,6 +4,8 @@
 // the content that start-up does not load yet (sheets, fonts, sounds) is loaded directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "support/LeakCheck.h"
 #include "support/PngBytes.h"
 #include "support/Required.h"
+#include "tests/engine/tilemaps/TmxTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +99,19 @@ protected:
             resources + "' " + arguments + " > log.txt 2>&1");
         *log = kvapptest::readFile(folder + "/log.txt");
         return status;
+    }
+
+    // What goes before the driver on its shell line to run it within the memory a desktop gives
+    // the game: a gigabyte of address space, twice what the program takes with the rasterizer's
+    // threads and the allocator's arenas held to two (they reserve address space by the machine's
+    // core count); under the sanitizers, which reserve terabytes of address space for their shadow
+    // memory, no allocation of more than 256 MB.
+    static std::string memoryLimit() {
+#ifdef KV_TEST_ASAN
+        return "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
+#else
+        return "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
+#endif
     }
 
     std::string folder;
@@ -178,20 +194,52 @@ TEST_F(DamagedResourcesTest, ASplashLargerThanAnyPictureTakenIsRefusedWithinTheM
         kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(splash.data()),
                                      static_cast<unsigned>(splash.size()));
         writeBytes(resources + "/images/splash.png", splash);
-#ifdef KV_TEST_ASAN
-        const std::string limit =
-            "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:max_allocation_size_mb=256:allocator_may_return_null=0\" ";
-#else
-        // A gigabyte of address space, twice what the program takes with the rasterizer's threads
-        // and the allocator's arenas held to two (they reserve address space by the machine's core
-        // count).
-        const std::string limit = "ulimit -v 1048576 && LP_NUM_THREADS=2 MALLOC_ARENA_MAX=2 ";
-#endif
         std::string log;
-        const int status = runDriver(resources, "--frames 120", &log, limit);
+        const int status = runDriver(resources, "--frames 120", &log, memoryLimit());
         EXPECT_EQ(status, 0) << log;
         EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
         EXPECT_NE(log.find("splash.png"), std::string::npos) << log;
+    }
+}
+
+// The six cursor pictures are decoded as the window opens, held to the bounds of every picture the
+// game takes: ones that declare far more than they hold, or larger than any picture taken, are
+// refused before their memory is taken, as a damaged one is, and the game starts without those
+// cursors within the memory a desktop gives it, with a line naming each file. The decoder's line
+// named none, and the cursors' loading said nothing.
+TEST_F(DamagedResourcesTest, CursorPicturesLargerThanAnyPictureTakenAreRefusedWithinTheMemoryLimit) {
+    const std::string built =
+        kvapptest::readFile(std::string(KELVOS_RESOURCES_DIR) + "/images/cursors/open.png");
+    ASSERT_GT(built.size(), 100u);
+    const struct {
+        const char* what;
+        std::string cursor;
+        bool scrambled; // as the content tool writes pictures
+    } cases[] = {
+        {"declaring a gigabyte", pngDeclaringAGigabyte(), false},
+        {"a valid 8192 x 8193 picture", denseSplashPng(), false},
+        {"cut short", built.substr(0, 100), true},
+    };
+    const char* const cursors[] = {"open.png",           "open_grab.png", "pinch.png",
+                                   "pinch_released.png", "point.png",     "point_pressed.png"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string resources = linkedResources(std::string("r") + std::to_string(&c - cases));
+        std::string cursor = c.cursor;
+        if (!c.scrambled)
+            kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(cursor.data()),
+                                         static_cast<unsigned>(cursor.size()));
+        for (const char* name : cursors) {
+            fs::remove(resources + "/images/cursors/" + name);
+            writeBytes(resources + "/images/cursors/" + name, cursor);
+        }
+        std::string log;
+        const int status = runDriver(resources, "--frames 120", &log, memoryLimit());
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
+        for (const char* name : cursors)
+            EXPECT_NE(log.find(std::string("cursor picture ") + name), std::string::npos) << name << "\n"
+                                                                                          << log;
     }
 }
 
@@ -210,6 +258,73 @@ TEST_F(DamagedResourcesTest, AMissionThatFailsToLoadLeadsBackToTheMapWithAMessag
     const size_t map = log.find(": current 9 previous");
     ASSERT_NE(map, std::string::npos) << "back on the world map: " << log;
     EXPECT_NE(log.find(": current 24 previous 9 pop-up 8", map), std::string::npos) << log;
+}
+
+// The built level C0M01 made `wide` x `high` cells, map and reef layer alike, rock filling its
+// lowest quarter: a valid file of a few kilobytes, as the content tool writes it.
+std::string levelOfCells(const std::string& built, int wide, int high) {
+    std::string level = built;
+    const std::string shipped = "width=\"30\" height=\"19\"";
+    const std::string declared =
+        "width=\"" + std::to_string(wide) + "\" height=\"" + std::to_string(high) + "\"";
+    int replaced = 0;
+    for (size_t at = level.find(shipped); at != std::string::npos; at = level.find(shipped, at), ++replaced)
+        level.replace(at, shipped.size(), declared);
+    const size_t data = level.find("<data "), end = level.find("</data>");
+    if (replaced != 2 || data == std::string::npos || end == std::string::npos) return "";
+    std::vector<uint32_t> cells(size_t(wide) * size_t(high), 0);
+    std::fill(cells.begin() + std::ptrdiff_t(size_t(wide) * size_t(high - high / 4)), cells.end(), 1u);
+    level.replace(data, end + 7 - data, kvtest::dataElement(cells, kvtest::TmxData::Zlib));
+    return level;
+}
+
+// A level whose map costs more than a map may (300 x 190 or 2048 x 2048 cells, a valid file of
+// 4 and 25 kB) is refused with a line naming the limit, and the player lands on the world map with
+// a message, as for a missing level, within the memory a desktop gives the game. The larger one
+// ended the game (std::bad_alloc, status 134) as its first frames laid the level's weed hundreds of
+// times around it; the smaller one was played with its reef layer dropped for want of an atlas. A
+// level at the limits, 128 x 128 cells of 64 pixels, is played within the same memory.
+TEST_F(DamagedResourcesTest, ALevelMapPastTheMapLimitsIsRefusedWithinTheMemoryLimit) {
+    const std::string built = kvapptest::readFile(std::string(KELVOS_RESOURCES_DIR) + "/levels/C0M01.tmx");
+    ASSERT_FALSE(built.empty());
+    const struct {
+        const char* what;
+        int wide, high;
+        bool refused;
+    } cases[] = {
+        {"300 x 190 cells", 300, 190, true},
+        {"2048 x 2048 cells", 2048, 2048, true},
+        {"at the limits, 128 x 128 cells", 128, 128, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string resources = linkedResources(std::string("r") + std::to_string(&c - cases));
+        const std::string level = levelOfCells(built, c.wide, c.high);
+        ASSERT_FALSE(level.empty()) << "the built C0M01.tmx is not the 30 x 19 level it was";
+        fs::remove(resources + "/levels/C0M01.tmx");
+        writeBytes(resources + "/levels/C0M01.tmx", level);
+        std::string log;
+        // Every frame drawn: the scenery around a level is laid, and read, as it is first drawn.
+        const int status =
+            runDriver(resources, "--mission C0M01 --frames 120 --trace-states 1", &log, memoryLimit());
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_NE(log.find("frames drawn: 120"), std::string::npos) << log;
+        const size_t refusal =
+            log.find("C0M01.tmx' refused: the map of " + std::to_string(c.wide) + " x " +
+                     std::to_string(c.high) + " cells of 64 x 64 pixels has more than the 16384 cells");
+        const size_t map = log.find(": current 9 previous");
+        if (c.refused) {
+            EXPECT_NE(refusal, std::string::npos) << log;
+            EXPECT_NE(map, std::string::npos) << "back on the world map: " << log;
+            if (map != std::string::npos) {
+                EXPECT_NE(log.find(": current 24 previous 9 pop-up 8", map), std::string::npos) << log;
+            }
+        } else {
+            EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+            EXPECT_NE(log.find(": current 18 previous"), std::string::npos) << "in the mission: " << log;
+            EXPECT_EQ(map, std::string::npos) << log;
+        }
+    }
 }
 
 // Sheets, fonts and sounds are loaded by the screens: each damaged one is refused with a log line
