@@ -243,11 +243,25 @@ void KVChatterManager::startChatter() {
     m_asideHolds = 0;
     m_imageCount = 0;
     m_lessonShowing = m_startingLesson;
+    // A lesson cut short takes up at its page, with the watch kept on while it waited.
+    CCRetained<KVChatterPageActions> keptWatch;
+    if (m_startingLesson) {
+        m_step = m_lessonPage;
+        keptWatch = std::move(m_lessonPageActions);
+    }
     // Announced once running: those told ask whether it holds the play (a story) or not (a hint).
     const unsigned starting = m_dialoguesStarted;
     CCNotificationCenter::getInstance()->postNotification(EVENT_CHATTER_START);
-    if (!m_running || m_dialoguesStarted != starting) return;
-    watchPageActions();
+    if (!m_running || m_dialoguesStarted != starting) {
+        if (keptWatch != nullptr) CCNotificationCenter::getInstance()->removeObserver(keptWatch);
+        return;
+    }
+    if (keptWatch != nullptr) {
+        stopWatchingPageActions();
+        m_pageActions = std::move(keptWatch);
+    } else {
+        watchPageActions();
+    }
     addDialogueScene();
     showCurrentStep();
 }
@@ -374,6 +388,8 @@ void KVChatterManager::nextStep() {
 
 void KVChatterManager::endChatter() {
     const bool wasShown = m_running || m_dialogueScene != nullptr;
+    // Whatever cuts a lesson short, it is not lost: it waits to show again.
+    if (wasShown && m_lessonShowing && !m_endingReadThrough) putCutLessonBack();
     m_step = 1;
     m_ready = false;
     m_running = false;
@@ -383,6 +399,7 @@ void KVChatterManager::endChatter() {
     m_asideHolds = 0;
     m_lessonShowing = false;
     m_lessonShown = nullptr;
+    m_lessonDue = nullptr;
     stopWatchingPageActions();
     if (!wasShown) return;
     m_readThrough = m_endingReadThrough;

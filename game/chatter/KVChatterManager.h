@@ -55,6 +55,15 @@ class KVChatterPageActions;
 /// first page shows. A dialogue started otherwise (a mission's rule) ends the hint put by, as it
 /// would have ended it shown.
 ///
+/// No lesson is lost to a dialogue that cuts it short either: a lesson that shows when it is ended
+/// otherwise than by its reading (endChatter, or another dialogue loaded or started over it, as a
+/// mission's rule does) goes back to the front of the line, its end announced (each showing is
+/// announced as started and ended). There it waits as any lesson does: behind a story (which
+/// starts at once: a story holds the play and may be timed with the mission's events), in place of
+/// a hint, while its moment lasts; then it shows again from the page it was on, its pages' watch
+/// kept on meanwhile, and is not counted again. Those that end the lessons for good (the verdict,
+/// the screen going) drop it with the others.
+///
 /// Ownership: the manager retains the file, the current entry, the dialogue scene (while running)
 /// and the host node. Step views are children of the dialogue scene: image views at z 1000 tagged
 /// 0, 1, 2..., the text box at z 2000 with tag 1000.
@@ -118,7 +127,8 @@ public:
     void showCurrentStep();
     /// Removes the current text box and goes on to the next step (called by the step views).
     void nextStep();
-    /// Ends the running dialogue: removes the dialogue scene, posts EVENT_END_SPEECH.
+    /// Ends the running dialogue: removes the dialogue scene, posts EVENT_END_SPEECH. A lesson so
+    /// ended, unread, goes back to the front of the line (see the class comment).
     void endChatter() override;
     /// Per-frame update of a mission: counts the input cooldown down, shows the current step, then
     /// the lesson due or the hint put by.
@@ -210,7 +220,10 @@ private:
     /// Shows the first lesson due when what shows lets it (putting a hint by), or brings the hint
     /// put by back when no lesson is due and nothing shows.
     void serveLessons();
-    void showLesson(KVChatterLesson lesson);
+    void showLesson(KVChatterWaitingLesson lesson);
+    /// The lesson that shows is ended unread: it goes back to the front of the line, to take up
+    /// again at its page (called by endChatter before it clears what it ends).
+    void putCutLessonBack();
     void putHintBy();
     void bringHintBack();
     /// Ends the hint put by unread: its EVENT_END_SPEECH is posted, as for a hint cut short.
@@ -260,10 +273,15 @@ private:
     bool m_fromShop = false;
     KVChatterLessonLine m_lessons;
     std::unique_ptr<HintPutBy> m_putBy;
-    /// The dialogue shown was offered as a lesson; its "shown", until its first page shows.
+    /// The dialogue shown was offered as a lesson; its "shown", until its first page shows, and
+    /// its moment.
     bool m_lessonShowing = false;
     bool m_startingLesson = false;
     std::function<void()> m_lessonShown;
+    std::function<bool()> m_lessonDue;
+    /// Where the lesson starting takes up (a lesson cut short: its page, and its pages' watch).
+    int m_lessonPage = 1;
+    kvengine::CCRetained<KVChatterPageActions> m_lessonPageActions;
     /// Set while lessons are served, so that what the start announces cannot serve them again.
     bool m_servingLessons = false;
 };

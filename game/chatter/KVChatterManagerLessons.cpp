@@ -1,5 +1,6 @@
 // The dialogue manager's lessons: the helps the tutorial offers at moments of the play, shown at
-// once, in place of a hint (put by, and shown again after), or after the story or lesson that shows.
+// once, in place of a hint (put by, and shown again after), or after the story or lesson that shows;
+// one cut short by another dialogue waits in front of the others to show again at its page.
 #include <utility>
 
 #include "engine/base/CCLog.h"
@@ -44,16 +45,49 @@ void KVChatterManager::serveLessons() {
     m_servingLessons = false;
 }
 
-void KVChatterManager::showLesson(KVChatterLesson lesson) {
-    loadChatter(lesson.chatter);
-    m_lessonShown = std::move(lesson.shown);
+void KVChatterManager::showLesson(KVChatterWaitingLesson waiting) {
+    const std::string name = waiting.lesson.chatter;
+    loadChatter(name);
+    m_lessonShown = std::move(waiting.lesson.shown);
+    m_lessonDue = std::move(waiting.lesson.due);
+    m_lessonPage = waiting.page;
+    m_lessonPageActions = std::move(waiting.pageActions);
+    if (waiting.cut)
+        logDebugMessage("chatter: the lesson \"%s\" shows again at step %d", name.c_str(), m_lessonPage);
+    const unsigned before = m_dialoguesStarted;
     m_startingLesson = true;
     startChatter();
     m_startingLesson = false;
-    if (isLessonShown() && m_loadedChatter == lesson.chatter) return;
-    // Not shown, not counted: a hint put by for it shows again at the next frame.
-    logDebugMessage("chatter: the lesson \"%s\" could not be shown", lesson.chatter.c_str());
+    m_lessonPage = 1;
+    // A watch the start did not take (the lesson did not start) stops.
+    if (m_lessonPageActions != nullptr) {
+        CCNotificationCenter::getInstance()->removeObserver(m_lessonPageActions);
+        m_lessonPageActions.reset();
+    }
+    if (isLessonShown() && m_loadedChatter == name) return;
     m_lessonShown = nullptr;
+    m_lessonDue = nullptr;
+    // Its pages left were done while it waited: it ended as read.
+    if (m_dialoguesStarted != before && m_readThrough) return;
+    // Not shown, not counted: a hint put by for it shows again at the next frame.
+    logDebugMessage("chatter: the lesson \"%s\" could not be shown", name.c_str());
+}
+
+void KVChatterManager::putCutLessonBack() {
+    KVChatterWaitingLesson cut;
+    cut.cut = true;
+    cut.lesson.chatter = m_loadedChatter;
+    cut.lesson.due = std::move(m_lessonDue);
+    // Counted already once its first page showed; else it still counts when it does.
+    cut.lesson.shown = std::move(m_lessonShown);
+    cut.page = m_step;
+    // Its watch goes on: what the player does while it waits still counts for its pages.
+    cut.pageActions = std::move(m_pageActions);
+    m_lessonDue = nullptr;
+    m_lessonShown = nullptr;
+    logDebugMessage("chatter: the lesson \"%s\" is cut short at step %d; it waits to show again from there",
+                    cut.lesson.chatter.c_str(), cut.page);
+    m_lessons.putFront(std::move(cut));
 }
 
 void KVChatterManager::putHintBy() {
@@ -103,6 +137,7 @@ void KVChatterManager::bringHintBack() {
     m_imageCount = 0;
     m_lessonShowing = false;
     m_lessonShown = nullptr;
+    m_lessonDue = nullptr;
     logDebugMessage("chatter: \"%s\" shows again at step %d after the lesson", m_loadedChatter.c_str(),
                     m_step);
     addDialogueScene();

@@ -52,7 +52,9 @@ private:
 };
 
 /// "start_chatter" (dialogue identifier): ends a running dialogue, then loads and starts the named
-/// one through the dialogue service.
+/// one through the dialogue service, at once: a story may be timed with the mission's events. What
+/// it cuts short is the dialogue service's to keep: a help the tutorial was showing shows again
+/// after it.
 class KVEffectStartChatter : public KVRuleEffect {
 public:
     CC_DECLARE_CLASS_NAME(KVEffectStartChatter, KVRuleEffect)

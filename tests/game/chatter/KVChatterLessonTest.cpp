@@ -2,7 +2,8 @@
 // frame run as a mission's (the manager's update after the frame's work): for every help case and
 // whatever shows as its help comes (nothing, a hint, a story), when the help shows, what it puts by,
 // and when it is counted as shown; then the moments that pass while a help waits, the order of
-// several, and what ends them.
+// several, and what ends them; then a lesson cut short by a dialogue started over it (a mission's
+// rule, a tutorial's step), and what ends it for good.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ChatterFixture.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCRetained.h"
 #include "engine/base/CCString.h"
@@ -22,6 +24,7 @@
 #include "game/data/KVGameSetup.h"
 #include "game/data/KVPlayerParameters.h"
 #include "game/pawns/KVPawn.h"
+#include "game/rules/KVRuleEffects.h"
 #include "game/tutorial/KVHelpCaseFirstMeeting.h"
 #include "game/tutorial/KVHelpCases.h"
 #include "game/tutorial/KVHelperManager.h"
@@ -61,6 +64,18 @@ public:
     int getPlayerTurnCount() override { return 0; }
     KVPawn* pawn = nullptr;
 };
+
+// A mission's rule "start_chatter" fires: its effect, as the rule manager makes and applies it.
+void lessonRuleStartsChatter(const char* dialogue) {
+    CCRetained<KVEffectStartChatter> effect;
+    effect.adopt(new KVEffectStartChatter());
+    CCRetained<KVRuleEffect::Parameters> parameters;
+    parameters.adopt(new KVRuleEffect::Parameters());
+    parameters->addObject(kvdata::newString(dialogue));
+    ASSERT_TRUE(effect->initWithParameters(parameters));
+    effect->update(1.0f / 60);
+    EXPECT_TRUE(effect->done);
+}
 
 const char* const kEveryTopicKey[] = {Meeting::kAreaAttack.key, Meeting::kDistanceAttack.key,
                                       Meeting::kDash.key, Meeting::kHeal.key, Meeting::kPearls.key};
@@ -356,8 +371,9 @@ TEST_F(ChatterLessonTest, AWaitingHelpShowsInTurnWhileItsMomentLastsAndIsDropped
 
 // A help that comes while the hint is put aside (a press beside it, as for a pull) waits until the
 // hint is back, then takes its place at the next frame: no box shows under the finger. A mission's
-// rule that starts a dialogue while a help shows ends the help and the hint put by for it, each
-// announced as ended unread, as it would have ended the hint.
+// rule that starts a dialogue while a help shows cuts the help short and ends the hint put by for
+// it, each announced as ended unread, as it would have ended the hint; the help shows again once
+// the rule's dialogue is over, counted once, and the hint does not.
 TEST_F(ChatterLessonTest, AHelpWaitsForAHintPutAsideAndARulesDialogueEndsTheHintPutBy) {
     play("Test_chatdn");
     frame();
@@ -376,10 +392,7 @@ TEST_F(ChatterLessonTest, AHelpWaitsForAHintPutAsideAndARulesDialogueEndsTheHint
     EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue(Meeting::kPearls.key), 1);
 
     ends->identifiers.clear();
-    // What the rule "start_chatter" does.
-    chatter->endChatter();
-    chatter->loadChatter("M01a_chatin");
-    chatter->startChatter();
+    lessonRuleStartsChatter("M01a_chatin");
     EXPECT_EQ(ends->identifiers, (std::vector<std::string>{"Tutos_chatfp", "Test_chatdn"}));
     EXPECT_FALSE(chatter->wasReadThrough());
     EXPECT_EQ(chatter->getHintPutBy(), "");
@@ -389,5 +402,266 @@ TEST_F(ChatterLessonTest, AHelpWaitsForAHintPutAsideAndARulesDialogueEndsTheHint
     EXPECT_TRUE(shows("M01a_chatin"));
     chatter->endChatter();
     missionFrame();
+    EXPECT_TRUE(shows("Tutos_chatfp")) << "the help cut short by the rule's dialogue was lost";
+    EXPECT_EQ(KVPlayerParameters::getInstance()->getHelpCaseValue(Meeting::kPearls.key), 1);
+    readLight();
+    missionFrame();
     EXPECT_FALSE(chatter->isChatterRunning()) << "the hint ended by the rule came back";
+}
+
+// Whatever shows or waits when a dialogue is started over it, by a mission's rule (the real
+// "start_chatter" effect, starting a story or a hint) or by a tutorial's step (a story loaded over
+// it, with no end asked first), the dialogue starts at once; a lesson it cuts short (the fixture
+// lesson, three pages, the last done on a dash) waits in front of the line and shows again from its
+// page once the story is over, or at once in place of the hint (put by for it and back after it),
+// counted once, unless its moment passes meanwhile. A lesson waiting goes on waiting; a hint, shown
+// or put by for the lesson, ends unread. What shows from the cut on, each dialogue with the pages it
+// shows ("name@page"), the ends announced, the lessons' log lines and the count are checked.
+TEST_F(ChatterLessonTest, ALessonCutShortByAnotherDialogueShowsAgainFromItsPageAndIsCountedOnce) {
+    bool momentLasts = true;
+    int counted = 0;
+    auto offer = [&]() {
+        KVChatterLesson lesson;
+        lesson.chatter = "Test_chatls";
+        lesson.due = [&momentLasts]() { return momentLasts; };
+        lesson.shown = [&counted]() { ++counted; };
+        return chatter->offerLesson(std::move(lesson));
+    };
+    auto showHintAtItsSecondPage = [&]() {
+        play("Test_chatdn");
+        frame();
+        turnLightPage();
+        ASSERT_TRUE(shows("Test_chatdn"));
+        ASSERT_EQ(chatter->getStep(), 2);
+    };
+    auto showLessonAtItsSecondPage = [&]() {
+        ASSERT_TRUE(offer());
+        turnLightPage();
+        ASSERT_TRUE(shows("Test_chatls"));
+        ASSERT_EQ(chatter->getStep(), 2);
+    };
+    using Lines = std::vector<std::string>;
+    const std::string cut =
+        "chatter: the lesson \"Test_chatls\" is cut short at step 2; it waits to show again from there";
+    const std::string again = "chatter: the lesson \"Test_chatls\" shows again at step 2";
+    const std::string hintPutBy = "chatter: \"Test_chatrh\" is put by at step 1 for a lesson";
+    const std::string hintBack = "chatter: \"Test_chatrh\" shows again at step 1 after the lesson";
+    const std::string putByEnds =
+        "chatter: \"Test_chatdn\", put by at step 2 for a lesson, ends unread: another dialogue started";
+    const std::string passed =
+        "chatter: the lesson \"Test_chatls\" is dropped unfinished: its moment has passed";
+    // What follows a story started over it, and a hint.
+    struct Outcome {
+        const char* shown;
+        Lines ends;
+        Lines log;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> meanwhile; // while the dialogue that cut it shows
+        Outcome afterStory;
+        Outcome afterHint;
+        int counted;
+    };
+    const Case cases[] = {
+        {"a lesson shows, at its second page",
+         showLessonAtItsSecondPage,
+         nullptr,
+         {"M01a_chatin@1 Test_chatls@2 Test_chatls@3",
+          {"Test_chatls", "M01a_chatin", "Test_chatls"},
+          {cut, again}},
+         {"Test_chatrh@1 Test_chatls@2 Test_chatls@3 Test_chatrh@1",
+          {"Test_chatls", "Test_chatls", "Test_chatrh"},
+          {cut, hintPutBy, again, hintBack}},
+         1},
+        {"a lesson shows, at its second page, a hint put by for it",
+         [&] {
+             showHintAtItsSecondPage();
+             showLessonAtItsSecondPage();
+             ASSERT_EQ(chatter->getHintPutBy(), "Test_chatdn");
+         },
+         nullptr,
+         {"M01a_chatin@1 Test_chatls@2 Test_chatls@3",
+          {"Test_chatls", "Test_chatdn", "M01a_chatin", "Test_chatls"},
+          {cut, putByEnds, again}},
+         {"Test_chatrh@1 Test_chatls@2 Test_chatls@3 Test_chatrh@1",
+          {"Test_chatls", "Test_chatdn", "Test_chatls", "Test_chatrh"},
+          {cut, putByEnds, hintPutBy, again, hintBack}},
+         1},
+        {"a lesson waits behind a story",
+         [&] {
+             play("Test_chatgp");
+             frame();
+             ASSERT_FALSE(offer());
+             ASSERT_EQ(chatter->getWaitingLessons(), std::vector<std::string>{"Test_chatls"});
+         },
+         nullptr,
+         {"M01a_chatin@1 Test_chatls@1 Test_chatls@2 Test_chatls@3",
+          {"Test_chatgp", "M01a_chatin", "Test_chatls"},
+          {}},
+         {"Test_chatrh@1 Test_chatls@1 Test_chatls@2 Test_chatls@3 Test_chatrh@1",
+          {"Test_chatgp", "Test_chatls", "Test_chatrh"},
+          {hintPutBy, hintBack}},
+         1},
+        {"a hint shows, at its second page",
+         showHintAtItsSecondPage,
+         nullptr,
+         {"M01a_chatin@1", {"Test_chatdn", "M01a_chatin"}, {}},
+         {"Test_chatrh@1", {"Test_chatdn", "Test_chatrh"}, {}},
+         0},
+        {"a lesson shows, at its second page; its moment passes meanwhile",
+         showLessonAtItsSecondPage,
+         [&] { momentLasts = false; },
+         {"M01a_chatin@1", {"Test_chatls", "M01a_chatin"}, {cut, passed}},
+         {"Test_chatrh@1", {"Test_chatls", "Test_chatrh"}, {cut, passed}},
+         1},
+        {"a lesson shows, at its second page; it is offered again meanwhile",
+         showLessonAtItsSecondPage,
+         [&] { offer(); },
+         {"M01a_chatin@1 Test_chatls@2 Test_chatls@3",
+          {"Test_chatls", "M01a_chatin", "Test_chatls"},
+          {cut, again}},
+         {"Test_chatrh@1 Test_chatls@2 Test_chatls@3 Test_chatrh@1",
+          {"Test_chatls", "Test_chatls", "Test_chatrh"},
+          {cut, hintPutBy, again, hintBack}},
+         1},
+        {"a lesson shows, at its second page; its last page's action is done meanwhile",
+         showLessonAtItsSecondPage,
+         [] { lessonPost(EVENT_DASH); },
+         {"M01a_chatin@1 Test_chatls@2", {"Test_chatls", "M01a_chatin", "Test_chatls"}, {cut, again}},
+         {"Test_chatrh@1 Test_chatls@2 Test_chatrh@1",
+          {"Test_chatls", "Test_chatls", "Test_chatrh"},
+          {cut, hintPutBy, again, hintBack}},
+         1},
+    };
+    auto ruleStarts = [](const char* dialogue) { lessonRuleStartsChatter(dialogue); };
+    struct Starter {
+        const char* what;
+        const char* dialogue;
+        std::function<void(const char*)> start;
+    };
+    const Starter starters[] = {
+        {"a mission's rule starts a story", "M01a_chatin", ruleStarts},
+        {"a mission's rule starts a hint", "Test_chatrh", ruleStarts},
+        {"a tutorial's step loads a story over it", "M01a_chatin",
+         [this](const char* dialogue) {
+             chatter->loadChatter(dialogue);
+             chatter->startChatter();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const Starter& starter : starters) {
+            SCOPED_TRACE(std::string(c.what) + "; " + starter.what);
+            momentLasts = true;
+            counted = 0;
+            c.before();
+            if (HasFatalFailure()) return;
+            ends->identifiers.clear();
+            Lines log;
+            setDebugLogSink([&log](const std::string& line) {
+                if (line.find("lesson") != std::string::npos) log.push_back(line);
+            });
+            std::vector<std::string> shown;
+            auto note = [&]() {
+                if (!chatter->isChatterRunning() || chatter->isAside()) return;
+                const std::string page =
+                    chatter->getLoadedChatterName() + "@" + std::to_string(chatter->getStep());
+                if (shown.empty() || shown.back() != page) shown.push_back(page);
+            };
+            starter.start(starter.dialogue);
+            EXPECT_TRUE(shows(starter.dialogue)) << "the dialogue did not start at once";
+            note();
+            if (c.meanwhile) c.meanwhile();
+            // The mission's frames, the stories skipped and the hints and lessons read page by page.
+            for (int f = 0; f < 8; ++f) {
+                missionFrame();
+                note();
+                if (!chatter->isChatterRunning()) continue;
+                if (chatter->holdsThePlay()) {
+                    chatter->requestEnd();
+                    frame();
+                    continue;
+                }
+                const std::string name = chatter->getLoadedChatterName();
+                for (int page = 0; page < 4 && shows(name); ++page) {
+                    turnLightPage();
+                    note();
+                }
+            }
+            setDebugLogSink(nullptr);
+            const Outcome& expected =
+                std::string(starter.dialogue) == "Test_chatrh" ? c.afterHint : c.afterStory;
+            std::string shownText;
+            for (const std::string& page : shown)
+                shownText += (shownText.empty() ? "" : " ") + page;
+            EXPECT_EQ(shownText, expected.shown);
+            EXPECT_EQ(ends->identifiers, expected.ends);
+            EXPECT_EQ(log, expected.log);
+            EXPECT_EQ(counted, c.counted) << "the lesson was counted as often";
+            EXPECT_FALSE(chatter->isChatterRunning());
+            EXPECT_TRUE(chatter->getWaitingLessons().empty());
+            EXPECT_EQ(chatter->getHintPutBy(), "");
+            // Whatever is left goes with the screen.
+            chatter->endChatter();
+            chatter->setHostScene(nullptr);
+            chatter->setHostScene(base);
+        }
+    }
+}
+
+// What ends the lessons for good ends a lesson that shows for good too, although it goes back to the
+// line as any lesson cut short does: the mission's verdict, its defeat, the screen going with the
+// dialogue scene, an end followed by the host's going. It is dropped with a log line, announced
+// ended unread, never shown again and counted once.
+TEST_F(ChatterLessonTest, ALessonEndedForGoodIsNotShownAgain) {
+    int counted = 0;
+    struct Case {
+        const char* what;
+        std::function<void()> ends;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the mission's verdict", [] { lessonPost(EVENT_VICTORY_DANCE); }, "the mission's verdict came"},
+        {"the mission's defeat", [] { lessonPost(EVENT_LOOSE_DANCE); }, "the mission's verdict came"},
+        {"the screen under it left", [this] { chatter->onDialogueSceneLeft(chatter->getDialogueScene()); },
+         "the screen under them was left"},
+        {"ended, then its host gone (as the dialogue state ends)",
+         [this] {
+             chatter->endChatter();
+             chatter->setHostScene(nullptr);
+         },
+         "the screen they were offered on is gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counted = 0;
+        KVChatterLesson lesson;
+        lesson.chatter = "Test_chatls";
+        lesson.shown = [&counted]() { ++counted; };
+        ASSERT_TRUE(chatter->offerLesson(std::move(lesson)));
+        turnLightPage();
+        ASSERT_TRUE(shows("Test_chatls"));
+        ends->identifiers.clear();
+        std::vector<std::string> log;
+        setDebugLogSink([&log](const std::string& line) {
+            if (line.find("lesson") != std::string::npos) log.push_back(line);
+        });
+        c.ends();
+        setDebugLogSink(nullptr);
+        EXPECT_FALSE(chatter->isChatterRunning());
+        EXPECT_FALSE(chatter->wasReadThrough());
+        EXPECT_EQ(ends->identifiers, std::vector<std::string>{"Test_chatls"});
+        EXPECT_TRUE(chatter->getWaitingLessons().empty());
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{
+                      "chatter: the lesson \"Test_chatls\" is cut short at step 2; it waits to show again "
+                      "from there",
+                      std::string("chatter: the lesson \"Test_chatls\" is dropped unfinished: ") + c.why}));
+        chatter->setHostScene(base);
+        missionFrame();
+        missionFrame();
+        EXPECT_FALSE(chatter->isChatterRunning()) << "a lesson ended for good showed again";
+        EXPECT_EQ(counted, 1);
+    }
 }
