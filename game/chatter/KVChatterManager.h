@@ -51,7 +51,9 @@ class KVChatterPageActions;
 /// in line, in the order offered, and shows at the first mission frame that lets it (update), after
 /// the mission's rules have started what they start at that frame. A lesson whose moment passes
 /// while it waits is dropped; so is every waiting lesson at the mission's verdict or when the host
-/// changes (the mission's screen goes). A lesson is counted as shown (its "shown" runs) only when its
+/// changes (the mission's screen goes). One whose moment passes while it shows goes, unread, at
+/// the next mission frame, and the next lesson or the hint put by for it show: a lesson nobody
+/// reads holds no later one back. A lesson is counted as shown (its "shown" runs) only when its
 /// first page shows. A dialogue started otherwise (a mission's rule) ends the hint put by, as it
 /// would have ended it shown.
 ///

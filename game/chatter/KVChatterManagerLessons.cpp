@@ -29,6 +29,14 @@ void KVChatterManager::serveLessons() {
     // A lesson's start is announced: whoever hears it may offer another, which waits its turn.
     if (m_servingLessons) return;
     m_servingLessons = true;
+    // A lesson speaks of the moment it came at (the targets lit, a kelvo's turn): left unread once
+    // that has passed, it goes, counted as it was shown, and the next lesson or the hint put by for
+    // it show. Else a lesson nobody reads would hold every later one back until they were dropped.
+    if (m_running && m_lessonShowing && m_lessonDue && !m_lessonDue()) {
+        logDebugMessage("chatter: the lesson \"%s\" goes unread at step %d: its moment has passed",
+                        m_loadedChatter.c_str(), m_step);
+        endChatter();
+    }
     const bool due = m_lessons.dropPassed();
     if (m_running) {
         // A story holds the play, a lesson shown is read first, a hint put aside shows again first

@@ -665,3 +665,63 @@ TEST_F(ChatterLessonTest, ALessonEndedForGoodIsNotShownAgain) {
         EXPECT_EQ(counted, 1);
     }
 }
+
+// A help left unread goes with its moment, so that it holds no later help back: in M01a, Vahine's
+// heal help took the unread hint's place at her turn; nobody read it, and at Steev's turn it still
+// showed, so that his area attack's help, offered each time his targets lit up, waited behind it and
+// was dropped every time, and the hint put by never came back. Each case leaves a help unread and
+// lets its moment pass: what shows at the next mission frame, and what is counted.
+TEST_F(ChatterLessonTest, AHelpLeftUnreadGoesWithItsMomentForTheNextHelpOrTheHint) {
+    KVPlayerParameters* profile = KVPlayerParameters::getInstance();
+    struct Case {
+        const char* what;
+        bool hint;            // a hint shows as the first help comes
+        bool nextHelp;        // Steev's targets light up as the first help's moment passes
+        const char* expected; // what shows once the first help's moment has passed
+    };
+    const Case cases[] = {
+        {"the heal help over the hint, then the area attack's", true, true, "Tutos_chatfa"},
+        {"the heal help over the hint, then nothing", true, false, "Test_chatdn"},
+        {"the heal help alone, then the area attack's", false, true, "Tutos_chatfa"},
+        {"the heal help alone, then nothing", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lessonPost(SCREEN_INGAME_GAME);
+        forgetEveryHelp();
+        if (c.hint) {
+            play("Test_chatdn");
+            frame();
+            ASSERT_TRUE(shows("Test_chatdn"));
+        }
+        const CCRetained<KVPawn> vahine(lessonPawn({"hasHealingPower"}));
+        const CCRetained<KVPawn> steev(lessonPawn({"hasAOEAttack"}));
+        mission->pawn = vahine;
+        lessonPost(EVENT_START_TURN, vahine);
+        missionFrame();
+        ASSERT_TRUE(shows("Tutos_chatfh"));
+        EXPECT_EQ(chatter->getHintPutBy(), c.hint ? "Test_chatdn" : "");
+        // Unread, her turn ends: Steev's begins.
+        mission->pawn = steev;
+        lessonPost(EVENT_START_TURN, steev);
+        if (c.nextHelp) lessonPost(EVENT_DAMAGE_MODE_ON, steev);
+        missionFrame();
+        if (*c.expected != '\0') {
+            EXPECT_TRUE(shows(c.expected)) << "the unread help held back what came after it";
+        } else {
+            EXPECT_FALSE(chatter->isChatterRunning()) << "the help outlived its moment";
+        }
+        EXPECT_EQ(profile->getHelpCaseValue(Meeting::kHeal.key), 1);
+        EXPECT_EQ(profile->getHelpCaseValue(Meeting::kAreaAttack.key), c.nextHelp ? 1 : 0);
+        if (c.nextHelp) lessonPost(EVENT_DAMAGE_MODE_OFF, steev);
+        missionFrame();
+        // The hint put by comes back once no help is due, and is read to its end.
+        if (c.hint) {
+            EXPECT_TRUE(shows("Test_chatdn")) << "the hint put by did not come back";
+            readLight();
+        }
+        chatter->endChatter();
+        missionFrame();
+        mission->pawn = nullptr;
+    }
+}
