@@ -233,15 +233,8 @@ void KVChatterManager::startChatter() {
     // gestures anyway, and its own end starts a new cooldown.
     m_inputCooldown = false;
     m_cooldownTime = 0.0f;
-    ++m_dialoguesStarted;
+    beginShowing(true);
     m_step = 1;
-    m_running = true;
-    m_ready = true;
-    m_endRequested = false;
-    m_aside = false;
-    m_comingBack = false;
-    m_asideHolds = 0;
-    m_imageCount = 0;
     m_lessonShowing = m_startingLesson;
     // A lesson cut short takes up at its page, with the watch kept on while it waited.
     CCRetained<KVChatterPageActions> keptWatch;
@@ -272,6 +265,17 @@ void KVChatterManager::addDialogueScene() {
         kvengine::logDebugMessage("dialogue: the dialogue scene could not be set up");
     m_dialogueScene->scheduleUpdate();
     m_hostScene->addChildAtZ(m_dialogueScene, kDialogueSceneZ);
+}
+
+void KVChatterManager::beginShowing(bool shows) {
+    ++m_dialoguesStarted;
+    m_running = shows;
+    m_ready = shows;
+    m_endRequested = false;
+    m_aside = false;
+    m_comingBack = false;
+    m_asideHolds = 0;
+    m_imageCount = 0;
 }
 
 void KVChatterManager::removeDialogueScene() {

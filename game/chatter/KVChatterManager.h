@@ -215,6 +215,10 @@ private:
     /// The scene of the step views, made over the host, and taken off it again.
     void addDialogueScene();
     void removeDialogueScene();
+    /// A new showing of a dialogue: counted as a start (whoever waits for the end of the one before
+    /// tells it apart), with no end asked, nothing stepped aside and no picture shown. `shows`: it
+    /// shows from now (the caller sets its page); else none does (a hint put by for a lesson).
+    void beginShowing(bool shows);
     /// The first page of a lesson shows: its "shown" runs, once.
     void countLessonShown();
 

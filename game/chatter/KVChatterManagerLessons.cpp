@@ -111,15 +111,8 @@ void KVChatterManager::putHintBy() {
     m_lessonDone = nullptr;
     logDebugMessage("chatter: \"%s\" is put by at step %d for a lesson", hint->name.c_str(), hint->step);
     // Not an end: nothing is announced, and those who wait for the hint's end wait on.
-    ++m_dialoguesStarted;
-    m_running = false;
-    m_ready = false;
-    m_endRequested = false;
-    m_aside = false;
-    m_comingBack = false;
-    m_asideHolds = 0;
+    beginShowing(false);
     removeDialogueScene();
-    m_imageCount = 0;
     m_putBy = std::move(hint);
 }
 
@@ -134,15 +127,8 @@ void KVChatterManager::bringHintBack() {
     m_pageActions = std::move(hint->pageActions);
     m_lessonDone = std::move(hint->lessonDone);
     m_fromShop = false;
-    ++m_dialoguesStarted;
+    beginShowing(true);
     m_step = hint->step;
-    m_running = true;
-    m_ready = true;
-    m_endRequested = false;
-    m_aside = false;
-    m_comingBack = false;
-    m_asideHolds = 0;
-    m_imageCount = 0;
     m_lessonShowing = false;
     m_lessonShown = nullptr;
     m_lessonDue = nullptr;
