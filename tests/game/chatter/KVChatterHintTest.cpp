@@ -28,7 +28,7 @@
 #include "game/menu/KVMenuManager.h"
 #include "game/pawns/KVPawn.h"
 #include "game/screens/KVTroopsScreenView.h"
-#include "game/world/KVRunningMission.h"
+#include "support/PawnStandIns.h"
 
 using namespace kvengine;
 using chattertest::ChatterFixture;
@@ -56,14 +56,6 @@ void postNamed(const char* name, CCObject* object = nullptr) {
     notification.adopt(new CCString(name));
     CCNotificationCenter::getInstance()->postNotification(notification, object);
 }
-
-// The running mission as the page watch sees it: the pawn whose turn it is.
-class HintTestMission : public KVObject, public KVRunningMission {
-public:
-    KVPawn* getCurrentPawn() override { return pawn; }
-    int getPlayerTurnCount() override { return 0; }
-    KVPawn* pawn = nullptr;
-};
 
 } // namespace
 
@@ -204,8 +196,8 @@ TEST_F(ChatterHintTest, APageThatAsksForAPullIsDoneOnlyByALaunchWithPower) {
     CCRetained<KVPawn> crab;
     crab.adopt(new KVPawn());
     crab->setAIDriven(true);
-    CCRetained<HintTestMission> mission;
-    mission.adopt(new HintTestMission());
+    CCRetained<kvtest::CurrentPawnMission> mission;
+    mission.adopt(new kvtest::CurrentPawnMission());
     KVGameSetup::getInstance()->setCurrentGameModel(mission);
     auto launch = [](KVPawn* pawn, float power) {
         CCRetained<CCValue<float>> boxed;

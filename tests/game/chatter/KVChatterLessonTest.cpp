@@ -29,41 +29,19 @@
 #include "game/tutorial/KVHelpCases.h"
 #include "game/tutorial/KVHelperManager.h"
 #include "game/world/KVObjectFactory.h"
-#include "game/world/KVRunningMission.h"
+#include "support/PawnStandIns.h"
 
 using namespace kvengine;
 using chattertest::ChatterFixture;
 using Meeting = KVHelpCaseFirstMeeting;
+using kvtest::CurrentPawnMission;
+using kvtest::pawnWith;
 
 namespace {
 
 void lessonPost(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
-
-// A pawn without a body with the abilities named in `flags`.
-KVPawn* lessonPawn(std::initializer_list<const char*> flags, bool enemy = false) {
-    auto* stats = new KVPawn::StatDictionary();
-    for (const char* key : {"HP", "SP", "Dash Per Turn"})
-        kvdata::setText(stats, key, "2");
-    for (const char* flag : flags)
-        kvdata::setText(stats, flag, "YES");
-    auto* pawn = new KVPawn();
-    pawn->readStats(stats);
-    pawn->setAIDriven(enemy);
-    pawn->setEnemy(enemy);
-    stats->release();
-    pawn->autorelease();
-    return pawn;
-}
-
-// The running mission as the helps see it: the pawn whose turn it is.
-class LessonTestMission : public KVObject, public KVRunningMission {
-public:
-    KVPawn* getCurrentPawn() override { return pawn; }
-    int getPlayerTurnCount() override { return 0; }
-    KVPawn* pawn = nullptr;
-};
 
 // A mission's rule "start_chatter" fires: its effect, as the rule manager makes and applies it.
 void lessonRuleStartsChatter(const char* dialogue) {
@@ -92,7 +70,7 @@ protected:
         KVChatterManager::setFrontEndExit(nullptr);
         KVObjectFactory::registerGameClasses();
         helpers = KVHelperManager::getInstance();
-        mission.adopt(new LessonTestMission());
+        mission.adopt(new CurrentPawnMission());
         KVGameSetup::getInstance()->setCurrentGameModel(mission);
         chatter->setHostScene(base);
         lessonPost(SCREEN_INGAME_GAME);
@@ -147,7 +125,7 @@ protected:
     }
 
     KVHelperManager* helpers = nullptr;
-    CCRetained<LessonTestMission> mission;
+    CCRetained<CurrentPawnMission> mission;
 };
 
 // Every help case, with nothing shown, with a hint shown (the fixture hint at its second page) and
@@ -178,7 +156,7 @@ TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhe
         {"three missed shots", "Tutos_chatot",
          [&] {
              alreadyMetAttacks();
-             lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasDistanceAttack"}));
+             lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasDistanceAttack"}));
              for (int i = 0; i < 3; ++i)
                  lessonPost(EVENT_MISSED_DISTANCE_ATTACK);
          },
@@ -186,14 +164,14 @@ TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhe
         {"three missed area attacks", "Tutos_chatmp",
          [&] {
              alreadyMetAttacks();
-             lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasAOEAttack"}));
+             lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack"}));
              for (int i = 0; i < 3; ++i)
                  lessonPost(EVENT_MISSED_AOE);
          },
          nullptr},
         {"three taps in the enemies' turn", "Tutos_chatrn",
          [] {
-             lessonPost(EVENT_START_TURN, lessonPawn({}, true));
+             lessonPost(EVENT_START_TURN, pawnWith({}, true, true));
              for (int i = 0; i < 3; ++i)
                  lessonPost(EVENT_USELESS_TAP_DURING_AI_TURN);
          },
@@ -201,7 +179,7 @@ TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhe
         {"ten launches without a dash", "Tutos_chatah",
          [&] {
              KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kDash.key, 1);
-             mission->pawn = lessonPawn({"hasDashAbility"});
+             mission->pawn = pawnWith({"hasDashAbility"});
              for (int i = 0; i < KVHelpCaseDash::kLaunchesBeforeHelp; ++i)
                  lessonPost(EVENT_KELVO_LAUNCHED, power);
              lessonPost(EVENT_MOVE_OVER);
@@ -209,14 +187,14 @@ TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhe
          },
          [] { return KVHelpCaseDash::getTimesShown(); }},
         {"first meeting: targets of an area attack light up", Meeting::kAreaAttack.chatter,
-         [] { lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasAOEAttack"})); }, topic(Meeting::kAreaAttack)},
+         [] { lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack"})); }, topic(Meeting::kAreaAttack)},
         {"first meeting: targets of a distance attack light up", Meeting::kDistanceAttack.chatter,
-         [] { lessonPost(EVENT_DAMAGE_MODE_ON, lessonPawn({"hasDistanceAttack"})); },
+         [] { lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasDistanceAttack"})); },
          topic(Meeting::kDistanceAttack)},
         {"first meeting: the turn of a kelvo that dashes", Meeting::kDash.chatter,
-         [] { lessonPost(EVENT_START_TURN, lessonPawn({"hasDashAbility"})); }, topic(Meeting::kDash)},
+         [] { lessonPost(EVENT_START_TURN, pawnWith({"hasDashAbility"})); }, topic(Meeting::kDash)},
         {"first meeting: the turn of a kelvo that heals", Meeting::kHeal.chatter,
-         [] { lessonPost(EVENT_START_TURN, lessonPawn({"hasHealingPower"})); }, topic(Meeting::kHeal)},
+         [] { lessonPost(EVENT_START_TURN, pawnWith({"hasHealingPower"})); }, topic(Meeting::kHeal)},
         {"first meeting: pearls collected", Meeting::kPearls.chatter, [] { lessonPost(EVENT_PEARL_PICKED); },
          topic(Meeting::kPearls)},
         {"the objective reminder after four turns without a hit", nullptr,
@@ -308,13 +286,13 @@ TEST_F(ChatterLessonTest, AWaitingHelpShowsInTurnWhileItsMomentLastsAndIsDropped
     play("M01a_chatin");
     frame();
     // Held: the frames drain the pool that the pawn was made in.
-    const CCRetained<KVPawn> steev(lessonPawn({"hasAOEAttack"}));
+    const CCRetained<KVPawn> steev(pawnWith({"hasAOEAttack"}));
     lessonPost(EVENT_DAMAGE_MODE_ON, steev);
     lessonPost(EVENT_PEARL_PICKED);
     EXPECT_EQ(chatter->getWaitingLessons(), (std::vector<std::string>{"Tutos_chatfa", "Tutos_chatfp"}));
     // Steev's attack mode ends (his pull), then Vahine's turn: his lit targets are gone.
     lessonPost(EVENT_DAMAGE_MODE_OFF, steev);
-    lessonPost(EVENT_START_TURN, lessonPawn({"hasHealingPower"}));
+    lessonPost(EVENT_START_TURN, pawnWith({"hasHealingPower"}));
     lessonPost(EVENT_PEARL_PICKED);
     EXPECT_EQ(chatter->getWaitingLessons(), (std::vector<std::string>{"Tutos_chatfp", "Tutos_chatfh"}));
     missionFrame();
@@ -694,8 +672,8 @@ TEST_F(ChatterLessonTest, AHelpLeftUnreadGoesWithItsMomentForTheNextHelpOrTheHin
             frame();
             ASSERT_TRUE(shows("Test_chatdn"));
         }
-        const CCRetained<KVPawn> vahine(lessonPawn({"hasHealingPower"}));
-        const CCRetained<KVPawn> steev(lessonPawn({"hasAOEAttack"}));
+        const CCRetained<KVPawn> vahine(pawnWith({"hasHealingPower"}));
+        const CCRetained<KVPawn> steev(pawnWith({"hasAOEAttack"}));
         mission->pawn = vahine;
         lessonPost(EVENT_START_TURN, vahine);
         missionFrame();

@@ -27,12 +27,14 @@
 #include "game/pawns/KVTurnManager.h"
 #include "game/score/KVScoreManagerSolo.h"
 #include "game/world/KVActionEvent.h"
+#include "support/PawnStandIns.h"
 
 using namespace kvengine;
 
 namespace {
 
 using hudtest::HudFixture;
+using kvtest::pawnWith;
 
 void hudLayerPost(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
@@ -40,21 +42,6 @@ void hudLayerPost(CCString* name, CCObject* object = nullptr) {
 
 std::string hudLayerTextOf(CCLabelTTF* label) {
     return label != nullptr && label->getString() != nullptr ? label->getString() : "";
-}
-
-// A pawn without a body, with the abilities named "YES" in `flags`.
-KVPawn* pawnWith(std::initializer_list<const char*> flags, bool aiDriven = false) {
-    auto* stats = new KVPawn::StatDictionary();
-    for (const char* key : {"HP", "SP", "Dash Per Turn"})
-        kvdata::setText(stats, key, "2");
-    for (const char* flag : flags)
-        kvdata::setText(stats, flag, "YES");
-    auto* pawn = new KVPawn();
-    pawn->readStats(stats);
-    pawn->setAIDriven(aiDriven);
-    stats->release();
-    pawn->autorelease();
-    return pawn;
 }
 
 void expectAt(const CCPoint& point, const CCPoint& expected) {

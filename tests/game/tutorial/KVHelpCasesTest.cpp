@@ -21,39 +21,17 @@
 #include "game/tutorial/KVHelperManager.h"
 #include "game/world/KVActionEvent.h"
 #include "game/world/KVObjectFactory.h"
-#include "game/world/KVRunningMission.h"
+#include "support/PawnStandIns.h"
 
 using namespace kvengine;
+using kvtest::CurrentPawnMission;
+using kvtest::pawnWith;
 
 namespace {
 
 void post(CCString* name, CCObject* object = nullptr) {
     CCNotificationCenter::getInstance()->postNotification(name, object);
 }
-
-// A pawn without a body with the abilities named in `flags`.
-KVPawn* pawnWith(std::initializer_list<const char*> flags, bool aiDriven = false, bool enemy = false) {
-    auto* stats = new KVPawn::StatDictionary();
-    for (const char* key : {"HP", "SP", "Dash Per Turn"})
-        kvdata::setText(stats, key, "2");
-    for (const char* flag : flags)
-        kvdata::setText(stats, flag, "YES");
-    auto* pawn = new KVPawn();
-    pawn->readStats(stats);
-    pawn->setAIDriven(aiDriven);
-    pawn->setEnemy(enemy);
-    stats->release();
-    pawn->autorelease();
-    return pawn;
-}
-
-// The running mission as the help cases see it: its current pawn.
-class TestMission : public KVObject, public KVRunningMission {
-public:
-    KVPawn* getCurrentPawn() override { return pawn; }
-    int getPlayerTurnCount() override { return 0; }
-    KVPawn* pawn = nullptr;
-};
 
 class HelpCasesTest : public kvtest::GameDataTest {
 protected:
@@ -136,7 +114,7 @@ TEST_F(HelpCasesTest, ThreeUselessTapsInOneEnemyPhasePlayTheEnemyTurnHelp) {
 }
 
 TEST_F(HelpCasesTest, TheDashHelpPlaysAfterTenLaunchesWithoutADashAtMostTwicePerProfile) {
-    auto* mission = new TestMission();
+    auto* mission = new CurrentPawnMission();
     mission->pawn = pawnWith({"hasDashAbility"});
     KVGameSetup::getInstance()->setCurrentGameModel(mission);
     auto* power = new CCValue<float>(1.0f);
@@ -183,7 +161,7 @@ TEST_F(HelpCasesTest, TheDashHelpPlaysAfterTenLaunchesWithoutADashAtMostTwicePer
 }
 
 TEST_F(HelpCasesTest, AMatchBetweenPlayersHearsNoHelpAndTheDashHelpStaysUnspent) {
-    auto* mission = new TestMission();
+    auto* mission = new CurrentPawnMission();
     mission->pawn = pawnWith({"hasDashAbility", "hasDistanceAttack"});
     KVGameSetup* setup = KVGameSetup::getInstance();
     setup->setCurrentGameModel(mission);
