@@ -148,27 +148,21 @@ TEST_F(ChatterLessonTest, EveryHelpWaitsForAStoryTakesAHintsPlaceAndIsCountedWhe
             return KVPlayerParameters::getInstance()->getHelpCaseValue(key);
         };
     };
-    auto alreadyMetAttacks = []() {
-        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kAreaAttack.key, 1);
-        KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kDistanceAttack.key, 1);
+    // Three misses (`miss`) by a kelvo armed with `attack`, of a profile that has met both attacks
+    // already, so that only the help for misses speaks.
+    auto threeMisses = [](const char* attack, CCString* miss) {
+        return [attack, miss] {
+            KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kAreaAttack.key, 1);
+            KVPlayerParameters::getInstance()->setHelpCaseValue(Meeting::kDistanceAttack.key, 1);
+            lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({attack}));
+            for (int i = 0; i < 3; ++i)
+                lessonPost(miss);
+        };
     };
     const Case cases[] = {
-        {"three missed shots", "Tutos_chatot",
-         [&] {
-             alreadyMetAttacks();
-             lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasDistanceAttack"}));
-             for (int i = 0; i < 3; ++i)
-                 lessonPost(EVENT_MISSED_DISTANCE_ATTACK);
-         },
+        {"three missed shots", "Tutos_chatot", threeMisses("hasDistanceAttack", EVENT_MISSED_DISTANCE_ATTACK),
          nullptr},
-        {"three missed area attacks", "Tutos_chatmp",
-         [&] {
-             alreadyMetAttacks();
-             lessonPost(EVENT_DAMAGE_MODE_ON, pawnWith({"hasAOEAttack"}));
-             for (int i = 0; i < 3; ++i)
-                 lessonPost(EVENT_MISSED_AOE);
-         },
-         nullptr},
+        {"three missed area attacks", "Tutos_chatmp", threeMisses("hasAOEAttack", EVENT_MISSED_AOE), nullptr},
         {"three taps in the enemies' turn", "Tutos_chatrn",
          [] {
              lessonPost(EVENT_START_TURN, pawnWith({}, true, true));
