@@ -63,6 +63,56 @@ protected:
                hud->getSkipButton()->isEnabled() && hud->getPauseButton() != nullptr &&
                hud->getPauseButton()->isVisible();
     }
+    /// M01a started and played until its story shows, its first kelvo handed to the player; null,
+    /// with the step that failed reported, when it does not come to that.
+    KVGameplayScene* startAtStory() {
+        KVGameplayScene* scene = startAtPlayersTurn();
+        if (scene == nullptr) return nullptr;
+        for (int i = 0; i < 180 && !shows("M01a_chatin"); ++i)
+            frame();
+        if (!shows("M01a_chatin")) {
+            ADD_FAILURE() << "the story did not show";
+            return nullptr;
+        }
+        return scene;
+    }
+    /// M01a at its first move, its story read, with its hint started over it two frames before;
+    /// null, with the step that failed reported, when it does not come to that.
+    KVGameplayScene* startAtFirstMoveUnderTheHint() {
+        KVGameplayScene* scene = startAtFirstMove();
+        if (scene == nullptr) return nullptr;
+        KVChatterManager* chatter = KVChatterManager::getInstance();
+        chatter->setHostScene(scene);
+        chatter->loadChatter("M01a_chatlt");
+        chatter->startChatter();
+        frames(2);
+        return scene;
+    }
+    /// Steev, the kelvo whose move it is, put 2 m left of the first crab and handed his move again
+    /// there: the crab glows as the target of his area attack. Frames until the help on the area
+    /// attack shows (at most ten). The crab; null, with a failure, when Steev or the crab is missing.
+    KVPawn* bringSteevBesideTheCrab(KVGameplayScene* scene) {
+        KVPawn* steev = scene->getGameController()->getCurrentPawn();
+        if (steev == nullptr || !steev->hasAOEAttack()) {
+            ADD_FAILURE() << "no kelvo with the area attack has the move";
+            return nullptr;
+        }
+        KVPawn* crab = KVPawnManager::getInstance()->getEnemyPawns()->objectAtIndex(0);
+        if (crab == nullptr) {
+            ADD_FAILURE() << "no crab";
+            return nullptr;
+        }
+        float cx = 0.0f;
+        float cy = 0.0f;
+        crab->getPosition(&cx, &cy);
+        steev->getBody()->SetTransform(b2Vec2(cx - 2.0f, cy), 0.0f);
+        KVTurnManager* turns = scene->getGameModel()->getTurnManager();
+        turns->setCurrentPawnActive(false);
+        turns->setCurrentPawnActive(true);
+        for (int i = 0; i < 10 && !shows("Tutos_chatfa"); ++i)
+            frame();
+        return crab;
+    }
 };
 
 // The play of the report: the story skipped by its button, then, as soon as the hint shows, Steev
@@ -72,14 +122,9 @@ protected:
 // after Continue). Before, the turn waited for the hint's end: no selection followed.
 TEST_F(HintTurnTest, AHintThatCameBackLeavesTheNextMoveToThePlayer) {
     Recorder posts({EVENT_PAWN_SELECTED, EVENT_PULL_START, EVENT_KELVO_LAUNCHED});
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtStory();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
     KVChatterManager* chatter = KVChatterManager::getInstance();
-    for (int i = 0; i < 180 && !shows("M01a_chatin"); ++i)
-        frame();
-    ASSERT_TRUE(shows("M01a_chatin"));
     frames(10);
     // The story's skip button.
     CCNode* story = chatter->getDialogueScene()->getChildByTag(KVChatterManager::kTextViewTag);
@@ -240,13 +285,9 @@ TEST_F(HintTurnTest, EveryKindOfHintLeavesTheTurnToThePlayerAndAStoryHoldsIt) {
 // kelvo awaiting its move, so the press on him pulls him while the hint shows.
 TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
     Recorder posts({EVENT_PULL_START, EVENT_CHATTER_NEXT});
-    KVGameplayScene* scene = startAtFirstMove();
+    KVGameplayScene* scene = startAtFirstMoveUnderTheHint();
     ASSERT_NE(scene, nullptr);
     KVChatterManager* chatter = KVChatterManager::getInstance();
-    chatter->setHostScene(scene);
-    chatter->loadChatter("M01a_chatlt");
-    chatter->startChatter();
-    frames(2);
     ASSERT_TRUE(shows("M01a_chatlt"));
     // Steev rests where the box's text stands.
     CCNode* box = chatter->getDialogueScene()
@@ -280,13 +321,9 @@ TEST_F(HintTurnTest, AHintsBoxNeverCoversTheKelvoAwaitingItsMove) {
 // not shown again, the hint ends as read.
 TEST_F(HintTurnTest, ThePullPageStaysAfterAPullTooShortAndEndsOnALaunchWithPower) {
     Recorder posts({EVENT_PULL_START, EVENT_MISSED_PULL, EVENT_PULL_RELEASE, EVENT_KELVO_LAUNCHED});
-    KVGameplayScene* scene = startAtFirstMove();
+    KVGameplayScene* scene = startAtFirstMoveUnderTheHint();
     ASSERT_NE(scene, nullptr);
     KVChatterManager* chatter = KVChatterManager::getInstance();
-    chatter->setHostScene(scene);
-    chatter->loadChatter("M01a_chatlt");
-    chatter->startChatter();
-    frames(2);
     chatter->nextStep(); // the holes read
     chatter->nextStep(); // the stamina read
     frames(2);
@@ -337,22 +374,9 @@ TEST_F(HintTurnTest, TheAreaAttacksHintIsNotShownAgainOnceTheAttackIsMade) {
     KVHelperManager* helpers = KVHelperManager::getInstance();
     KVGameplayScene* scene = startAtFirstMove();
     ASSERT_NE(scene, nullptr);
-    KVGameController* controller = scene->getGameController();
-    KVPawn* steev = controller->getCurrentPawn();
-    ASSERT_NE(steev, nullptr);
-    ASSERT_TRUE(steev->hasAOEAttack());
-    KVPawn* crab = KVPawnManager::getInstance()->getEnemyPawns()->objectAtIndex(0);
+    // Steev swims up to the crab and is handed his move there: the crab glows.
+    KVPawn* crab = bringSteevBesideTheCrab(scene);
     ASSERT_NE(crab, nullptr);
-    // Steev swims up to the crab (2 m to its left) and is handed his move there: the crab glows.
-    float cx = 0.0f;
-    float cy = 0.0f;
-    crab->getPosition(&cx, &cy);
-    steev->getBody()->SetTransform(b2Vec2(cx - 2.0f, cy), 0.0f);
-    KVTurnManager* turns = scene->getGameModel()->getTurnManager();
-    turns->setCurrentPawnActive(false);
-    turns->setCurrentPawnActive(true);
-    for (int i = 0; i < 10 && !shows("Tutos_chatfa"); ++i)
-        frame();
     ASSERT_TRUE(shows("Tutos_chatfa")) << "the help on the area attack did not play";
     frames(5);
 
@@ -377,14 +401,9 @@ TEST_F(HintTurnTest, TheAreaAttacksHintIsNotShownAgainOnceTheAttackIsMade) {
 TEST_F(HintTurnTest, TheAreaAttacksLessonTakesTheUnreadHintsPlaceAndTheHintComesBackAfterIt) {
     using Meeting = KVHelpCaseFirstMeeting;
     KVHelperManager* helpers = KVHelperManager::getInstance();
-    KVGameplayScene* scene = startMission();
+    KVGameplayScene* scene = startAtStory();
     ASSERT_NE(scene, nullptr);
-    ASSERT_TRUE(playUntilStarted(scene));
-    ASSERT_TRUE(playUntilPlayersTurn(scene, 120));
     KVChatterManager* chatter = KVChatterManager::getInstance();
-    for (int i = 0; i < 180 && !shows("M01a_chatin"); ++i)
-        frame();
-    ASSERT_TRUE(shows("M01a_chatin"));
     chatter->endChatter();
     for (int i = 0; i < 60 && !shows("M01a_chatlt"); ++i)
         frame();
@@ -393,20 +412,8 @@ TEST_F(HintTurnTest, TheAreaAttacksLessonTakesTheUnreadHintsPlaceAndTheHintComes
     ASSERT_EQ(chatter->getStep(), 1);
     EXPECT_FALSE(Meeting::wasShown(Meeting::kAreaAttack));
 
-    KVPawn* steev = scene->getGameController()->getCurrentPawn();
-    ASSERT_NE(steev, nullptr);
-    ASSERT_TRUE(steev->hasAOEAttack());
-    KVPawn* crab = KVPawnManager::getInstance()->getEnemyPawns()->objectAtIndex(0);
-    ASSERT_NE(crab, nullptr);
-    float cx = 0.0f;
-    float cy = 0.0f;
-    crab->getPosition(&cx, &cy);
-    steev->getBody()->SetTransform(b2Vec2(cx - 2.0f, cy), 0.0f);
-    KVTurnManager* turns = scene->getGameModel()->getTurnManager();
-    turns->setCurrentPawnActive(false);
-    turns->setCurrentPawnActive(true);
-    for (int i = 0; i < 10 && !shows("Tutos_chatfa"); ++i)
-        frame();
+    // Steev swims up to a crab and is handed his move there: his targets light up.
+    ASSERT_NE(bringSteevBesideTheCrab(scene), nullptr);
     ASSERT_TRUE(shows("Tutos_chatfa")) << "the lesson on the area attack did not reach the player";
     EXPECT_TRUE(chatter->isLessonShown());
     EXPECT_TRUE(Meeting::wasShown(Meeting::kAreaAttack));

@@ -195,9 +195,9 @@ protected:
         }
         return false;
     }
-    /// M01a (or `mission`) started, its story read and its first kelvo handed to the player; null,
-    /// with the step that failed reported, when it does not come to that.
-    KVGameplayScene* startAtFirstMove(const char* mission = "M01a") {
+    /// M01a (or `mission`) started and its first kelvo handed to the player (the story it opens with
+    /// may be still to come); null, with the step that failed reported, when it does not come to that.
+    KVGameplayScene* startAtPlayersTurn(const char* mission = "M01a") {
         KVGameplayScene* scene = startMission(mission);
         if (scene == nullptr) {
             ADD_FAILURE() << "the mission scene was not made";
@@ -211,6 +211,13 @@ protected:
             ADD_FAILURE() << "no kelvo was handed to the player";
             return nullptr;
         }
+        return scene;
+    }
+    /// M01a (or `mission`) started, its story read and its first kelvo handed to the player; null,
+    /// with the step that failed reported, when it does not come to that.
+    KVGameplayScene* startAtFirstMove(const char* mission = "M01a") {
+        KVGameplayScene* scene = startAtPlayersTurn(mission);
+        if (scene == nullptr) return nullptr;
         if (!kvtest::passOpeningDialogue([this] { frame(); })) {
             ADD_FAILURE() << "the opening dialogue did not end";
             return nullptr;
