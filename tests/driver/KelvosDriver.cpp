@@ -1465,7 +1465,8 @@ int main(int argc, char** argv) {
             "       [--mission NAME] [--pearls N] [--seed N] [--trace FILE] [--realtime] [--paced] "
             "[--autoplay]\n"
             "       [--campaign N] [--campaign-shots PREFIX] [--campaign-patience N] [--read-dialogues N]\n"
-            "       [--dialogue-shots PREFIX]\n");
+            "       [--dialogue-shots PREFIX] [--heard-help KEY]... [--tap-dialogues] [--strikes LENGTH]\n"
+            "       [--swim-route \"X,Y;X,Y...\"] [--control]\n");
         return 2;
     }
     if (bare) return runBare(run);
