@@ -12,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
-#include <vector>
 
 namespace kvengine {
 
@@ -312,8 +311,9 @@ bool CCUserDefaults::load(const std::string& path, std::string& problem, std::st
         problem = "could not be read";
         return false;
     }
-    for (const std::string& key : adopt ? loaded->allKeys() : std::vector<std::string>())
-        setObject(loaded->objectForKey(key), key);
+    if (adopt)
+        for (const std::string& key : loaded->allKeys())
+            setObject(loaded->objectForKey(key), key);
     if (bytes != nullptr) bytes->assign(file.data, file.size);
     return true;
 }

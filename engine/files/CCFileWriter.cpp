@@ -167,6 +167,12 @@ bool placeUnderFreeName(const std::string& aside, const std::function<bool(const
     return false;
 }
 
+// Renames `from` to the first free one of the aside names, as placeUnderFreeName.
+bool renameUnderFreeName(const std::string& from, const std::string& aside, std::string* keptAs) {
+    return placeUnderFreeName(
+        aside, [&from](const std::string& free) { return renameToFreeNameStep(from, free); }, keptAs);
+}
+
 // What a failure to find a free name is told as.
 std::string noFreeName(const std::string& aside) {
     return "no free name (" + aside + " up to -" + std::to_string(kAsideNameCount) + " all taken)";
@@ -254,9 +260,7 @@ bool makeLike(const std::string& from, const struct stat& entry, const std::stri
 // is taken.
 bool keepStaleFolderAside(const std::string& stale, const std::string& aside) {
     std::string keptAs;
-    if (placeUnderFreeName(
-            aside, [&stale](const std::string& name) { return renameToFreeNameStep(stale, name); },
-            &keptAs)) {
+    if (renameUnderFreeName(stale, aside, &keptAs)) {
         syncFolder(folderOf(keptAs));
         logDebugMessage("engine: %s, left by an interrupted replacement, is kept as %s", stale.c_str(),
                         keptAs.c_str());
@@ -384,8 +388,7 @@ bool moveEntryAside(const char* path, const char* aside, std::string* keptAs) {
     const std::string from = detail::normalizeSeparators(path);
     const std::string to = detail::normalizeSeparators(aside);
     std::string name;
-    if (!placeUnderFreeName(
-            to, [&from](const std::string& free) { return renameToFreeNameStep(from, free); }, &name)) {
+    if (!renameUnderFreeName(from, to, &name)) {
         logDebugMessage("engine: cannot move %s aside: %s", from.c_str(), whyNotPlaced(to).c_str());
         return false;
     }
@@ -435,10 +438,7 @@ bool keepFileAside(const char* path, const char* aside, std::string* keptAs) {
     std::string temporary;
     const char* step = nullptr;
     bool copied = writeTemporary(second, info.st_mode & 07777, bytes.data(), bytes.size(), &temporary, &step);
-    if (copied &&
-        !placeUnderFreeName(
-            second, [&temporary](const std::string& free) { return renameToFreeNameStep(temporary, free); },
-            &kept)) {
+    if (copied && !renameUnderFreeName(temporary, second, &kept)) {
         const int savedErrno = errno;
         unlink(temporary.c_str());
         errno = savedErrno;
@@ -484,10 +484,7 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
             renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
             syncFolder(folder);
             std::string kept;
-            if (!placeUnderFreeName(
-                    second,
-                    [&temporary](const std::string& free) { return renameToFreeNameStep(temporary, free); },
-                    &kept)) {
+            if (!renameUnderFreeName(temporary, second, &kept)) {
                 logDebugMessage(
                     "engine: %s was replaced; what stood there is kept as %s (it cannot be kept aside: "
                     "%s)",

@@ -331,6 +331,8 @@ namespace {
 // down some times over, and by what moved between the events read and the pointer asked.
 constexpr int kHeldMotionRatio = 4;
 constexpr int kHeldMotionSlack = 8;
+// So little of either that it tells nothing by itself.
+constexpr int kHeldMotionStill = kHeldMotionSlack / 2;
 
 // One axis of the held pointer: `moved` pixels of the pointer, standing at `at` of a client area
 // reaching from 0 to `size` - 1, against `motion` reported over the same time. Counts an agreement
@@ -339,15 +341,15 @@ void weighHeldMotion(int at, int size, int moved, int motion, int& agreements, i
     const bool againstTheEdge = (motion < 0 && at <= 0) || (motion > 0 && at >= size - 1);
     const int movedSize = std::abs(moved);
     const int motionSize = std::abs(motion);
-    if (movedSize <= kHeldMotionSlack / 2 && motionSize <= kHeldMotionSlack / 2) return;
+    if (movedSize <= kHeldMotionStill && motionSize <= kHeldMotionStill) return;
     const bool sameWay = moved != 0 && motion != 0 && (moved > 0) == (motion > 0);
     if (againstTheEdge) {
         // The edge stopped the pointer: only the way it went tells.
-        if (movedSize <= kHeldMotionSlack / 2) return;
+        if (movedSize <= kHeldMotionStill) return;
         ++(sameWay ? agreements : disagreements);
         return;
     }
-    if (movedSize <= kHeldMotionSlack / 2 || motionSize <= kHeldMotionSlack / 2) {
+    if (movedSize <= kHeldMotionStill || motionSize <= kHeldMotionStill) {
         // One moved and the other hardly: a pointer moved with no motion told, or a motion the
         // pointer did not follow, unless it is too little to tell.
         if (std::max(movedSize, motionSize) > kHeldMotionSlack) ++disagreements;

@@ -164,7 +164,6 @@ public:
     /// since its next report would take it back anyway; and a window without the input focus
     /// moves no pointer, which belongs to another window then.
     void returnPointerAfterDrag(int x, int y);
-    bool hasFocus() const { return m_hasFocus; }
 
 private:
     void handleKeyDown(CCKey key);

@@ -46,7 +46,7 @@ int defaultSquadPosition(const std::string& name) {
 // Keeps the saved-settings file under the first free one of `aside`, "<aside>-2"... before it is
 // replaced, never over what an earlier start kept there (it may be the only record of older
 // progress); `keptAs` is the name it got. False, with a log line, when it cannot.
-bool copySettingsFile(const std::string& path, const std::string& aside, std::string& keptAs) {
+bool keepSettingsFileAside(const std::string& path, const std::string& aside, std::string& keptAs) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return false;
     if (kvengine::keepFileAside(path.c_str(), aside.c_str(), &keptAs)) return true;
@@ -110,7 +110,7 @@ void KVPlayerParameters::backupStoredProfile(int storedVersion) {
     const std::string path = kvengine::CCUserDefaults::getInstance()->path();
     const std::string backup = path + ".v" + std::to_string(storedVersion) + ".bak";
     std::string keptAs;
-    if (copySettingsFile(path, backup, keptAs))
+    if (keepSettingsFileAside(path, backup, keptAs))
         kvengine::logDebugMessage("profile: replacing a stored profile; the old file is kept as \"%s\"",
                                   keptAs.c_str());
 }
@@ -128,7 +128,7 @@ void KVPlayerParameters::keepUnusableSettingsFile(bool entryPresent) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return;
     std::string aside;
-    if (copySettingsFile(path, path + ".bad", aside))
+    if (keepSettingsFileAside(path, path + ".bad", aside))
         kvengine::logDebugMessage("profile: \"%s\" %s; a fresh profile replaces it and the old file is kept "
                                   "as \"%s\"",
                                   path.c_str(),
