@@ -55,6 +55,25 @@ public:
         Positions, ///< it puts the pointer where it is: a tablet, a virtual machine's or a remote desktop's
         Touch,     ///< a touch screen's finger
     };
+    /// One axis of a held drag: the motion and the pointer's movement weighed against each other
+    /// (the held pointer notes in the source say how).
+    struct HeldAxis {
+        // Motion and movement not yet weighed (motion units, pixels), and for how many frames since
+        // there was enough of either to weigh.
+        double motion = 0.0;
+        double moved = 0.0;
+        int frames = 0;
+        // How often what was weighed agreed, and disagreed.
+        int agreements = 0;
+        int disagreements = 0;
+        // Motion units not yet matched by movement (positive or negative), at most one frame's:
+        // what a pointer asked a moment before or after the events owes, or is owed.
+        double unmatched = 0.0;
+        // Motion the screen's edge stopped that the device has not yet shown it may count, and
+        // what counts: the touch's offset from the pointer.
+        double pending = 0.0;
+        double beyond = 0.0;
+    };
     /// How much more one axis of the full-screen picture may be stretched than the other: what a
     /// 16:10 design takes on a 16:9 desktop (10/9), and a little to spare for 1366 x 768.
     static constexpr float kMaxStretch = 1.12f;
@@ -109,8 +128,13 @@ public:
     /// Raises the window and gives it the input focus.
     void bringToForeground();
     void show();
+    /// While a drag holds the pointer (followMouseMotion): asks where the pointer now stands and
+    /// takes in the motion read since it was last asked, moving the touch there. The director calls
+    /// it as a frame begins, right after the window's events are read, so that the pointer and the
+    /// motion tell of the same moment. Nothing to do when no pointer is held.
+    void takeInHeldPointer();
     /// Delivers the queued mouse events as touches, up to and including the first release or
-    /// cancel. A drag whose pointer is held first takes in where the pointer now stands.
+    /// cancel. A held pointer not taken in since the last delivery is taken in first.
     void dispatchQueuedTouches();
     /// The frame size (exchanged when the orientation is swapped).
     CCSize getSize() const;
@@ -179,8 +203,11 @@ private:
     void setCaptured(bool captured);
     /// While the pointer is held: takes in where it now stands and the motion reported since, and
     /// moves the touch there (queued as a move when it moved). The motion counts only past the
-    /// screen's edge, and only from a device whose motion has agreed with the pointer's own.
+    /// screen's edge, and only from a device whose motion the pointer's own movement bears out
+    /// (see the held pointer notes in the source).
     void settleHeldPointer();
+    /// What the drag's motion and pointer movement tell of its device so far.
+    DragDevice judgeHeldDevice() const;
     /// The touch ends: a release where it stands, or a cancel (the window lost the focus).
     void endDrag(int kind);
     /// Lets go of the pointer if it is held.
@@ -203,13 +230,15 @@ private:
     bool m_hasFocus = true;
     bool m_touchDrag = false; ///< the drag under way comes from a touch screen
     // The held pointer (settleHeldPointer): where the device put it, where it stood when last
-    // asked, the motion reported since, the part of the motion the screen's edge stopped (the
-    // touch's offset from the pointer), and how often the motion agreed with the pointer's own.
+    // asked, the motion reported since, each axis's weighing, and the pointer's movement per unit
+    // of motion that the agreements so far show.
     int m_deviceX = 0, m_deviceY = 0;
     int m_askedX = 0, m_askedY = 0;
     int m_motionX = 0, m_motionY = 0;
-    int m_beyondX = 0, m_beyondY = 0;
-    int m_agreements = 0, m_disagreements = 0;
+    HeldAxis m_heldX, m_heldY;
+    double m_agreedMotion = 0.0, m_agreedMoved = 0.0;
+    DragDevice m_heldDevice = DragDevice::Unknown;
+    bool m_heldTakenIn = false;
     DragDevice m_lastDragDevice = DragDevice::Unknown;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;

@@ -300,32 +300,42 @@ TEST_F(EGLViewTest, DragsPastTheTopLeftEdgeKeepNegativeCoordinates) {
 
 // A drag that follows the mouse's motion (the pull of a kelvo), by every pointing device: the
 // platform holds the pointer, and the touch stays where the pointer stands, plus the motion a mouse
-// reports past the screen's edge. The hand takes the device from x = 40 to the left, 100 pixels a
-// step past the edge, then back right 200 a step; the touch at each step, client pixels.
+// reports past the screen's edge, also when the mouse's events are read a frame after or before
+// the pointer is seen to move. The hand takes the device from x = 40 to the left, 100 pixels a
+// step past the edge, then back right 200 a step; the touch at each step, once what waited of it
+// has come in, client pixels.
 TEST_F(EGLViewTest, AHeldDragFollowsEveryDeviceAndAMouseGoesOnPastTheEdge) {
     struct Case {
         kvtest::PointerDevice device;
+        kvtest::MotionTiming timing;
         bool held;
         std::vector<int> touchX;
     };
+    using kvtest::MotionTiming;
+    using kvtest::PointerDevice;
     const Case cases[] = {
-        {kvtest::PointerDevice::Mouse, true, {-60, -160, -260, -60, 140}},
-        {kvtest::PointerDevice::RemoteDesktop, true, {0, 0, 0, 0, 140}},
-        {kvtest::PointerDevice::Tablet, true, {0, 0, 0, 0, 140}},
-        {kvtest::PointerDevice::Silent, true, {0, 0, 0, 0, 140}},
-        {kvtest::PointerDevice::TouchScreen, false, {0, 0, 0, 0, 140}},
+        {PointerDevice::Mouse, MotionTiming::WithThePointer, true, {-60, -160, -260, -60, 140}},
+        {PointerDevice::Mouse, MotionTiming::Late, true, {-60, -160, -260, -60, 140}},
+        {PointerDevice::Mouse, MotionTiming::Early, true, {-60, -160, -260, -60, 140}},
+        {PointerDevice::RemoteDesktop, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
+        {PointerDevice::Tablet, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
+        {PointerDevice::Silent, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
+        {PointerDevice::TouchScreen, MotionTiming::WithThePointer, false, {0, 0, 0, 0, 140}},
     };
     const int hand[] = {-60, -160, -260, -60, 140};
     for (const Case& c : cases) {
-        SCOPED_TRACE(kvtest::pointerDeviceName(c.device));
+        SCOPED_TRACE(std::string(kvtest::pointerDeviceName(c.device)) + " timed " +
+                     std::to_string(static_cast<int>(c.timing)));
         touches.delivered.clear();
-        kvtest::HeadlessPointer pointer(*headless, *view, c.device);
+        kvtest::HeadlessPointer pointer(*headless, *view, c.device, {1.0, c.timing});
         pointer.moveTo(40, 540);
         pointer.press();
         view->followMouseMotion(true);
         EXPECT_EQ(headless->isRelativePointer(), c.held);
         for (size_t step = 0; step < std::size(hand); ++step) {
             pointer.moveTo(hand[step], 540);
+            view->dispatchQueuedTouches();
+            pointer.catchUp();
             view->dispatchQueuedTouches();
             ASSERT_FALSE(touches.delivered.empty());
             EXPECT_FLOAT_EQ(touches.delivered.back().x, c.touchX[step] / 2.0f) << "step " << step;

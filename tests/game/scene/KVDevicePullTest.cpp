@@ -5,6 +5,7 @@
 // full stretch; no device's numbers stretch a pull the player did not make.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 namespace kvscenetest {
 
 using kvtest::HeadlessPointer;
+using kvtest::MotionTiming;
+using kvtest::MouseTraits;
 using kvtest::PointerDevice;
 
 namespace {
@@ -221,6 +224,198 @@ TEST_F(DevicePullTest, APullTowardEachEdgeGoesPastItByMouseAndNeverAstray) {
                           std::clamp(x + static_cast<int>(std::lround(180 * e.dx / length)), 0, kWidth - 1));
             }
             steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        }
+    }
+}
+
+namespace {
+// How a player's hand pulls toward an edge or corner: in steps of `step` pixels (a mouse's units of
+// motion) a frame, or all in one frame right after the press (a flick); from Steev's centre, or
+// from the edge's own pixels beside him; every other frame going back `back` pixels, slower.
+struct PullingHand {
+    const char* name;
+    int step;
+    bool flick;
+    bool atTheEdge;
+    int back = 0;
+};
+
+// Where a press on Steev, standing at (x, y), lies on the screen's border the pull goes toward: on
+// each axis it goes along, the border's pixel, where it is near enough for the press to take him.
+CCPoint pressByTheEdge(const CCPoint& at, const Edge& e) {
+    auto border = [](float v, float d, int size) {
+        const float edge = d < 0.0f ? 0.0f : static_cast<float>(size - 1);
+        return d != 0.0f && std::abs(edge - v) <= 30.0f ? edge : v;
+    };
+    return CCPoint(border(at.x, e.dx, kWidth), border(at.y, e.dy, kHeight));
+}
+} // namespace
+
+class DevicePullTableTest : public DevicePullTest {
+protected:
+    struct Pulled {
+        float stretch = 0.0f; // before the release
+        float power = -1.0f;  // of the launch, -1 when nothing launched
+        bool away = false;    // launched away from the pull
+        int touchX = 0, touchY = 0, pointerX = 0, pointerY = 0;
+        CCPoint pressedAt;
+    };
+    /// Steev by edge `e`; the hand presses him and goes `travel` pixels (units of motion) toward the
+    /// edge as `hand` says, holds a frame, and lets go.
+    bool pullToward(const Edge& e, const PullingHand& hand, PointerDevice device, MouseTraits mouse,
+                    Pulled& out, int travel = 180) {
+        CCPoint at;
+        if (!steevAt(e.x, e.y, at)) return false;
+        const CCPoint press = hand.atTheEdge ? pressByTheEdge(at, e) : at;
+        out.pressedAt = press;
+        {
+            // Aimed by eye, whatever the device makes of the hand's motion.
+            HeadlessPointer aim(*window, *view, device);
+            aim.moveTo(static_cast<int>(press.x), static_cast<int>(press.y));
+        }
+        HeadlessPointer pointer(*window, *view, device, mouse);
+        if (!pull(pointer, static_cast<int>(press.x), static_cast<int>(press.y), 0.0f, 0.0f, 0)) return false;
+        const float length = std::hypot(e.dx, e.dy);
+        const int step = hand.flick ? travel : hand.step;
+        for (int gone = 0, frames = 0; gone < travel; ++frames) {
+            gone += hand.back > 0 && frames % 2 == 1 ? -hand.back : step;
+            pointer.moveTo(static_cast<int>(press.x + std::lround(gone * e.dx / length)),
+                           static_cast<int>(press.y + std::lround(gone * e.dy / length)));
+            frame();
+        }
+        // Held a moment: what waited of the last move comes in.
+        pointer.catchUp();
+        frame();
+        out.stretch = steev->getStretchFraction();
+        out.touchX = director->getMouseX();
+        out.touchY = director->getMouseY();
+        const size_t launched = launches->powers.size();
+        pointer.release();
+        frame();
+        if (launches->powers.size() == launched + 1) {
+            out.power = launches->powers.back();
+            out.away = launchedAgainst(e.dx, e.dy);
+        }
+        out.pointerX = pointer.pointerX();
+        out.pointerY = pointer.pointerY();
+        EXPECT_FALSE(window->isRelativePointer()) << "the pointer was not let go";
+        steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        return true;
+    }
+};
+
+// M01a, Steev's turn, by each edge and in each corner: every mouse a player may hold pulls him past
+// the screen's edge to a full stretch and launches him away at full power, whatever its speed, its
+// pointer's acceleration, whether its events are read with the pointer, a frame after or a frame
+// before, from a press on the edge's very pixels and by a flick right after the press; its pointer
+// comes back where the pull began. The hand goes 180 pixels' worth of the pointer's movement: a
+// mouse slowed down goes further.
+TEST_F(DevicePullTableTest, EveryMouseGoesPastEachEdgeAtAnySpeedAccelerationAndTiming) {
+    ASSERT_NE(scene, nullptr);
+    struct Mouse {
+        const char* name;
+        MouseTraits traits;
+        PullingHand hand;
+    };
+    const MouseTraits plain;
+    const MouseTraits late{1.0, MotionTiming::Late};
+    const MouseTraits early{1.0, MotionTiming::Early};
+    const Mouse mice[] = {
+        {"a slow mouse", plain, {"1 px a frame", 1, false, false}},
+        {"a slow mouse", plain, {"2 px a frame", 2, false, false}},
+        {"a slow mouse", plain, {"4 px a frame", 4, false, false}},
+        {"a mouse slowed to a half",
+         {0.5, MotionTiming::WithThePointer},
+         {"12 px a frame", 12, false, false}},
+        {"a mouse slowed to a quarter",
+         {0.25, MotionTiming::WithThePointer},
+         {"3 px a frame", 3, false, false}},
+        {"a mouse sped up 3 times", {3.0, MotionTiming::WithThePointer}, {"2 px a frame", 2, false, false}},
+        {"a mouse sped up 10 times", {10.0, MotionTiming::WithThePointer}, {"1 px a frame", 1, false, false}},
+        {"a mouse sped up 10 times",
+         {10.0, MotionTiming::WithThePointer},
+         {"18 px a frame", 18, false, false}},
+        {"a mouse read a frame late", late, {"18 px a frame", 18, false, false}},
+        {"a slow mouse read a frame late", late, {"2 px a frame", 2, false, false}},
+        {"a mouse read a frame early", early, {"18 px a frame", 18, false, false}},
+        {"a slow mouse read a frame early", early, {"2 px a frame", 2, false, false}},
+        {"a slow mouse sped up 4 times read late",
+         {4.0, MotionTiming::Late},
+         {"1 px a frame", 1, false, false}},
+        {"a slow mouse", plain, {"1 px a frame from the edge", 1, false, true}},
+        {"a mouse read a frame late", late, {"6 px a frame from the edge", 6, false, true}},
+        {"a mouse", plain, {"a flick", 0, true, false}},
+        {"a mouse read a frame late", late, {"a flick", 0, true, false}},
+        {"a mouse read a frame early", early, {"a flick", 0, true, false}},
+        {"a mouse sped up 10 times read late", {10.0, MotionTiming::Late}, {"a flick", 0, true, false}},
+        {"a mouse read a frame late", late, {"a flick from the edge", 0, true, true}},
+        {"a mouse sped up 3 times past 4 px a frame",
+         {3.0, MotionTiming::WithThePointer, 4.0},
+         {"going 12 px out, 3 back", 12, false, false, 3}},
+        {"a mouse sped up 10 times past 4 px a frame, read late",
+         {10.0, MotionTiming::Late, 4.0},
+         {"going 8 px out, 2 back", 8, false, false, 2}},
+    };
+    for (const Mouse& mouse : mice) {
+        for (const Edge& e : kEdges) {
+            SCOPED_TRACE(std::string(mouse.name) + ", " + mouse.hand.name + ", toward " + e.toward);
+            Pulled pulled;
+            const int travel = static_cast<int>(std::lround(180.0 / std::min(mouse.traits.gain, 1.0)));
+            ASSERT_TRUE(pullToward(e, mouse.hand, PointerDevice::Mouse, mouse.traits, pulled, travel));
+            EXPECT_FLOAT_EQ(pulled.stretch, 1.0f)
+                << "the pull stopped short, the touch at (" << pulled.touchX << ", " << pulled.touchY << ")";
+            EXPECT_NEAR(pulled.power, 1.0f, 1e-4f);
+            EXPECT_TRUE(pulled.away) << "launched toward the edge";
+            EXPECT_EQ(pulled.pointerX, static_cast<int>(pulled.pressedAt.x))
+                << "the pointer did not come back";
+            EXPECT_EQ(pulled.pointerY, static_cast<int>(pulled.pressedAt.y));
+        }
+    }
+}
+
+// The same pulls by the devices that put the pointer at positions, slow, by a flick and from the
+// edge: the touch follows the pointer, which stops at the screen's edge, and whatever is launched
+// goes away from the edge; the pointer stays where the device put it.
+TEST_F(DevicePullTableTest, PositionsStopAtEachEdgeAtAnySpeed) {
+    ASSERT_NE(scene, nullptr);
+    const PullingHand hands[] = {
+        {"1 px a frame", 1, false, false},
+        {"4 px a frame", 4, false, false},
+        {"a flick", 0, true, false},
+        {"2 px a frame from the edge", 2, false, true},
+        {"a flick from the edge", 0, true, true},
+    };
+    for (PointerDevice device : {PointerDevice::RemoteDesktop, PointerDevice::Tablet, PointerDevice::Silent,
+                                 PointerDevice::TouchScreen}) {
+        for (const PullingHand& hand : hands) {
+            for (const Edge& e : kEdges) {
+                SCOPED_TRACE(std::string(kvtest::pointerDeviceName(device)) + ", " + hand.name + ", toward " +
+                             e.toward);
+                Pulled pulled;
+                ASSERT_TRUE(pullToward(e, hand, device, MouseTraits(), pulled));
+                // A remote desktop's pointer put into the bottom right corner by one jump sends the
+                // corner's own position as its motion, as a mouse flicked there past the corner
+                // may: the pull goes on past the corner, and launches away from it.
+                if (device == PointerDevice::RemoteDesktop && hand.flick && !hand.atTheEdge && e.dx > 0 &&
+                    e.dy > 0) {
+                    EXPECT_GT(pulled.power, 0.0f);
+                    EXPECT_TRUE(pulled.away) << "launched toward the corner";
+                    continue;
+                }
+                const float length = std::hypot(e.dx, e.dy);
+                const int x = std::clamp(
+                    static_cast<int>(pulled.pressedAt.x + std::lround(180 * e.dx / length)), 0, kWidth - 1);
+                const int y = std::clamp(
+                    static_cast<int>(pulled.pressedAt.y + std::lround(180 * e.dy / length)), 0, kHeight - 1);
+                EXPECT_EQ(pulled.touchX, x) << "the touch left the pointer";
+                EXPECT_EQ(pulled.touchY, y);
+                ASSERT_GE(pulled.power, 0.0f) << "nothing launched";
+                if (pulled.power > 0.0f) {
+                    EXPECT_TRUE(pulled.away) << "launched toward the edge";
+                }
+                EXPECT_EQ(pulled.pointerX, x) << "the pointer did not stay where the device put it";
+                EXPECT_EQ(pulled.pointerY, y);
+            }
         }
     }
 }

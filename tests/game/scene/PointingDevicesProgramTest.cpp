@@ -216,6 +216,26 @@ TEST_F(PointingDevicesProgramTest, AMouseGoesOnPastTheWindowsEdgeAndPositionsSto
     }
 }
 
+// A slow, careful pull toward the left edge, 2 pixels a frame: the mouse's motion goes on past the
+// edge at that speed too, to a full stretch and a launch at full power, and the pointer is put back
+// where the pull began.
+TEST_F(PointingDevicesProgramTest, ASlowMouseGoesOnPastTheWindowsEdge) {
+    playToFirstMove(Hand::Motion);
+    pullSteev(Hand::Motion, -2, 0, 140);
+    ASSERT_LT(m_pressX, 280) << "Steev stands too far from the left edge for this pull";
+    EXPECT_FLOAT_EQ(now.stretch, 1.0f) << "the slow pull stopped at the edge, the touch at " << now.mouseX;
+    EXPECT_EQ(now.mouseX, m_pressX - 280);
+    s_display->pressLeft(false);
+    ASSERT_TRUE(frames(10));
+    ASSERT_EQ(now.launches, 1);
+    EXPECT_FLOAT_EQ(now.power, 1.0f);
+    EXPECT_GT(now.pawnX, m_pressX) << "not launched away from the edge";
+    int x = 0, y = 0;
+    s_display->pointer(x, y);
+    EXPECT_EQ(x, m_pressX);
+    EXPECT_EQ(y, m_pressY);
+}
+
 // A pull at full stretch when the window loses the input focus (another window, a desktop
 // shortcut) is cancelled: nothing is launched, and the release that comes later does nothing.
 TEST_F(PointingDevicesProgramTest, APullThatLosesTheFocusLaunchesNothing) {
