@@ -101,6 +101,7 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: no data folder known; settings are kept in the current directory");
     }
     m_path = folder + "SavedSettings.plist";
+    m_fileAside = m_copyAside = asidePath(m_path);
     // Saves, and copies of a damaged file, cut short by a crash leave their temporary file beside
     // the settings; a folder that stood under the name may be left under the new file's temporary
     // name, and is kept aside as a finished recovery keeps it.
@@ -119,6 +120,10 @@ CCUserDefaults::CCUserDefaults() {
         return;
     }
     recover(problem);
+}
+
+std::string CCUserDefaults::lastGoodCopyPath() const {
+    return lastGoodPath(m_path);
 }
 
 void CCUserDefaults::keepCopyUnlikeTheFile(const std::string& fileContent) {
@@ -167,9 +172,8 @@ bool CCUserDefaults::keepCopyAside() {
     // Moved off its name where it can be (no room needed, and the next start does not find it again);
     // through a link, the file the link leads to gets a further name instead.
     std::string keptAs;
-    const bool moved =
-        !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs);
-    if (moved || keepFileAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs)) {
+    const bool moved = !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), m_copyAside.c_str(), &keptAs);
+    if (moved || keepFileAside(copy.c_str(), m_copyAside.c_str(), &keptAs)) {
         logDebugMessage("engine: the last good copy %s of the saved settings %s; %s %s", copy.c_str(),
                         m_copyProblem, moved ? "moved to" : "kept as", keptAs.c_str());
         m_copyStays = false;
@@ -247,7 +251,7 @@ void CCUserDefaults::recover(const std::string& problem) {
                 "engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
                 "and the saves go to their copy until they can be kept",
                 m_path.c_str(), problem.c_str());
-            m_fileStaysDamaged = true;
+            m_fileStays = true;
             m_copyIsTheOnlyWholeSave = true;
             return;
         }
@@ -270,7 +274,7 @@ void CCUserDefaults::recover(const std::string& problem) {
             "engine: saved settings %s %s and cannot be kept aside; the link stays, and so does the "
             "file it leads to: the saves go to their copy until it can be kept",
             m_path.c_str(), problem.c_str());
-        m_fileStaysDamaged = true;
+        m_fileStays = true;
     } else if (moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs)) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         keptAs.c_str());
@@ -279,7 +283,7 @@ void CCUserDefaults::recover(const std::string& problem) {
             "engine: saved settings %s %s, nor could they be moved aside; they stay under their name%s",
             m_path.c_str(), problem.c_str(),
             isFile ? ", and the saves go to their copy until they can be kept" : "");
-        m_fileStaysDamaged = isFile;
+        m_fileStays = isFile;
     }
     if (copyExists) {
         logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
@@ -288,15 +292,30 @@ void CCUserDefaults::recover(const std::string& problem) {
     }
 }
 
-bool CCUserDefaults::keepDamagedFile() {
-    const std::string aside = asidePath(m_path);
+void CCUserDefaults::holdAgainstSaves(const std::string& file, const std::string& aside) {
+    if (file == m_path) {
+        m_fileStays = true;
+        m_fileAside = aside;
+    } else if (file == lastGoodPath(m_path)) {
+        m_copyStays = true;
+        m_copyAside = aside;
+        m_copyProblem = "is held against the saves";
+    } else {
+        logDebugMessage("engine: %s is neither the saved settings %s nor their copy; not held", file.c_str(),
+                        m_path.c_str());
+    }
+}
+
+bool CCUserDefaults::keepStayingFile() {
     std::string keptAs;
     // A file of its own may leave its name now: a start that finds none loads the copy.
-    const bool kept = keepFileAside(m_path.c_str(), aside.c_str(), &keptAs) ||
-                      (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs));
+    const bool kept =
+        keepFileAside(m_path.c_str(), m_fileAside.c_str(), &keptAs) ||
+        (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), m_fileAside.c_str(), &keptAs));
     if (!kept) return false;
-    logDebugMessage("engine: the damaged saved settings %s are kept as %s", m_path.c_str(), keptAs.c_str());
-    m_fileStaysDamaged = false;
+    logDebugMessage("engine: the saved settings %s, which no save could replace, are kept as %s",
+                    m_path.c_str(), keptAs.c_str());
+    m_fileStays = false;
     return true;
 }
 
@@ -356,25 +375,26 @@ bool CCUserDefaults::save() {
     // once the new save is whole on disk, right before the save takes the file's place, and is
     // written again after.
     const std::string copy = lastGoodPath(m_path);
-    // A damaged file or copy (or a copy holding another save) that could not be kept aside at the
-    // start may be now (a name freed, room made). One that still cannot is neither replaced nor
-    // removed: the save goes to the other name, and where both must stay there is no save.
-    if (m_fileStaysDamaged) keepDamagedFile();
+    // A file or copy that must stay (damaged, holding another save, or held by a caller) and could
+    // not be kept aside at the start may be now (a name freed, room made). One that still cannot is
+    // neither replaced nor removed: the save goes to the other name, and where both must stay there
+    // is no save.
+    if (m_fileStays) keepStayingFile();
     if (m_copyStays) keepCopyAside();
-    if (m_fileStaysDamaged && m_copyStays) {
+    if (m_fileStays && m_copyStays) {
         logDebugMessage(
             "engine: the saved settings %s are not saved: they and their copy must stay and cannot be "
             "kept aside, and a save would destroy one of them",
             m_path.c_str());
         return false;
     }
-    if (m_fileStaysDamaged) {
-        // The copy is then the only whole profile: the next start loads it in the damaged file's place.
+    if (m_fileStays) {
+        // The copy is then the only whole save: the next start loads it in a damaged file's place,
+        // and a caller that held the file finds it there.
         if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
-            logDebugMessage(
-                "engine: the saved settings %s are not saved: they are damaged and cannot be kept "
-                "aside, and their copy could not take the save",
-                m_path.c_str());
+            logDebugMessage("engine: the saved settings %s are not saved: they must stay and cannot be kept "
+                            "aside, and their copy could not take the save",
+                            m_path.c_str());
             return false;
         }
         // Until the file is whole again, later saves write the copy first.
