@@ -101,6 +101,7 @@ CCUserDefaults::CCUserDefaults() {
         logDebugMessage("engine: no data folder known; settings are kept in the current directory");
     }
     m_path = folder + "SavedSettings.plist";
+    m_fileAside = m_copyAside = asidePath(m_path);
     // Saves, and copies of a damaged file, cut short by a crash leave their temporary file beside
     // the settings; a folder that stood under the name may be left under the new file's temporary
     // name, and is kept aside as a finished recovery keeps it.
@@ -115,13 +116,17 @@ CCUserDefaults::CCUserDefaults() {
     }
     std::string problem, loaded;
     if (load(m_path, problem, &loaded)) {
-        keepCopyIfDamaged(loaded);
+        keepCopyUnlikeTheFile(loaded);
         return;
     }
     recover(problem);
 }
 
-void CCUserDefaults::keepCopyIfDamaged(const std::string& fileContent) {
+std::string CCUserDefaults::lastGoodCopyPath() const {
+    return lastGoodPath(m_path);
+}
+
+void CCUserDefaults::keepCopyUnlikeTheFile(const std::string& fileContent) {
     // A save removes the copy and writes it again, which would destroy a copy damaged on disk; it is
     // kept aside first, like a damaged file. The copy of the last save holds the same bytes as the
     // file, so only one that differs is parsed.
@@ -134,29 +139,51 @@ void CCUserDefaults::keepCopyIfDamaged(const std::string& fileContent) {
             return;
     }
     std::string problem;
-    if (!load(copy, problem, nullptr, false)) keepDamagedCopy();
+    CCMutableDictionary<std::string, CCObject*>* entries = nullptr;
+    if (!load(copy, problem, nullptr, &entries)) {
+        keepCopyAside();
+        return;
+    }
+    // The same entries in other bytes (a file whose check comment was lost, an older writer's
+    // layout) are the same save.
+    if (plistDocumentForDictionary(entries) == plistDocumentForDictionary(this)) return;
+    // A copy with other entries holds another save than the file: one the game made last, when an
+    // older file was put back by hand or another program wrote one. The next save would replace it
+    // with the file's entries, so it gets a second name first; it stays under its own (a caller
+    // may take in what it holds, see otherSaveInCopy), and one that cannot be kept aside stays out
+    // of the saves' way as a damaged copy does.
+    m_otherSaveInCopy = entries;
+    m_copyProblem = "holds another save than the file";
+    std::string keptAs;
+    if (keepFileAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs)) {
+        logDebugMessage("engine: the last good copy %s of the saved settings %s; kept as %s", copy.c_str(),
+                        m_copyProblem, keptAs.c_str());
+        return;
+    }
+    logDebugMessage("engine: the last good copy %s of the saved settings %s and cannot be kept aside; it "
+                    "stays under its name, and no save replaces or removes it until it can be",
+                    copy.c_str(), m_copyProblem);
+    m_copyStays = true;
 }
 
-bool CCUserDefaults::keepDamagedCopy() {
+bool CCUserDefaults::keepCopyAside() {
     const std::string copy = lastGoodPath(m_path);
     if (!holdsAFile(copy)) return true;
     // Moved off its name where it can be (no room needed, and the next start does not find it again);
     // through a link, the file the link leads to gets a further name instead.
     std::string keptAs;
-    const bool moved =
-        !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs);
-    if (moved || keepFileAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs)) {
-        logDebugMessage("engine: the last good copy %s of the saved settings does not load; %s %s",
-                        copy.c_str(), moved ? "moved to" : "kept as", keptAs.c_str());
-        m_copyStaysDamaged = false;
+    const bool moved = !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), m_copyAside.c_str(), &keptAs);
+    if (moved || keepFileAside(copy.c_str(), m_copyAside.c_str(), &keptAs)) {
+        logDebugMessage("engine: the last good copy %s of the saved settings %s; %s %s", copy.c_str(),
+                        m_copyProblem, moved ? "moved to" : "kept as", keptAs.c_str());
+        m_copyStays = false;
         return true;
     }
-    if (!m_copyStaysDamaged)
-        logDebugMessage(
-            "engine: the last good copy %s of the saved settings does not load and cannot be kept "
-            "aside; it stays under its name, and no save replaces or removes it until it can be",
-            copy.c_str());
-    m_copyStaysDamaged = true;
+    if (!m_copyStays)
+        logDebugMessage("engine: the last good copy %s of the saved settings %s and cannot be kept aside; it "
+                        "stays under its name, and no save replaces or removes it until it can be",
+                        copy.c_str(), m_copyProblem);
+    m_copyStays = true;
     return false;
 }
 
@@ -175,7 +202,7 @@ void CCUserDefaults::loadCopyOfMissingFile() {
         logDebugMessage("engine: the saved settings %s are missing, and their last good copy %s %s; the "
                         "settings start empty",
                         m_path.c_str(), copy.c_str(), problem.c_str());
-        keepDamagedCopy();
+        keepCopyAside();
         return;
     }
     logDebugMessage("engine: the saved settings %s are missing; loaded their last good copy, %s",
@@ -224,7 +251,7 @@ void CCUserDefaults::recover(const std::string& problem) {
                 "engine: saved settings %s %s and cannot be kept aside; they stay under their name, "
                 "and the saves go to their copy until they can be kept",
                 m_path.c_str(), problem.c_str());
-            m_fileStaysDamaged = true;
+            m_fileStays = true;
             m_copyIsTheOnlyWholeSave = true;
             return;
         }
@@ -247,7 +274,7 @@ void CCUserDefaults::recover(const std::string& problem) {
             "engine: saved settings %s %s and cannot be kept aside; the link stays, and so does the "
             "file it leads to: the saves go to their copy until it can be kept",
             m_path.c_str(), problem.c_str());
-        m_fileStaysDamaged = true;
+        m_fileStays = true;
     } else if (moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs)) {
         logDebugMessage("engine: saved settings %s %s; moved to %s", m_path.c_str(), problem.c_str(),
                         keptAs.c_str());
@@ -256,24 +283,39 @@ void CCUserDefaults::recover(const std::string& problem) {
             "engine: saved settings %s %s, nor could they be moved aside; they stay under their name%s",
             m_path.c_str(), problem.c_str(),
             isFile ? ", and the saves go to their copy until they can be kept" : "");
-        m_fileStaysDamaged = isFile;
+        m_fileStays = isFile;
     }
     if (copyExists) {
         logDebugMessage("engine: the last good copy %s %s too; the settings start empty", copy.c_str(),
                         copyProblem.c_str());
-        keepDamagedCopy();
+        keepCopyAside();
     }
 }
 
-bool CCUserDefaults::keepDamagedFile() {
-    const std::string aside = asidePath(m_path);
+void CCUserDefaults::holdAgainstSaves(const std::string& file, const std::string& aside) {
+    if (file == m_path) {
+        m_fileStays = true;
+        m_fileAside = aside;
+    } else if (file == lastGoodPath(m_path)) {
+        m_copyStays = true;
+        m_copyAside = aside;
+        m_copyProblem = "is held against the saves";
+    } else {
+        logDebugMessage("engine: %s is neither the saved settings %s nor their copy; not held", file.c_str(),
+                        m_path.c_str());
+    }
+}
+
+bool CCUserDefaults::keepStayingFile() {
     std::string keptAs;
     // A file of its own may leave its name now: a start that finds none loads the copy.
-    const bool kept = keepFileAside(m_path.c_str(), aside.c_str(), &keptAs) ||
-                      (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), aside.c_str(), &keptAs));
+    const bool kept =
+        keepFileAside(m_path.c_str(), m_fileAside.c_str(), &keptAs) ||
+        (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), m_fileAside.c_str(), &keptAs));
     if (!kept) return false;
-    logDebugMessage("engine: the damaged saved settings %s are kept as %s", m_path.c_str(), keptAs.c_str());
-    m_fileStaysDamaged = false;
+    logDebugMessage("engine: the saved settings %s, which no save could replace, are kept as %s",
+                    m_path.c_str(), keptAs.c_str());
+    m_fileStays = false;
     return true;
 }
 
@@ -294,7 +336,8 @@ void CCUserDefaults::restoreFile(std::string content) {
     }
 }
 
-bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes, bool adopt) {
+bool CCUserDefaults::load(const std::string& path, std::string& problem, std::string* bytes,
+                          CCMutableDictionary<std::string, CCObject*>** entries) {
     CCFileBuffer file(path.c_str(), "rb");
     if (file.data == nullptr) {
         problem = "could not be read";
@@ -311,7 +354,9 @@ bool CCUserDefaults::load(const std::string& path, std::string& problem, std::st
         problem = "could not be read";
         return false;
     }
-    if (adopt)
+    if (entries != nullptr)
+        *entries = loaded;
+    else
         for (const std::string& key : loaded->allKeys())
             setObject(loaded->objectForKey(key), key);
     if (bytes != nullptr) bytes->assign(file.data, file.size);
@@ -330,33 +375,35 @@ bool CCUserDefaults::save() {
     // once the new save is whole on disk, right before the save takes the file's place, and is
     // written again after.
     const std::string copy = lastGoodPath(m_path);
-    // A damaged file or copy that could not be kept aside at the start may be now (a name freed, room
-    // made). One that still cannot is neither replaced nor removed: the save goes to the other name,
-    // and where both must stay there is no save.
-    if (m_fileStaysDamaged) keepDamagedFile();
-    if (m_copyStaysDamaged) keepDamagedCopy();
-    if (m_fileStaysDamaged && m_copyStaysDamaged) {
+    // A file or copy that must stay (damaged, holding another save, or held by a caller) and could
+    // not be kept aside at the start may be now (a name freed, room made). One that still cannot is
+    // neither replaced nor removed: the save goes to the other name, and where both must stay there
+    // is no save.
+    if (m_fileStays) keepStayingFile();
+    if (m_copyStays) keepCopyAside();
+    if (m_fileStays && m_copyStays) {
         logDebugMessage(
-            "engine: the saved settings %s are not saved: they and their copy are damaged and cannot "
-            "be kept aside, and a save would destroy one of them",
+            "engine: the saved settings %s are not saved: they and their copy must stay and cannot be "
+            "kept aside, and a save would destroy one of them",
             m_path.c_str());
         return false;
     }
-    if (m_fileStaysDamaged) {
-        // The copy is then the only whole profile: the next start loads it in the damaged file's place.
+    if (m_fileStays) {
+        // The copy is then the only whole save: the next start loads it in a damaged file's place,
+        // and a caller that held the file finds it there.
         if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
-            logDebugMessage(
-                "engine: the saved settings %s are not saved: they are damaged and cannot be kept "
-                "aside, and their copy could not take the save",
-                m_path.c_str());
+            logDebugMessage("engine: the saved settings %s are not saved: they must stay and cannot be kept "
+                            "aside, and their copy could not take the save",
+                            m_path.c_str());
             return false;
         }
         // Until the file is whole again, later saves write the copy first.
         m_copyIsTheOnlyWholeSave = true;
         return true;
     }
-    if (m_copyStaysDamaged) {
-        // The damaged copy fails its check, so it is never loaded in place of this save.
+    if (m_copyStays) {
+        // A damaged copy fails its check, so it is never loaded in place of this save; one holding
+        // another save is kept aside by the next start that can.
         return writeFileAtomically(m_path.c_str(), text.data(), text.size());
     }
     if (m_copyIsTheOnlyWholeSave) {

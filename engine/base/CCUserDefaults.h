@@ -35,15 +35,18 @@ public:
     /// behind a symbolic link is kept and restored in the file the link leads to, and the link stays.
     /// Something that is no file (a folder, a FIFO) is moved aside; where the file system cannot do
     /// that without leaving the name empty on the way, it stays and the next start recovers again.
-    /// A copy that does not load is kept aside the same way, whether the file loads, is damaged too
-    /// or is missing (it is moved off its name where it can be); one that cannot be kept aside is
-    /// neither replaced nor removed by a save. A missing file beside a good copy is no fresh start:
-    /// the copy may hold saves the file never got (made while such an entry stood there), so it
-    /// loads, with a log line, and the next save writes it first and the file after; only without a
-    /// copy, or with one that does not load, do the settings start empty. Temporary files of saves
-    /// that a crash cut short are removed first, beside the file a symbolic link leads to as well,
-    /// and a folder left under a temporary name of the file (a recovery stopped between its two
-    /// steps) is kept aside under the first free aside name.
+    /// A copy that does not load is kept aside the same way, whether the file loads, is damaged too or
+    /// is missing (it is moved off its name where it can be); one that cannot be kept aside is neither
+    /// replaced nor removed by a save. So is a copy that loads but holds another save than the file
+    /// that loaded (a file put back by hand or written by another program): the next save would replace
+    /// it with the file's entries, so it gets a second aside name first, stays under its own, and its
+    /// entries are at hand (otherSaveInCopy). A missing file beside a good copy is no fresh start: the
+    /// copy may hold saves the file never got (made while such an entry stood there), so it loads, with
+    /// a log line, and the next save writes it first and the file after; only without a copy, or with
+    /// one that does not load, do the settings start empty. Temporary files of saves that a crash cut
+    /// short are removed first, beside the file a symbolic link leads to as well, and a folder left
+    /// under a temporary name of the file (a recovery stopped between its two steps) is kept aside
+    /// under the first free aside name.
     CCUserDefaults();
     ~CCUserDefaults() override;
 
@@ -56,13 +59,30 @@ public:
     /// still a damaged one that a recovery could not replace, the copy takes the save first and
     /// the file follows, so that the only whole profile on disk is never removed; the same while
     /// the file is missing and the copy loaded in its place. No save destroys a damaged file or
-    /// copy that could not be kept aside: it is tried again first, and where it still cannot be
-    /// kept, the save goes to the other name alone (true: the next start loads it there), or, where
-    /// both are such, it is refused (false, with a log line).
+    /// copy that could not be kept aside, a copy holding another save that could not, nor a file
+    /// held against the saves (holdAgainstSaves): it is tried again first, and where it still
+    /// cannot be kept, the save goes to the other name alone (true: the next start finds it there),
+    /// or, where both are such, it is refused (false, with a log line).
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
     const std::string& path() const { return m_path; }
+
+    /// The full path of the copy of the last save, path() + ".last-good".
+    std::string lastGoodCopyPath() const;
+
+    /// The entries of the last good copy where it held another save than the file that loaded at
+    /// this start (see the constructor), as they loaded from the copy; null otherwise. A value
+    /// taken from them is shared, not copied.
+    CCMutableDictionary<std::string, CCObject*>* otherSaveInCopy() const { return m_otherSaveInCopy; }
+
+    /// Holds `file`, path() or lastGoodCopyPath(), against the saves: a caller found something in
+    /// it that must not be lost and could not keep it aside (every aside name taken, a read-only
+    /// folder). No save replaces or removes it until it is kept under the first free one of
+    /// `aside`, "<aside>-2", ..., which each save tries first; until then the saves go to the
+    /// other name alone, or, where that must stay too, they are refused, as for a damaged file that
+    /// could not be kept aside. Any other path is logged and changes nothing.
+    void holdAgainstSaves(const std::string& file, const std::string& aside);
 
     /// True when something stood under path() at this start but did not load (damaged, unreadable,
     /// no regular file): it has been kept aside as "<path>.bad" (or the next free name) where that
@@ -74,8 +94,9 @@ private:
     /// Adds the entries of the file at `path`; false, with `problem` set, when it cannot be read,
     /// parsed or fails its check (nothing added then). On success `bytes`, when given, receives the
     /// file's content as read (unscrambled).
-    /// Without `adopt` the file is only checked: nothing is added.
-    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr, bool adopt = true);
+    /// With `entries` given, the entries go there (autoreleased) instead, and nothing is added.
+    bool load(const std::string& path, std::string& problem, std::string* bytes = nullptr,
+              CCMutableDictionary<std::string, CCObject*>** entries = nullptr);
     /// Keeps the damaged file (`problem` says how) aside and loads the last good copy instead,
     /// writing it back as the file; see the constructor.
     void recover(const std::string& problem);
@@ -85,13 +106,15 @@ private:
     void restoreFile(std::string content);
     /// Nothing stands under the file's name: loads the copy where one loads; see the constructor.
     void loadCopyOfMissingFile();
-    /// The file loaded (`fileContent`, unscrambled): keeps the copy aside when it does not load.
-    void keepCopyIfDamaged(const std::string& fileContent);
-    /// Keeps the copy, which does not load, aside; true once it is kept (or holds no file). Else
-    /// m_copyStaysDamaged is set.
-    bool keepDamagedCopy();
-    /// Tries again to keep the damaged file aside that a start could not; true once it is kept.
-    bool keepDamagedFile();
+    /// The file loaded (`fileContent`, unscrambled): keeps the copy aside when it does not load or
+    /// holds another save.
+    void keepCopyUnlikeTheFile(const std::string& fileContent);
+    /// Keeps the copy, which does not load, holds another save or is held (m_copyProblem says
+    /// which), aside under the first free one of m_copyAside; true once it is kept (or holds no
+    /// file). Else m_copyStays is set.
+    bool keepCopyAside();
+    /// Tries again to keep the file aside that must stay (m_fileStays); true once it is kept.
+    bool keepStayingFile();
 
     std::string m_path;
     /// The copy loaded, and the file's name holds no whole profile: a recovery could not replace the
@@ -99,11 +122,17 @@ private:
     /// aside), or the file is missing. The copy is the only whole profile on disk until a save lands.
     bool m_copyIsTheOnlyWholeSave = false;
     bool m_foundDamagedFile = false;
-    /// The file's name holds a damaged file kept nowhere else (it could not be kept aside): no save
-    /// replaces it until it is kept.
-    bool m_fileStaysDamaged = false;
-    /// The same for a copy that does not load: no save replaces or removes it until it is kept.
-    bool m_copyStaysDamaged = false;
+    /// The file's name holds a file kept nowhere else that must not be lost (damaged, or held by a
+    /// caller), and it could not be kept aside: no save replaces it until it is kept under the
+    /// first free one of m_fileAside.
+    bool m_fileStays = false;
+    std::string m_fileAside;
+    /// The same for a copy that does not load, holds another save or is held by a caller: no save
+    /// replaces or removes it until it is kept. m_copyProblem says which, for the log.
+    bool m_copyStays = false;
+    std::string m_copyAside;
+    const char* m_copyProblem = "does not load";
+    CCRetained<CCMutableDictionary<std::string, CCObject*>> m_otherSaveInCopy;
 };
 
 } // namespace kvengine

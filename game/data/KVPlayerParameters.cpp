@@ -43,15 +43,20 @@ int defaultSquadPosition(const std::string& name) {
     return name == KV_THIRD_DEFAULT_KELVO ? 3 : 0;
 }
 
-// Keeps the saved-settings file under the first free one of `aside`, "<aside>-2"... before it is
-// replaced, never over what an earlier start kept there (it may be the only record of older
-// progress); `keptAs` is the name it got. False, with a log line, when it cannot.
+// Keeps `path`, the saved-settings file or its last good copy, under the first free one of `aside`,
+// "<aside>-2"... before it is replaced, never over what an earlier start kept there (it may be the
+// only record of older progress); `keptAs` is the name it got. One that cannot be kept (every name
+// taken, a read-only folder) is held against the saves instead, with a log line: none replaces it
+// until it can be kept, and the game goes on with the profile in memory. False when nothing was
+// kept, for want of a file too.
 bool keepSettingsFileAside(const std::string& path, const std::string& aside, std::string& keptAs) {
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error)) return false;
     if (kvengine::keepFileAside(path.c_str(), aside.c_str(), &keptAs)) return true;
-    kvengine::logDebugMessage("profile: could not keep a copy of \"%s\" as \"%s\"", path.c_str(),
-                              aside.c_str());
+    kvengine::CCUserDefaults::getInstance()->holdAgainstSaves(path, aside);
+    kvengine::logDebugMessage("profile: could not keep a copy of \"%s\" as \"%s\"; no save replaces it until "
+                              "one can be kept, and the saves go to the other settings file meanwhile",
+                              path.c_str(), aside.c_str());
     return false;
 }
 
@@ -60,17 +65,23 @@ bool keepSettingsFileAside(const std::string& path, const std::string& aside, st
 KVPlayerParameters::KVPlayerParameters() {
     kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
     Dict* stored = kvdata::asDict(defaults->objectForKey(kProfileKey));
+    bool fromCopy = false;
+    if (stored == nullptr) {
+        // Kept aside before the copy's profile is taken in: the first save may come with it.
+        keepUnusableSettingsFile(defaults->objectForKey(kProfileKey) != nullptr);
+        stored = takeProfileOfTheCopy();
+        fromCopy = stored != nullptr;
+    }
 
     bool rebuild = false;
     if (stored == nullptr) {
         rebuild = true;
-        keepUnusableSettingsFile(defaults->objectForKey(kProfileKey) != nullptr);
     } else if (KVGameSetup::getInstance()->getConfigInt("ResetPlayerProfile") != 0) {
         rebuild = true;
-        backupStoredProfile(kvdata::intAt(stored, "Version", 0));
+        backupStoredProfile(kvdata::intAt(stored, "Version", 0), fromCopy);
     } else if (kvdata::hasKey(stored, "Version") && kvdata::intAt(stored, "Version") < KV_PROFILE_VERSION) {
         rebuild = true;
-        backupStoredProfile(kvdata::intAt(stored, "Version"));
+        backupStoredProfile(kvdata::intAt(stored, "Version"), fromCopy);
     }
 
     if (rebuild) {
@@ -84,6 +95,11 @@ KVPlayerParameters::KVPlayerParameters() {
         fillMissingParts();
         takeSubDictionaries();
         openRecordsTheDataOffers();
+        // Back under the settings' name at once, as the settings write back a copy that replaces a
+        // damaged file.
+        if (fromCopy && !saveProfile())
+            kvengine::logDebugMessage(
+                "profile: the profile taken from the last good copy could not be saved");
     }
     addNewChaptersAndMissions();
     chooseDefaultSquad();
@@ -104,37 +120,54 @@ void KVPlayerParameters::cleanupBeforeDelete() {
     KVSingletonObject::cleanupBeforeDelete();
 }
 
-void KVPlayerParameters::backupStoredProfile(int storedVersion) {
-    // The stored profile is about to be replaced: keep the old file so that progress is never
-    // lost without a copy.
-    const std::string path = kvengine::CCUserDefaults::getInstance()->path();
+void KVPlayerParameters::backupStoredProfile(int storedVersion, bool fromCopy) {
+    // The stored profile is about to be replaced: keep the file it came from so that progress is
+    // never lost without a copy. That is the last good copy where the settings loaded it in place
+    // of a missing or damaged file (it then holds the same bytes as a file written back from it),
+    // or where the profile was taken from it.
+    kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
+    const std::string& path = defaults->path();
+    std::error_code error;
+    const bool inCopy = fromCopy || defaults->foundDamagedFile() || !std::filesystem::exists(path, error);
     const std::string backup = path + ".v" + std::to_string(storedVersion) + ".bak";
     std::string keptAs;
-    if (keepSettingsFileAside(path, backup, keptAs))
+    if (keepSettingsFileAside(inCopy ? defaults->lastGoodCopyPath() : path, backup, keptAs))
         kvengine::logDebugMessage("profile: replacing a stored profile; the old file is kept as \"%s\"",
                                   keptAs.c_str());
 }
 
 void KVPlayerParameters::keepUnusableSettingsFile(bool entryPresent) {
     // A settings file that parsed but gives no profile (a damaged key name, a value of the wrong
-    // kind) still holds the player's progress: keep it aside before the fresh profile is saved
-    // over it, as an unreadable file is. Without a file this is simply the first start. A file the
-    // settings could not load at all has been kept aside by them already, and what stands under
-    // its name now (the last good copy restored, or the damaged file left for want of room) must
-    // not be copied over it.
+    // kind) still holds the player's progress: keep it aside before a save replaces it (with a
+    // fresh profile, or the one of the last good copy), as an unreadable file is. Without a file
+    // this is simply the first start. A file the settings could not load at all has been kept
+    // aside by them already, and what stands under its name now (the last good copy restored, or
+    // the damaged file left for want of room) must not be copied over it.
     kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
     if (defaults->foundDamagedFile()) return;
     const std::string path = defaults->path();
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error)) return;
     std::string aside;
     if (keepSettingsFileAside(path, path + ".bad", aside))
-        kvengine::logDebugMessage("profile: \"%s\" %s; a fresh profile replaces it and the old file is kept "
-                                  "as \"%s\"",
+        kvengine::logDebugMessage("profile: \"%s\" %s; it is kept as \"%s\" before a save replaces it",
                                   path.c_str(),
                                   entryPresent ? "holds a \"playerProfile\" entry that is not a dictionary"
                                                : "holds no \"playerProfile\" entry",
                                   aside.c_str());
+}
+
+Dict* KVPlayerParameters::takeProfileOfTheCopy() {
+    // A file that loads without a usable profile (an older one put back by hand, one written by
+    // another program) beside a last good copy that holds one: the copy is the last save the game
+    // made, and its profile the player's progress, which a fresh profile would replace. The
+    // settings have kept the copy aside as it was; its profile goes on here.
+    kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
+    Dict* profile = kvdata::dictAt(defaults->otherSaveInCopy(), kProfileKey);
+    if (profile == nullptr) return nullptr;
+    defaults->setObject(profile, kProfileKey);
+    kvengine::logDebugMessage("profile: \"%s\" holds no usable profile; the one of its last good copy \"%s\" "
+                              "is loaded",
+                              defaults->path().c_str(), defaults->lastGoodCopyPath().c_str());
+    return profile;
 }
 
 void KVPlayerParameters::fillMissingParts() {

@@ -184,11 +184,20 @@ private:
     /// from the start, as a profile made today would have them.
     void openRecordsTheDataOffers();
     void chooseDefaultSquad();
-    void backupStoredProfile(int storedVersion);
+    /// Keeps the file the stored profile (of `storedVersion`) came from aside as ".v<version>.bak"
+    /// before a new profile replaces it: the settings file, or its last good copy where the profile
+    /// was loaded from there (`fromCopy`: taken from it by takeProfileOfTheCopy). One that cannot be
+    /// kept aside is held against the saves.
+    void backupStoredProfile(int storedVersion, bool fromCopy);
     /// Keeps a settings file aside as ".bad" when it holds no usable profile (entryPresent: there
-    /// is an entry, of the wrong kind), so that the fresh profile does not erase the old progress;
-    /// a file the settings could not load at all they have kept aside themselves.
+    /// is an entry, of the wrong kind), so that no save erases the old progress (where it cannot be
+    /// kept aside, it is held against the saves); a file the settings could not load at all they
+    /// have kept aside themselves.
     void keepUnusableSettingsFile(bool entryPresent);
+    /// The profile of the last good copy where it held another save than the settings file, which
+    /// holds no usable profile: stored in the settings under "playerProfile" and returned; null
+    /// when the copy holds none.
+    kvdata::Dict* takeProfileOfTheCopy();
     void takeSubDictionaries();
     /// Moves the record of `mission` kept under a chapter that `definitions` (the game data's
     /// missions by chapter) no longer has into `target`; false when there is none.

@@ -1,7 +1,8 @@
-// No damaged save is ever destroyed. A save or its last good copy that does not load is kept aside
-// under a free name ("SavedSettings.plist.bad", else ".bad-2", ".bad-3", ...) before anything
-// replaces or removes it; where it cannot be kept aside it stays where it is, and the saves go
-// elsewhere or are refused. Whatever an earlier start kept aside is never removed nor overwritten.
+// No damaged save is ever destroyed. A save or its last good copy that does not load, or a copy that
+// holds another save than the file, is kept aside under a free name ("SavedSettings.plist.bad", else
+// ".bad-2", ".bad-3", ...) before anything replaces or removes it; where it cannot be kept aside it
+// stays where it is, and the saves go elsewhere or are refused. Whatever an earlier start kept aside
+// is never removed nor overwritten.
 
 #include "engine/base/CCUserDefaults.h"
 #include "engine/files/CCFileWriter.h"
@@ -23,6 +24,7 @@ namespace {
 // What a case puts under a name of the settings folder before the start.
 enum class Stand {
     GoodSave,      // a whole save, as the game writes it
+    OtherSave,     // another whole save, as a file put back by hand leaves beside it
     DamagedSave,   // that save with one bit flipped
     DamagedCopy,   // that save with another bit flipped
     OlderDamage,   // a file an earlier start kept aside (it holds its own name)
@@ -112,11 +114,12 @@ bool namesPath(const std::string& line, const std::string& path) {
 } // namespace
 
 // For each way the folder can stand, the settings start and save once. Every damaged byte sequence
-// that stood in the folder must still stand somewhere, unchanged; one found at this start must be
-// named in the log where it now stands (the entry of the settings folder that holds it, or a link
-// there that leads to it); what earlier starts kept aside stands as it was. The earlier code removed
-// an earlier ".bad" to make room (or failed on a folder there and let the save overwrite the damaged
-// file), and the first save removed a damaged copy that no start had kept aside.
+// (or other save) that stood in the folder must still stand somewhere, unchanged; one found at this
+// start must be named in the log where it now stands (the entry of the settings folder that holds
+// it, or a link there that leads to it); what earlier starts kept aside stands as it was. The
+// earlier code removed an earlier ".bad" to make room (or failed on a folder there and let the save
+// overwrite the damaged file), and the first save removed a damaged copy that no start had kept
+// aside, or a copy holding another save than the file.
 TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
     std::string good;
     {
@@ -124,6 +127,14 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
         defaults->setStringForKey("pearls", "120");
         ASSERT_TRUE(defaults->save());
         good = readBytes(defaults->path());
+        defaults->release();
+    }
+    std::string other;
+    {
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        defaults->setStringForKey("pearls", "4242");
+        ASSERT_TRUE(defaults->save());
+        other = readBytes(defaults->path());
         defaults->release();
     }
     ASSERT_GT(good.size(), 64u);
@@ -136,6 +147,7 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
     const Placed saveGood = {"", Stand::GoodSave};
     const Placed copyDamaged = {".last-good", Stand::DamagedCopy};
     const Placed saveLinked = {"", Stand::LinkToDamagedSave};
+    const Placed copyOther = {".last-good", Stand::OtherSave};
     const struct {
         const char* what;
         std::vector<Placed> entries;
@@ -235,6 +247,18 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
          true,
          false,
          {".bad-2", ".bad-3"}},
+        {"the save good, the copy another save",
+         {saveGood, copyOther},
+         SettingsFolder::Writable,
+         true,
+         true,
+         {".bad"}},
+        {"the save good, the copy another save, .bad an earlier damaged file",
+         {saveGood, copyOther, {".bad", Stand::OlderDamage}},
+         SettingsFolder::Writable,
+         true,
+         true,
+         {".bad-2"}},
         // Nowhere to keep a damaged file: it stays, and the save goes to the name that holds nothing
         // to keep; where both do, there is no save.
         {"the save damaged, the copy good, every aside name taken",
@@ -260,6 +284,13 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
          "no free name"},
         {"the copy damaged, the save good, every aside name taken",
          {saveGood, copyDamaged},
+         SettingsFolder::EveryAsideNameTaken,
+         true,
+         true,
+         {},
+         "no free name"},
+        {"the save good, the copy another save, every aside name taken",
+         {saveGood, copyOther},
          SettingsFolder::EveryAsideNameTaken,
          true,
          true,
@@ -291,6 +322,12 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
          false,
          true,
          {}},
+        {"the save good, the copy another save, a read-only folder",
+         {saveGood, copyOther},
+         SettingsFolder::ReadOnly,
+         false,
+         true,
+         {}},
         {"both damaged, a read-only folder",
          {saveDamaged, copyDamaged},
          SettingsFolder::ReadOnly,
@@ -313,6 +350,9 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
             switch (p.stand) {
             case Stand::GoodSave:
                 std::ofstream(name, std::ios::binary) << good;
+                break;
+            case Stand::OtherSave:
+                std::ofstream(name, std::ios::binary) << other;
                 break;
             case Stand::DamagedSave:
                 std::ofstream(name, std::ios::binary) << damagedSave;
