@@ -12,6 +12,7 @@
 #include "engine/platform/CCEGLView.h"
 #include "game/app/KVGlobalNames.h"
 #include "game/attacks/KVDash.h"
+#include "game/data/KVDialogueService.h"
 #include "game/pawns/KVKelvo.h"
 #include "game/pawns/KVPawnManager.h"
 
@@ -49,6 +50,8 @@ bool KVPawnPlayerController::initWithPawn(KVPawn* pawn) {
     centre->addObserver(this, notification_selector(KVPawnPlayerController::onCancel), EVENT_NOTIFY_IN_ACTION,
                         pawn);
     centre->addObserver(this, notification_selector(KVPawnPlayerController::onCancel), SCREEN_INGAME_PAUSE);
+    centre->addObserver(this, notification_selector(KVPawnPlayerController::onChatterStart),
+                        EVENT_CHATTER_START);
     return true;
 }
 
@@ -70,6 +73,15 @@ void KVPawnPlayerController::cleanupBeforeDelete() {
 void KVPawnPlayerController::onCancel(CCNotification* notification) {
     (void)notification;
     if (m_kelvo != nullptr && m_kelvo->isPulling()) cancelPull();
+}
+
+void KVPawnPlayerController::onChatterStart(CCNotification* notification) {
+    (void)notification;
+    // The story covers the play and takes the touches from here on: a pull left under it would be
+    // let go unseen, and launch behind the story.
+    KVDialogueService* dialogues = KVDialogueService::existing();
+    if (m_kelvo != nullptr && m_kelvo->isPulling() && dialogues != nullptr && dialogues->holdsThePlay())
+        cancelPull();
 }
 
 // ---- The pull ----

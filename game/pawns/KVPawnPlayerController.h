@@ -46,6 +46,9 @@ public:
     void onGameShutdown(kvengine::CCNotification* notification) override;
     /// Cancels a pull under way (the kelvo was pushed, the pause opened, the touch was cancelled).
     virtual void onCancel(kvengine::CCNotification* notification);
+    /// A dialogue starts: a story, which the play waits for, cancels a pull under way as the pause
+    /// does; a hint, read beside the play, leaves it be.
+    void onChatterStart(kvengine::CCNotification* notification);
     void cleanupBeforeDelete() override;
 
     /// Grabs the kelvo when (x, y) is within 1.25 m of it, it is not pulled already and it has

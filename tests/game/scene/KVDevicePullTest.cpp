@@ -65,7 +65,7 @@ protected:
         director->updateOrientation();
         director->setDrawsScene(false);
         launches = new DevicePullLaunches();
-        scene = startAtFirstMove();
+        scene = m_beforeTheStory ? startAtPlayersTurn() : startAtFirstMove();
     }
     void tearDownWithGL() override {
         launches->release();
@@ -117,6 +117,8 @@ protected:
         return velocity.x * dx - velocity.y * dy < 0.0f;
     }
 
+    /// The scene starts where Steev is handed to the player, before the story M01a opens with.
+    bool m_beforeTheStory = false;
     CCHeadlessWindow* window = nullptr;
     CCEGLView* view = nullptr;
     DevicePullLaunches* launches = nullptr;
@@ -452,6 +454,61 @@ TEST_F(DevicePullTest, APullThatLosesTheFocusLaunchesNothing) {
         frame();
         EXPECT_EQ(launches->powers.size(), launched + 1);
     }
+}
+
+class StoryOverAPullTest : public DevicePullTest {
+protected:
+    StoryOverAPullTest() { m_beforeTheStory = true; }
+};
+
+// M01a hands Steev to the player a moment before its opening story: a player quick to pull him has
+// the story come over the pull. The story takes the play and the touches, so the pull is cancelled
+// as the pause cancels it: nothing launched, no stamina spent, the pointer let go; the release
+// that comes later does nothing. The hint after the story is read beside the play: a pull under it
+// goes on and launches.
+TEST_F(StoryOverAPullTest, AStoryThatOpensOverAPullCancelsItAndAHintLetsItGoOn) {
+    ASSERT_NE(scene, nullptr);
+    KVChatterManager* dialogues = KVChatterManager::getInstance();
+    ASSERT_FALSE(dialogues->isChatterRunning()) << "the story came before the player's turn";
+    steev = static_cast<KVKelvo*>(scene->getGameController()->getCurrentPawn());
+    float sx = 0.0f;
+    float sy = 0.0f;
+    steev->getPosition(&sx, &sy);
+    const CCPoint at = director->convertToUI(
+        scene->getGameplayLayer()->convertToWorldSpace(CCPoint(sx * 32.0f, sy * 32.0f)));
+    const int stamina = steev->getStamina();
+    HeadlessPointer pointer(*window, *view, PointerDevice::Mouse);
+    ASSERT_TRUE(pull(pointer, static_cast<int>(at.x), static_cast<int>(at.y), 0.0f, 0.0f, 0));
+    int x = static_cast<int>(at.x);
+    for (int i = 0; i < 300 && !dialogues->holdsThePlay(); ++i) {
+        x = std::max(x - 2, static_cast<int>(at.x) - 160);
+        pointer.moveTo(x, static_cast<int>(at.y));
+        frame();
+    }
+    ASSERT_TRUE(dialogues->holdsThePlay()) << "the opening story did not come";
+    EXPECT_FALSE(steev->isPulling()) << "the pull went on under the story";
+    ASSERT_EQ(launches->powers.size(), 1u) << "the cancelled pull posts its launch of no power";
+    EXPECT_EQ(launches->powers.back(), 0.0f);
+    EXPECT_EQ(steev->getStamina(), stamina);
+    EXPECT_FALSE(window->isRelativePointer()) << "the pointer is still held";
+    pointer.release();
+    frame();
+    EXPECT_EQ(launches->powers.size(), 1u) << "the release under the story launched";
+
+    // The story read, the hint on the controls shows beside the play.
+    dialogues->endChatter();
+    for (int i = 0; i < 120 && (dialogues->isInputCooldown() || !dialogues->isChatterRunning()); ++i)
+        frame();
+    ASSERT_TRUE(dialogues->isChatterRunning() && !dialogues->holdsThePlay()) << "no hint after the story";
+    CCPoint now;
+    ASSERT_TRUE(steevAt(at.x, at.y, now));
+    HeadlessPointer again(*window, *view, PointerDevice::Mouse);
+    ASSERT_TRUE(pull(again, static_cast<int>(now.x), static_cast<int>(now.y), -16.0f, 0.0f, 10));
+    EXPECT_TRUE(steev->isPulling());
+    again.release();
+    frame();
+    ASSERT_EQ(launches->powers.size(), 2u);
+    EXPECT_GT(launches->powers.back(), 0.0f) << "the pull under the hint launched nothing";
 }
 
 } // namespace kvscenetest

@@ -115,18 +115,23 @@ protected:
         s_display->pressLeft(false);
         ASSERT_TRUE(frames(1));
     }
-    /// Plays on, reading every dialogue by a click on it, until Steev awaits his first move.
+    /// Plays on, reading every dialogue by a click on it, until Steev awaits his first move with the
+    /// story M01a opens with read (it comes a moment after he is handed to the player, and would
+    /// cancel a pull under way).
     void playToFirstMove(Hand hand) {
         startGame();
         takeHold();
-        for (int i = 0; i < 300 && !(now.turn == 1 && now.dialogue == 0); ++i) {
+        int read = 0;
+        for (int i = 0; i < 300 && !(now.turn == 1 && now.dialogue == 0 && read > 0); ++i) {
             if (now.dialogue == 1) {
                 click(hand, now.tapX, now.tapY);
+                ++read;
                 ASSERT_TRUE(frames(20));
             } else {
                 ASSERT_TRUE(frames(10));
             }
         }
+        ASSERT_GT(read, 0) << "no story by frame " << now.frame;
         ASSERT_EQ(now.turn, 1) << "Steev's turn did not come by frame " << now.frame;
         ASSERT_EQ(now.dialogue, 0);
     }
