@@ -48,6 +48,8 @@ bool KVMapBorder::initWithBody(b2Body* body) {
 bool KVMapBorder::beginContact(KVContactInfo* contact) {
     if (contact == nullptr || contact->other == nullptr) return false;
     KVActor* other = contact->other;
+    // One fall each: two edges at a corner, or two pieces of a hole, may meet it in one step.
+    if (!other->takeTheFall()) return true;
     if (other->isKindOf("KVPawn"))
         kvobjects::post(EVENT_PAWN_FALL, other);
     else if (other->isKindOf("KVCoconut"))

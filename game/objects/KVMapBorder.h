@@ -5,7 +5,7 @@
 /// The sensor outline of the playing field or of a hole. Its edges (group 1, empty mask) meet only
 /// the fall probes of pawns and coconuts, and any other sensor of group 1: a pawn that reaches it
 /// falls (EVENT_PAWN_FALL), a coconut falls (EVENT_COCONUT_FALL), any other actor leaves the game
-/// (EVENT_REMOVE_ACTOR).
+/// (EVENT_REMOVE_ACTOR), each once (KVActor::takeTheFall), whatever edges and borders it meets.
 ///
 /// The level builder keeps the borders it makes with initWithRect (they are not announced); a hole
 /// drawn in the level's SVG is adopted through initWithBody and announced. The body belongs to the

@@ -78,10 +78,20 @@ public:
     virtual float getMaxLaunchSpeed() const { return 0.0f; }
 
     bool isRemoved() const { return removed; }
+    /// The actor goes over the map's border (a hole's or the field's edge): true the first time,
+    /// false ever after, for a border of several edges or pieces may meet it at several at once.
+    bool takeTheFall() {
+        if (m_fallen) return false;
+        m_fallen = true;
+        return true;
+    }
 
     float angle = 0.0f;
     float positionX = 0.0f;
     float positionY = 0.0f;
     /// Set once EVENT_REMOVE_ACTOR has named this actor.
     bool removed = false;
+
+private:
+    bool m_fallen = false;
 };

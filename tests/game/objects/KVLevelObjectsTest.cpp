@@ -77,6 +77,66 @@ TEST_F(KVLevelObjectsTest, TheBorderSendsPawnsCoconutsAndOtherActorsTheirWay) {
     EXPECT_FALSE(coconut->isRemoved());
 }
 
+// A border meets what crosses it at each of its edges or pieces: at a hole's corner two edges meet a
+// pawn in one step, as do two pieces of a hole drawn in the level at the seam between them. Each
+// pawn falls once, each coconut falls once, each other actor is removed once.
+TEST_F(KVLevelObjectsTest, WhatCrossesABorderAtTwoEdgesAtOnceGoesOverItOnce) {
+    // A hole of 2 x 2 m with its lower-left corner at (10, 0), and one drawn in two pieces of
+    // 1 x 2 m meeting at x = 31 (from 30 to 32, y 0 to 2).
+    auto* hole = keep(new KVMapBorder());
+    ASSERT_TRUE(hole->initWithRect(10.0f, 0.0f, 2.0f, 2.0f));
+    b2BodyDef def;
+    b2Body* body = physics->getWorld()->CreateBody(&def);
+    b2PolygonShape piece;
+    piece.SetAsBox(0.5f, 1.0f, b2Vec2(30.5f, 1.0f), 0.0f);
+    body->CreateFixture(&piece, 0.0f);
+    piece.SetAsBox(0.5f, 1.0f, b2Vec2(31.5f, 1.0f), 0.0f);
+    body->CreateFixture(&piece, 0.0f);
+    auto* drawn = keep(new KVMapBorder());
+    ASSERT_TRUE(drawn->initWithBody(body));
+
+    struct Crossing {
+        const char* what;
+        float x, y;   // where it starts
+        float vx, vy; // straight at a corner, or at the seam
+    };
+    const Crossing crossings[] = {
+        {"kelvo", 9.0f, -1.0f, 6.0f, 6.0f},   // at the hole's lower left corner
+        {"kelvo", 13.0f, 3.0f, -6.0f, -6.0f}, // at its upper right corner
+        {"kelvo", 31.0f, -1.5f, 0.0f, 6.0f},  // at the drawn hole's seam, from below
+        {"coconut", 9.0f, -1.0f, 6.0f, 6.0f}, {"coconut", 31.0f, 3.5f, 0.0f, -6.0f},
+        {"shot", 9.0f, -1.0f, 6.0f, 6.0f},    {"shot", 31.0f, 3.5f, 0.0f, -6.0f},
+    };
+    for (const Crossing& c : crossings) {
+        SCOPED_TRACE(std::string(c.what) + " from (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     ")");
+        KVActor* actor = nullptr;
+        const std::string kind = c.what;
+        if (kind == "kelvo") {
+            actor = makeKelvo(c.x, c.y);
+        } else if (kind == "coconut") {
+            // Tile objects are placed by their top-left corner in pixels, y downwards from row 0.
+            auto* coconut = keep(levelObjectsMade<KVCoconut>(tileObject(0, 0, 32, 32)));
+            coconut->getBody()->SetTransform(b2Vec2(c.x, c.y), 0.0f);
+            actor = coconut;
+        } else {
+            auto* shot = keep(new SensorActor());
+            ASSERT_TRUE(shot->initAt(c.x, c.y));
+            actor = shot;
+        }
+        pawntest::Trace* events = trace({EVENT_PAWN_FALL, EVENT_COCONUT_FALL, EVENT_REMOVE_ACTOR});
+        events->name(actor, "it");
+        actor->getBody()->SetLinearVelocity(b2Vec2(c.vx, c.vy));
+        stepAll(30);
+        const char* went = kind == "kelvo"     ? "EVENT_PAWN_FALL it"
+                           : kind == "coconut" ? "EVENT_COCONUT_FALL it"
+                                               : "EVENT_REMOVE_ACTOR it";
+        EXPECT_EQ(events->count(went), 1) << events->dump();
+        actor->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        actor->getBody()->SetTransform(b2Vec2(-50.0f, -50.0f), 0.0f);
+    }
+}
+
 TEST_F(KVLevelObjectsTest, AnAdoptedHoleBodyBecomesAGroupOneSensorAndIsAnnounced) {
     b2BodyDef def;
     b2Body* body = physics->getWorld()->CreateBody(&def);
