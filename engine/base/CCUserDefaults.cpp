@@ -154,25 +154,17 @@ void CCUserDefaults::keepCopyUnlikeTheFile(const std::string& fileContent) {
     // of the saves' way as a damaged copy does.
     m_otherSaveInCopy = entries;
     m_copyProblem = "holds another save than the file";
-    std::string keptAs;
-    if (keepFileAside(copy.c_str(), asidePath(m_path).c_str(), &keptAs)) {
-        logDebugMessage("engine: the last good copy %s of the saved settings %s; kept as %s", copy.c_str(),
-                        m_copyProblem, keptAs.c_str());
-        return;
-    }
-    logDebugMessage("engine: the last good copy %s of the saved settings %s and cannot be kept aside; it "
-                    "stays under its name, and no save replaces or removes it until it can be",
-                    copy.c_str(), m_copyProblem);
-    m_copyStays = true;
+    keepCopyAside(false);
 }
 
-bool CCUserDefaults::keepCopyAside() {
+bool CCUserDefaults::keepCopyAside(bool offItsName) {
     const std::string copy = lastGoodPath(m_path);
     if (!holdsAFile(copy)) return true;
     // Moved off its name where it can be (no room needed, and the next start does not find it again);
     // through a link, the file the link leads to gets a further name instead.
     std::string keptAs;
-    const bool moved = !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), m_copyAside.c_str(), &keptAs);
+    const bool moved =
+        offItsName && !isSymbolicLink(copy) && moveEntryAside(copy.c_str(), m_copyAside.c_str(), &keptAs);
     if (moved || keepFileAside(copy.c_str(), m_copyAside.c_str(), &keptAs)) {
         logDebugMessage("engine: the last good copy %s of the saved settings %s; %s %s", copy.c_str(),
                         m_copyProblem, moved ? "moved to" : "kept as", keptAs.c_str());

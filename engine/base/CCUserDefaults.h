@@ -110,9 +110,10 @@ private:
     /// holds another save.
     void keepCopyUnlikeTheFile(const std::string& fileContent);
     /// Keeps the copy, which does not load, holds another save or is held (m_copyProblem says
-    /// which), aside under the first free one of m_copyAside; true once it is kept (or holds no
-    /// file). Else m_copyStays is set.
-    bool keepCopyAside();
+    /// which), aside under the first free one of m_copyAside, moved off its name where it can be
+    /// unless `offItsName` is false; true once it is kept (or holds no file). Else m_copyStays is
+    /// set.
+    bool keepCopyAside(bool offItsName = true);
     /// Tries again to keep the file aside that must stay (m_fileStays); true once it is kept.
     bool keepStayingFile();
 

@@ -406,6 +406,11 @@ void takeInHeldAxis(CCEGLView::HeldAxis& axis, int out, double motion, double mo
     axis.unmatched = unmatched;
 }
 
+void startGatheringOver(CCEGLView::HeldAxis& axis) {
+    axis.motion = axis.moved = 0.0;
+    axis.frames = 0;
+}
+
 void agreeOrDisagree(CCEGLView::HeldAxis& axis, double distance, double& agreedMotion, double& agreedMoved) {
     if (distance == 0.0) {
         ++axis.agreements;
@@ -414,8 +419,7 @@ void agreeOrDisagree(CCEGLView::HeldAxis& axis, double distance, double& agreedM
     } else {
         ++axis.disagreements;
     }
-    axis.motion = axis.moved = 0.0;
-    axis.frames = 0;
+    startGatheringOver(axis);
 }
 
 // The pointer reaches the border: what was gathered while it could move freely is weighed now, for
@@ -428,8 +432,7 @@ void weighArrivingHeldAxis(CCEGLView::HeldAxis& axis, double& agreedMotion, doub
     if (distance == 0.0 || distance > kHeldSlack) {
         agreeOrDisagree(axis, distance, agreedMotion, agreedMoved);
     } else {
-        axis.motion = axis.moved = 0.0;
-        axis.frames = 0;
+        startGatheringOver(axis);
     }
 }
 
@@ -448,8 +451,7 @@ void weighHeldAxis(CCEGLView::HeldAxis& axis, int out, double& agreedMotion, dou
         return std::abs(axis.moved) <= kMostGain * std::abs(axis.motion);
     }();
     if (closed) {
-        axis.motion = axis.moved = 0.0;
-        axis.frames = 0;
+        startGatheringOver(axis);
         return;
     }
     const double distance = distanceFromAnyGain(axis.motion, axis.moved);
@@ -467,7 +469,8 @@ void CCEGLView::takeInHeldPointer() {
 
 void CCEGLView::settleHeldPointer() {
     if (!m_followingMotion || !m_window || !m_window->isOpen()) return;
-    int x = m_askedX, y = m_askedY;
+    // A pointer that cannot be asked this once stands where it stood.
+    int x = 0, y = 0;
     if (!m_window->getPointerPosition(x, y)) {
         x = m_askedX;
         y = m_askedY;

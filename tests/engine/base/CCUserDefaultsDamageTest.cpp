@@ -121,22 +121,17 @@ bool namesPath(const std::string& line, const std::string& path) {
 // overwrite the damaged file), and the first save removed a damaged copy that no start had kept
 // aside, or a copy holding another save than the file.
 TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
-    std::string good;
-    {
+    // The bytes of a save holding `pearls`.
+    auto savedWith = [](const char* pearls) {
         CCUserDefaults* defaults = CCUserDefaults::getInstance();
-        defaults->setStringForKey("pearls", "120");
-        ASSERT_TRUE(defaults->save());
-        good = readBytes(defaults->path());
+        defaults->setStringForKey("pearls", pearls);
+        EXPECT_TRUE(defaults->save());
+        std::string bytes = readBytes(defaults->path());
         defaults->release();
-    }
-    std::string other;
-    {
-        CCUserDefaults* defaults = CCUserDefaults::getInstance();
-        defaults->setStringForKey("pearls", "4242");
-        ASSERT_TRUE(defaults->save());
-        other = readBytes(defaults->path());
-        defaults->release();
-    }
+        return bytes;
+    };
+    const std::string good = savedWith("120");
+    const std::string other = savedWith("4242");
     ASSERT_GT(good.size(), 64u);
     std::string damagedSave = good, damagedCopy = good;
     damagedSave[good.size() / 2] = static_cast<char>(damagedSave[good.size() / 2] ^ 4);

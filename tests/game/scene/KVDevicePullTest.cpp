@@ -87,11 +87,16 @@ protected:
         steev->getBody()->SetAngularVelocity(0.0f);
         steev->setStamina(steev->getMaxSP());
         frame();
+        centre = steevOnTheWindow();
+        return true;
+    }
+    /// Steev's centre on the window, pixels from the top left.
+    CCPoint steevOnTheWindow() const {
         float sx = 0.0f;
         float sy = 0.0f;
         steev->getPosition(&sx, &sy);
-        centre = director->convertToUI(layer->convertToWorldSpace(CCPoint(sx * 32.0f, sy * 32.0f)));
-        return true;
+        return director->convertToUI(
+            scene->getGameplayLayer()->convertToWorldSpace(CCPoint(sx * 32.0f, sy * 32.0f)));
     }
     /// The device presses on (x, y), then the hand goes `steps` steps of (dx, dy) pixels, a frame
     /// each. False, with a failure, when the press took no kelvo.
@@ -471,11 +476,7 @@ TEST_F(StoryOverAPullTest, AStoryThatOpensOverAPullCancelsItAndAHintLetsItGoOn) 
     KVChatterManager* dialogues = KVChatterManager::getInstance();
     ASSERT_FALSE(dialogues->isChatterRunning()) << "the story came before the player's turn";
     steev = static_cast<KVKelvo*>(scene->getGameController()->getCurrentPawn());
-    float sx = 0.0f;
-    float sy = 0.0f;
-    steev->getPosition(&sx, &sy);
-    const CCPoint at = director->convertToUI(
-        scene->getGameplayLayer()->convertToWorldSpace(CCPoint(sx * 32.0f, sy * 32.0f)));
+    const CCPoint at = steevOnTheWindow();
     const int stamina = steev->getStamina();
     HeadlessPointer pointer(*window, *view, PointerDevice::Mouse);
     ASSERT_TRUE(pull(pointer, static_cast<int>(at.x), static_cast<int>(at.y), 0.0f, 0.0f, 0));
