@@ -272,194 +272,72 @@ void CCEGLView::swapBuffers() {
 
 // --- the held pointer ---------------------------------------------------------------------
 //
-// Held pointer notes. A mouse stops at the screen's edge while the player's hand goes on; to pull a
-// kelvo by the edge to a full stretch, the drag must go on past it. The platform's relative mode
-// reports the motion past the edge, but only a device that reports motion gives any: a tablet, the
-// pointer of a virtual machine or of a remote desktop put the pointer at positions, and in relative
-// mode their motion comes as nothing at all (X11 with XInput 2 takes motion from raw device events
-// alone) or as numbers of another scale and sign (their absolute values, or differences of them,
-// taken for motion). So the held pointer's position stays the drag's truth, asked of the platform
-// as each frame begins, and the reported motion adds only what the screen's edge stopped.
-//
-// Whether a device's motion may count is judged over the drag, never on one frame. A mouse's
-// pointer moves by its motion times the pointer's acceleration, anything from a quarter to ten
-// times and changing with the speed, and it may be asked a moment before or after the events that
-// moved it are read: one frame may show the pointer moved with no motion, or motion the pointer has
-// not yet followed. So each axis gathers motion and movement until there is enough of either to
-// tell (kHeldStill), then weighs them: they agree when they go the same way in a proportion some
-// acceleration gives (kLeastGain to kMostGain); they disagree when no acceleration comes within
-// kHeldSlack pixels of it even after a frame more to catch up with each other. Each weighing
-// starts the gathering over. Against the border the pointer stops whatever the device, so what is
-// gathered there weighs only when the motion went back into the window, or fell short of what the
-// pointer went; and as the pointer reaches the border, what was gathered while it moved freely is
-// weighed at once, unless one half of it (all motion, or all movement) may still be waiting for
-// the other a frame apart. A device whose disagreements outnumber its agreements on either axis
-// reports positions; a mouse agrees, at any speed and acceleration. Positions taken for motion keep
-// disagreeing: a remote desktop's (SDL takes the positions themselves for motion) are never
-// negative and grow with the distance from the screen's top left corner, so that only a few steps
-// by that corner can look like a mouse's; a tablet's (differences of its absolute values) go the
-// other way at another scale; a silent pointer's are nothing.
-//
-// What the edge stopped: where the pointer stands on the client area's border, the motion out of
-// the window beyond what moved the pointer, at the acceleration the drag's agreements show. Motion
-// and movement a frame apart are matched across that frame (HeldAxis::unmatched), so a flick that
-// reaches the edge between the two reads counts whole. It counts once nothing waits to be weighed
-// and the device has not disagreed more than it agreed: so too while nothing has moved enough to
-// tell either way (a press at the very edge, a slow pull beside it). Until then it is kept aside
-// (HeldAxis::pending) and added once it may count. The motion the edge stopped is no evidence
-// either way, which leaves one drag that cannot be told from a mouse's: a remote desktop's single
-// jump into the bottom right corner, whose "motion" is the corner's position, counts as a mouse's
-// flick there would. A device of positions adds nothing: its drag follows the pointer, which
-// stops at the edge.
+// A mouse stops at the screen's edge while the player's hand goes on: to pull a kelvo by the edge
+// to a full stretch, the drag goes on past it by the motion the platform's relative mode reports
+// while the pointer is held. Which devices' motion counts, and how, is CCHeldPointer's. The hold
+// begins as the drag's receiver asks for it, or at the press itself where the game says a press
+// may begin such a drag: the platform reports motion only from the moment the pointer is held, and
+// a flick right after the press is read before the touch is delivered.
+
+bool CCEGLView::holdPointer() {
+    // Where the pointer stands is what the drag goes by while held: without it, nothing is held.
+    int x = 0, y = 0;
+    if (!m_window->getPointerPosition(x, y) || !m_window->setRelativePointer(true)) return false;
+    int width = 0, height = 0;
+    m_window->getClientSize(width, height);
+    m_followingMotion = true;
+    m_deviceX = m_askedX = x;
+    m_deviceY = m_askedY = y;
+    m_reported = false;
+    m_held.begin(x, y, width, height);
+    m_heldTakenIn = false;
+    return true;
+}
 
 void CCEGLView::followMouseMotion(bool on) {
+    if (on && m_followingMotion) {
+        m_holdClaimed = true;
+        return;
+    }
     if (on == m_followingMotion || (on && (!m_buttonDown || m_touchDrag))) return;
     if (!m_window || !m_window->isOpen()) return;
     if (!on) {
         releaseHeldPointer();
         return;
     }
-    // Where the pointer stands is what the drag goes by while held: without it, nothing is held.
-    int x = 0, y = 0;
-    if (!m_window->getPointerPosition(x, y) || !m_window->setRelativePointer(true)) return;
-    m_followingMotion = true;
-    m_askedX = x;
-    m_askedY = y;
-    m_deviceX = m_pointerX;
-    m_deviceY = m_pointerY;
-    m_motionX = m_motionY = 0;
-    m_heldX = m_heldY = HeldAxis();
-    m_agreedMotion = m_agreedMoved = 0.0;
-    m_heldDevice = DragDevice::Unknown;
-    m_heldTakenIn = false;
+    m_holdClaimed = holdPointer();
+}
+
+bool CCEGLView::getDragStart(int& x, int& y) const {
+    if (!m_buttonDown) return false;
+    x = m_pressX;
+    y = m_pressY;
+    return true;
 }
 
 void CCEGLView::releaseHeldPointer() {
     if (!m_followingMotion) return;
     m_lastDragDevice = dragDevice();
+    m_lastDragWentPast = m_pointerX != m_deviceX || m_pointerY != m_deviceY;
     m_followingMotion = false;
+    m_holdClaimed = false;
     m_heldTakenIn = false;
     if (m_window && m_window->isOpen()) m_window->setRelativePointer(false);
-    // The touch goes on from where the pointer stands.
-    m_heldX = m_heldY = HeldAxis();
 }
 
 CCEGLView::DragDevice CCEGLView::dragDevice() const {
     if (m_touchDrag && m_buttonDown) return DragDevice::Touch;
     if (!m_followingMotion) return m_lastDragDevice;
-    return m_heldDevice;
-}
-
-CCEGLView::DragDevice CCEGLView::judgeHeldDevice() const {
-    if (m_heldX.disagreements > m_heldX.agreements || m_heldY.disagreements > m_heldY.agreements)
+    switch (m_held.device()) {
+    case CCHeldPointer::Device::Motion:
+        return DragDevice::Motion;
+    case CCHeldPointer::Device::Positions:
         return DragDevice::Positions;
-    if (m_heldX.agreements > 0 || m_heldY.agreements > 0) return DragDevice::Motion;
+    case CCHeldPointer::Device::Unknown:
+        break;
+    }
     return DragDevice::Unknown;
 }
-
-namespace {
-// A mouse's pointer moves by its motion times the pointer's acceleration: from a quarter to ten
-// times, with some room either side.
-constexpr double kLeastGain = 0.2;
-constexpr double kMostGain = 12.5;
-// How far apart motion and movement may stand, in pixels, and still tell nothing against each
-// other: what rounding and a pointer asked a moment apart from the events leave.
-constexpr double kHeldSlack = 8.0;
-// So little of either that it tells nothing by itself.
-constexpr double kHeldStill = kHeldSlack / 2.0;
-
-bool quiet(const CCEGLView::HeldAxis& axis) {
-    return std::abs(axis.motion) <= kHeldStill && std::abs(axis.moved) <= kHeldStill;
-}
-
-// How far `moved` lies from what any acceleration makes of `motion`: 0 within.
-double distanceFromAnyGain(double motion, double moved) {
-    const double low = std::min(kLeastGain * motion, kMostGain * motion);
-    const double high = std::max(kLeastGain * motion, kMostGain * motion);
-    if (moved < low) return low - moved;
-    if (moved > high) return moved - high;
-    return 0.0;
-}
-
-// Out of the window through the border a pointer standing at `at` of a client area reaching from 0
-// to `size` - 1 stands on: -1, 1, or 0 off the border.
-int borderAt(int at, int size) {
-    if (at <= 0) return -1;
-    return at >= size - 1 ? 1 : 0;
-}
-
-// One frame of one axis: `motion` reported and `moved` pixels of the pointer, which now stands on
-// border `out` (borderAt); `gain` is the drag's pointer movement per unit of motion. Gathers both,
-// and keeps the motion the border stopped aside (HeldAxis::pending).
-void takeInHeldAxis(CCEGLView::HeldAxis& axis, int out, double motion, double moved, double gain) {
-    axis.motion += motion;
-    axis.moved += moved;
-    double unmatched = axis.unmatched + motion - moved / gain;
-    if (out != 0 && unmatched * out > 0.0) {
-        axis.pending += unmatched;
-        unmatched = 0.0;
-    } else {
-        // Only a frame apart: more than a frame's worth is acceleration, not timing.
-        const double frame = std::max(std::abs(motion), std::abs(moved) / gain);
-        unmatched = std::clamp(unmatched, -frame, frame);
-    }
-    axis.unmatched = unmatched;
-}
-
-void startGatheringOver(CCEGLView::HeldAxis& axis) {
-    axis.motion = axis.moved = 0.0;
-    axis.frames = 0;
-}
-
-void agreeOrDisagree(CCEGLView::HeldAxis& axis, double distance, double& agreedMotion, double& agreedMoved) {
-    if (distance == 0.0) {
-        ++axis.agreements;
-        agreedMotion += std::abs(axis.motion);
-        agreedMoved += std::abs(axis.moved);
-    } else {
-        ++axis.disagreements;
-    }
-    startGatheringOver(axis);
-}
-
-// The pointer reaches the border: what was gathered while it could move freely is weighed now, for
-// the border will hide how far the motion would have taken it. Only motion that the pointer has not
-// yet followed at all, or movement that no motion has yet answered, may still be a frame apart from
-// its other half, which this frame may bring.
-void weighArrivingHeldAxis(CCEGLView::HeldAxis& axis, double& agreedMotion, double& agreedMoved) {
-    if (quiet(axis) || axis.motion == 0.0 || axis.moved == 0.0) return;
-    const double distance = distanceFromAnyGain(axis.motion, axis.moved);
-    if (distance == 0.0 || distance > kHeldSlack) {
-        agreeOrDisagree(axis, distance, agreedMotion, agreedMoved);
-    } else {
-        startGatheringOver(axis);
-    }
-}
-
-// Weighs what an axis has gathered, once there is enough to tell (see the notes above), the pointer
-// standing on border `out` (borderAt); a weighing starts the gathering over.
-void weighHeldAxis(CCEGLView::HeldAxis& axis, int out, double& agreedMotion, double& agreedMoved) {
-    if (quiet(axis)) {
-        axis.frames = 0;
-        return;
-    }
-    ++axis.frames;
-    const bool closed = [&] {
-        // Against the border the pointer stops whatever the device: motion out of the window, at
-        // least enough for what the pointer went that way, tells nothing for or against it.
-        if (out == 0 || axis.motion * out <= 0.0 || axis.moved * out < 0.0) return false;
-        return std::abs(axis.moved) <= kMostGain * std::abs(axis.motion);
-    }();
-    if (closed) {
-        startGatheringOver(axis);
-        return;
-    }
-    const double distance = distanceFromAnyGain(axis.motion, axis.moved);
-    if ((distance == 0.0 && axis.motion != 0.0 && axis.moved != 0.0) ||
-        (distance > kHeldSlack && axis.frames >= 2))
-        agreeOrDisagree(axis, distance, agreedMotion, agreedMoved);
-}
-} // namespace
 
 void CCEGLView::takeInHeldPointer() {
     if (!m_followingMotion) return;
@@ -470,48 +348,24 @@ void CCEGLView::takeInHeldPointer() {
 void CCEGLView::settleHeldPointer() {
     if (!m_followingMotion || !m_window || !m_window->isOpen()) return;
     // A pointer that cannot be asked this once stands where it stood.
-    int x = 0, y = 0;
+    int x = m_askedX, y = m_askedY;
     if (!m_window->getPointerPosition(x, y)) {
         x = m_askedX;
         y = m_askedY;
     }
-    const int movedX = x - m_askedX;
-    const int movedY = y - m_askedY;
+    const bool moved = x != m_askedX || y != m_askedY;
     m_askedX = x;
     m_askedY = y;
-    int width = 0, height = 0;
-    m_window->getClientSize(width, height);
-    // The pointer's movement per unit of motion, as the agreements so far show it.
-    const double gain = m_agreedMotion > kHeldSlack && m_agreedMoved > 0.0
-                            ? std::clamp(m_agreedMoved / m_agreedMotion, kLeastGain, kMostGain)
-                            : 1.0;
-    const int outX = borderAt(m_askedX, width);
-    const int outY = borderAt(m_askedY, height);
-    if (outX != 0 && borderAt(m_askedX - movedX, width) == 0)
-        weighArrivingHeldAxis(m_heldX, m_agreedMotion, m_agreedMoved);
-    if (outY != 0 && borderAt(m_askedY - movedY, height) == 0)
-        weighArrivingHeldAxis(m_heldY, m_agreedMotion, m_agreedMoved);
-    takeInHeldAxis(m_heldX, outX, m_motionX, movedX, gain);
-    takeInHeldAxis(m_heldY, outY, m_motionY, movedY, gain);
-    m_motionX = m_motionY = 0;
-    weighHeldAxis(m_heldX, outX, m_agreedMotion, m_agreedMoved);
-    weighHeldAxis(m_heldY, outY, m_agreedMotion, m_agreedMoved);
-    m_heldDevice = judgeHeldDevice();
-    // Nothing waits to be weighed: what the edge stopped may count, unless the device reports
-    // positions.
-    if (m_heldDevice != DragDevice::Positions && quiet(m_heldX) && quiet(m_heldY)) {
-        for (HeldAxis* axis : {&m_heldX, &m_heldY}) {
-            axis->beyond += axis->pending;
-            axis->pending = 0.0;
-        }
+    if (!moved) {
+        x = m_reported ? m_reportedX : m_deviceX;
+        y = m_reported ? m_reportedY : m_deviceY;
     }
-    if (movedX != 0 || movedY != 0) {
-        m_deviceX = x;
-        m_deviceY = y;
-    }
-    const bool beyondCounts = m_heldDevice != DragDevice::Positions;
-    const int touchX = m_deviceX + (beyondCounts ? static_cast<int>(std::lround(m_heldX.beyond)) : 0);
-    const int touchY = m_deviceY + (beyondCounts ? static_cast<int>(std::lround(m_heldY.beyond)) : 0);
+    m_reported = false;
+    m_deviceX = x;
+    m_deviceY = y;
+    m_held.addPointer(x, y);
+    const int touchX = m_held.touchX();
+    const int touchY = m_held.touchY();
     if (touchX == m_pointerX && touchY == m_pointerY) return;
     m_pointerX = touchX;
     m_pointerY = touchY;
@@ -523,7 +377,10 @@ void CCEGLView::returnPointerAfterDrag(int x, int y) {
     const DragDevice device = dragDevice();
     followMouseMotion(false);
     CCDirector* director = CCDirector::getInstance();
-    if (device == DragDevice::Positions || device == DragDevice::Touch) {
+    // A device that showed nothing of itself and whose touch never left its pointer is as good as
+    // one of positions: the pointer stays.
+    if (device == DragDevice::Positions || device == DragDevice::Touch ||
+        (device == DragDevice::Unknown && !m_lastDragWentPast)) {
         director->setMousePosition(m_deviceX, m_deviceY);
         return;
     }
@@ -678,14 +535,14 @@ void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
     const bool relative = (event.flags & kCCMouseRelative) != 0;
     if (m_followingMotion) {
         // Held: the pointer is asked where it stands once a frame (settleHeldPointer); the motion
-        // waits for it. A position reported meanwhile is where the device put the pointer.
+        // waits for it. A position reported meanwhile is where the device put the pointer, unless
+        // the pointer is seen to have moved since (the platform read it before the hold began).
         if (relative) {
-            m_motionX += event.dx;
-            m_motionY += event.dy;
+            m_held.addMotion(event.dx, event.dy);
         } else {
-            m_deviceX = event.x;
-            m_deviceY = event.y;
-            settleHeldPointer();
+            m_reportedX = event.x;
+            m_reportedY = event.y;
+            m_reported = true;
         }
         return;
     }
@@ -725,10 +582,21 @@ void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
     m_buttonDown = true;
     m_touchDrag = (event.flags & kCCMouseTouch) != 0;
     m_lastDragDevice = m_touchDrag ? DragDevice::Touch : DragDevice::Unknown;
+    // Unless a hold shows otherwise, the pointer goes back where the drag began.
+    m_lastDragWentPast = true;
     if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonPressed);
     // Captured while the button is down, so that a release outside the window still ends the touch.
     setCaptured(true);
     m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMousePress});
+    m_pressX = x;
+    m_pressY = y;
+    // Held from the press when it may begin a drag that follows the mouse, until the press is
+    // delivered (dispatchQueuedTouches) and its receiver keeps the hold or not.
+    if (!m_touchDrag && !m_followingMotion && m_pressHold && m_window && m_window->isOpen() &&
+        m_pressHold((static_cast<float>(x) - static_cast<float>(m_pictureRect.left)) / m_scaleX,
+                    (static_cast<float>(y) - static_cast<float>(m_pictureRect.top)) / m_scaleY)) {
+        if (holdPointer()) m_holdClaimed = false;
+    }
 }
 
 void CCEGLView::handleMouseUp(const CCPlatformEvent& event) {
@@ -759,6 +627,8 @@ void CCEGLView::dispatchQueuedTouches() {
         case kMousePress:
             m_touchSet->addObject(touch);
             if (m_touchDelegate) m_touchDelegate->touchesBegan(m_touchSet, nullptr);
+            // Held from the press, and not kept by what took the touch: let go.
+            if (m_followingMotion && !m_holdClaimed) releaseHeldPointer();
             break;
         case kMouseMove:
             if (m_touchDelegate) m_touchDelegate->touchesMoved(m_touchSet, nullptr);

@@ -3,8 +3,10 @@
 #include "engine/base/CCOrientation.h"
 #include "engine/base/CCRetained.h"
 #include "engine/platform/CCGLWindow.h"
+#include "engine/platform/CCHeldPointer.h"
 #include "engine/platform/CCPlatformEvent.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,25 +56,6 @@ public:
         Motion,    ///< it reports motion that the pointer follows: a mouse, a touch pad
         Positions, ///< it puts the pointer where it is: a tablet, a virtual machine's or a remote desktop's
         Touch,     ///< a touch screen's finger
-    };
-    /// One axis of a held drag: the motion and the pointer's movement weighed against each other
-    /// (the held pointer notes in the source say how).
-    struct HeldAxis {
-        // Motion and movement not yet weighed (motion units, pixels), and for how many frames since
-        // there was enough of either to weigh.
-        double motion = 0.0;
-        double moved = 0.0;
-        int frames = 0;
-        // How often what was weighed agreed, and disagreed.
-        int agreements = 0;
-        int disagreements = 0;
-        // Motion units not yet matched by movement (positive or negative), at most one frame's:
-        // what a pointer asked a moment before or after the events owes, or is owed.
-        double unmatched = 0.0;
-        // Motion the screen's edge stopped that the device has not yet shown it may count, and
-        // what counts: the touch's offset from the pointer.
-        double pending = 0.0;
-        double beyond = 0.0;
     };
     /// How much more one axis of the full-screen picture may be stretched than the other: what a
     /// 16:10 design takes on a 16:9 desktop (10/9), and a little to spare for 1366 x 768.
@@ -174,11 +157,21 @@ public:
     /// it by the motion a mouse reports (the pull of a kelvo by the window's edge, which must reach
     /// a full stretch in every direction). The platform holds the pointer meanwhile
     /// (CCGLWindow::setRelativePointer), and the touch stays where the pointer stands, wherever the
-    /// device puts it, plus the motion the screen's edge stopped (see settleHeldPointer). It ends
-    /// with the drag (the release, the focus lost) or when turned off. Nothing happens without a
-    /// drag under way, for a touch screen's drag (a finger has no motion past the edge), or when
-    /// the platform cannot hold the pointer or cannot tell where it stands.
+    /// device puts it, plus for a mouse how far its motion went past the edge (CCHeldPointer). It
+    /// ends with the drag (the release, the focus lost) or when turned off. Turned on for a drag
+    /// held from its press (setPressHold), it keeps that hold and all it took in. Nothing happens
+    /// without a drag under way, for a touch screen's drag (a finger has no motion past the edge),
+    /// or when the platform cannot hold the pointer or cannot tell where it stands.
     void followMouseMotion(bool on);
+    /// Asked at each press of the left button (not a finger's), with where its touch will stand
+    /// (design-frame pixels from the top left, as CCTouch gets them): true when the press may begin
+    /// a drag that follows the mouse's motion. The pointer is then held from the press itself, so
+    /// that motion read right after the press, before the touch is delivered, counts past the
+    /// screen's edge; unless the press's receiver turns followMouseMotion on as it takes the touch,
+    /// the hold ends once the press is delivered. Empty: nothing is held before it is asked for.
+    void setPressHold(std::function<bool(float x, float y)> mayFollow) { m_pressHold = std::move(mayFollow); }
+    /// Where the drag under way was pressed, client pixels; false without one.
+    bool getDragStart(int& x, int& y) const;
     bool isFollowingMouseMotion() const { return m_followingMotion; }
     /// What the drag under way, or else the last one, showed of its device.
     DragDevice dragDevice() const;
@@ -202,12 +195,10 @@ private:
     bool insideClientArea(int x, int y) const;
     void setCaptured(bool captured);
     /// While the pointer is held: takes in where it now stands and the motion reported since, and
-    /// moves the touch there (queued as a move when it moved). The motion counts only past the
-    /// screen's edge, and only from a device whose motion the pointer's own movement bears out
-    /// (see the held pointer notes in the source).
+    /// moves the touch there (queued as a move when it moved; see CCHeldPointer).
     void settleHeldPointer();
-    /// What the drag's motion and pointer movement tell of its device so far.
-    DragDevice judgeHeldDevice() const;
+    /// Holds the pointer for the drag under way; false when the platform cannot.
+    bool holdPointer();
     /// The touch ends: a release where it stands, or a cancel (the window lost the focus).
     void endDrag(int kind);
     /// Lets go of the pointer if it is held.
@@ -229,16 +220,20 @@ private:
     bool m_followingMotion = false;
     bool m_hasFocus = true;
     bool m_touchDrag = false; ///< the drag under way comes from a touch screen
-    // The held pointer (settleHeldPointer): where the device put it, where it stood when last
-    // asked, the motion reported since, each axis's weighing, and the pointer's movement per unit
-    // of motion that the agreements so far show.
+    // The held pointer (settleHeldPointer): where the device put it, where it stood when last asked,
+    // a position reported since, whether the last drag's touch went past it, what the drag showed,
+    // whether the drag's receiver asked for the hold (followMouseMotion) or the press alone took it
+    // (setPressHold), and whether it was taken in as this frame began.
     int m_deviceX = 0, m_deviceY = 0;
     int m_askedX = 0, m_askedY = 0;
-    int m_motionX = 0, m_motionY = 0;
-    HeldAxis m_heldX, m_heldY;
-    double m_agreedMotion = 0.0, m_agreedMoved = 0.0;
-    DragDevice m_heldDevice = DragDevice::Unknown;
+    int m_reportedX = 0, m_reportedY = 0;
+    bool m_reported = false;
+    bool m_lastDragWentPast = true;
+    CCHeldPointer m_held;
+    bool m_holdClaimed = false;
     bool m_heldTakenIn = false;
+    std::function<bool(float, float)> m_pressHold;
+    int m_pressX = 0, m_pressY = 0;
     DragDevice m_lastDragDevice = DragDevice::Unknown;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;

@@ -86,6 +86,11 @@ void KVPawnPlayerController::onChatterStart(CCNotification* notification) {
 
 // ---- The pull ----
 
+bool KVPawnPlayerController::canBeginPull(float x, float y) const {
+    return m_kelvo != nullptr && !m_kelvo->isPulling() && m_kelvo->getStamina() > 0 &&
+           m_kelvo->containsPoint(x, y);
+}
+
 bool KVPawnPlayerController::beginPull(float x, float y) {
     if (m_kelvo == nullptr || m_kelvo->isPulling() || !m_kelvo->containsPoint(x, y)) return false;
     if (m_kelvo->getStamina() <= 0) {
@@ -93,8 +98,12 @@ bool KVPawnPlayerController::beginPull(float x, float y) {
         return false;
     }
     if (CCDirector* director = CCDirector::existingInstance()) {
-        m_pullOriginX = static_cast<float>(director->getMouseX());
-        m_pullOriginY = static_cast<float>(director->getMouseY());
+        // Where the pointer comes back after a mouse's pull: where it was pressed, which motion read
+        // since the press may have carried the touch away from.
+        int pressX = director->getMouseX(), pressY = director->getMouseY();
+        if (kvengine::CCEGLView* view = director->getOpenGLView()) view->getDragStart(pressX, pressY);
+        m_pullOriginX = static_cast<float>(pressX);
+        m_pullOriginY = static_cast<float>(pressY);
         hideSystemPointer(director);
         director->setCursor(CCDirector::kCursorStateHidden);
         // The pointer stops at the screen's edge, the mouse does not: a kelvo by the window's edge

@@ -29,6 +29,16 @@ HeadlessPointer::HeadlessPointer(kvengine::CCHeadlessWindow& window, kvengine::C
     : m_window(window), m_view(view), m_device(device), m_mouse(mouse) {
     m_handX = pointerX();
     m_handY = pointerY();
+    m_edgelessX = m_handX;
+    m_edgelessY = m_handY;
+}
+
+double HeadlessPointer::edgelessX() const {
+    return m_device == PointerDevice::Mouse ? m_edgelessX : pointerX();
+}
+
+double HeadlessPointer::edgelessY() const {
+    return m_device == PointerDevice::Mouse ? m_edgelessY : pointerY();
 }
 
 int HeadlessPointer::pointerX() const {
@@ -75,6 +85,13 @@ void HeadlessPointer::moveTo(int x, int y) {
         // what falls short of a pixel is kept for the next motion, and lost against the edge.
         const bool fast = std::hypot(motionX, motionY) > m_mouse.threshold;
         const double gain = fast ? m_mouse.gain : 1.0;
+        // Pressed, the pointer stands where it was pressed; the hand goes on from there.
+        if (!m_pressed) {
+            m_edgelessX = oldX;
+            m_edgelessY = oldY;
+        }
+        m_edgelessX += gain * motionX;
+        m_edgelessY += gain * motionY;
         const double goX = gain * motionX + m_remainderX;
         const double goY = gain * motionY + m_remainderY;
         newX = oldX + static_cast<int>(goX);
@@ -150,6 +167,8 @@ void HeadlessPointer::moveTo(int x, int y) {
 void HeadlessPointer::press() {
     catchUp();
     m_pressed = true;
+    m_edgelessX = pointerX();
+    m_edgelessY = pointerY();
     const bool held = m_window.isRelativePointer();
     send(CCPlatformEvent::mouse(CCEventType::MouseDown, held ? 0 : pointerX(), held ? 0 : pointerY(),
                                 flags()));

@@ -67,6 +67,10 @@ public:
     void release();
 
     PointerDevice device() const { return m_device; }
+    /// Where the pointer would stand on a screen without edges: for a mouse, where it was pressed
+    /// plus every motion times its gain since; for any other device, the pointer.
+    double edgelessX() const;
+    double edgelessY() const;
     int pointerX() const;
     int pointerY() const;
 
@@ -87,6 +91,7 @@ private:
     bool m_pointerWaits = false;
     int m_waitingX = 0, m_waitingY = 0;
     bool m_pressed = false;
+    double m_edgelessX = 0.0, m_edgelessY = 0.0;
     // What SDL keeps of the tablet's last values while the pointer was held.
     int m_tabletX = 0, m_tabletY = 0;
 };

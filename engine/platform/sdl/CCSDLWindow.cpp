@@ -5,6 +5,8 @@
 #include "engine/platform/CCPlatformLog.h"
 #include "engine/platform/sdl/CCSDLVideo.h"
 
+#include <algorithm>
+
 #include <SDL2/SDL.h>
 
 namespace kvengine {
@@ -123,6 +125,10 @@ private:
     bool m_relativeRefusalLogged = false;
     /// Whether SDL asks the system where the pointer is (getPointerPosition).
     bool m_pointerQueryable = false;
+    /// Motion events SDL had queued when the relative pointer was turned on or off: they were made
+    /// in the mode before (positions, or motion) and are flagged so (poll).
+    int m_motionsOfModeBefore = 0;
+    bool m_modeBeforeRelative = false;
 };
 
 bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int height) {
@@ -271,7 +277,17 @@ bool CCSDLWindow::setRelativePointer(bool on) {
     // reports positions is where the pull began: the pointer goes back where the device put it.
     int keptX = 0, keptY = 0;
     const bool keep = !on && SDL_GetRelativeMouseMode() && getPointerPosition(keptX, keptY);
+    const bool before = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    // SDL made the motion events it has queued in the mode they came in: a flick read with the
+    // press that holds the pointer came as positions, and motion after the release as motion.
+    SDL_Event queued[256];
+    const int waiting =
+        before == on ? 0 : SDL_PeepEvents(queued, 256, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
     if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
+        if (before != on) {
+            m_motionsOfModeBefore = std::max(waiting, 0);
+            m_modeBeforeRelative = before;
+        }
         int x = 0, y = 0;
         if (keep && getPointerPosition(x, y) && (x != keptX || y != keptY))
             SDL_WarpMouseInWindow(m_window, keptX, keptY);
@@ -288,7 +304,12 @@ bool CCSDLWindow::poll(CCPlatformEvent& out) {
     if (!m_videoStarted) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (translate(event, out)) return true;
+        const bool ofModeBefore = event.type == SDL_MOUSEMOTION && m_motionsOfModeBefore > 0;
+        if (ofModeBefore) --m_motionsOfModeBefore;
+        if (!translate(event, out)) continue;
+        if (ofModeBefore)
+            out.flags = m_modeBeforeRelative ? out.flags | kCCMouseRelative : out.flags & ~kCCMouseRelative;
+        return true;
     }
     return false;
 }

@@ -28,11 +28,16 @@ struct Delivered {
 
 class RecordingTouches : public EGLTouchDelegate {
 public:
-    void touchesBegan(CCSet* s, CCEvent*) override { record("began", s); }
+    void touchesBegan(CCSet* s, CCEvent*) override {
+        record("began", s);
+        // As a pull does: the drag follows the mouse's motion from the press on.
+        if (followsOnPress != nullptr) followsOnPress->followMouseMotion(true);
+    }
     void touchesMoved(CCSet* s, CCEvent*) override { record("moved", s); }
     void touchesEnded(CCSet* s, CCEvent*) override { record("ended", s); }
     void touchesCancelled(CCSet* s, CCEvent*) override { record("cancelled", s); }
     std::vector<Delivered> delivered;
+    CCEGLView* followsOnPress = nullptr;
 
 private:
     void record(const char* phase, CCSet* set) {
@@ -350,6 +355,58 @@ TEST_F(EGLViewTest, AHeldDragFollowsEveryDeviceAndAMouseGoesOnPastTheEdge) {
     }
 }
 
+// A press that may begin a drag that follows the mouse (the view's press hold says so, at the
+// press's point in the design frame) holds the pointer at once, so that a flick read right after
+// the press, before the touch is delivered, already comes as motion and goes on past the screen's
+// edge. The hold stays when the press's receiver follows the motion as it takes the touch, and is
+// let go once the press is delivered when it does not; a press the hold says no to holds nothing.
+TEST_F(EGLViewTest, APressThatMayBeginAPullHoldsThePointerFromThePressItself) {
+    std::vector<std::pair<float, float>> asked;
+    view->setPressHold([&asked](float x, float y) {
+        asked.emplace_back(x, y);
+        return x < 100.0f;
+    });
+    struct Case {
+        const char* name;
+        int x;
+        bool taken; // the receiver follows the motion
+        bool held;  // once the press is delivered
+    };
+    const Case cases[] = {
+        {"a press on the kelvo, taken", 60, true, true},
+        {"a press on the kelvo, not taken", 60, false, false},
+        {"a press elsewhere", 800, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        touches.delivered.clear();
+        touches.followsOnPress = c.taken ? view.get() : nullptr;
+        kvtest::HeadlessPointer pointer(*headless, *view, kvtest::PointerDevice::Mouse);
+        pointer.moveTo(c.x, 540);
+        pointer.press();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_FLOAT_EQ(asked[0].first, c.x / 2.0f) << "asked at the press's point in the design frame";
+        const bool heldAtThePress = c.x < 200;
+        EXPECT_EQ(headless->isRelativePointer(), heldAtThePress);
+        // A flick toward the left edge read before the touch is delivered.
+        pointer.moveTo(c.x - 300, 540);
+        view->dispatchQueuedTouches();
+        ASSERT_FALSE(touches.delivered.empty());
+        EXPECT_EQ(touches.delivered.front().phase, "began");
+        EXPECT_EQ(headless->isRelativePointer(), c.held);
+        if (heldAtThePress && c.taken) {
+            EXPECT_FLOAT_EQ(touches.delivered.back().x, (c.x - 300) / 2.0f)
+                << "the flick stopped at the edge";
+        }
+        pointer.release();
+        view->dispatchQueuedTouches();
+        EXPECT_FALSE(headless->isRelativePointer());
+    }
+    view->setPressHold(nullptr);
+    touches.followsOnPress = nullptr;
+}
+
 // What else a held drag meets: positions the program is handed (a script's events) while the real
 // pointer stands still, a focus lost, a drag's owner that lets go before the release, a platform
 // that cannot tell where its pointer stands.
@@ -360,7 +417,8 @@ TEST_F(EGLViewTest, AHeldDragTakesPositionsEndsOnAFocusLostAndNeedsToKnowThePoin
     move(300, 540);
     move(200, 540);
     view->dispatchQueuedTouches();
-    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved", "moved"}));
+    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved"}))
+        << "one move a frame, to the last position";
     EXPECT_FLOAT_EQ(touches.delivered.back().x, 100.0f);
 
     // A focus lost mid-drag cancels the touch where it was, and lets the pointer go.

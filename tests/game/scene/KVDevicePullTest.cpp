@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -381,8 +382,9 @@ TEST_F(DevicePullTableTest, EveryMouseGoesPastEachEdgeAtAnySpeedAccelerationAndT
 }
 
 // The same pulls by the devices that put the pointer at positions, slow, by a flick and from the
-// edge: the touch follows the pointer, which stops at the screen's edge, and whatever is launched
-// goes away from the edge; the pointer stays where the device put it.
+// edge: the touch follows the pointer, which stops at the screen's edge (a remote desktop's jump
+// into the bottom right corner too, whose motion is the corner's own position), and whatever is
+// launched goes away from the edge; the pointer stays where the device put it.
 TEST_F(DevicePullTableTest, PositionsStopAtEachEdgeAtAnySpeed) {
     ASSERT_NE(scene, nullptr);
     const PullingHand hands[] = {
@@ -400,15 +402,6 @@ TEST_F(DevicePullTableTest, PositionsStopAtEachEdgeAtAnySpeed) {
                              e.toward);
                 Pulled pulled;
                 ASSERT_TRUE(pullToward(e, hand, device, MouseTraits(), pulled));
-                // A remote desktop's pointer put into the bottom right corner by one jump sends the
-                // corner's own position as its motion, as a mouse flicked there past the corner
-                // may: the pull goes on past the corner, and launches away from it.
-                if (device == PointerDevice::RemoteDesktop && hand.flick && !hand.atTheEdge && e.dx > 0 &&
-                    e.dy > 0) {
-                    EXPECT_GT(pulled.power, 0.0f);
-                    EXPECT_TRUE(pulled.away) << "launched toward the corner";
-                    continue;
-                }
                 const float length = std::hypot(e.dx, e.dy);
                 const int x = std::clamp(
                     static_cast<int>(pulled.pressedAt.x + std::lround(180 * e.dx / length)), 0, kWidth - 1);
@@ -423,6 +416,270 @@ TEST_F(DevicePullTableTest, PositionsStopAtEachEdgeAtAnySpeed) {
                 EXPECT_EQ(pulled.pointerX, x) << "the pointer did not stay where the device put it";
                 EXPECT_EQ(pulled.pointerY, y);
             }
+        }
+    }
+}
+
+namespace {
+// One generated pull: the hand's targets, frame by frame, relative to where it pressed (pixels of
+// the pointer's movement on a screen without edges; a mouse's hand goes them divided by its gain),
+// whether the first target comes in the press's own frame, and whether the hand ends back where it
+// pressed.
+struct GeneratedPath {
+    std::string name;
+    std::vector<CCPoint> targets;
+    bool atThePress = false;
+    bool backToThePress = false;
+    bool fromTheEdge = false;
+};
+
+// The hand's ways toward edge `e`: straight or slanted, slow or fast, one jump or several onto the
+// border or past it, along the border, a flick in the press's own frame, and out past the edge and
+// back the same way. A pull, a jump or a flick comes back part of the way as fast at the end: a
+// mouse's gain at a speed shows only where its pointer moves freely, and a pull that went past the
+// edge at once has shown none.
+GeneratedPath generatePath(std::mt19937& random, const Edge& e, bool shaky) {
+    auto uniform = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const double toward = std::atan2(e.dy, e.dx);
+    GeneratedPath path;
+    const int kind = static_cast<int>(random() % 6);
+    const double angle = toward + uniform(-0.6, 0.6);
+    const double length = uniform(150.0, 420.0);
+    // A shaky hand's steps are up to a third longer or shorter, and wander aside a little.
+    auto along = [&](double from, double to, double size, double direction) {
+        const int steps = std::max(1, static_cast<int>(std::lround((to - from) / size)));
+        for (int i = 1; i <= steps; ++i) {
+            const double at =
+                from + (to - from) * (i + (shaky && i < steps ? uniform(-0.3, 0.3) : 0.0)) / steps;
+            const double aside = shaky && i < steps ? uniform(-0.1, 0.1) * size : 0.0;
+            path.targets.emplace_back(
+                static_cast<float>(at * std::cos(direction) - aside * std::sin(direction)),
+                static_cast<float>(at * std::sin(direction) + aside * std::cos(direction)));
+        }
+    };
+    // Back two thirds of the way from the last target toward the press, as fast: a free move that
+    // shows a mouse's gain at the speed of what went past the edge.
+    auto backAsFast = [&] {
+        const CCPoint last = path.targets.back();
+        path.targets.emplace_back(last.x / 3.0f, last.y / 3.0f);
+    };
+    switch (kind) {
+    case 0: { // straight or slanted, a step size a frame
+        const double sizes[] = {2.0, 4.0, 9.0, 18.0, 40.0};
+        const double size = sizes[random() % 5];
+        along(0.0, length, size, angle);
+        backAsFast();
+        path.name = "a pull of " + std::to_string(static_cast<int>(size)) + " px a frame, then back as fast";
+        break;
+    }
+    case 1: { // one jump, or several, onto the border or past it
+        const int jumps = 1 + static_cast<int>(random() % 3);
+        for (int i = 1; i <= jumps; ++i) {
+            const double at = length * i / jumps;
+            const double a = toward + uniform(-0.7, 0.7);
+            path.targets.emplace_back(static_cast<float>(at * std::cos(a)),
+                                      static_cast<float>(at * std::sin(a)));
+        }
+        backAsFast();
+        path.name = std::to_string(jumps) + " jump(s), then back as fast";
+        break;
+    }
+    case 2: { // from the edge's own pixels, out and then along the border
+        path.fromTheEdge = true;
+        along(0.0, length * 0.6, 12.0, angle);
+        const CCPoint out = path.targets.back();
+        const double side = toward + (random() % 2 == 0 ? 1.5708 : -1.5708);
+        for (int i = 1; i <= 8; ++i)
+            path.targets.emplace_back(out.x + static_cast<float>(12.0 * i * std::cos(side)),
+                                      out.y + static_cast<float>(12.0 * i * std::sin(side)));
+        path.name = "from the edge, out and along it";
+        break;
+    }
+    case 3: { // a flick in the press's own frame, then back as fast
+        path.atThePress = true;
+        path.targets.emplace_back(static_cast<float>(length * std::cos(angle)),
+                                  static_cast<float>(length * std::sin(angle)));
+        backAsFast();
+        path.name = "a flick at the press, then back as fast";
+        break;
+    }
+    case 4: { // out past the edge and back the same way to the press point
+        path.backToThePress = true;
+        const double size = random() % 2 == 0 ? 6.0 : 24.0;
+        along(0.0, length, size, angle);
+        along(length, 0.0, -size, angle);
+        path.targets.emplace_back(0.0f, 0.0f);
+        path.name = "out past the edge and back, " + std::to_string(static_cast<int>(size)) + " px a frame";
+        break;
+    }
+    default: { // slow, 1 px a frame, slanted
+        along(0.0, 160.0, 1.0, angle);
+        path.targets.emplace_back(path.targets.back().x * 0.98f, path.targets.back().y * 0.98f);
+        path.name = "a slow pull of 1 px a frame, then back as slowly";
+        break;
+    }
+    }
+    return path;
+}
+
+// How far a point of the window's plane lies past the screen's edge, pixels.
+double pastTheEdge(double x, double y) {
+    return std::max({0.0, -x, x - (kWidth - 1), -y, y - (kHeight - 1)});
+}
+
+// The angle between two directions, degrees.
+double degreesBetween(double ax, double ay, double bx, double by) {
+    const double a = std::atan2(ay, ax) - std::atan2(by, bx);
+    return std::abs(std::remainder(a, 2.0 * 3.14159265358979)) * 180.0 / 3.14159265358979;
+}
+} // namespace
+
+// Generated pulls (seeded) by every device toward every edge and corner, each held to the rule of
+// its kind of device at every frame and at the release:
+// - a device of positions (a remote desktop, a tablet, a pointer that sends no raw events, a touch
+//   screen): the touch is the pointer, and a launch goes along the pointer's pull;
+// - a mouse of any gain from a quarter to ten, constant or above a threshold only, its events read
+//   with, before or after the pointer, held by a steady or a shaky hand: the touch stands where its
+//   pointer would
+//   on a screen without edges (within a few pixels, or 5 % of the part past the edge; at a frame,
+//   as the hand stood then or a frame before, once the drag has shown the mouse's gain), the launch
+//   goes within 2 degrees against the hand's pull, and a hand back at the press point launches
+//   nothing.
+TEST_F(DevicePullTableTest, GeneratedPullsFollowTheHandForEveryDevice) {
+    ASSERT_NE(scene, nullptr);
+    struct Held {
+        const char* name;
+        PointerDevice device;
+        MouseTraits mouse;
+        bool shaky = false;
+    };
+    const Held devices[] = {
+        {"a mouse", PointerDevice::Mouse, {1.0, MotionTiming::WithThePointer}},
+        {"a mouse at 2x", PointerDevice::Mouse, {2.0, MotionTiming::WithThePointer}},
+        {"a mouse at 3x", PointerDevice::Mouse, {3.0, MotionTiming::WithThePointer}},
+        {"a mouse at 0.5x", PointerDevice::Mouse, {0.5, MotionTiming::WithThePointer}},
+        {"a mouse at 0.25x", PointerDevice::Mouse, {0.25, MotionTiming::WithThePointer}},
+        {"a mouse at 10x", PointerDevice::Mouse, {10.0, MotionTiming::WithThePointer}},
+        {"a mouse read late", PointerDevice::Mouse, {1.0, MotionTiming::Late}},
+        {"a mouse read early", PointerDevice::Mouse, {1.0, MotionTiming::Early}},
+        {"a mouse at 3x read late", PointerDevice::Mouse, {3.0, MotionTiming::Late}},
+        {"a mouse at 0.5x read early", PointerDevice::Mouse, {0.5, MotionTiming::Early}},
+        {"a mouse at 10x read late", PointerDevice::Mouse, {10.0, MotionTiming::Late}},
+        {"a mouse at 7x read early", PointerDevice::Mouse, {7.0, MotionTiming::Early}},
+        // Thresholds between the steady hands' speeds (a drag whose every step straddles the
+        // threshold shows one gain for two).
+        {"a mouse at 2x past 7.5 units a frame",
+         PointerDevice::Mouse,
+         {2.0, MotionTiming::WithThePointer, 7.5}},
+        {"a mouse at 3x past 5 units a frame",
+         PointerDevice::Mouse,
+         {3.0, MotionTiming::WithThePointer, 5.0}},
+        {"a mouse at 2x, a shaky hand", PointerDevice::Mouse, {2.0, MotionTiming::WithThePointer}, true},
+        {"a mouse at 0.5x read late, a shaky hand", PointerDevice::Mouse, {0.5, MotionTiming::Late}, true},
+        {"a mouse at 10x past 5 units a frame read early",
+         PointerDevice::Mouse,
+         {10.0, MotionTiming::Early, 5.0}},
+        {"a mouse at 7x read early, a shaky hand", PointerDevice::Mouse, {7.0, MotionTiming::Early}, true},
+        {"a remote desktop", PointerDevice::RemoteDesktop, {}},
+        {"a tablet", PointerDevice::Tablet, {}},
+        {"a silent pointer", PointerDevice::Silent, {}},
+        {"a touch screen", PointerDevice::TouchScreen, {}},
+    };
+    std::mt19937 random(20261214u);
+    int rows = 0;
+    for (const Held& held : devices) {
+        for (int n = 0; n < 24; ++n) {
+            const Edge& e = kEdges[random() % std::size(kEdges)];
+            const GeneratedPath path = generatePath(random, e, held.shaky);
+            const bool mouse = held.device == PointerDevice::Mouse;
+            const double gain = mouse ? held.mouse.gain : 1.0;
+            SCOPED_TRACE(std::string(held.name) + ", " + path.name + ", toward " + e.toward + ", row " +
+                         std::to_string(rows));
+            ++rows;
+            CCPoint at;
+            ASSERT_TRUE(steevAt(e.x, e.y, at));
+            const CCPoint press = path.fromTheEdge ? pressByTheEdge(at, e) : at;
+            {
+                HeadlessPointer aim(*window, *view, held.device);
+                aim.moveTo(static_cast<int>(press.x), static_cast<int>(press.y));
+            }
+            frame();
+            HeadlessPointer pointer(*window, *view, held.device, held.mouse);
+            pointer.press();
+            auto handTo = [&](const CCPoint& target) {
+                // A mouse's hand goes the pixels divided by its gain; the threshold's slower moves
+                // then go unaccelerated, and its pointer where the mouse takes it.
+                pointer.moveTo(static_cast<int>(std::lround(press.x + target.x / gain)),
+                               static_cast<int>(std::lround(press.y + target.y / gain)));
+            };
+            size_t next = 0;
+            if (path.atThePress) handTo(path.targets[next++]);
+            frame();
+            ASSERT_TRUE(steev->isPulling()) << "the press did not take Steev";
+            double lastX = pointer.edgelessX(), lastY = pointer.edgelessY();
+            bool astray = false; // one failure a row says enough
+            int shown = 0;       // frames since the drag has shown a mouse's gain
+            // How far the hand's pointer has gone past the edge: the touch's offset from the pointer
+            // is all it went past there, times the gain the drag shows, which is only so exact.
+            double furthestPast = pastTheEdge(pointer.edgelessX(), pointer.edgelessY());
+            for (; next < path.targets.size(); ++next) {
+                handTo(path.targets[next]);
+                frame();
+                const double touchX = director->getMouseX(), touchY = director->getMouseY();
+                if (astray) {
+                } else if (!mouse) {
+                    astray = director->getMouseX() != pointer.pointerX() ||
+                             director->getMouseY() != pointer.pointerY();
+                    EXPECT_FALSE(astray) << "frame " << next << ": the touch at (" << touchX << ", " << touchY
+                                         << ") left the pointer at (" << pointer.pointerX() << ", "
+                                         << pointer.pointerY() << ")";
+                } else if ((shown = view->dragDevice() == CCEGLView::DragDevice::Motion ? shown + 1 : 0) >
+                           2) {
+                    // Once the drag has shown the mouse's gain for a few frames. Motion and pointer
+                    // may be read a frame apart: on each axis, between where the hand stood a frame
+                    // ago and where it stands.
+                    const double nowX = pointer.edgelessX(), nowY = pointer.edgelessY();
+                    const double slack = std::max(4.0, 0.05 * furthestPast) + 1.0;
+                    astray = touchX < std::min(lastX, nowX) - slack ||
+                             touchX > std::max(lastX, nowX) + slack ||
+                             touchY < std::min(lastY, nowY) - slack || touchY > std::max(lastY, nowY) + slack;
+                    EXPECT_FALSE(astray) << "frame " << next << ": the touch at (" << touchX << ", " << touchY
+                                         << "), the hand's pointer at (" << nowX << ", " << nowY
+                                         << "), a frame ago at (" << lastX << ", " << lastY << ")";
+                }
+                lastX = pointer.edgelessX();
+                lastY = pointer.edgelessY();
+                furthestPast = std::max(furthestPast, pastTheEdge(lastX, lastY));
+            }
+            pointer.catchUp();
+            frame();
+            const double touchX = director->getMouseX(), touchY = director->getMouseY();
+            const double handX = pointer.edgelessX(), handY = pointer.edgelessY();
+            EXPECT_LE(std::hypot(touchX - handX, touchY - handY), std::max(4.0, 0.05 * furthestPast) + 1.0)
+                << "at the release the touch at (" << touchX << ", " << touchY << "), the hand's pointer at ("
+                << handX << ", " << handY << ")";
+            const CCPoint centre = steevOnTheWindow();
+            const size_t launched = launches->powers.size();
+            pointer.release();
+            frame();
+            EXPECT_FALSE(window->isRelativePointer()) << "the pointer was not let go";
+            const float power = launches->powers.size() > launched ? launches->powers.back() : 0.0f;
+            // An accelerated hand back where it pressed may not bring the pointer back there (the
+            // gain of a step depends on its speed): what counts is where the pointer would stand.
+            if (path.backToThePress && mouse && std::hypot(handX - press.x, handY - press.y) < 4.0) {
+                EXPECT_LT(power, 0.05f) << "a hand back at the press point launched";
+            } else if (power > 0.0f) {
+                const b2Vec2 velocity = steev->getBody()->GetLinearVelocity();
+                EXPECT_LE(degreesBetween(velocity.x, -velocity.y, centre.x - handX, centre.y - handY), 2.0)
+                    << "launched off the hand's pull";
+            }
+            if (mouse) {
+                EXPECT_EQ(pointer.pointerX(), static_cast<int>(press.x)) << "the pointer did not come back";
+                EXPECT_EQ(pointer.pointerY(), static_cast<int>(press.y));
+            }
+            steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         }
     }
 }
