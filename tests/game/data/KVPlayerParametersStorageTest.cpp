@@ -509,7 +509,7 @@ TEST_F(GameDataTest, NoFileThatHoldsAProfileIsEverDestroyed) {
         {"no profile in the file nor in its copy", noProfile, noProfile, nullptr, false, false, 0, true, 1},
         {"first start", "", "", nullptr, false, false, 0, true, 1},
         {"no profile in the file, the player's in its copy, every .bad name taken", noProfile, playersSave,
-         ".bad", false, false, 4242, false, 4242},
+         ".bad", false, false, 4242, true, 4243},
         {"no profile in the file, no copy, every .bad name taken", noProfile, "", ".bad", false, false, 0,
          true, 1},
         {"a profile of version 18, every .v18.bak name taken", version18, "", ".v18.bak", false, false, 0,
