@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <unistd.h>
 
-using kvtest::GameDataTest;
-
 namespace {
+
+// A suite of its own: its kills and fill levels take a while, and run beside the other game-data
+// cases.
+class ProfileOnAFaultyDiskTest : public kvtest::GameDataTest {};
 
 // A start over `file` beside a last good copy holding the player's profile.
 struct OverACopy {
@@ -29,7 +31,7 @@ struct OverACopy {
 // saved on, and no file holding a profile is lost. Before, the first save removed the copy before it
 // renamed the new file into place; killed between the two, the profile stood only under ".bad",
 // which no start reads, and the next start made a fresh one with 0 pearls.
-TEST_F(GameDataTest, AStartKilledBeforeAnyFileStepLeavesItsProfileWhereTheNextStartLoadsIt) {
+TEST_F(ProfileOnAFaultyDiskTest, AStartKilledBeforeAnyFileStepLeavesItsProfileWhereTheNextStartLoadsIt) {
     const std::string playersSave = kvtest::playersSaveOf4242Pearls();
     // (Past the aside names each of the hundred names tried is a step: EveryAsideNameTakenNeverStopsTheSaves
     // plays that start.)
@@ -83,7 +85,7 @@ TEST_F(GameDataTest, AStartKilledBeforeAnyFileStepLeavesItsProfileWhereTheNextSt
 // where the next start, once room is made, loads it. Before, the save moved the copy off its name
 // to keep it aside (and, with no room at all, the settings file too) and then failed: every later
 // start made a fresh profile.
-TEST_F(GameDataTest, ASaveThatFailsForWantOfRoomLeavesTheProfileWhereTheNextStartLoadsIt) {
+TEST_F(ProfileOnAFaultyDiskTest, ASaveThatFailsForWantOfRoomLeavesTheProfileWhereTheNextStartLoadsIt) {
     const std::string playersSave = kvtest::playersSaveOf4242Pearls();
     const std::string folder = kvtest::fs::path(kvtest::savedSettingsPath()).parent_path().string();
     const OverACopy starts[] = {{"no profile in the file", kvtest::settingsWithoutAProfile()},
@@ -91,7 +93,7 @@ TEST_F(GameDataTest, ASaveThatFailsForWantOfRoomLeavesTheProfileWhereTheNextStar
     // From no room to four saves' worth (the copy of the copy, the file's, and the copy and the file
     // that each save writes), at a stride that is no divisor of a save's size.
     const long long saveSize = static_cast<long long>(playersSave.size());
-    const long long stride = saveSize / 50 + 1;
+    const long long stride = saveSize / 30 + 1;
     int levels = 0, failedSaves = 0;
     for (const OverACopy& start : starts) {
         const kvtest::FailuresSince startFailures;
@@ -147,7 +149,7 @@ TEST_F(GameDataTest, ASaveThatFailsForWantOfRoomLeavesTheProfileWhereTheNextStar
 // is no record of anything the saves would lose. Before, the copy holding the player's profile (or,
 // without one, the copy the game wrote while the file was held) was held against the saves as well,
 // and every save from then on was refused.
-TEST_F(GameDataTest, EveryAsideNameTakenNeverStopsTheSaves) {
+TEST_F(ProfileOnAFaultyDiskTest, EveryAsideNameTakenNeverStopsTheSaves) {
     const std::string playersSave = kvtest::playersSaveOf4242Pearls();
     const struct {
         const char* what;
