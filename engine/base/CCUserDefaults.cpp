@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kvengine {
@@ -88,6 +90,31 @@ bool isSymbolicLink(const std::string& path) {
     return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+// Each entry as a document of its own, taken now: what a file held, to be told later whether the
+// settings still hold it (their values may change in place afterwards).
+std::map<std::string, std::string> entryDocuments(CCMutableDictionary<std::string, CCObject*>* entries) {
+    std::map<std::string, std::string> documents;
+    for (const std::string& key : entries->allKeys()) {
+        CCMutableDictionary<std::string, CCObject*> one;
+        one.setObject(entries->objectForKey(key), key);
+        documents[key] = plistDocumentForDictionary(&one);
+    }
+    return documents;
+}
+
+// Whether `settings` hold every one of `documents` as it was: a save of them keeps all of it.
+bool holdsEvery(const std::map<std::string, std::string>& documents,
+                CCMutableDictionary<std::string, CCObject*>* settings) {
+    for (const auto& [key, document] : documents) {
+        CCObject* value = settings->objectForKey(key);
+        if (value == nullptr) return false;
+        CCMutableDictionary<std::string, CCObject*> one;
+        one.setObject(value, key);
+        if (plistDocumentForDictionary(&one) != document) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CCUserDefaults::CCUserDefaults() {
@@ -153,6 +180,7 @@ void CCUserDefaults::keepCopyUnlikeTheFile(const std::string& fileContent) {
     // may take in what it holds, see otherSaveInCopy), and one that cannot be kept aside stays out
     // of the saves' way as a damaged copy does.
     m_otherSaveInCopy = entries;
+    m_copyEntries = entryDocuments(entries);
     m_copyProblem = "holds another save than the file";
     keepCopyAside(false);
 }
@@ -292,19 +320,42 @@ void CCUserDefaults::holdAgainstSaves(const std::string& file, const std::string
         m_copyStays = true;
         m_copyAside = aside;
         m_copyProblem = "is held against the saves";
+        // What it holds as it is now, where it loads: a start reads it, so it keeps its name.
+        std::string problem;
+        CCMutableDictionary<std::string, CCObject*>* entries = nullptr;
+        if (load(file, problem, nullptr, &entries))
+            m_copyEntries = entryDocuments(entries);
+        else
+            m_copyEntries.reset();
     } else {
         logDebugMessage("engine: %s is neither the saved settings %s nor their copy; not held", file.c_str(),
                         m_path.c_str());
     }
 }
 
+CCObject* CCUserDefaults::takeInFromCopy(const std::string& key) {
+    CCObject* entry = m_otherSaveInCopy != nullptr ? m_otherSaveInCopy->objectForKey(key) : nullptr;
+    if (entry == nullptr) return nullptr;
+    setObject(entry, key);
+    // The copy is now where what the settings hold came from, and the file does not hold it: the
+    // copy must take each save before the file is touched, until both hold one.
+    m_copyIsTheOnlyWholeSave = true;
+    // A copy that stays only for the save it holds need not once the settings hold all of it: its
+    // save goes on in theirs (the game's own last save is no record the saves would lose).
+    if (m_copyStays && m_copyEntries && holdsEvery(*m_copyEntries, this)) {
+        logDebugMessage("engine: the last good copy %s of the saved settings holds nothing they do not; the "
+                        "saves may replace it",
+                        lastGoodPath(m_path).c_str());
+        m_copyStays = false;
+    }
+    return entry;
+}
+
 bool CCUserDefaults::keepStayingFile() {
+    // Kept under a further name only here: moving it off its name waits until the save is on disk
+    // (see save).
     std::string keptAs;
-    // A file of its own may leave its name now: a start that finds none loads the copy.
-    const bool kept =
-        keepFileAside(m_path.c_str(), m_fileAside.c_str(), &keptAs) ||
-        (!isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), m_fileAside.c_str(), &keptAs));
-    if (!kept) return false;
+    if (!keepFileAside(m_path.c_str(), m_fileAside.c_str(), &keptAs)) return false;
     logDebugMessage("engine: the saved settings %s, which no save could replace, are kept as %s",
                     m_path.c_str(), keptAs.c_str());
     m_fileStays = false;
@@ -372,7 +423,9 @@ bool CCUserDefaults::save() {
     // neither replaced nor removed: the save goes to the other name, and where both must stay there
     // is no save.
     if (m_fileStays) keepStayingFile();
-    if (m_copyStays) keepCopyAside();
+    // A copy that loads is read by a start: it never leaves its name (a save that failed after
+    // would leave the next start neither it nor the save). A damaged one may.
+    if (m_copyStays) keepCopyAside(!m_copyEntries);
     if (m_fileStays && m_copyStays) {
         logDebugMessage(
             "engine: the saved settings %s are not saved: they and their copy must stay and cannot be "
@@ -382,12 +435,25 @@ bool CCUserDefaults::save() {
     }
     if (m_fileStays) {
         // The copy is then the only whole save: the next start loads it in a damaged file's place,
-        // and a caller that held the file finds it there.
+        // and a caller that held the file finds it there. A file of its own leaves its name (no
+        // room needed), so that a start finding none loads the copy, whatever the file held; it
+        // comes back when the copy cannot take the save, so that a failed save moves nothing.
+        std::string movedTo;
+        const bool moved =
+            !isSymbolicLink(m_path) && moveEntryAside(m_path.c_str(), m_fileAside.c_str(), &movedTo);
         if (!writeFileAtomically(copy.c_str(), text.data(), text.size())) {
+            if (moved && !moveEntryBack(movedTo.c_str(), m_path.c_str()))
+                logDebugMessage("engine: the saved settings %s stay kept as %s; a start loads their copy",
+                                m_path.c_str(), movedTo.c_str());
             logDebugMessage("engine: the saved settings %s are not saved: they must stay and cannot be kept "
                             "aside, and their copy could not take the save",
                             m_path.c_str());
             return false;
+        }
+        if (moved) {
+            logDebugMessage("engine: the saved settings %s, which no save could replace, are kept as %s",
+                            m_path.c_str(), movedTo.c_str());
+            m_fileStays = false;
         }
         // Until the file is whole again, later saves write the copy first.
         m_copyIsTheOnlyWholeSave = true;

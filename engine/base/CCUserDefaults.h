@@ -7,6 +7,8 @@
 #include "engine/base/CCMutableDictionary.h"
 #include "engine/base/CCSingleton.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace kvengine {
@@ -62,7 +64,10 @@ public:
     /// copy that could not be kept aside, a copy holding another save that could not, nor a file
     /// held against the saves (holdAgainstSaves): it is tried again first, and where it still
     /// cannot be kept, the save goes to the other name alone (true: the next start finds it there),
-    /// or, where both are such, it is refused (false, with a log line).
+    /// or, where both are such, it is refused (false, with a log line). A save that fails for want of
+    /// room leaves every name as it stood: a copy that loads never leaves its name, and a file that
+    /// must stay leaves its (so that a start finding none loads the copy) only for a save the copy
+    /// then takes, and comes back when the copy cannot.
     [[nodiscard]] bool save();
 
     /// The full path of the saved-settings file.
@@ -83,6 +88,15 @@ public:
     /// other name alone, or, where that must stay too, they are refused, as for a damaged file that
     /// could not be kept aside. Any other path is logged and changes nothing.
     void holdAgainstSaves(const std::string& file, const std::string& aside);
+
+    /// Takes the entry `key` of the copy's other save (otherSaveInCopy) in place of the file's, and
+    /// returns it; null, with nothing changed, where the copy holds no such entry. The copy is then
+    /// where what the settings hold came from, so until a save lands under both names the saves
+    /// write the copy first and the file after: at every instant one of them holds the entry, and a
+    /// save that fails leaves it there. A copy that could not be kept aside stays out of the saves'
+    /// way only while it holds something the settings do not: one whose every entry they now hold
+    /// (the game's own last save) is replaced by the saves as usual.
+    CCObject* takeInFromCopy(const std::string& key);
 
     /// True when something stood under path() at this start but did not load (damaged, unreadable,
     /// no regular file): it has been kept aside as "<path>.bad" (or the next free name) where that
@@ -114,7 +128,8 @@ private:
     /// unless `offItsName` is false; true once it is kept (or holds no file). Else m_copyStays is
     /// set.
     bool keepCopyAside(bool offItsName = true);
-    /// Tries again to keep the file aside that must stay (m_fileStays); true once it is kept.
+    /// Tries again to keep the file aside that must stay (m_fileStays) under a further name; true
+    /// once it is kept.
     bool keepStayingFile();
 
     std::string m_path;
@@ -133,6 +148,10 @@ private:
     bool m_copyStays = false;
     std::string m_copyAside;
     const char* m_copyProblem = "does not load";
+    /// Each entry of the copy as a document of its own: of the other save it held at this start, or
+    /// of what it held when a caller held it; none for a copy that does not load (which may leave
+    /// its name, as no start reads it).
+    std::optional<std::map<std::string, std::string>> m_copyEntries;
     CCRetained<CCMutableDictionary<std::string, CCObject*>> m_otherSaveInCopy;
 };
 

@@ -397,6 +397,21 @@ bool moveEntryAside(const char* path, const char* aside, std::string* keptAs) {
     return true;
 }
 
+bool moveEntryBack(const char* keptAs, const char* path) {
+    if (!keptAs || !*keptAs || !path || !*path) {
+        logDebugMessage("engine: cannot move a file back: no path");
+        return false;
+    }
+    const std::string from = detail::normalizeSeparators(keptAs);
+    const std::string to = detail::normalizeSeparators(path);
+    if (!renameToFreeNameStep(from, to)) {
+        logDebugMessage("engine: cannot move %s back to %s: %s", from.c_str(), to.c_str(), strerror(errno));
+        return false;
+    }
+    syncFolder(folderOf(to));
+    return true;
+}
+
 bool keepFileAside(const char* path, const char* aside, std::string* keptAs) {
     if (!path || !*path || !aside || !*aside) {
         logDebugMessage("engine: cannot keep a file aside: no path");

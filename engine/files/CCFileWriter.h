@@ -52,6 +52,10 @@ bool replaceEntryKeepingAside(const char* path, const void* data, size_t size, c
 /// kAsideNameCount), which goes to `keptAs`; false, with a log line, when it cannot.
 bool moveEntryAside(const char* path, const char* aside, std::string* keptAs = nullptr);
 
+/// Puts what moveEntryAside moved to `keptAs` back under `path`, where nothing may stand meanwhile:
+/// nothing there is ever replaced. False, with a log line, when it cannot be put back.
+bool moveEntryBack(const char* keptAs, const char* path);
+
 /// Removes the entry at path (a link itself, not its target; never a folder). True once nothing
 /// stands there, which includes a path that was already free; false, with a log line, when the
 /// entry stays.

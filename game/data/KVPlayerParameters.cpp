@@ -159,11 +159,12 @@ Dict* KVPlayerParameters::takeProfileOfTheCopy() {
     // A file that loads without a usable profile (an older one put back by hand, one written by
     // another program) beside a last good copy that holds one: the copy is the last save the game
     // made, and its profile the player's progress, which a fresh profile would replace. The
-    // settings have kept the copy aside as it was; its profile goes on here.
+    // settings have kept the copy aside as it was; its profile goes on here, and the saves write
+    // the copy first until the profile is whole under both names (a kill between the two leaves it
+    // in the copy, where the next start takes it from again).
     kvengine::CCUserDefaults* defaults = kvengine::CCUserDefaults::getInstance();
-    Dict* profile = kvdata::dictAt(defaults->otherSaveInCopy(), kProfileKey);
-    if (profile == nullptr) return nullptr;
-    defaults->setObject(profile, kProfileKey);
+    if (kvdata::dictAt(defaults->otherSaveInCopy(), kProfileKey) == nullptr) return nullptr;
+    Dict* profile = kvdata::asDict(defaults->takeInFromCopy(kProfileKey));
     kvengine::logDebugMessage("profile: \"%s\" holds no usable profile; the one of its last good copy \"%s\" "
                               "is loaded",
                               defaults->path().c_str(), defaults->lastGoodCopyPath().c_str());

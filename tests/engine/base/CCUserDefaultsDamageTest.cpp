@@ -7,10 +7,13 @@
 #include "engine/base/CCUserDefaults.h"
 #include "engine/files/CCFileWriter.h"
 
+#include "support/FaultyDisk.h"
+
 #include "UserDefaultsFixture.h"
 
 #include <cctype>
 #include <cerrno>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -466,4 +469,77 @@ TEST_F(UserDefaultsTest, NoDamagedSaveOrCopyIsEverDestroyed) {
             defaults->release();
         }
     }
+}
+
+// On a full disk without hard links, where nothing can be kept aside but by a copy of its bytes, a
+// save that fails for want of room leaves each name holding what it held, and the next start, with
+// room made, loads what this one did. Before, the save moved a copy holding another save, or one a
+// caller held, off its name to keep it aside, or the file a caller held, and then failed: the next
+// start found neither them nor the save.
+TEST_F(UserDefaultsTest, ASaveThatFailsForWantOfRoomLeavesEveryNameAsItStood) {
+    const std::string folder = root + "/xdg/Kelvos";
+    // The bytes of a save holding `pearls`.
+    auto savedWith = [&folder](const char* pearls) {
+        fs::remove_all(folder);
+        CCUserDefaults* defaults = CCUserDefaults::getInstance();
+        auto* profile = new CCMutableDictionary<std::string, CCObject*>();
+        profile->setStringForKey("pearl_amount", pearls);
+        defaults->setObject(profile, "playerProfile");
+        profile->release();
+        EXPECT_TRUE(defaults->save());
+        const std::string bytes = readBytes(defaults->path());
+        defaults->release();
+        return bytes;
+    };
+    const std::string save = savedWith("4242"), otherSave = savedWith("17");
+    enum class Held { Nothing, File, Copy };
+    const struct {
+        const char* what;
+        const std::string& copy;
+        Held held; // by a caller, after the start
+    } cases[] = {
+        {"a copy holding another save", otherSave, Held::Nothing},
+        {"the file held by a caller", save, Held::File},
+        {"the copy held by a caller", save, Held::Copy},
+    };
+    int rooms = 0;
+    for (const auto& c : cases) {
+        // Every room from none up to less than one save.
+        for (long long room = 0; room < static_cast<long long>(save.size()); room += 23) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(room) + " bytes free");
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const std::string path = folder + "/SavedSettings.plist";
+            std::ofstream(path, std::ios::binary) << save;
+            std::ofstream(path + ".last-good", std::ios::binary) << c.copy;
+            log.clear();
+            std::string loaded;
+            {
+                kvtest::FaultyDisk full;
+                full.link = EPERM;
+                full.room = room;
+                full.folder = folder.c_str();
+                kvtest::OnDisk playing(full);
+                CCUserDefaults* defaults = CCUserDefaults::getInstance();
+                loaded = userDefaultsText(dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(
+                                              defaults->objectForKey("playerProfile"))
+                                              ->objectForKey("pearl_amount"));
+                if (c.held == Held::File) defaults->holdAgainstSaves(path, path + ".held");
+                if (c.held == Held::Copy) defaults->holdAgainstSaves(path + ".last-good", path + ".held");
+                defaults->setStringForKey("language", "de");
+                EXPECT_FALSE(defaults->save());
+                defaults->release();
+            }
+            ++rooms;
+            EXPECT_TRUE(readBytes(path) == save) << "the file is gone or changed";
+            EXPECT_TRUE(readBytes(path + ".last-good") == c.copy) << "the copy is gone or changed";
+            CCUserDefaults* defaults = CCUserDefaults::getInstance();
+            auto* profile = dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(
+                defaults->objectForKey("playerProfile"));
+            EXPECT_EQ(profile != nullptr ? userDefaultsText(profile->objectForKey("pearl_amount")) : "<none>",
+                      loaded);
+            defaults->release();
+        }
+    }
+    EXPECT_GT(rooms, 3 * 10);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FaultyDisk.h"
 #include "support/TestFiles.h"
 
 #include "UserDefaultsFixture.h"
@@ -308,62 +309,11 @@ TEST_F(UserDefaultsTest, ASaveWithoutACheckStillLoads) {
 
 namespace {
 
-// The disk a child process or a test runs on: errno values that steps of each kind fail with (0:
-// they run), for paths containing `onlyFor` (all when null), and the step before which the process
-// dies, as if killed at that instant (none when negative).
-struct Disk {
-    int write = 0;    // ENOSPC: a full disk
-    int create = 0;   // ENOSPC: no inode left
-    int link = 0;     // EPERM: a file system without hard links
-    int exchange = 0; // EINVAL: one that cannot exchange two names
-    const char* onlyFor = nullptr;
-    int killBeforeStep = -1;
-};
-Disk g_disk;
-int g_steps = 0;
-constexpr int kKilled = 77;
-
-int faultyDisk(CCFileStep step, const char* path) {
-    if (g_steps++ == g_disk.killBeforeStep) _exit(kKilled);
-    if (g_disk.onlyFor != nullptr && std::strstr(path, g_disk.onlyFor) == nullptr) return 0;
-    switch (step) {
-    case CCFileStep::Write:
-        return g_disk.write;
-    case CCFileStep::Create:
-        return g_disk.create;
-    case CCFileStep::Link:
-        return g_disk.link;
-    case CCFileStep::Exchange:
-        return g_disk.exchange;
-    default:
-        return 0;
-    }
-}
-
-// Plays `disk` until it goes.
-struct OnDisk {
-    explicit OnDisk(const Disk& disk) {
-        g_disk = disk;
-        g_steps = 0;
-        setFileFaultHook(faultyDisk);
-    }
-    ~OnDisk() { setFileFaultHook(nullptr); }
-};
-
-// Runs `work` in a child process on `disk`: true when the child died at the disk's kill step, false
-// when it ended before (a test failure when it ended otherwise).
-bool killedAtTheStep(const Disk& disk, const std::function<void()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        OnDisk playing(disk);
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled)) << status;
-    return WIFEXITED(status) && WEXITSTATUS(status) == kKilled;
-}
+// The disk a child process or a test runs on (support/FaultyDisk.h).
+using Disk = kvtest::FaultyDisk;
+using kvtest::FailuresSince;
+using kvtest::killedAtTheStep;
+using kvtest::OnDisk;
 
 // Entries under the temporary names of saves and copies: files of saves cut short, and a folder that
 // stood where the save belongs, left under the new file's temporary name by a stop at the wrong
@@ -374,25 +324,6 @@ size_t temporariesIn(const std::string& folder) {
         if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++n;
     return n;
 }
-
-// Whether a check has failed since this was made. A row of a table stops deepening at its first
-// failing step, and the next row still runs and says what it finds: the test's own HasFailure()
-// stays set once any row failed, and would cut every later row short after one step.
-class FailuresSince {
-public:
-    FailuresSince() : m_from(result().total_part_count()) {}
-    bool any() const {
-        for (int i = m_from; i < result().total_part_count(); ++i)
-            if (result().GetTestPartResult(i).failed()) return true;
-        return false;
-    }
-
-private:
-    static const testing::TestResult& result() {
-        return *testing::UnitTest::GetInstance()->current_test_info()->result();
-    }
-    int m_from;
-};
 
 } // namespace
 
@@ -908,12 +839,12 @@ TEST_F(UserDefaultsTest, TheFirstSaveAfterARecoveryThatLeftTheDamagedFileNeverLo
 
             const Disk faulty = r.disk;
             const bool killed = killedAtTheStep(Disk{}, [&faulty, step] {
-                g_disk = faulty;
+                kvtest::playDisk(faulty);
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
                 // Room again, and the game saves; stopped at the step.
-                g_disk = Disk{};
-                g_disk.killBeforeStep = step;
-                g_steps = 0;
+                Disk stopping;
+                stopping.killBeforeStep = step;
+                kvtest::playDisk(stopping);
                 defaults->setStringForKey("language", "de");
                 if (!defaults->save()) _exit(3);
             });

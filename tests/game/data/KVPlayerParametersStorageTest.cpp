@@ -1,16 +1,16 @@
 #include "GameDataFixture.h"
+#include "SettingsFolder.h"
 
 #include "engine/files/CCFileWriter.h"
 #include "engine/files/CCPlistReader.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <map>
 #include <memory>
 
 using kvdata::Dict;
 using kvengine::CCString;
 using kvtest::GameDataTest;
+using kvtest::scrambled;
 
 namespace {
 
@@ -76,29 +76,6 @@ struct ReadOnlySettingsFolder {
     }
     ~ReadOnlySettingsFolder() { kvengine::setFileFaultHook(nullptr); }
 };
-
-/// `text` as the settings file stores it (scrambled).
-std::string scrambled(std::string text) {
-    kvengine::scrambleDataBuffer(reinterpret_cast<unsigned char*>(text.data()),
-                                 static_cast<unsigned>(text.size()));
-    return text;
-}
-
-/// Every regular file of the settings folder, path -> bytes.
-std::map<std::string, std::string> settingsFolderFiles() {
-    std::map<std::string, std::string> files;
-    const kvtest::fs::path folder = kvtest::fs::path(kvtest::savedSettingsPath()).parent_path();
-    std::error_code ec;
-    for (const auto& entry : kvtest::fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file()) files[entry.path().string()] = kvtest::readText(entry.path().string());
-    return files;
-}
-
-/// The pearls of the profile a settings file holds; -1 when it holds none.
-int pearlsOfProfileIn(const std::string& path) {
-    Dict* profile = kvdata::dictAt(kvengine::dictionaryWithContentsOfFile(path.c_str()), "playerProfile");
-    return profile != nullptr ? kvdata::intAt(profile, "pearl_amount", -1) : -1;
-}
 
 } // namespace
 
@@ -501,17 +478,9 @@ TEST_F(GameDataTest, AHandEditedProfileWithWrongKindsOfValuesIsSurvived) {
 // after the first start); a file that could not be kept aside for want of a free name was saved
 // over all the same; and a copy holding another save than the file was replaced by the first save.
 TEST_F(GameDataTest, NoFileThatHoldsAProfileIsEverDestroyed) {
-    const std::string path = kvtest::savedSettingsPath();
-    KVPlayerParameters::getInstance()->addPearls(4242);
-    ASSERT_TRUE(KVPlayerParameters::getInstance()->saveProfile());
-    const std::string playersSave = kvtest::readText(path); // as the game writes it
-    const std::string noProfile =
-        scrambled("<plist><dict><key>otherSetting</key><string>another program's</string>"
-                  "</dict></plist>");
-    std::string text = kvtest::readText(kvtest::fixturePath("profiles/version19.plist"));
-    const std::string key = "<key>playerProfile</key>";
-    text.replace(text.find(key), key.size(), key + "<string>250</string><key>unused</key>");
-    const std::string textProfile = scrambled(text);
+    const std::string playersSave = kvtest::playersSaveOf4242Pearls();
+    const std::string noProfile = kvtest::settingsWithoutAProfile();
+    const std::string textProfile = kvtest::settingsWithATextForTheProfile();
     const std::string version18 =
         scrambled(kvtest::readText(kvtest::fixturePath("profiles/version18.plist")));
     std::string older = kvtest::readText(kvtest::fixturePath("profiles/version18.plist"));
@@ -540,7 +509,7 @@ TEST_F(GameDataTest, NoFileThatHoldsAProfileIsEverDestroyed) {
         {"no profile in the file nor in its copy", noProfile, noProfile, nullptr, false, false, 0, true, 1},
         {"first start", "", "", nullptr, false, false, 0, true, 1},
         {"no profile in the file, the player's in its copy, every .bad name taken", noProfile, playersSave,
-         ".bad", false, false, 4242, false, 4242},
+         ".bad", false, false, 4242, true, 4243},
         {"no profile in the file, no copy, every .bad name taken", noProfile, "", ".bad", false, false, 0,
          true, 1},
         {"a profile of version 18, every .v18.bak name taken", version18, "", ".v18.bak", false, false, 0,
@@ -558,81 +527,35 @@ TEST_F(GameDataTest, NoFileThatHoldsAProfileIsEverDestroyed) {
         SCOPED_TRACE(c.what);
         kvtest::resetSharedGameObjects();
         kvtest::installBaseData();
-        kvtest::fs::remove_all(kvtest::gameDataPaths().dataHome);
-        kvtest::fs::create_directories(kvtest::fs::path(path).parent_path());
-        if (!c.file.empty()) std::ofstream(path, std::ios::binary) << c.file;
-        if (!c.copy.empty()) std::ofstream(path + ".last-good", std::ios::binary) << c.copy;
-        for (int n = 1; c.taken != nullptr && n <= kvengine::kAsideNameCount; ++n) {
-            const std::string name = path + c.taken + (n == 1 ? "" : "-" + std::to_string(n));
-            std::ofstream(name, std::ios::binary) << scrambled(
-                "<plist><dict><key>keptEarlierAs</key><string>" + name + "</string></dict></plist>");
-        }
+        kvtest::layOutSettingsFolder(c.file, c.copy, c.taken);
         if (c.reset) {
             std::string setup = kvtest::readText(kvtest::fixturePath("base/gameSetup.plist"));
             const std::string off = "<key>ResetPlayerProfile</key><integer>0";
             setup.replace(setup.find(off), off.size(), "<key>ResetPlayerProfile</key><integer>1");
             kvtest::replaceDataFile("gameSetup.plist", setup);
         }
-        std::vector<int> held;                     // the pearls of every profile that must stay within reach
-        std::map<std::string, std::string> others; // the files without one
-        for (const auto& [name, bytes] : settingsFolderFiles()) {
-            if (pearlsOfProfileIn(name) >= 0)
-                held.push_back(pearlsOfProfileIn(name));
-            else
-                others[name] = bytes;
-        }
+        kvtest::SettingsCensus census; // every profile must stay within reach, every other file as it is
         logLines.clear();
-        // What the start logged and what each file of the folder holds, for a failure's message.
-        auto told = [&] {
-            std::string trail = "\nthe log:";
-            for (const std::string& line : logLines)
-                trail += "\n  " + line;
-            trail += "\nthe pearls in each file:";
-            for (const auto& [name, bytes] : settingsFolderFiles())
-                trail += "\n  " + name.substr(path.size()) + ": " + std::to_string(pearlsOfProfileIn(name));
-            return trail;
-        };
-        auto withinReach = [&](int loaded) {
-            const auto now = settingsFolderFiles();
-            for (int pearls : held) {
-                bool found = pearls == loaded;
-                for (const auto& [name, bytes] : now)
-                    found = found || pearlsOfProfileIn(name) == pearls;
-                EXPECT_TRUE(found) << "the profile of " << pearls << " pearls is lost" << told();
-            }
-            for (const auto& [name, bytes] : others) {
-                const bool keptEarlier = name != path && name != path + ".last-good";
-                bool found = false;
-                for (const auto& [nowName, nowBytes] : now)
-                    found = found || (nowBytes == bytes && (!keptEarlier || nowName == name));
-                EXPECT_TRUE(found) << name << ", which holds no profile, is lost or changed" << told();
-            }
-        };
 
         bool saved = false;
         {
             std::unique_ptr<ReadOnlySettingsFolder> readOnly;
             if (c.readOnly) readOnly = std::make_unique<ReadOnlySettingsFolder>();
             KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-            EXPECT_EQ(profile->getPearlAmount(), c.loads) << told();
-            withinReach(profile->getPearlAmount());
+            EXPECT_EQ(profile->getPearlAmount(), c.loads) << kvtest::settingsTrail(logLines);
+            census.expectWithinReach(profile->getPearlAmount(), kvtest::settingsTrail(logLines));
             profile->addPearls(1);
             saved = profile->saveProfile();
-            EXPECT_EQ(saved, c.saves) << told();
+            EXPECT_EQ(saved, c.saves) << kvtest::settingsTrail(logLines);
             kvtest::resetSharedGameObjects();
         }
         // The profile loaded has moved on: the save holds it now, in place of what it was.
-        if (saved) {
-            const auto was = std::find(held.begin(), held.end(), c.loads);
-            if (was != held.end())
-                *was = c.loads + 1;
-            else
-                held.push_back(c.loads + 1);
-        }
+        if (saved) census.movedOn(c.loads, c.loads + 1);
 
         logLines.clear();
         KVPlayerParameters* profile = KVPlayerParameters::getInstance();
-        EXPECT_EQ(profile->getPearlAmount(), c.later) << "at the later start" << told();
-        withinReach(profile->getPearlAmount());
+        EXPECT_EQ(profile->getPearlAmount(), c.later)
+            << "at the later start" << kvtest::settingsTrail(logLines);
+        census.expectWithinReach(profile->getPearlAmount(), kvtest::settingsTrail(logLines));
     }
 }
