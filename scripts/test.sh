@@ -22,10 +22,11 @@ export GLIBC_TUNABLES=${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1
 # logs the processor time of everything it ran (user and system, all cores): on a shared or
 # throttled machine that is the figure that compares between runs.
 tick=$(getconf CLK_TCK)
-# cpu_ticks: processor time used so far by this shell and the children it has waited for.
+# cpu_ticks [PID]: processor time used so far by this shell (or the shell PID) and the children it
+# has waited for.
 cpu_ticks() {
   local stat
-  stat=$(</proc/$$/stat)
+  stat=$(</proc/${1:-$$}/stat)
   # The fields after the command name: utime, stime, cutime and cstime are the 12th to 15th.
   set -- ${stat##*) }
   echo $((${12} + ${13} + ${14} + ${15}))
@@ -57,10 +58,11 @@ cases() {
   awk '/^\[  PASSED  \] [0-9]+ tests?\./ { n += $4 } END { printf "== %d test cases passed in %s\n", n, dir }' \
     dir="$1" "$log"
 }
-test_pid=""
+test_pid="" asan_pid=""
 finish() {
   local status=$?
   if [ -n "$test_pid" ]; then pkill -P "$test_pid" 2>/dev/null || true; fi
+  if [ -n "$asan_pid" ]; then kill "$asan_pid" 2>/dev/null || true; fi
   [ -n "$step_name" ] && step_done
   # A listing that fails must not turn a green run red.
   slowest build || echo "== could not list the slowest tests in build"
@@ -98,36 +100,85 @@ fuzzers=ON
 if [ "$fuzz_seconds" = 0 ]; then fuzzers=OFF; fi
 # The suite runs while the sanitizer tree compiles, at a lower priority: the compilers keep the
 # cores, and the tests take the time they leave idle (a link or a long compile that waits for
-# others), so the two steps take little more than the build alone. The suite's output comes after
-# the build's, whole. The sanitizer tree links to the normal tree's resource folder
-# (KELVOS_RESOURCES_FROM) rather than rendering it again with the instrumented content tool.
+# others), so the two steps take little more than the build alone. The sanitizer tree links to the
+# normal tree's resource folder (KELVOS_RESOURCES_FROM) rather than rendering it again with the
+# instrumented content tool.
+# What is left of the suite when the sanitizer tree is built goes on beside the fuzzers and the
+# sanitizer suite, at the lowest priority: the fuzzers run for a fixed time each, so the suite
+# takes only what they leave (the last fuzzer runs alone, and each start-up waits for its corpus),
+# and in the sanitizer suite the time its tests wait (a paced run, an X server's start). Before,
+# the fuzzers waited for the suite's last minutes and the two left those cores idle. The suite's
+# output comes whole, before the sanitizer suite's; the sanitizer suite's follows as it runs.
 step "test, beside the sanitizer build"
 test_start=$SECONDS
 {
   status=0
   nice -n 10 ctest --test-dir build -j "$jobs" --output-on-failure > build/test.log 2>&1 || status=$?
-  echo "== test took $((SECONDS - test_start)) s" >> build/test.log
+  # Its own processor time, which the step that waits for it leaves out of its figure. (Inside the
+  # command substitution BASHPID would be that substitution's own process.)
+  self=$BASHPID
+  cpu=$(cpu_ticks "$self")
+  echo "$cpu" > build/test.cpu
+  echo "== test took $((SECONDS - test_start)) s, $((cpu / tick)) s of processor time" >> build/test.log
   exit "$status"
 } &
 test_pid=$!
-# finish() stops the suite if the script ends before it does.
+# finish() stops the suites if the script ends before they do.
 build_status=0
 CC=clang CXX=clang++ bash scripts/build.sh build-asan -DKELVOS_SANITIZE=ON -DKELVOS_SANITIZE_FUZZERS=$fuzzers \
   -DKELVOS_BENCH=OFF -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKELVOS_PCH=ON -DKELVOS_UNITY=ON \
   -DKELVOS_ALONE_CHECK=ON -DKELVOS_RESOURCES_FROM="$PWD/build/Resources" || build_status=$?
 echo "== sanitizer build took $((SECONDS - test_start)) s"
-test_status=0
-wait "$test_pid" || test_status=$?
-test_pid=""
-cat build/test.log
-if [ "$build_status" != 0 ] || [ "$test_status" != 0 ]; then
+test_status=""
+# wait_test: waits for the suite, prints its output and keeps its status in test_status; the
+# step under way leaves the suite's processor time out of its own.
+wait_test() {
+  [ -n "$test_pid" ] || return 0
+  test_status=0
+  wait "$test_pid" || test_status=$?
+  test_pid=""
+  [ -f build/test.cpu ] && step_cpu=$((step_cpu + $(<build/test.cpu)))
+  cat build/test.log
+}
+if [ "$build_status" != 0 ]; then
+  wait_test
   echo "== the sanitizer build exited with $build_status, the test with $test_status"
   exit 1
 fi
+# descendants PID: the processes PID started, and theirs.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+if [ -n "$test_pid" ] && kill -0 "$test_pid" 2>/dev/null; then
+  # Tests started from now on take ctest's priority.
+  renice -n 19 -p $(descendants "$test_pid") > /dev/null 2>&1 || true
+fi
+fuzz_status=0
 if [ "$fuzzers" = ON ]; then
   step "fuzzers, $fuzz_seconds s each, $jobs at once"
-  bash scripts/run-fuzzers.sh build-asan "$fuzz_seconds"
+  bash scripts/run-fuzzers.sh build-asan "$fuzz_seconds" || fuzz_status=$?
+fi
+if [ "$fuzz_status" != 0 ]; then
+  wait_test
+  echo "== a fuzzer failed; the test exited with $test_status"
+  exit 1
 fi
 step "sanitizer test"
+# Into a file, which is shown from its start once the normal suite's output is out, and then as
+# it grows.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure > build-asan/test.log 2>&1 &
+asan_pid=$!
+wait_test
+tail -n +1 -f --pid="$asan_pid" build-asan/test.log
+asan_status=0
+wait "$asan_pid" || asan_status=$?
+asan_pid=""
+if [ "$test_status" != 0 ] || [ "$asan_status" != 0 ]; then
+  echo "== the test exited with $test_status, the sanitizer test with $asan_status"
+  exit 1
+fi
