@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace kvtest {
@@ -27,6 +28,16 @@ struct FaultyDisk {
     long long room = -1;
     const char* folder = nullptr;
 };
+
+/// A disk without hard links whose `folder` has `room` bytes left: the full disk of a file system
+/// that cannot keep a file under two names.
+inline FaultyDisk fullWithoutLinks(const char* folder, long long room) {
+    FaultyDisk disk;
+    disk.link = EPERM;
+    disk.room = room;
+    disk.folder = folder;
+    return disk;
+}
 
 /// The exit status of a process killed by its disk.
 constexpr int kKilledStatus = 77;

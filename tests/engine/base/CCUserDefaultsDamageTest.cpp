@@ -515,11 +515,7 @@ TEST_F(UserDefaultsTest, ASaveThatFailsForWantOfRoomLeavesEveryNameAsItStood) {
             log.clear();
             std::string loaded;
             {
-                kvtest::FaultyDisk full;
-                full.link = EPERM;
-                full.room = room;
-                full.folder = folder.c_str();
-                kvtest::OnDisk playing(full);
+                kvtest::OnDisk playing(kvtest::fullWithoutLinks(folder.c_str(), room));
                 CCUserDefaults* defaults = CCUserDefaults::getInstance();
                 loaded = userDefaultsText(dynamic_cast<CCMutableDictionary<std::string, CCObject*>*>(
                                               defaults->objectForKey("playerProfile"))

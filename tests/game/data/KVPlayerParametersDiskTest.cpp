@@ -104,11 +104,7 @@ TEST_F(ProfileOnAFaultyDiskTest, ASaveThatFailsForWantOfRoomLeavesTheProfileWher
             logLines.clear();
             bool saved = false;
             {
-                kvtest::FaultyDisk full;
-                full.link = EPERM;
-                full.room = room;
-                full.folder = folder.c_str();
-                kvtest::OnDisk playing(full);
+                kvtest::OnDisk playing(kvtest::fullWithoutLinks(folder.c_str(), room));
                 KVPlayerParameters* profile = KVPlayerParameters::getInstance();
                 EXPECT_EQ(profile->getPearlAmount(), 4242) << kvtest::settingsTrail(logLines);
                 profile->addPearls(1);
