@@ -37,6 +37,7 @@ struct GameStatus {
     float stretch = 0.0f;
     int launches = 0;
     float power = 0.0f;
+    float velocityX = 0.0f, velocityY = 0.0f; // the last launch's, m/s, the map's y up
     int mouseX = 0, mouseY = 0;
     int held = 0;
 };
@@ -44,9 +45,10 @@ struct GameStatus {
 bool parseStatus(const std::string& line, GameStatus& s) {
     return std::sscanf(line.c_str(),
                        "control frame=%d turn=%d dialogue=%d tap=%d,%d pawn=%d,%d pulling=%d stretch=%f "
-                       "launches=%d power=%f mouse=%d,%d held=%d",
+                       "launches=%d power=%f velocity=%f,%f mouse=%d,%d held=%d",
                        &s.frame, &s.turn, &s.dialogue, &s.tapX, &s.tapY, &s.pawnX, &s.pawnY, &s.pulling,
-                       &s.stretch, &s.launches, &s.power, &s.mouseX, &s.mouseY, &s.held) == 14;
+                       &s.stretch, &s.launches, &s.power, &s.velocityX, &s.velocityY, &s.mouseX, &s.mouseY,
+                       &s.held) == 16;
 }
 
 } // namespace
