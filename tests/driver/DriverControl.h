@@ -5,7 +5,7 @@
 // command from its standard input:
 //
 //   control frame=F turn=T dialogue=D tap=X,Y pawn=X,Y pulling=P stretch=S launches=N power=W
-//           mouse=X,Y held=H target=X,Y result=R holes=X,Y,R;...
+//           velocity=VX,VY mouse=X,Y held=H target=X,Y result=R holes=X,Y,R;...
 //
 //   F   the last frame drawn
 //   T   1 when the player's kelvo awaits its move: its turn, selected, the camera handed over
@@ -14,6 +14,9 @@
 //   P, S      whether the current kelvo is being pulled, and its stretch fraction (0..1)
 //   N, W      how many "EVENT_KELVO_LAUNCHED" were posted, and the power of the last (0 for a
 //             pull that launched nothing)
+//   velocity  the velocity of the kelvo the last pull let go, just after its launch impulse (m/s,
+//             the map's axes: x to the right, y up; 0,0 for a pull that launched nothing): which
+//             way the launch went
 //   mouse     the game's own pointer position (window pixels; a pull's touch runs past the edges)
 //   H         1 while the platform holds the pointer for a pull
 //   target    the enemy pawn nearest the current pawn, on the window (-1,-1 without one)
@@ -23,6 +26,10 @@
 //
 // Commands:
 //   frames N   runs N more frames (N >= 1), then stops again
+//   pump       reads the window's waiting events, as the run loop does between two frames, and
+//              stops again before the next frame (the same frame number): a test can have the game
+//              read a press before it sends the motion that follows, as a hand does a few
+//              milliseconds later, without a frame between them
 //   end        closes the window as the user would; the run ends
 // The end of the input counts as "end". The first stop comes after the first frame.
 #include <string>
@@ -57,12 +64,15 @@ public:
 
     /// Whether the frame just drawn is a stop.
     bool stopsAfter(int frame) const { return frame >= m_nextStop; }
-    /// At a stop: prints the status and reads commands until one runs frames. False when the run
-    /// is to end.
+    /// Whether the run loop, having read every waiting event, stops before the next frame.
+    bool stopsBeforeFrame() const { return m_pumping; }
+    /// At a stop: prints the status and reads commands until one runs frames or reads the events.
+    /// False when the run is to end.
     bool stop(const ControlStatus& status);
 
 private:
     int m_nextStop = 1;
+    bool m_pumping = false;
     class Observer;
     Observer* m_observer;
 };

@@ -834,7 +834,16 @@ public:
     bool getPointerPosition(int& x, int& y) const override { return m_inner->getPointerPosition(x, y); }
     void warpPointer(int x, int y) override { m_inner->warpPointer(x, y); }
     void postCloseRequest() override { m_events.push(CCPlatformEvent::make(CCEventType::WindowClose)); }
-    bool poll(CCPlatformEvent& out) override { return m_events.poll(out) || m_inner->poll(out); }
+    bool poll(CCPlatformEvent& out) override {
+        for (;;) {
+            if (m_events.poll(out) || m_inner->poll(out)) return true;
+            // --control's "pump": every waiting event has been read, and the test stops the run
+            // again before the next frame (DriverControl.h); the events it sent meanwhile come next.
+            if (m_control == nullptr || !m_control->stopsBeforeFrame()) return false;
+            if (!m_control->stop(controlStatus(m_run.framesDrawn)))
+                m_events.push(CCPlatformEvent::make(CCEventType::WindowClose));
+        }
+    }
 
     void swapBuffers() override {
         const int frame = ++m_run.framesDrawn;

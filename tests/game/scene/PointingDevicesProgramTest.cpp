@@ -1,9 +1,11 @@
 // The whole program on a real X server (Xvfb), its SDL window driven through XTest as a player's
 // devices drive it: a mouse sends motion, the pointer of a virtual machine or of a remote desktop
 // sends positions (which a held pointer hears nothing of). The driver stops between the frames the
-// test chooses (--control), so every event reaches the game at a known frame.
+// test chooses (--control), or between two reads of the window's events within a frame's time
+// ("pump"), so every event reaches the game at a known point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -37,6 +39,7 @@ struct GameStatus {
     float stretch = 0.0f;
     int launches = 0;
     float power = 0.0f;
+    float velocityX = 0.0f, velocityY = 0.0f; // the last launch's, m/s, the map's y up
     int mouseX = 0, mouseY = 0;
     int held = 0;
 };
@@ -44,9 +47,23 @@ struct GameStatus {
 bool parseStatus(const std::string& line, GameStatus& s) {
     return std::sscanf(line.c_str(),
                        "control frame=%d turn=%d dialogue=%d tap=%d,%d pawn=%d,%d pulling=%d stretch=%f "
-                       "launches=%d power=%f mouse=%d,%d held=%d",
+                       "launches=%d power=%f velocity=%f,%f mouse=%d,%d held=%d",
                        &s.frame, &s.turn, &s.dialogue, &s.tapX, &s.tapY, &s.pawnX, &s.pawnY, &s.pulling,
-                       &s.stretch, &s.launches, &s.power, &s.mouseX, &s.mouseY, &s.held) == 14;
+                       &s.stretch, &s.launches, &s.power, &s.velocityX, &s.velocityY, &s.mouseX, &s.mouseY,
+                       &s.held) == 16;
+}
+
+constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+
+// Which way the last launch went on the map, degrees.
+double launchHeading(const GameStatus& s) {
+    return std::atan2(s.velocityY, s.velocityX) * kDegrees;
+}
+
+// Which way a pull (dx, dy) window pixels from the kelvo sends it on the map, degrees: away from
+// the touch, and the map's y goes up where the window's goes down.
+double pullHeading(int dx, int dy) {
+    return std::atan2(dy, -dx) * kDegrees;
 }
 
 } // namespace
@@ -93,6 +110,8 @@ protected:
     }
     /// `frames` more frames of the game, then its status.
     bool frames(int count) { return m_game->writeLine("frames " + std::to_string(count)) && readStatus(); }
+    /// The game reads the window's waiting events, as between two frames, then its status (no frame).
+    bool pump() { return m_game->writeLine("pump") && readStatus(); }
 
     /// The hand brings the pointer to (x, y) screen pixels by its device; a mouse's motion goes on
     /// past the screen's edge, where the pointer stops.
@@ -135,14 +154,19 @@ protected:
         ASSERT_EQ(now.turn, 1) << "Steev's turn did not come by frame " << now.frame;
         ASSERT_EQ(now.dialogue, 0);
     }
-    /// Presses on Steev and drags `steps` steps of (dx, dy) pixels, a frame each.
-    void pullSteev(Hand hand, int dx, int dy, int steps) {
+    /// The hand on Steev, then the button down; read by the game a frame later, or at once
+    /// ("pump", with no frame between the press and what the hand does next) when `readAtOnce`.
+    void pressOnSteev(Hand hand, bool readAtOnce = false) {
         bring(hand, now.pawnX, now.pawnY);
         ASSERT_TRUE(frames(1));
         m_pressX = now.pawnX;
         m_pressY = now.pawnY;
         s_display->pressLeft(true);
-        ASSERT_TRUE(frames(1));
+        ASSERT_TRUE(readAtOnce ? pump() : frames(1));
+    }
+    /// Presses on Steev and drags `steps` steps of (dx, dy) pixels, a frame each.
+    void pullSteev(Hand hand, int dx, int dy, int steps) {
+        pressOnSteev(hand);
         ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY
                                   << ") did not take Steev";
         for (int step = 1; step <= steps; ++step) {
@@ -239,6 +263,78 @@ TEST_F(PointingDevicesProgramTest, ASlowMouseGoesOnPastTheWindowsEdge) {
     s_display->pointer(x, y);
     EXPECT_EQ(x, m_pressX);
     EXPECT_EQ(y, m_pressY);
+}
+
+// From Steev, one jump of a pointer of positions (a remote desktop, a virtual machine) down and to
+// the right onto the window's bottom edge: the touch is the pointer, Steev launches the way the
+// same pull half as long inside the window launches him, and the pointer stays where the device
+// put it. SDL takes a held pointer's positions for motion, and the edge stopped none of the jump:
+// taking that "motion" for a mouse's set the touch far below the window and launched off the pull.
+TEST_F(PointingDevicesProgramTest, AJumpOfPositionsOntoTheBottomEdgeLaunchesAsTheSamePullInside) {
+    std::vector<double> headings;
+    for (bool ontoTheEdge : {false, true}) {
+        SCOPED_TRACE(ontoTheEdge ? "one jump onto the bottom edge" : "the same pull, half as long, inside");
+        playToFirstMove(Hand::Positions);
+        pressOnSteev(Hand::Positions);
+        ASSERT_EQ(now.pulling, 1);
+        // Three to the right for four down, to the bottom row of pixels.
+        const int down = kHeight - 1 - m_pressY;
+        const int right = down * 3 / 4;
+        ASSERT_LT(m_pressX + right, kWidth) << "Steev stands too far right for this pull";
+        const int x = m_pressX + (ontoTheEdge ? right : right / 2);
+        const int y = m_pressY + (ontoTheEdge ? down : down / 2);
+        bring(Hand::Positions, x, y);
+        ASSERT_TRUE(frames(2));
+        EXPECT_EQ(now.mouseX, x) << "the touch is not the pointer";
+        EXPECT_EQ(now.mouseY, y) << "the touch is not the pointer";
+        EXPECT_GT(now.stretch, 0.3f);
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(3));
+        ASSERT_EQ(now.launches, 1);
+        EXPECT_GT(now.power, 0.0f) << "a missed pull";
+        headings.push_back(launchHeading(now));
+        int pointerX = 0, pointerY = 0;
+        s_display->pointer(pointerX, pointerY);
+        EXPECT_EQ(pointerX, x) << "the pointer did not stay where the device put it";
+        EXPECT_EQ(pointerY, y) << "the pointer did not stay where the device put it";
+        TearDown();
+        m_game.reset();
+    }
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_NEAR(headings[1], headings[0], 1.0)
+        << "inside, Steev launched at " << headings[0] << " degrees; from the edge at " << headings[1];
+}
+
+// A flick at the press: the game reads the press, and the mouse's motion comes a few milliseconds
+// later, before any frame, three reports out to the left and a little up, 300 pixels past Steev and
+// past the window's left edge. The touch goes where the pointer would stand on a screen without
+// edges, to a full stretch; Steev launches at full power the way the hand pulled, and the pointer
+// comes back where the pull began. The pointer was held only once a frame had handed the press to
+// the pull, so the flick's motion was taken for the pointer's positions and stopped at the edge: the
+// touch on the edge, Steev launched some ten degrees off the hand, the pointer left on the edge.
+TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePointerBack) {
+    playToFirstMove(Hand::Motion);
+    pressOnSteev(Hand::Motion, true);
+    constexpr int kReports = 3, kStepX = -100, kStepY = -20;
+    ASSERT_LT(m_pressX, -kReports * kStepX - 100) << "Steev stands too far from the left edge for this flick";
+    for (int report = 1; report <= kReports; ++report)
+        bring(Hand::Motion, m_pressX + kStepX * report, m_pressY + kStepY * report);
+    ASSERT_TRUE(frames(1));
+    ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY << ") did not take Steev";
+    EXPECT_NEAR(now.mouseX, m_handX, 2) << "the touch is not where the hand would put the pointer";
+    EXPECT_NEAR(now.mouseY, m_handY, 2) << "the touch is not where the hand would put the pointer";
+    EXPECT_FLOAT_EQ(now.stretch, 1.0f);
+    ASSERT_TRUE(frames(1));
+    s_display->pressLeft(false);
+    ASSERT_TRUE(frames(3));
+    ASSERT_EQ(now.launches, 1);
+    EXPECT_FLOAT_EQ(now.power, 1.0f);
+    const double hand = pullHeading(m_handX - m_pressX, m_handY - m_pressY);
+    EXPECT_NEAR(launchHeading(now), hand, 2.0) << "the hand pulled toward " << hand << " degrees";
+    int x = 0, y = 0;
+    s_display->pointer(x, y);
+    EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
+    EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
 }
 
 // A pull at full stretch when the window loses the input focus (another window, a desktop
