@@ -66,7 +66,6 @@ constexpr double kStill = kSlack / 2.0;
 // The speed bands: a quarter apart, from half a unit a frame.
 constexpr double kBandRatio = 1.25;
 constexpr double kSlowestBand = 0.5;
-constexpr int kBandCount = 48;
 // A frame's motion goes at the gain seen at speeds nearest its own; one seen within this many
 // bands tells of the frame's (see gainsOf).
 constexpr int kNearBands = 2;
@@ -90,7 +89,7 @@ int borderOf(int at, int size) {
 int bandOf(double speed) {
     if (speed <= kSlowestBand) return 0;
     const int band = static_cast<int>(std::log(speed / kSlowestBand) / std::log(kBandRatio));
-    return std::clamp(band, 0, kBandCount - 1);
+    return std::clamp(band, 0, CCHeldPointer::kSpeedBands - 1);
 }
 } // namespace
 

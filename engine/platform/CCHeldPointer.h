@@ -36,6 +36,8 @@ public:
 
     /// The frames a drag keeps to weigh again; older ones are folded into what they showed.
     static constexpr int kKeptFrames = 2048;
+    /// Speeds are kept in bands a quarter apart (logarithmic), from half a unit a frame up.
+    static constexpr int kSpeedBands = 48;
 
 private:
     struct Frame {
@@ -44,8 +46,6 @@ private:
         double speed = 0.0;           // of the motion, units a frame
         int band = 0;                 // of that speed
     };
-    /// Speeds are kept in bands a quarter apart (logarithmic), from half a unit a frame up.
-    static constexpr int kSpeedBands = 48; // as the source's kBandCount
     /// What the frames show when motion is read `lag` frames after the pointer moved by it (-1: a
     /// frame before).
     struct Reading {
