@@ -1,7 +1,11 @@
 # Every library comes from Debian; scripts/install-deps.sh installs them.
 find_package(SDL2 REQUIRED)
-# The SDL window asks the X server where the pointer stands (engine/platform/sdl).
+# The SDL window reads the pointing devices' reports from the X server's XInput 2
+# (engine/platform/sdl).
 find_package(X11 REQUIRED)
+if(NOT X11_Xi_FOUND)
+  message(FATAL_ERROR "the XInput 2 library (libxi-dev) is missing: scripts/install-deps.sh installs it")
+endif()
 find_package(SDL2_mixer REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(PNG REQUIRED)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build pkg-config g++ clang clang-format lld
-  libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev libbox2d-dev
+  libsdl2-dev libsdl2-mixer-dev libx11-dev libxi-dev libxtst-dev libbox2d-dev
   libxml2-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
   libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core

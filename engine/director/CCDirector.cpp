@@ -174,9 +174,6 @@ void CCDirector::calculateDeltaTime() {
 }
 
 void CCDirector::drawScene() {
-    // A held pointer is asked where it stands now, beside the events just read, not after the
-    // tick: a pointer asked later may have moved by events the next frame reads.
-    if (m_openGLView) m_openGLView->takeInHeldPointer();
     calculateDeltaTime();
     if (!m_paused) CCScheduler::getInstance()->tick(m_frameDelta);
     dispatchQueuedInput();

@@ -273,61 +273,19 @@ void CCEGLView::swapBuffers() {
 // --- the held pointer ---------------------------------------------------------------------
 //
 // A mouse stops at the screen's edge while the player's hand goes on: to pull a kelvo by the edge
-// to a full stretch, the drag goes on past it by the motion the platform's relative mode reports
-// while the pointer is held. Which devices' motion counts, and how, is CCHeldPointer's. The hold
-// begins as the drag's receiver asks for it, or at the press itself where the game says a press
-// may begin such a drag: the platform reports motion only from the moment the pointer is held, and
-// a flick right after the press is read before the touch is delivered.
+// to a full stretch, the touch of a drag that follows the mouse's motion goes on past the edge by
+// the motion the mouse reported (CCHeldPointer, from the platform's reports of each device). Every
+// drag keeps that held touch from its press on, beside where its pointer stands, and each of its
+// queued events carries both: whether the drag follows the motion is known only once its press
+// reaches the receiver, and a flick that came with the press, or even its release, may have been
+// read by then.
 
-bool CCEGLView::holdPointer() {
-    // Where the pointer stands is what the drag goes by while held: without it, nothing is held.
-    int x = 0, y = 0;
-    if (!m_window->getPointerPosition(x, y) || !m_window->setRelativePointer(true)) return false;
-    int width = 0, height = 0;
-    m_window->getClientSize(width, height);
-    m_followingMotion = true;
-    m_deviceX = m_askedX = x;
-    m_deviceY = m_askedY = y;
-    m_reported = false;
-    m_held.begin(x, y, width, height);
-    m_heldTakenIn = false;
-    return true;
+bool CCEGLView::followsNow() const {
+    return m_buttonDown && m_followedDrag == m_drag;
 }
 
-void CCEGLView::followMouseMotion(bool on) {
-    if (on && m_followingMotion) {
-        m_holdClaimed = true;
-        return;
-    }
-    if (on == m_followingMotion || (on && (!m_buttonDown || m_touchDrag))) return;
-    if (!m_window || !m_window->isOpen()) return;
-    if (!on) {
-        releaseHeldPointer();
-        return;
-    }
-    m_holdClaimed = holdPointer();
-}
-
-bool CCEGLView::getDragStart(int& x, int& y) const {
-    if (!m_buttonDown) return false;
-    x = m_pressX;
-    y = m_pressY;
-    return true;
-}
-
-void CCEGLView::releaseHeldPointer() {
-    if (!m_followingMotion) return;
-    m_lastDragDevice = dragDevice();
-    m_lastDragWentPast = m_pointerX != m_deviceX || m_pointerY != m_deviceY;
-    m_followingMotion = false;
-    m_holdClaimed = false;
-    m_heldTakenIn = false;
-    if (m_window && m_window->isOpen()) m_window->setRelativePointer(false);
-}
-
-CCEGLView::DragDevice CCEGLView::dragDevice() const {
-    if (m_touchDrag && m_buttonDown) return DragDevice::Touch;
-    if (!m_followingMotion) return m_lastDragDevice;
+CCEGLView::DragDevice CCEGLView::deviceSoFar() const {
+    if (m_touchDrag) return DragDevice::Touch;
     switch (m_held.device()) {
     case CCHeldPointer::Device::Motion:
         return DragDevice::Motion;
@@ -339,48 +297,59 @@ CCEGLView::DragDevice CCEGLView::dragDevice() const {
     return DragDevice::Unknown;
 }
 
-void CCEGLView::takeInHeldPointer() {
-    if (!m_followingMotion) return;
-    settleHeldPointer();
-    m_heldTakenIn = true;
+void CCEGLView::followMouseMotion(bool on) {
+    if (!on) {
+        m_followedDrag = 0;
+        return;
+    }
+    // The drag being delivered is the one its receiver knows; else the one under way.
+    if (m_delivering) {
+        if (m_deliveredDevice == DragDevice::Touch) return;
+        m_followedDrag = m_deliveredDrag;
+    } else if (m_buttonDown && !m_touchDrag) {
+        m_followedDrag = m_drag;
+    } else {
+        return;
+    }
+    if (!followsNow()) return;
+    // The touch is the held one from now on; a move takes it there unless the last event waiting of
+    // the drag, or else the last one delivered, leaves it there already.
+    m_pointerX = m_held.touchX();
+    m_pointerY = m_held.touchY();
+    CCDirector::getInstance()->setMousePosition(m_pointerX, m_pointerY);
+    const bool waiting = !m_mouseEvents.empty() && m_mouseEvents.back().drag == m_drag;
+    const float lastX = waiting ? m_mouseEvents.back().heldX : m_deliveredAtX;
+    const float lastY = waiting ? m_mouseEvents.back().heldY : m_deliveredAtY;
+    if (lastX != static_cast<float>(m_pointerX) || lastY != static_cast<float>(m_pointerY))
+        queueDragEvent(kMouseMove);
 }
 
-void CCEGLView::settleHeldPointer() {
-    if (!m_followingMotion || !m_window || !m_window->isOpen()) return;
-    // A pointer that cannot be asked this once stands where it stood.
-    int x = m_askedX, y = m_askedY;
-    if (!m_window->getPointerPosition(x, y)) {
-        x = m_askedX;
-        y = m_askedY;
+bool CCEGLView::isFollowingMouseMotion() const {
+    return m_followedDrag != 0 && ((m_delivering && m_deliveredDrag == m_followedDrag) || followsNow());
+}
+
+bool CCEGLView::getDragStart(int& x, int& y) const {
+    if (m_delivering) {
+        x = m_deliveredPressX;
+        y = m_deliveredPressY;
+        return true;
     }
-    const bool moved = x != m_askedX || y != m_askedY;
-    m_askedX = x;
-    m_askedY = y;
-    if (!moved) {
-        x = m_reported ? m_reportedX : m_deviceX;
-        y = m_reported ? m_reportedY : m_deviceY;
-    }
-    m_reported = false;
-    m_deviceX = x;
-    m_deviceY = y;
-    m_held.addPointer(x, y);
-    const int touchX = m_held.touchX();
-    const int touchY = m_held.touchY();
-    if (touchX == m_pointerX && touchY == m_pointerY) return;
-    m_pointerX = touchX;
-    m_pointerY = touchY;
-    CCDirector::getInstance()->setMousePosition(touchX, touchY);
-    queueMove(touchX, touchY);
+    if (!m_buttonDown) return false;
+    x = m_pressX;
+    y = m_pressY;
+    return true;
+}
+
+CCEGLView::DragDevice CCEGLView::dragDevice() const {
+    if (m_buttonDown && (!m_delivering || m_deliveredDrag == m_drag)) return deviceSoFar();
+    return m_deliveredDevice;
 }
 
 void CCEGLView::returnPointerAfterDrag(int x, int y) {
     const DragDevice device = dragDevice();
     followMouseMotion(false);
     CCDirector* director = CCDirector::getInstance();
-    // A device that showed nothing of itself and whose touch never left its pointer is as good as
-    // one of positions: the pointer stays.
-    if (device == DragDevice::Positions || device == DragDevice::Touch ||
-        (device == DragDevice::Unknown && !m_lastDragWentPast)) {
+    if (device != DragDevice::Motion) {
         director->setMousePosition(m_deviceX, m_deviceY);
         return;
     }
@@ -388,29 +357,48 @@ void CCEGLView::returnPointerAfterDrag(int x, int y) {
     director->setMousePosition(x, y);
 }
 
-void CCEGLView::queueMove(int x, int y) {
-    if (m_buttonDown && m_captured && m_pendingReleases < kMaxPendingReleases)
-        m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMouseMove});
+void CCEGLView::queueDragEvent(int kind) {
+    const bool release = kind == kMouseRelease || kind == kMouseCancel;
+    if (!m_captured || m_pendingReleases >= kMaxPendingReleases || (!release && !m_buttonDown)) return;
+    const MouseEvent event{static_cast<float>(m_deviceX),
+                           static_cast<float>(m_deviceY),
+                           static_cast<float>(m_held.touchX()),
+                           static_cast<float>(m_held.touchY()),
+                           kind,
+                           m_drag,
+                           deviceSoFar()};
+    if (kind == kMouseMove && !m_mouseEvents.empty()) {
+        MouseEvent& last = m_mouseEvents.back();
+        const bool sameHeld = last.kind == kMouseMove && last.drag == m_drag && last.heldX == event.heldX &&
+                              last.heldY == event.heldY;
+        // A move to where the last one waiting goes says nothing more; nor, while the touch is the
+        // held one, does the pointer's own movement, which that move takes along.
+        if (sameHeld && ((last.x == event.x && last.y == event.y) || followsNow())) {
+            last = event;
+            return;
+        }
+    }
+    m_mouseEvents.push_back(event);
+    if (release) ++m_pendingReleases;
 }
 
 void CCEGLView::endDrag(int kind) {
     if (!m_captured) return;
-    settleHeldPointer();
     if (m_pendingReleases < kMaxPendingReleases) {
+        if (followsNow()) {
+            m_pointerX = m_held.touchX();
+            m_pointerY = m_held.touchY();
+        }
+        queueDragEvent(kind);
         m_buttonDown = false;
         CCDirector* director = CCDirector::getInstance();
         if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonReleased);
-        m_mouseEvents.push_back({static_cast<float>(m_pointerX), static_cast<float>(m_pointerY), kind});
-        ++m_pendingReleases;
     }
-    // The drag is over: the platform lets the pointer go.
-    releaseHeldPointer();
-    if (m_touchDrag) m_lastDragDevice = DragDevice::Touch;
     setCaptured(false);
 }
 
 void CCEGLView::destroyWindowAndContext() {
-    releaseHeldPointer();
+    m_followedDrag = 0;
     if (m_captured) setCaptured(false);
     m_buttonDown = false;
     if (m_window) m_window->destroy();
@@ -469,6 +457,9 @@ void CCEGLView::handleEvent(const CCPlatformEvent& event) {
     case CCEventType::MouseUp:
         handleMouseUp(event);
         break;
+    case CCEventType::PointerReport:
+        handlePointerReport(event);
+        break;
     case CCEventType::MouseWheel:
         if (!m_altMode && !m_buttonDown && event.wheel != 0) {
             director->queueKeyCode(event.wheel > 0 ? kCCKeyCodeAdd : kCCKeyCodeSubtract);
@@ -524,31 +515,28 @@ void CCEGLView::handleText(const char* utf8) {
 }
 
 namespace {
-// The buttons of a mouse event, without what says how the platform reports it.
+// The buttons of a mouse event, without what says which device made it.
 unsigned mouseButtons(unsigned flags) {
-    return flags & ~(kCCMouseRelative | kCCMouseTouch);
+    return flags & ~kCCMouseTouch;
 }
 } // namespace
 
+void CCEGLView::handlePointerReport(const CCPlatformEvent& event) {
+    // Only a drag's touch goes by them, from its press on; a finger's drag has its positions.
+    if (!m_buttonDown || m_touchDrag) return;
+    const int beforeX = m_held.touchX(), beforeY = m_held.touchY();
+    m_held.addReport(event.report, event.motionX, event.motionY);
+    if (!followsNow() || (m_held.touchX() == beforeX && m_held.touchY() == beforeY)) return;
+    m_pointerX = m_held.touchX();
+    m_pointerY = m_held.touchY();
+    CCDirector::getInstance()->setMousePosition(m_pointerX, m_pointerY);
+    queueDragEvent(kMouseMove);
+}
+
 void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
     CCDirector* director = CCDirector::getInstance();
-    const bool relative = (event.flags & kCCMouseRelative) != 0;
-    if (m_followingMotion) {
-        // Held: the pointer is asked where it stands once a frame (settleHeldPointer); the motion
-        // waits for it. A position reported meanwhile is where the device put the pointer, unless
-        // the pointer is seen to have moved since (the platform read it before the hold began).
-        if (relative) {
-            m_held.addMotion(event.dx, event.dy);
-        } else {
-            m_reportedX = event.x;
-            m_reportedY = event.y;
-            m_reported = true;
-        }
-        return;
-    }
-    // A relative event of a pointer no longer held tells no position: the touch stays.
-    const int x = relative ? m_pointerX : event.x;
-    const int y = relative ? m_pointerY : event.y;
+    const int x = event.x;
+    const int y = event.y;
     if (m_altMode) {
         if (y < director->getMouseY()) {
             director->queueKeyCode(kCCKeyCodeAdd);
@@ -556,69 +544,63 @@ void CCEGLView::handleMouseMove(const CCPlatformEvent& event) {
             director->queueKeyCode(kCCKeyCodeSubtract);
         }
     }
-    director->setMousePosition(x, y);
-    m_pointerX = x;
-    m_pointerY = y;
     m_deviceX = x;
     m_deviceY = y;
-    if (mouseButtons(event.flags) == kCCMouseLeft) queueMove(x, y);
+    if (m_buttonDown && !m_touchDrag) m_held.addPosition(x, y);
+    m_pointerX = followsNow() ? m_held.touchX() : x;
+    m_pointerY = followsNow() ? m_held.touchY() : y;
+    director->setMousePosition(m_pointerX, m_pointerY);
+    if (mouseButtons(event.flags) == kCCMouseLeft) queueDragEvent(kMouseMove);
 }
 
 void CCEGLView::handleMouseDown(const CCPlatformEvent& event) {
     if (m_altMode || !m_touchDelegate || !m_touch || mouseButtons(event.flags) != kCCMouseLeft) return;
-    // A press while the platform still holds the pointer tells no position of its own: it is
-    // where the pointer stands.
-    int x = event.x, y = event.y;
-    if ((event.flags & kCCMouseRelative) != 0 && m_window && !m_window->getPointerPosition(x, y)) {
-        x = m_pointerX;
-        y = m_pointerY;
-    }
+    const int x = event.x, y = event.y;
     // The whole client area takes touches: beside the design frame lies more of the design plane
     // (see visibleRectOf), where a scene may put controls of the window's corners.
     if (!insideClientArea(x, y) || m_pendingReleases >= kMaxPendingReleases) return;
     CCDirector* director = CCDirector::getInstance();
-    m_pointerX = m_deviceX = x;
-    m_pointerY = m_deviceY = y;
+    m_pointerX = m_deviceX = m_pressX = x;
+    m_pointerY = m_deviceY = m_pressY = y;
     m_buttonDown = true;
     m_touchDrag = (event.flags & kCCMouseTouch) != 0;
-    m_lastDragDevice = m_touchDrag ? DragDevice::Touch : DragDevice::Unknown;
-    // Unless a hold shows otherwise, the pointer goes back where the drag began.
-    m_lastDragWentPast = true;
+    ++m_drag;
+    m_held.begin(x, y);
     if (!director->isSystemCursorShown()) director->setCursor(CCDirector::kCursorStateButtonPressed);
     // Captured while the button is down, so that a release outside the window still ends the touch.
     setCaptured(true);
-    m_mouseEvents.push_back({static_cast<float>(x), static_cast<float>(y), kMousePress});
-    m_pressX = x;
-    m_pressY = y;
-    // Held from the press when it may begin a drag that follows the mouse, until the press is
-    // delivered (dispatchQueuedTouches) and its receiver keeps the hold or not.
-    if (!m_touchDrag && !m_followingMotion && m_pressHold && m_window && m_window->isOpen() &&
-        m_pressHold((static_cast<float>(x) - static_cast<float>(m_pictureRect.left)) / m_scaleX,
-                    (static_cast<float>(y) - static_cast<float>(m_pictureRect.top)) / m_scaleY)) {
-        if (holdPointer()) m_holdClaimed = false;
-    }
+    queueDragEvent(kMousePress);
 }
 
 void CCEGLView::handleMouseUp(const CCPlatformEvent& event) {
     if (m_altMode || !m_captured) return;
-    // Released where the touch is: a held pointer's release tells no position of its own.
-    if (!m_followingMotion && (event.flags & kCCMouseRelative) == 0) {
-        m_pointerX = m_deviceX = event.x;
-        m_pointerY = m_deviceY = event.y;
-    }
+    m_deviceX = event.x;
+    m_deviceY = event.y;
+    if (m_buttonDown && !m_touchDrag) m_held.addPosition(event.x, event.y);
+    m_pointerX = event.x;
+    m_pointerY = event.y;
     endDrag(kMouseRelease);
 }
 
 void CCEGLView::dispatchQueuedTouches() {
-    // Taken in as the frame began, unless the caller delivers touches on its own.
-    if (!m_heldTakenIn) settleHeldPointer();
-    m_heldTakenIn = false;
     while (!m_mouseEvents.empty()) {
         const MouseEvent event = m_mouseEvents.front();
         m_mouseEvents.erase(m_mouseEvents.begin());
         if (!m_touch || !m_touchSet) break;
-        const float x = (event.x - static_cast<float>(m_pictureRect.left)) / m_scaleX;
-        const float y = (event.y - static_cast<float>(m_pictureRect.top)) / m_scaleY;
+        if (event.kind == kMousePress) {
+            m_delivering = true;
+            m_deliveredDrag = event.drag;
+            m_deliveredPressX = static_cast<int>(event.x);
+            m_deliveredPressY = static_cast<int>(event.y);
+        }
+        m_deliveredDevice = event.device;
+        // The touch a drag that follows the mouse's motion holds, else where the pointer stood.
+        const bool held = event.drag == m_followedDrag;
+        const float at[2] = {held ? event.heldX : event.x, held ? event.heldY : event.y};
+        m_deliveredAtX = at[0];
+        m_deliveredAtY = at[1];
+        const float x = (at[0] - static_cast<float>(m_pictureRect.left)) / m_scaleX;
+        const float y = (at[1] - static_cast<float>(m_pictureRect.top)) / m_scaleY;
         m_touch->setTouchInfo(0, x, y);
         // The delegate may drop the last reference to nothing of ours, but keep the touch alive
         // across the call all the same.
@@ -627,8 +609,6 @@ void CCEGLView::dispatchQueuedTouches() {
         case kMousePress:
             m_touchSet->addObject(touch);
             if (m_touchDelegate) m_touchDelegate->touchesBegan(m_touchSet, nullptr);
-            // Held from the press, and not kept by what took the touch: let go.
-            if (m_followingMotion && !m_holdClaimed) releaseHeldPointer();
             break;
         case kMouseMove:
             if (m_touchDelegate) m_touchDelegate->touchesMoved(m_touchSet, nullptr);
@@ -643,6 +623,8 @@ void CCEGLView::dispatchQueuedTouches() {
             }
             if (m_touchSet) m_touchSet->removeObject(touch);
             --m_pendingReleases;
+            m_delivering = false;
+            if (m_followedDrag == event.drag) m_followedDrag = 0;
             break;
         }
         if (event.kind == kMouseRelease || event.kind == kMouseCancel) break;

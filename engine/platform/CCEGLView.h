@@ -6,7 +6,6 @@
 #include "engine/platform/CCHeldPointer.h"
 #include "engine/platform/CCPlatformEvent.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,7 +51,7 @@ public:
     enum MouseKind { kMousePress = 0, kMouseMove = 1, kMouseRelease = 2, kMouseCancel = 3 };
     /// What a drag's device showed of itself (see followMouseMotion).
     enum class DragDevice {
-        Unknown,   ///< nothing to go by: the pointer was not held, or did not move
+        Unknown,   ///< nothing to go by: no device reported anything of itself
         Motion,    ///< it reports motion that the pointer follows: a mouse, a touch pad
         Positions, ///< it puts the pointer where it is: a tablet, a virtual machine's or a remote desktop's
         Touch,     ///< a touch screen's finger
@@ -61,8 +60,13 @@ public:
     /// 16:10 design takes on a 16:9 desktop (10/9), and a little to spare for 1366 x 768.
     static constexpr float kMaxStretch = 1.12f;
     struct MouseEvent {
-        float x, y; ///< client pixels, signed (a drag past the left or top edge is negative)
+        float x, y; ///< where the pointer stood, client pixels, signed (past the left or top edge)
+        /// Where the drag's touch stood if it follows the mouse's motion (CCHeldPointer), client
+        /// pixels: which of the two the touch takes is known as the event is delivered.
+        float heldX, heldY;
         int kind;
+        int drag;          ///< which drag: one number a press
+        DragDevice device; ///< what the drag had shown of its device by then
     };
     /// Releases (and cancels) that may wait in the queue; further mouse input is dropped meanwhile.
     static constexpr int kMaxPendingReleases = 4;
@@ -111,13 +115,8 @@ public:
     /// Raises the window and gives it the input focus.
     void bringToForeground();
     void show();
-    /// While a drag holds the pointer (followMouseMotion): asks where the pointer now stands and
-    /// takes in the motion read since it was last asked, moving the touch there. The director calls
-    /// it as a frame begins, right after the window's events are read, so that the pointer and the
-    /// motion tell of the same moment. Nothing to do when no pointer is held.
-    void takeInHeldPointer();
     /// Delivers the queued mouse events as touches, up to and including the first release or
-    /// cancel. A held pointer not taken in since the last delivery is taken in first.
+    /// cancel.
     void dispatchQueuedTouches();
     /// The frame size (exchanged when the orientation is swapped).
     CCSize getSize() const;
@@ -153,33 +152,28 @@ public:
     bool isAltMode() const { return m_altMode; }
     bool isCaptured() const { return m_captured; }
     CCTouch* getTouch() const { return m_touch; }
-    /// For the drag under way (the left button down): a drag toward the screen's edge goes on past
-    /// it by the motion a mouse reports (the pull of a kelvo by the window's edge, which must reach
-    /// a full stretch in every direction). The platform holds the pointer meanwhile
-    /// (CCGLWindow::setRelativePointer), and the touch stays where the pointer stands, wherever the
-    /// device puts it, plus for a mouse how far its motion went past the edge (CCHeldPointer). It
-    /// ends with the drag (the release, the focus lost) or when turned off. Turned on for a drag
-    /// held from its press (setPressHold), it keeps that hold and all it took in. Nothing happens
-    /// without a drag under way, for a touch screen's drag (a finger has no motion past the edge),
-    /// or when the platform cannot hold the pointer or cannot tell where it stands.
+    /// For the drag being delivered (its press delivered, its release not yet), or else the drag
+    /// under way (the left button down): its touch follows the mouse's motion past the screen's
+    /// edge (the pull of a kelvo by the window's edge, which must reach a full stretch in every
+    /// direction). A mouse's touch goes where its pointer would stand on a screen without edges, a
+    /// device that puts the pointer at positions keeps the touch on the pointer (CCHeldPointer), from
+    /// the press on: motion read with the press, before the touch was delivered, counts. It ends
+    /// with the drag (the release, the focus lost) or when turned off. Nothing happens without a
+    /// drag, or for a touch screen's (a finger has no motion past the edge); where the platform
+    /// reports no device's motion (Wayland, the offscreen driver) the touch stays on the pointer.
     void followMouseMotion(bool on);
-    /// Asked at each press of the left button (not a finger's), with where its touch will stand
-    /// (design-frame pixels from the top left, as CCTouch gets them): true when the press may begin
-    /// a drag that follows the mouse's motion. The pointer is then held from the press itself, so
-    /// that motion read right after the press, before the touch is delivered, counts past the
-    /// screen's edge; unless the press's receiver turns followMouseMotion on as it takes the touch,
-    /// the hold ends once the press is delivered. Empty: nothing is held before it is asked for.
-    void setPressHold(std::function<bool(float x, float y)> mayFollow) { m_pressHold = std::move(mayFollow); }
-    /// Where the drag under way was pressed, client pixels; false without one.
+    /// Where the drag was pressed that is being delivered, or else the one under way, client
+    /// pixels; false without one.
     bool getDragStart(int& x, int& y) const;
-    bool isFollowingMouseMotion() const { return m_followingMotion; }
-    /// What the drag under way, or else the last one, showed of its device.
+    bool isFollowingMouseMotion() const;
+    /// What the drag being delivered, or else the one under way, or else the last one, showed of
+    /// its device.
     DragDevice dragDevice() const;
     /// Ends a drag that followed the mouse (followMouseMotion) and puts the pointer, and the
-    /// director's mouse position, back at (x, y) client pixels: where a drag by a mouse began. A
-    /// device that puts the pointer where it is (DragDevice::Positions, Touch) keeps it there,
-    /// since its next report would take it back anyway; and a window without the input focus
-    /// moves no pointer, which belongs to another window then.
+    /// director's mouse position, back at (x, y) client pixels: where a drag by a mouse began. Any
+    /// other device (DragDevice::Positions, Touch, or one that reported nothing of itself) keeps
+    /// it where it stands, since that is where the device put it; and a window without the input
+    /// focus moves no pointer, which belongs to another window then.
     void returnPointerAfterDrag(int x, int y);
 
 private:
@@ -188,23 +182,21 @@ private:
     void handleMouseMove(const CCPlatformEvent& event);
     void handleMouseDown(const CCPlatformEvent& event);
     void handleMouseUp(const CCPlatformEvent& event);
+    void handlePointerReport(const CCPlatformEvent& event);
     void computePictureRect(int availableWidth, int availableHeight);
     /// The full-screen scales for a desktop of dw x dh pixels (see kMaxStretch).
     void fitToDesktop(int dw, int dh);
     /// Whether a client pixel lies in the client area (a press beside it is no touch).
     bool insideClientArea(int x, int y) const;
     void setCaptured(bool captured);
-    /// While the pointer is held: takes in where it now stands and the motion reported since, and
-    /// moves the touch there (queued as a move when it moved; see CCHeldPointer).
-    void settleHeldPointer();
-    /// Holds the pointer for the drag under way; false when the platform cannot.
-    bool holdPointer();
     /// The touch ends: a release where it stands, or a cancel (the window lost the focus).
     void endDrag(int kind);
-    /// Lets go of the pointer if it is held.
-    void releaseHeldPointer();
-    /// Queues a move of the touch to (x, y) client pixels when the left button drags.
-    void queueMove(int x, int y);
+    /// Queues an event of the drag under way, where its pointer and its held touch stand now.
+    void queueDragEvent(int kind);
+    /// Whether the drag under way follows the mouse's motion now (its touch is the held one).
+    bool followsNow() const;
+    /// What the drag under way has shown of its device so far.
+    DragDevice deviceSoFar() const;
 
     std::vector<MouseEvent> m_mouseEvents;
     int m_pendingReleases = 0;
@@ -215,26 +207,23 @@ private:
     bool m_captured = false;
     int m_pointerX = 0; ///< where the touch is: the last press or move, client pixels
     int m_pointerY = 0;
-    /// The platform holds the pointer for the drag (followMouseMotion): m_pointerX, m_pointerY then
-    /// run past the window's and the screen's edges.
-    bool m_followingMotion = false;
     bool m_hasFocus = true;
-    bool m_touchDrag = false; ///< the drag under way comes from a touch screen
-    // The held pointer (settleHeldPointer): where the device put it, where it stood when last asked,
-    // a position reported since, whether the last drag's touch went past it, what the drag showed,
-    // whether the drag's receiver asked for the hold (followMouseMotion) or the press alone took it
-    // (setPressHold), and whether it was taken in as this frame began.
-    int m_deviceX = 0, m_deviceY = 0;
-    int m_askedX = 0, m_askedY = 0;
-    int m_reportedX = 0, m_reportedY = 0;
-    bool m_reported = false;
-    bool m_lastDragWentPast = true;
-    CCHeldPointer m_held;
-    bool m_holdClaimed = false;
-    bool m_heldTakenIn = false;
-    std::function<bool(float, float)> m_pressHold;
+    // The drag under way: its number, whether a touch screen's, its press, where the platform says
+    // its pointer stands, and its touch if it follows the mouse's motion.
+    int m_drag = 0;
+    bool m_touchDrag = false;
     int m_pressX = 0, m_pressY = 0;
-    DragDevice m_lastDragDevice = DragDevice::Unknown;
+    int m_deviceX = 0, m_deviceY = 0;
+    CCHeldPointer m_held;
+    // The drag whose events are being delivered (its press delivered, its release not yet), what it
+    // showed of its device, its press and where its touch was last delivered; the drag that follows
+    // the mouse's motion (0: none).
+    bool m_delivering = false;
+    int m_deliveredDrag = 0;
+    DragDevice m_deliveredDevice = DragDevice::Unknown;
+    int m_deliveredPressX = 0, m_deliveredPressY = 0;
+    float m_deliveredAtX = 0.0f, m_deliveredAtY = 0.0f; // client pixels
+    int m_followedDrag = 0;
     bool m_orientationSwapped = false;
     bool m_swapWanted = false;
     CCRetained<CCSet> m_touchSet;

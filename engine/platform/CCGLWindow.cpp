@@ -10,17 +10,6 @@ void CCGLWindow::warpPointer(int x, int y) {
     logged = true;
 }
 
-bool CCGLWindow::setRelativePointer(bool on) {
-    static bool logged = false;
-    if (on && !logged) platformLog("window: a relative pointer is not available here");
-    logged = logged || on;
-    return !on;
-}
-
-bool CCGLWindow::getPointerPosition(int& /*x*/, int& /*y*/) const {
-    return false;
-}
-
 bool CCHeadlessWindow::create(const char* /*title*/, bool fullScreen, int width, int height) {
     if (m_open) return false;
     m_fullScreen = fullScreen;

@@ -49,19 +49,6 @@ public:
     /// Moves the pointer to (x, y) client pixels of the window. Backends that cannot move it log
     /// that once and leave it.
     virtual void warpPointer(int x, int y);
-    /// Relative pointer: while on, the pointer is hidden and kept in the window, and mouse events
-    /// come flagged kCCMouseRelative, a MouseMove carrying the motion the device reports (dx, dy),
-    /// which the screen's edge does not stop. Only a device that reports motion (a mouse, a touch
-    /// pad) does so: one that reports positions (a tablet, the pointer of a virtual machine or of a
-    /// remote desktop) may report nothing while it moves the pointer, or numbers of another scale
-    /// and sign (getPointerPosition tells where it put the pointer all the same). Turning it off
-    /// leaves the pointer where the device put it. False (logged once) when the backend cannot:
-    /// events then stay as they were.
-    virtual bool setRelativePointer(bool on);
-    /// Where the pointer stands now, client pixels (outside the client area too), as whatever device
-    /// moves it put it there, with the relative pointer on or off. False when the backend cannot
-    /// tell; the caller then has positions only from the events.
-    virtual bool getPointerPosition(int& x, int& y) const;
     /// Asks for the window to be closed as if the user had closed it: a WindowClose event
     /// arrives through poll().
     virtual void postCloseRequest() = 0;
@@ -111,18 +98,11 @@ public:
         m_pointerX = x;
         m_pointerY = y;
     }
-    /// Remembered (see isRelativePointer); the events pushed are the test's to make relative.
-    bool setRelativePointer(bool on) override {
-        m_relativePointer = on;
-        return true;
-    }
-    /// The pointer a test's device put where it is (setPointerPosition) or a warp moved; false once
-    /// the test says the pointer cannot be asked (setPointerKnown).
-    bool getPointerPosition(int& x, int& y) const override {
-        if (!m_pointerKnown) return false;
+    /// Where the pointer stands: where a test's device put it (setPointerPosition) or a warp moved
+    /// it, client pixels.
+    void getPointerPosition(int& x, int& y) const {
         x = m_pointerX;
         y = m_pointerY;
-        return true;
     }
     void postCloseRequest() override { push(CCPlatformEvent::make(CCEventType::WindowClose)); }
     bool poll(CCPlatformEvent& out) override { return m_events.poll(out); }
@@ -143,14 +123,11 @@ public:
     int getWarpX() const { return m_warpX; }
     int getWarpY() const { return m_warpY; }
     int warpCount() const { return m_warps; }
-    bool isRelativePointer() const { return m_relativePointer; }
     /// Where a device put the pointer: what getPointerPosition answers next.
     void setPointerPosition(int x, int y) {
         m_pointerX = x;
         m_pointerY = y;
     }
-    /// Whether getPointerPosition answers (as a backend that can ask the system where its pointer is).
-    void setPointerKnown(bool known) { m_pointerKnown = known; }
 
 private:
     CCQueuedEventSource m_events;
@@ -170,9 +147,7 @@ private:
     bool m_mouseCaptured = false;
     int m_warpX = 0, m_warpY = 0;
     int m_warps = 0;
-    bool m_relativePointer = false;
     int m_pointerX = 0, m_pointerY = 0;
-    bool m_pointerKnown = true;
 };
 
 } // namespace kvengine

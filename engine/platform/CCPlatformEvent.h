@@ -36,12 +36,19 @@ enum CCMouseFlags : unsigned {
     kCCMouseShift = 4u,
     kCCMouseControl = 8u,
     kCCMouseMiddle = 16u,
-    /// The platform holds the pointer (relative mode, CCGLWindow::setRelativePointer): x, y are no
-    /// position to go by, and a MouseMove's dx, dy carry the motion the device reported.
-    kCCMouseRelative = 32u,
     /// The event comes from a touch screen, as the platform turns its first finger into the pointer:
     /// the positions are the finger's, and there is no motion past the screen's edge.
     kCCMouseTouch = 64u,
+};
+
+/// What a pointing device's report did to the pointer (CCEventType::PointerReport).
+enum class CCPointerReport : int {
+    /// Its motion moved the pointer (a mouse, a touch pad): the pointer went by the report's
+    /// motion, as far as the screen's edge let it.
+    Motion,
+    /// It put the pointer at a position (a tablet, a touch screen, the pointer of a virtual machine
+    /// or of a remote desktop): the pointer's position that follows is all it says.
+    Positions,
 };
 
 enum class CCEventType : int {
@@ -59,6 +66,13 @@ enum class CCEventType : int {
     MouseDown,  ///< left button pressed at `x`, `y`; `flags` include kCCMouseLeft
     MouseUp,    ///< left button released at `x`, `y`
     MouseWheel, ///< `wheel`: > 0 forward, < 0 backward
+    /// One report of a pointing device, as the window system read it from the device: `report`
+    /// says what it did, and for CCPointerReport::Motion `motionX`, `motionY` are the movement it
+    /// asked of the pointer, client pixels, with the pointer's acceleration applied and before the
+    /// screen's edge stopped any of it. It comes in order with the pointer's own events (before the
+    /// MouseMove of the position it led to), also while a button is held. Only platforms that can
+    /// read the devices send it (X11 with XInput 2).
+    PointerReport,
 };
 
 /// One input or window event, free of any platform type. Positions are window client pixels
@@ -68,13 +82,10 @@ struct CCPlatformEvent {
     CCKey key = CCKey::Unknown;
     int x = 0;
     int y = 0;
-    /// MouseMove: the device's motion since the last event, client pixels. While the pointer is held
-    /// (kCCMouseRelative) it is the motion a mouse reports, which the screen's edge does not stop;
-    /// a device that reports positions (a tablet, a virtual machine's or a remote desktop's pointer)
-    /// may then report nothing, or numbers that are no motion at all. Filled by platforms that know
-    /// it (0 otherwise).
-    int dx = 0;
-    int dy = 0;
+    /// PointerReport: what the device's report did, and its motion (see CCEventType::PointerReport).
+    CCPointerReport report = CCPointerReport::Motion;
+    double motionX = 0.0;
+    double motionY = 0.0;
     unsigned flags = 0;
     int wheel = 0;
     char text[32] = {};
@@ -96,12 +107,18 @@ struct CCPlatformEvent {
         e.flags = flags;
         return e;
     }
-    /// A MouseMove of the held pointer (relative mode): it stays at (x, y), the mouse moved by
-    /// (dx, dy).
-    static CCPlatformEvent relativeMove(int x, int y, int dx, int dy, unsigned flags) {
-        CCPlatformEvent e = mouse(CCEventType::MouseMove, x, y, flags | kCCMouseRelative);
-        e.dx = dx;
-        e.dy = dy;
+    /// A pointing device's report that moved the pointer by (dx, dy) client pixels, edge or not.
+    static CCPlatformEvent motionReport(double dx, double dy) {
+        CCPlatformEvent e = make(CCEventType::PointerReport);
+        e.report = CCPointerReport::Motion;
+        e.motionX = dx;
+        e.motionY = dy;
+        return e;
+    }
+    /// A pointing device's report that put the pointer at a position (the MouseMove that follows).
+    static CCPlatformEvent positionReport() {
+        CCPlatformEvent e = make(CCEventType::PointerReport);
+        e.report = CCPointerReport::Positions;
         return e;
     }
     /// Text longer than the buffer is cut at a character boundary.

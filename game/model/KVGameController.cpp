@@ -131,10 +131,6 @@ KVPickableObject* KVGameController::pickableObjectAt(float x, float y) const {
 
 // ---- touches ------------------------------------------------------------------------------
 
-bool KVGameController::wouldBeginPullAt(float x, float y) const {
-    return acceptsTouches() && m_playerController->canBeginPull(x, y);
-}
-
 bool KVGameController::onTouchBegan(float x, float y) {
     if (!acceptsTouches()) return false;
     return m_playerController->beginPull(x, y);

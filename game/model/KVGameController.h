@@ -42,8 +42,6 @@ public:
     virtual bool shouldBeginGesture(kvengine::CCGestureRecognizer* recognizer);
     /// True when the touch starts a pull of the selected kelvo.
     virtual bool onTouchBegan(float x, float y);
-    /// Whether a touch beginning at (x, y) metres would begin a pull.
-    bool wouldBeginPullAt(float x, float y) const;
     virtual void onTouchMoved(float x, float y);
     virtual void onTouchEnded(float x, float y);
     virtual void onTouchCancelled();

@@ -86,11 +86,6 @@ void KVPawnPlayerController::onChatterStart(CCNotification* notification) {
 
 // ---- The pull ----
 
-bool KVPawnPlayerController::canBeginPull(float x, float y) const {
-    return m_kelvo != nullptr && !m_kelvo->isPulling() && m_kelvo->getStamina() > 0 &&
-           m_kelvo->containsPoint(x, y);
-}
-
 bool KVPawnPlayerController::beginPull(float x, float y) {
     if (m_kelvo == nullptr || m_kelvo->isPulling() || !m_kelvo->containsPoint(x, y)) return false;
     if (m_kelvo->getStamina() <= 0) {

@@ -51,8 +51,6 @@ public:
     void onChatterStart(kvengine::CCNotification* notification);
     void cleanupBeforeDelete() override;
 
-    /// Whether beginPull(x, y) would grab the kelvo (without posting anything).
-    bool canBeginPull(float x, float y) const;
     /// Grabs the kelvo when (x, y) is within 1.25 m of it, it is not pulled already and it has
     /// stamina (none: "EVENT_PULL_NO_STAMINA", false). Hides the pointer, posts "EVENT_PULL_START"
     /// and follows the point at once.

@@ -11,7 +11,6 @@
 #include "engine/input/CCTapGestureRecognizer.h"
 #include "engine/input/CCTouch.h"
 #include "engine/input/CCTouchDispatcher.h"
-#include "engine/platform/CCEGLView.h"
 #include "engine/sprites/CCSpriteBatchNode.h"
 #include "engine/sprites/CCSpriteFrameCache.h"
 #include "engine/tilemaps/CCTMXObjectGroup.h"
@@ -34,9 +33,6 @@
 using namespace kvengine;
 
 namespace {
-
-// The layer whose press hold the view asks (there is one view and one play at a time).
-const KVGameplayLayer* g_pressHoldOwner = nullptr;
 
 // Sheets every mission loads, with their z among the layer's children.
 struct SheetRow {
@@ -305,13 +301,11 @@ void KVGameplayLayer::cleanup() {
         m_views->removeAllObjects();
     }
     m_camera.reset();
-    dropPressHold();
     KVLayer::cleanup();
 }
 
 void KVGameplayLayer::cleanupBeforeDelete() {
     removeAllChildren(true);
-    dropPressHold();
     CCNotificationCenter::getInstance()->removeObserver(this);
     if (m_tapRecognizer != nullptr) removeGestureRecognizer(m_tapRecognizer);
     m_tapRecognizer.reset();
@@ -328,22 +322,6 @@ void KVGameplayLayer::cleanupBeforeDelete() {
 
 void KVGameplayLayer::registerWithTouchDispatcher() {
     CCTouchDispatcher::getInstance()->addTargetedDelegate(this, 0, true);
-    // A press that takes the kelvo holds the pointer at once: a flick right after the press is
-    // read before the touch reaches the layer, and its motion past the screen's edge counts.
-    if (kvengine::CCEGLView* view = CCDirector::getInstance()->getOpenGLView()) {
-        view->setPressHold([this](float x, float y) {
-            const CCPoint p = metresForViewPoint(CCPoint(x, y));
-            return m_controller != nullptr && m_controller->wouldBeginPullAt(p.x, p.y);
-        });
-        g_pressHoldOwner = this;
-    }
-}
-
-void KVGameplayLayer::dropPressHold() {
-    if (g_pressHoldOwner != this) return;
-    g_pressHoldOwner = nullptr;
-    if (CCDirector* director = CCDirector::existingInstance())
-        if (kvengine::CCEGLView* view = director->getOpenGLView()) view->setPressHold(nullptr);
 }
 
 CCPoint KVGameplayLayer::metresForViewPoint(const CCPoint& viewPoint) {

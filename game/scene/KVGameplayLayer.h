@@ -90,8 +90,6 @@ public:
 
     /// A window point (UI coordinates, y down) in metres of the level.
     kvengine::CCPoint metresForViewPoint(const kvengine::CCPoint& viewPoint);
-    /// Takes back the view's press hold (registerWithTouchDispatcher) if it is this layer's.
-    void dropPressHold();
 
     kvengine::CCTMXTiledMap* getMap() const { return m_map; }
     kvengine::CCMutableArray<KVActorV*>* getViews() const { return m_views; }

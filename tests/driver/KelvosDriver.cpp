@@ -830,8 +830,6 @@ public:
     void setPosition(int x, int y) override { m_inner->setPosition(x, y); }
     void raise() override { m_inner->raise(); }
     void setMouseCaptured(bool captured) override { m_inner->setMouseCaptured(captured); }
-    bool setRelativePointer(bool on) override { return m_inner->setRelativePointer(on); }
-    bool getPointerPosition(int& x, int& y) const override { return m_inner->getPointerPosition(x, y); }
     void warpPointer(int x, int y) override { m_inner->warpPointer(x, y); }
     void postCloseRequest() override { m_events.push(CCPlatformEvent::make(CCEventType::WindowClose)); }
     bool poll(CCPlatformEvent& out) override {

@@ -17,11 +17,16 @@ const char* pointerDeviceName(PointerDevice device) {
     case PointerDevice::Tablet:
         return "a tablet";
     case PointerDevice::Silent:
-        return "a pointer that sends no raw events";
+        return "a pointer that sends no reports";
     case PointerDevice::TouchScreen:
         return "a touch screen";
     }
     return "?";
+}
+
+double MouseTraits::gainAt(double units) const {
+    if (smooth) return 1.0 + (gain - 1.0) * (1.0 - std::exp(-units / 6.0));
+    return units > threshold ? gain : 1.0;
 }
 
 HeadlessPointer::HeadlessPointer(kvengine::CCHeadlessWindow& window, kvengine::CCEGLView& view,
@@ -29,8 +34,8 @@ HeadlessPointer::HeadlessPointer(kvengine::CCHeadlessWindow& window, kvengine::C
     : m_window(window), m_view(view), m_device(device), m_mouse(mouse) {
     m_handX = pointerX();
     m_handY = pointerY();
-    m_edgelessX = m_handX;
-    m_edgelessY = m_handY;
+    m_exactX = m_edgelessX = m_handX;
+    m_exactY = m_edgelessY = m_handY;
 }
 
 double HeadlessPointer::edgelessX() const {
@@ -55,20 +60,14 @@ int HeadlessPointer::pointerY() const {
 
 unsigned HeadlessPointer::flags() const {
     unsigned flags = m_pressed ? kvengine::kCCMouseLeft : 0u;
-    if (m_window.isRelativePointer()) flags |= kvengine::kCCMouseRelative;
     if (m_device == PointerDevice::TouchScreen) flags |= kvengine::kCCMouseTouch;
     return flags;
 }
 
 void HeadlessPointer::catchUp() {
-    if (m_pointerWaits) {
-        m_pointerWaits = false;
-        m_window.setPointerPosition(m_waitingX, m_waitingY);
-    }
-    if (m_eventWaits) {
-        m_eventWaits = false;
-        send(m_waitingEvent);
-    }
+    for (int i = 0; i < m_waitingCount; ++i)
+        send(m_waiting[i]);
+    m_waitingCount = 0;
 }
 
 void HeadlessPointer::moveTo(int x, int y) {
@@ -77,108 +76,75 @@ void HeadlessPointer::moveTo(int x, int y) {
     m_window.getClientSize(width, height);
     const int oldX = pointerX();
     const int oldY = pointerY();
+    // A warp moved the pointer: the server goes on from there.
+    if (static_cast<int>(std::floor(m_exactX)) != oldX || static_cast<int>(std::floor(m_exactY)) != oldY) {
+        m_exactX = oldX;
+        m_exactY = oldY;
+    }
     const int motionX = x - m_handX;
     const int motionY = y - m_handY;
-    int newX = x, newY = y;
-    if (m_device == PointerDevice::Mouse) {
-        // The pointer moves by the accelerated motion from wherever it stands (a warp moved it too);
-        // what falls short of a pixel is kept for the next motion, and lost against the edge.
-        const bool fast = std::hypot(motionX, motionY) > m_mouse.threshold;
-        const double gain = fast ? m_mouse.gain : 1.0;
-        // Pressed, the pointer stands where it was pressed; the hand goes on from there.
-        if (!m_pressed) {
-            m_edgelessX = oldX;
-            m_edgelessY = oldY;
-        }
-        m_edgelessX += gain * motionX;
-        m_edgelessY += gain * motionY;
-        const double goX = gain * motionX + m_remainderX;
-        const double goY = gain * motionY + m_remainderY;
-        newX = oldX + static_cast<int>(goX);
-        newY = oldY + static_cast<int>(goY);
-        m_remainderX = newX < 0 || newX > width - 1 ? 0.0 : goX - static_cast<int>(goX);
-        m_remainderY = newY < 0 || newY > height - 1 ? 0.0 : goY - static_cast<int>(goY);
-    }
-    newX = std::clamp(newX, 0, width - 1);
-    newY = std::clamp(newY, 0, height - 1);
     m_handX = x;
     m_handY = y;
-    CCPlatformEvent event;
-    bool sends = false;
-    if (!m_window.isRelativePointer()) {
-        // SDL drops a motion that does not change the pointer.
-        if (newX != oldX || newY != oldY) {
-            event = CCPlatformEvent::mouse(CCEventType::MouseMove, newX, newY, flags());
-            event.dx = newX - oldX;
-            event.dy = newY - oldY;
-            sends = true;
+    CCPlatformEvent events[kMostWaiting];
+    int count = 0;
+    int newX = std::clamp(x, 0, width - 1), newY = std::clamp(y, 0, height - 1);
+    switch (m_device) {
+    case PointerDevice::Mouse: {
+        if (motionX == 0 && motionY == 0) return;
+        // Accelerated as a whole by the move's speed; the pointer keeps what falls short of a pixel,
+        // and stops at the edge.
+        const double gain = m_mouse.gainAt(std::hypot(motionX, motionY));
+        const double goX = gain * motionX, goY = gain * motionY;
+        if (!m_pressed) {
+            m_edgelessX = m_exactX;
+            m_edgelessY = m_exactY;
         }
-    } else {
-        // Held. SDL's event carries its own sum of the motion as x, y, which says nothing: 0, 0 here.
-        switch (m_device) {
-        case PointerDevice::Mouse:
-            sends = motionX != 0 || motionY != 0;
-            event = CCPlatformEvent::relativeMove(0, 0, motionX, motionY, flags());
-            break;
-        case PointerDevice::RemoteDesktop:
-            sends = newX != oldX || newY != oldY;
-            event = CCPlatformEvent::relativeMove(0, 0, newX, newY, flags());
-            break;
-        case PointerDevice::Silent:
-            break;
-        case PointerDevice::Tablet: {
-            const int unitsX = newX * kTabletUnits;
-            const int unitsY = newY * kTabletUnits;
-            const int dx = m_tabletX - unitsX;
-            const int dy = m_tabletY - unitsY;
-            m_tabletX = unitsX;
-            m_tabletY = unitsY;
-            sends = dx != 0 || dy != 0;
-            event = CCPlatformEvent::relativeMove(0, 0, dx, dy, flags());
-            break;
-        }
-        case PointerDevice::TouchScreen:
-            // The finger's positions, as differences from the last one.
-            sends = newX != oldX || newY != oldY;
-            event = CCPlatformEvent::relativeMove(0, 0, newX - oldX, newY - oldY, flags());
-            break;
-        }
+        m_edgelessX += goX;
+        m_edgelessY += goY;
+        m_exactX = std::clamp(m_exactX + goX, 0.0, width - 1.0);
+        m_exactY = std::clamp(m_exactY + goY, 0.0, height - 1.0);
+        newX = static_cast<int>(std::floor(m_exactX));
+        newY = static_cast<int>(std::floor(m_exactY));
+        events[count++] = CCPlatformEvent::motionReport(goX, goY);
+        break;
     }
+    case PointerDevice::RemoteDesktop:
+    case PointerDevice::Tablet:
+    case PointerDevice::TouchScreen:
+        events[count++] = CCPlatformEvent::positionReport();
+        break;
+    case PointerDevice::Silent:
+        break;
+    }
+    m_window.setPointerPosition(newX, newY);
+    // SDL drops a position that does not change the pointer.
+    if (newX != oldX || newY != oldY)
+        events[count++] = CCPlatformEvent::mouse(CCEventType::MouseMove, newX, newY, flags());
     const MotionTiming timing =
         m_device == PointerDevice::Mouse ? m_mouse.timing : MotionTiming::WithThePointer;
-    if (timing == MotionTiming::Early) {
-        m_pointerWaits = true;
-        m_waitingX = newX;
-        m_waitingY = newY;
-    } else {
-        m_window.setPointerPosition(newX, newY);
-    }
-    if (!sends) return;
-    if (timing == MotionTiming::Late) {
-        m_eventWaits = true;
-        m_waitingEvent = event;
-    } else {
-        send(event);
+    for (int i = 0; i < count; ++i) {
+        const bool waits = timing == MotionTiming::Late ||
+                           (timing == MotionTiming::Early && events[i].type == CCEventType::MouseMove);
+        if (waits) {
+            m_waiting[m_waitingCount++] = events[i];
+        } else {
+            send(events[i]);
+        }
     }
 }
 
-// A button's event carries the pointer's position, or while held SDL's own sum of the motion,
-// which says nothing: 0, 0 here.
 void HeadlessPointer::press() {
     catchUp();
     m_pressed = true;
     m_edgelessX = pointerX();
     m_edgelessY = pointerY();
-    const bool held = m_window.isRelativePointer();
-    send(CCPlatformEvent::mouse(CCEventType::MouseDown, held ? 0 : pointerX(), held ? 0 : pointerY(),
-                                flags()));
+    send(CCPlatformEvent::mouse(CCEventType::MouseDown, pointerX(), pointerY(), flags()));
 }
 
 void HeadlessPointer::release() {
     catchUp();
     m_pressed = false;
-    const bool held = m_window.isRelativePointer();
-    send(CCPlatformEvent::mouse(CCEventType::MouseUp, held ? 0 : pointerX(), held ? 0 : pointerY(), flags()));
+    send(CCPlatformEvent::mouse(CCEventType::MouseUp, pointerX(), pointerY(), flags()));
 }
 
 } // namespace kvtest

@@ -3,9 +3,11 @@
 #include "engine/platform/CCGLWindow.h"
 #include "engine/platform/CCKeyTable.h"
 #include "engine/platform/CCPlatformLog.h"
+#include "engine/platform/CCVirtualPointer.h"
 #include "engine/platform/sdl/CCSDLVideo.h"
+#include "engine/platform/sdl/CCX11DeviceReports.h"
 
-#include <algorithm>
+#include <memory>
 
 #include <SDL2/SDL.h>
 
@@ -19,11 +21,6 @@ unsigned modifierFlags() {
     if (mods & KMOD_SHIFT) flags |= kCCMouseShift;
     if (mods & KMOD_CTRL) flags |= kCCMouseControl;
     return flags;
-}
-
-// While the pointer is held (relative mode) the positions SDL reports stay where it is held.
-unsigned relativeFlag() {
-    return SDL_GetRelativeMouseMode() ? kCCMouseRelative : 0u;
 }
 
 // The platform's pointer made from a touch screen's first finger.
@@ -103,8 +100,6 @@ public:
     void warpPointer(int x, int y) override {
         if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
     }
-    bool setRelativePointer(bool on) override;
-    bool getPointerPosition(int& x, int& y) const override;
     bool poll(CCPlatformEvent& out) override;
     void postCloseRequest() override {
         if (!m_videoStarted) return;
@@ -116,19 +111,23 @@ public:
 
 private:
     bool translate(const SDL_Event& in, CCPlatformEvent& out) const;
+    /// Whether `event` is a pointing device's report, and the event it makes.
+    bool takeReport(const SDL_Event& event, CCPlatformEvent& out);
+    /// Where the pointer stands once the events before the next report or button have been read:
+    /// SDL's next position, if it comes before them; else where it stood.
+    void pointerAhead(int& x, int& y) const;
 
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     bool m_videoStarted = false;
     bool m_fullScreen = false;
     bool m_captureRefusalLogged = false;
-    bool m_relativeRefusalLogged = false;
-    /// Whether SDL asks the system where the pointer is (getPointerPosition).
-    bool m_pointerQueryable = false;
-    /// Motion events SDL had queued when the relative pointer was turned on or off: they were made
-    /// in the mode before (positions, or motion) and are flagged so (poll).
-    int m_motionsOfModeBefore = 0;
-    bool m_modeBeforeRelative = false;
+    /// The pointing devices' reports, where the window system gives them (X11 with XInput 2).
+    std::unique_ptr<CCX11DeviceReports> m_reports;
+    /// Where SDL last said the pointer stands, client pixels.
+    int m_pointerX = 0, m_pointerY = 0;
+    /// What the virtual pointer's last report did (judgeVirtualReport).
+    CCPointerReport m_virtualReport = CCPointerReport::Motion;
 };
 
 bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int height) {
@@ -173,17 +172,15 @@ bool CCSDLWindow::create(const char* title, bool fullScreen, int width, int heig
     }
     // Waiting for the vertical blank is a wish, not a need: virtual displays refuse it.
     if (fullScreen) SDL_GL_SetSwapInterval(1);
-    // On X11 the server tells where the pointer stands, whatever device moved it, with the relative
-    // pointer on too. Other drivers know SDL's own idea of it only, which in relative mode sums the
-    // motion alone; and with SDL_MOUSE_RELATIVE_MODE_WARP SDL keeps warping the pointer to the
-    // window's middle. There the pointer's position is not known.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    m_pointerQueryable = driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
-                         !SDL_GetHintBoolean(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, SDL_FALSE);
+    // The devices' own reports, which go on past the screen's edge: X11's alone (elsewhere a drag's
+    // touch stays on the pointer).
+    m_reports = CCX11DeviceReports::attach(m_window);
+    SDL_GetMouseState(&m_pointerX, &m_pointerY);
     return true;
 }
 
 void CCSDLWindow::destroy() {
+    m_reports.reset();
     if (m_window) SDL_CaptureMouse(SDL_FALSE);
     if (m_context) {
         SDL_GL_DeleteContext(m_context);
@@ -263,55 +260,68 @@ void CCSDLWindow::setMouseCaptured(bool captured) {
     }
 }
 
-bool CCSDLWindow::getPointerPosition(int& x, int& y) const {
-    if (!m_window || !m_pointerQueryable) return false;
-    // Asked of the X server itself: SDL's own answer (SDL_GetGlobalMouseState) is refreshed only
-    // by raw device events, which a pointer moved by XTest's positions (a remote desktop) sends none
-    // of.
-    return queryX11Pointer(m_window, x, y);
-}
-
-bool CCSDLWindow::setRelativePointer(bool on) {
-    if (!m_window) return !on;
-    // Leaving relative mode, SDL warps the pointer to where its motion led, which for a device that
-    // reports positions is where the pull began: the pointer goes back where the device put it.
-    int keptX = 0, keptY = 0;
-    const bool keep = !on && SDL_GetRelativeMouseMode() && getPointerPosition(keptX, keptY);
-    const bool before = SDL_GetRelativeMouseMode() == SDL_TRUE;
-    // SDL made the motion events it has queued in the mode they came in: a flick read with the
-    // press that holds the pointer came as positions, and motion after the release as motion.
-    SDL_Event queued[256];
-    const int waiting =
-        before == on ? 0 : SDL_PeepEvents(queued, 256, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
-    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) {
-        if (before != on) {
-            m_motionsOfModeBefore = std::max(waiting, 0);
-            m_modeBeforeRelative = before;
-        }
-        int x = 0, y = 0;
-        if (keep && getPointerPosition(x, y) && (x != keptX || y != keptY))
-            SDL_WarpMouseInWindow(m_window, keptX, keptY);
-        return true;
-    }
-    // Drivers without a pointer of their own (offscreen) refuse; say so once per window.
-    if (on && !m_relativeRefusalLogged)
-        platformLog("window: the pointer cannot be held for relative motion: %s", SDL_GetError());
-    m_relativeRefusalLogged = m_relativeRefusalLogged || on;
-    return !on;
-}
-
 bool CCSDLWindow::poll(CCPlatformEvent& out) {
     if (!m_videoStarted) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        const bool ofModeBefore = event.type == SDL_MOUSEMOTION && m_motionsOfModeBefore > 0;
-        if (ofModeBefore) --m_motionsOfModeBefore;
-        if (!translate(event, out)) continue;
-        if (ofModeBefore)
-            out.flags = m_modeBeforeRelative ? out.flags | kCCMouseRelative : out.flags & ~kCCMouseRelative;
-        return true;
+        if (event.type == SDL_SYSWMEVENT) {
+            if (takeReport(event, out)) return true;
+            continue;
+        }
+        if (event.type == SDL_MOUSEMOTION) {
+            m_pointerX = event.motion.x;
+            m_pointerY = event.motion.y;
+        } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            m_pointerX = event.button.x;
+            m_pointerY = event.button.y;
+            // A drag begins: its devices are asked afresh what they are.
+            if (event.type == SDL_MOUSEBUTTONDOWN && m_reports) m_reports->refresh();
+        }
+        if (translate(event, out)) return true;
     }
     return false;
+}
+
+bool CCSDLWindow::takeReport(const SDL_Event& event, CCPlatformEvent& out) {
+    CCX11Report report;
+    if (!m_reports || !m_reports->take(event, report)) return false;
+    CCPointerReport made =
+        report.kind == CCX11Report::Kind::Positions ? CCPointerReport::Positions : CCPointerReport::Motion;
+    if (report.kind == CCX11Report::Kind::Either) {
+        CCVirtualReport virtualReport;
+        virtualReport.valueX = report.valueX;
+        virtualReport.valueY = report.valueY;
+        virtualReport.motionX = report.motionX;
+        virtualReport.motionY = report.motionY;
+        virtualReport.beforeX = m_pointerX;
+        virtualReport.beforeY = m_pointerY;
+        pointerAhead(virtualReport.afterX, virtualReport.afterY);
+        const CCScreenPlace screen{m_reports->originX(), m_reports->originY(), m_reports->screenWidth(),
+                                   m_reports->screenHeight()};
+        made = m_virtualReport = judgeVirtualReport(virtualReport, screen, m_virtualReport);
+    }
+    out = made == CCPointerReport::Motion ? CCPlatformEvent::motionReport(report.motionX, report.motionY)
+                                          : CCPlatformEvent::positionReport();
+    return true;
+}
+
+void CCSDLWindow::pointerAhead(int& x, int& y) const {
+    x = m_pointerX;
+    y = m_pointerY;
+    // The server sends a report before the pointer's event of where it led; SDL queues them in
+    // that order, with copies of the server's other events between.
+    SDL_Event ahead[32];
+    const int count = SDL_PeepEvents(ahead, 32, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (int i = 0; i < count; ++i) {
+        const SDL_Event& next = ahead[i];
+        if (next.type == SDL_MOUSEMOTION) {
+            x = next.motion.x;
+            y = next.motion.y;
+            return;
+        }
+        if (next.type == SDL_MOUSEBUTTONDOWN || next.type == SDL_MOUSEBUTTONUP || m_reports->isReport(next))
+            return;
+    }
 }
 
 bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
@@ -358,17 +368,15 @@ bool CCSDLWindow::translate(const SDL_Event& in, CCPlatformEvent& out) const {
         return true;
     case SDL_MOUSEMOTION:
         out = CCPlatformEvent::mouse(CCEventType::MouseMove, in.motion.x, in.motion.y,
-                                     buttonFlags(in.motion.state) | modifierFlags() | relativeFlag() |
+                                     buttonFlags(in.motion.state) | modifierFlags() |
                                          touchFlag(in.motion.which));
-        out.dx = in.motion.xrel;
-        out.dy = in.motion.yrel;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (in.button.button != SDL_BUTTON_LEFT) return false;
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        const unsigned flags = buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags() |
-                               relativeFlag() | touchFlag(in.button.which);
+        const unsigned flags =
+            buttonFlags(SDL_GetMouseState(nullptr, nullptr)) | modifierFlags() | touchFlag(in.button.which);
         out = CCPlatformEvent::mouse(down ? CCEventType::MouseDown : CCEventType::MouseUp, in.button.x,
                                      in.button.y, down ? (flags | kCCMouseLeft) : (flags & ~kCCMouseLeft));
         return true;

@@ -303,155 +303,278 @@ TEST_F(EGLViewTest, DragsPastTheTopLeftEdgeKeepNegativeCoordinates) {
     EXPECT_EQ(view->getPendingReleases(), 0);
 }
 
-// A drag that follows the mouse's motion (the pull of a kelvo), by every pointing device: the
-// platform holds the pointer, and the touch stays where the pointer stands, plus the motion a mouse
-// reports past the screen's edge, also when the mouse's events are read a frame after or before
-// the pointer is seen to move. The hand takes the device from x = 40 to the left, 100 pixels a
-// step past the edge, then back right 200 a step; the touch at each step, once what waited of it
-// has come in, client pixels.
-TEST_F(EGLViewTest, AHeldDragFollowsEveryDeviceAndAMouseGoesOnPastTheEdge) {
-    struct Case {
-        kvtest::PointerDevice device;
-        kvtest::MotionTiming timing;
-        bool held;
-        std::vector<int> touchX;
-    };
+// A drag that follows the mouse's motion (the pull of a kelvo), by every pointing device, a mouse's
+// events read with its pointer, a frame late or its report a frame early, at 1x or accelerated: the
+// receiver follows the motion as it takes the press, and the hand takes the device from x = 40 out
+// 300 past the left edge and back the same way (its 3-unit steps slow enough to go unaccelerated),
+// then on to the right. At each step, once what waited of it has come in, a mouse's touch is where
+// its pointer would stand on a screen without edges, and back at the press with the hand; every
+// other device's touch is on its pointer, which the edge stops. The release is where the touch is.
+// A touch screen's drag never follows.
+TEST_F(EGLViewTest, AFollowingDragTakesEveryDevicesMotionAndAMousesGoesOnPastTheEdge) {
     using kvtest::MotionTiming;
     using kvtest::PointerDevice;
-    const Case cases[] = {
-        {PointerDevice::Mouse, MotionTiming::WithThePointer, true, {-60, -160, -260, -60, 140}},
-        {PointerDevice::Mouse, MotionTiming::Late, true, {-60, -160, -260, -60, 140}},
-        {PointerDevice::Mouse, MotionTiming::Early, true, {-60, -160, -260, -60, 140}},
-        {PointerDevice::RemoteDesktop, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
-        {PointerDevice::Tablet, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
-        {PointerDevice::Silent, MotionTiming::WithThePointer, true, {0, 0, 0, 0, 140}},
-        {PointerDevice::TouchScreen, MotionTiming::WithThePointer, false, {0, 0, 0, 0, 140}},
+    struct Case {
+        const char* name;
+        PointerDevice device;
+        kvtest::MouseTraits mouse;
+        CCEGLView::DragDevice shown;
     };
-    const int hand[] = {-60, -160, -260, -60, 140};
+    const Case cases[] = {
+        {"a mouse read with its pointer",
+         PointerDevice::Mouse,
+         {1.0, MotionTiming::WithThePointer},
+         CCEGLView::DragDevice::Motion},
+        {"a mouse read a frame late",
+         PointerDevice::Mouse,
+         {1.0, MotionTiming::Late},
+         CCEGLView::DragDevice::Motion},
+        {"a mouse whose reports come a frame early",
+         PointerDevice::Mouse,
+         {1.0, MotionTiming::Early},
+         CCEGLView::DragDevice::Motion},
+        {"a mouse at 2.5x read a frame late",
+         PointerDevice::Mouse,
+         {2.5, MotionTiming::Late},
+         CCEGLView::DragDevice::Motion},
+        {"a mouse with X's acceleration (2x past 4 units), reports early",
+         PointerDevice::Mouse,
+         {2.0, MotionTiming::Early, 4.0},
+         CCEGLView::DragDevice::Motion},
+        {"a mouse on a smooth curve toward 3x",
+         PointerDevice::Mouse,
+         {3.0, MotionTiming::WithThePointer, 0.0, true},
+         CCEGLView::DragDevice::Motion},
+        {"a remote desktop", PointerDevice::RemoteDesktop, {}, CCEGLView::DragDevice::Positions},
+        {"a tablet", PointerDevice::Tablet, {}, CCEGLView::DragDevice::Positions},
+        {"a pointer that sends no reports", PointerDevice::Silent, {}, CCEGLView::DragDevice::Unknown},
+        {"a touch screen", PointerDevice::TouchScreen, {}, CCEGLView::DragDevice::Touch},
+    };
+    const int hand[] = {-60, -160, -260, -263, -260, -160, -60, 40, 140};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(kvtest::pointerDeviceName(c.device)) + " timed " +
-                     std::to_string(static_cast<int>(c.timing)));
+        SCOPED_TRACE(c.name);
+        open(1920, 1080, 600, 960);
         touches.delivered.clear();
-        kvtest::HeadlessPointer pointer(*headless, *view, c.device, {1.0, c.timing});
-        pointer.moveTo(40, 540);
+        touches.followsOnPress = view.get();
+        headless->setPointerPosition(40, 540);
+        kvtest::HeadlessPointer pointer(*headless, *view, c.device, c.mouse);
         pointer.press();
-        view->followMouseMotion(true);
-        EXPECT_EQ(headless->isRelativePointer(), c.held);
-        for (size_t step = 0; step < std::size(hand); ++step) {
-            pointer.moveTo(hand[step], 540);
+        view->dispatchQueuedTouches();
+        const bool motion = c.shown == CCEGLView::DragDevice::Motion;
+        EXPECT_EQ(view->isFollowingMouseMotion(), c.device != PointerDevice::TouchScreen);
+        for (const int x : hand) {
+            SCOPED_TRACE("the hand at x = " + std::to_string(x));
+            pointer.moveTo(x, 540);
             view->dispatchQueuedTouches();
             pointer.catchUp();
             view->dispatchQueuedTouches();
             ASSERT_FALSE(touches.delivered.empty());
-            EXPECT_FLOAT_EQ(touches.delivered.back().x, c.touchX[step] / 2.0f) << "step " << step;
-            EXPECT_NEAR(touches.delivered.back().y, 540.0f / 1.8f, 1e-3f);
+            const Delivered& last = touches.delivered.back();
+            EXPECT_NEAR(last.x * 2.0, pointer.edgelessX(), 1.0)
+                << "the pull is " << last.x * 2.0 - pointer.edgelessX() << " px off the hand ("
+                << pointer.edgelessX() << "), the pointer at " << pointer.pointerX();
+            EXPECT_NEAR(last.y, 540.0f / 1.8f, 1e-3f);
+            if (x == -263) {
+                EXPECT_TRUE(motion ? last.x < -100.0f : last.x == 0.0f)
+                    << "300 px out past the edge, the touch stood at " << last.x * 2.0f << " px";
+            }
+            if (x == 40) {
+                EXPECT_FLOAT_EQ(last.x, 20.0f) << "back the same way, the touch is back at the press";
+            }
         }
+        EXPECT_EQ(view->dragDevice(), c.shown);
+        const float lastX = touches.delivered.back().x;
         pointer.release();
-        EXPECT_FALSE(headless->isRelativePointer()) << "the release lets the pointer go";
-        EXPECT_FALSE(view->isFollowingMouseMotion());
         view->dispatchQueuedTouches();
         EXPECT_EQ(touches.delivered.back().phase, "ended");
-        EXPECT_FLOAT_EQ(touches.delivered.back().x, 70.0f) << "released where the touch was";
+        EXPECT_FLOAT_EQ(touches.delivered.back().x, lastX) << "released where the touch was";
+        EXPECT_FALSE(view->isFollowingMouseMotion()) << "the drag is over";
     }
-}
-
-// A press that may begin a drag that follows the mouse (the view's press hold says so, at the
-// press's point in the design frame) holds the pointer at once, so that a flick read right after
-// the press, before the touch is delivered, already comes as motion and goes on past the screen's
-// edge. The hold stays when the press's receiver follows the motion as it takes the touch, and is
-// let go once the press is delivered when it does not; a press the hold says no to holds nothing.
-TEST_F(EGLViewTest, APressThatMayBeginAPullHoldsThePointerFromThePressItself) {
-    std::vector<std::pair<float, float>> asked;
-    view->setPressHold([&asked](float x, float y) {
-        asked.emplace_back(x, y);
-        return x < 100.0f;
-    });
-    struct Case {
-        const char* name;
-        int x;
-        bool taken; // the receiver follows the motion
-        bool held;  // once the press is delivered
-    };
-    const Case cases[] = {
-        {"a press on the kelvo, taken", 60, true, true},
-        {"a press on the kelvo, not taken", 60, false, false},
-        {"a press elsewhere", 800, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        asked.clear();
-        touches.delivered.clear();
-        touches.followsOnPress = c.taken ? view.get() : nullptr;
-        kvtest::HeadlessPointer pointer(*headless, *view, kvtest::PointerDevice::Mouse);
-        pointer.moveTo(c.x, 540);
-        pointer.press();
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_FLOAT_EQ(asked[0].first, c.x / 2.0f) << "asked at the press's point in the design frame";
-        const bool heldAtThePress = c.x < 200;
-        EXPECT_EQ(headless->isRelativePointer(), heldAtThePress);
-        // A flick toward the left edge read before the touch is delivered.
-        pointer.moveTo(c.x - 300, 540);
-        view->dispatchQueuedTouches();
-        ASSERT_FALSE(touches.delivered.empty());
-        EXPECT_EQ(touches.delivered.front().phase, "began");
-        EXPECT_EQ(headless->isRelativePointer(), c.held);
-        if (heldAtThePress && c.taken) {
-            EXPECT_FLOAT_EQ(touches.delivered.back().x, (c.x - 300) / 2.0f)
-                << "the flick stopped at the edge";
-        }
-        pointer.release();
-        view->dispatchQueuedTouches();
-        EXPECT_FALSE(headless->isRelativePointer());
-    }
-    view->setPressHold(nullptr);
     touches.followsOnPress = nullptr;
 }
 
-// What else a held drag meets: positions the program is handed (a script's events) while the real
-// pointer stands still, a focus lost, a drag's owner that lets go before the release, a platform
-// that cannot tell where its pointer stands.
-TEST_F(EGLViewTest, AHeldDragTakesPositionsEndsOnAFocusLostAndNeedsToKnowThePointer) {
+// Motion read with the press, before the press is delivered: a flick out past the left edge, and
+// even the release, in the press's own batch. The receiver follows the motion as it takes the press,
+// and then the moves it is handed and the release are at the held touch (a mouse's past the edge, a
+// remote desktop's on its pointer); a receiver that does not follow gets the pointer's positions. The
+// view need not know at the press whether the drag will follow.
+TEST_F(EGLViewTest, MotionReadWithThePressCountsForAReceiverThatFollowsIt) {
+    using kvtest::PointerDevice;
+    struct Case {
+        const char* name;
+        PointerDevice device;
+        double gain;
+        bool follows;
+        bool releasedInTheBatch;
+        float touchX; // points: the flick's move, and the release in the batch
+        float thenX;  // points: the hand 100 px back to the right, a frame later
+    };
+    const Case cases[] = {
+        {"a mouse's flick, followed", PointerDevice::Mouse, 1.0, true, false, -120.0f, -70.0f},
+        {"a mouse's flick and release, followed", PointerDevice::Mouse, 1.0, true, true, -120.0f, 0.0f},
+        {"a 2x mouse's flick and release, followed", PointerDevice::Mouse, 2.0, true, true, -270.0f, 0.0f},
+        {"a mouse's flick, not followed", PointerDevice::Mouse, 1.0, false, false, 0.0f, 50.0f},
+        {"a mouse's flick and release, not followed", PointerDevice::Mouse, 1.0, false, true, 0.0f, 0.0f},
+        {"a remote desktop's jump, followed", PointerDevice::RemoteDesktop, 1.0, true, false, 0.0f, 0.0f},
+        {"a remote desktop's jump and release, followed", PointerDevice::RemoteDesktop, 1.0, true, true, 0.0f,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1920, 1080, 600, 960);
+        touches.delivered.clear();
+        touches.followsOnPress = c.follows ? view.get() : nullptr;
+        headless->setPointerPosition(60, 540);
+        kvtest::HeadlessPointer pointer(*headless, *view, c.device, {c.gain});
+        pointer.press();
+        pointer.moveTo(-240, 540);
+        if (c.releasedInTheBatch) pointer.release();
+        view->dispatchQueuedTouches();
+        const Phases batch =
+            c.releasedInTheBatch ? Phases{"began", "moved", "ended"} : Phases{"began", "moved"};
+        ASSERT_EQ(phases(touches.delivered), batch);
+        EXPECT_FLOAT_EQ(touches.delivered[0].x, 30.0f) << "pressed where the pointer stood";
+        EXPECT_FLOAT_EQ(touches.delivered[1].x, c.touchX) << "the flick";
+        if (c.releasedInTheBatch) {
+            EXPECT_FLOAT_EQ(touches.delivered[2].x, c.touchX) << "the release";
+            EXPECT_FALSE(view->isFollowingMouseMotion());
+            continue;
+        }
+        EXPECT_EQ(view->isFollowingMouseMotion(), c.follows);
+        touches.delivered.clear();
+        pointer.moveTo(-140, 540);
+        pointer.release();
+        view->dispatchQueuedTouches();
+        // A mouse's report and the position it led to bring one move; a remote desktop's pointer
+        // stopped at the edge moves nothing.
+        const Phases then = c.device == PointerDevice::Mouse ? Phases{"moved", "ended"} : Phases{"ended"};
+        ASSERT_EQ(phases(touches.delivered), then);
+        for (const Delivered& d : touches.delivered)
+            EXPECT_FLOAT_EQ(d.x, c.thenX) << d.phase;
+    }
+    touches.followsOnPress = nullptr;
+}
+
+// What else a drag that follows the mouse's motion meets: positions the program is handed without
+// any report (a script's events), a focus lost, an owner that stops following before the release, a
+// call without a drag; and the pointer put back after the drag, which only a mouse's needs.
+TEST_F(EGLViewTest, AFollowingDragTakesPositionsEndsOnAFocusLostAndPutsOnlyAMouseBack) {
+    using kvtest::PointerDevice;
+    // Positions without reports: the touch is the pointer's, past the edge too.
     press(400, 540);
     view->followMouseMotion(true);
-    ASSERT_TRUE(headless->isRelativePointer());
+    EXPECT_TRUE(view->isFollowingMouseMotion());
     move(300, 540);
+    move(-50, 540);
     move(200, 540);
     view->dispatchQueuedTouches();
-    EXPECT_EQ(phases(touches.delivered), (Phases{"began", "moved"}))
-        << "one move a frame, to the last position";
+    ASSERT_GE(touches.delivered.size(), 4u);
+    EXPECT_EQ(touches.delivered.back().phase, "moved");
+    const float scripted[] = {150.0f, -25.0f, 100.0f};
+    for (size_t i = 0; i < std::size(scripted); ++i)
+        EXPECT_FLOAT_EQ(touches.delivered[touches.delivered.size() - 3 + i].x, scripted[i])
+            << "position " << i;
+    EXPECT_EQ(view->dragDevice(), CCEGLView::DragDevice::Unknown);
+    lift(200, 540);
+    view->dispatchQueuedTouches();
     EXPECT_FLOAT_EQ(touches.delivered.back().x, 100.0f);
 
-    // A focus lost mid-drag cancels the touch where it was, and lets the pointer go.
+    // A focus lost mid-drag cancels the touch where it was, past the edge; the release that reaches
+    // the window later changes nothing.
     touches.delivered.clear();
-    send(CCPlatformEvent::make(CCEventType::FocusLost));
-    EXPECT_FALSE(headless->isRelativePointer());
-    EXPECT_FALSE(view->isButtonDown());
-    view->dispatchQueuedTouches();
-    ASSERT_EQ(phases(touches.delivered), (Phases{"cancelled"}));
-    EXPECT_FLOAT_EQ(touches.delivered[0].x, 100.0f);
-    send(CCPlatformEvent::make(CCEventType::FocusGained));
+    headless->setPointerPosition(100, 540);
+    {
+        kvtest::HeadlessPointer mouse(*headless, *view, PointerDevice::Mouse);
+        mouse.press();
+        view->followMouseMotion(true);
+        mouse.moveTo(-200, 540);
+        send(CCPlatformEvent::make(CCEventType::FocusLost));
+        EXPECT_FALSE(view->isButtonDown());
+        mouse.release();
+        view->dispatchQueuedTouches();
+        EXPECT_EQ(touches.delivered.back().phase, "cancelled");
+        EXPECT_FLOAT_EQ(touches.delivered.back().x, -100.0f) << "cancelled where the touch was";
+        EXPECT_FALSE(view->isFollowingMouseMotion());
+        send(CCPlatformEvent::make(CCEventType::FocusGained));
+    }
 
-    // Let go by its owner before the release: the pointer is free again, the drag goes on as the
-    // pointer moves.
+    // An owner that stops following before the release: the drag goes on at the pointer.
     touches.delivered.clear();
-    press(400, 540);
-    view->followMouseMotion(true);
-    view->followMouseMotion(false);
-    EXPECT_FALSE(headless->isRelativePointer());
-    move(300, 540);
-    lift(300, 540);
-    view->dispatchQueuedTouches();
-    ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
-    EXPECT_FLOAT_EQ(touches.delivered[2].x, 150.0f);
+    headless->setPointerPosition(100, 540);
+    {
+        kvtest::HeadlessPointer mouse(*headless, *view, PointerDevice::Mouse);
+        mouse.press();
+        view->followMouseMotion(true);
+        mouse.moveTo(-200, 540);
+        view->dispatchQueuedTouches();
+        EXPECT_FLOAT_EQ(touches.delivered.back().x, -100.0f);
+        view->followMouseMotion(false);
+        EXPECT_FALSE(view->isFollowingMouseMotion());
+        touches.delivered.clear();
+        mouse.moveTo(-100, 540); // the pointer stopped at 0 goes 100 to the right
+        mouse.release();
+        view->dispatchQueuedTouches();
+        ASSERT_EQ(phases(touches.delivered), (Phases{"moved", "ended"}));
+        EXPECT_FLOAT_EQ(touches.delivered[0].x, 50.0f);
+        EXPECT_FLOAT_EQ(touches.delivered[1].x, 50.0f);
+    }
 
-    // Nothing is held without a drag, or where the pointer's position cannot be asked.
+    // Without a drag there is nothing to follow, and the next drag does not follow for it.
     view->followMouseMotion(true);
-    EXPECT_FALSE(headless->isRelativePointer()) << "held without a drag";
-    headless->setPointerKnown(false);
-    press(400, 540);
-    view->followMouseMotion(true);
-    EXPECT_FALSE(headless->isRelativePointer());
-    lift(400, 540);
+    EXPECT_FALSE(view->isFollowingMouseMotion());
+    EXPECT_TRUE(view->getQueuedMouseEvents().empty());
+    touches.delivered.clear();
+    headless->setPointerPosition(100, 540);
+    {
+        kvtest::HeadlessPointer mouse(*headless, *view, PointerDevice::Mouse);
+        mouse.press();
+        mouse.moveTo(-200, 540);
+        mouse.release();
+        view->dispatchQueuedTouches();
+        ASSERT_EQ(phases(touches.delivered), (Phases{"began", "moved", "ended"}));
+        EXPECT_FLOAT_EQ(touches.delivered[2].x, 0.0f) << "a drag nobody follows stops at the edge";
+    }
+
+    // The pointer goes back where a mouse's drag began; any other device's stays where it put it,
+    // and a window without the focus moves no pointer (it is another window's then).
+    struct Case {
+        const char* name;
+        PointerDevice device;
+        bool focusLost;
+        bool warps;
+    };
+    const Case cases[] = {
+        {"a mouse's drag", PointerDevice::Mouse, false, true},
+        {"a mouse's drag cancelled by a focus lost", PointerDevice::Mouse, true, false},
+        {"a remote desktop's drag", PointerDevice::RemoteDesktop, false, false},
+        {"a tablet's drag", PointerDevice::Tablet, false, false},
+        {"a drag of a pointer that sends no reports", PointerDevice::Silent, false, false},
+        {"a touch screen's drag", PointerDevice::TouchScreen, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1920, 1080, 600, 960);
+        touches.followsOnPress = view.get();
+        headless->setPointerPosition(300, 540);
+        kvtest::HeadlessPointer pointer(*headless, *view, c.device);
+        pointer.press();
+        pointer.moveTo(-200, 540);
+        if (c.focusLost) {
+            send(CCPlatformEvent::make(CCEventType::FocusLost));
+        } else {
+            pointer.release();
+        }
+        view->dispatchQueuedTouches();
+        const int warps = headless->warpCount();
+        view->returnPointerAfterDrag(300, 540);
+        EXPECT_FALSE(view->isFollowingMouseMotion());
+        EXPECT_EQ(headless->warpCount() - warps, c.warps ? 1 : 0);
+        EXPECT_EQ(pointer.pointerX(), c.warps ? 300 : 0) << "where the pointer stands after the drag";
+        if (!c.focusLost) {
+            EXPECT_EQ(CCDirector::getInstance()->getMouseX(), pointer.pointerX()) << "the director's mouse";
+        }
+    }
+    touches.followsOnPress = nullptr;
 }
 
 TEST_F(EGLViewTest, AtMostFourReleasesWait) {

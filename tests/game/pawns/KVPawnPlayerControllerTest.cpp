@@ -9,7 +9,11 @@
 
 using kvengine::CCDirector;
 using kvengine::CCEGLView;
+using kvengine::CCEventType;
 using kvengine::CCHeadlessWindow;
+using kvengine::CCPlatformEvent;
+using kvengine::CCPointerReport;
+using kvengine::kCCMouseLeft;
 using pawntest::ControllerWorldTest;
 using pawntest::fighterStats;
 using pawntest::LogCapture;
@@ -237,34 +241,58 @@ TEST_F(KVPawnPlayerControllerTest, ATapInFlightDashesAlongTheFacingWhileDashesLa
 }
 
 // The pointer hides during the pull and comes back, as the pointing hand, where the pull began,
-// whether the kelvo was launched or the pull cancelled.
+// whether the kelvo was launched or the pull cancelled: a mouse's pointer, which the screen's edge
+// may have stopped away from the hand. A tablet's stays where the pen put it.
 TEST_F(KVPawnPlayerControllerTest, ThePointerComesBackWhereThePullBegan) {
     CCDirector* director = CCDirector::getInstance();
     auto* window = new CCHeadlessWindow(1600, 1200);
     auto* view = new CCEGLView(std::unique_ptr<CCHeadlessWindow>(window));
     ASSERT_TRUE(view->create("pull", 800, 600));
     director->setOpenGLView(view);
-    for (float drag : {4.5f, 1.0f}) {
-        SCOPED_TRACE(drag);
+    struct Case {
+        const char* name;
+        float drag;
+        CCPointerReport device;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"a mouse's long pull", 4.5f, CCPointerReport::Motion, true},
+        {"a mouse's short pull", 1.0f, CCPointerReport::Motion, true},
+        {"a tablet's pull", 4.5f, CCPointerReport::Positions, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         window->setSystemCursorVisible(true);
         director->setCursor(8);
         director->setMousePosition(321, 123);
         kelvo->setStamina(100);
+        // Pressed at (321, 123); the device moves the pointer on to (400, 500).
+        view->handleEvent(CCPlatformEvent::mouse(CCEventType::MouseDown, 321, 123, kCCMouseLeft));
         ASSERT_TRUE(controller->beginPull(0.0f, 0.0f));
         EXPECT_EQ(director->getCurrentCursor(), -1);
         EXPECT_FALSE(director->isSystemCursorShown());
         EXPECT_FALSE(window->isSystemCursorVisible());
-        director->setMousePosition(400, 500); // the drag moves the real pointer
-        controller->updatePull(0.0f, -drag);
+        view->handleEvent(c.device == CCPointerReport::Motion ? CCPlatformEvent::motionReport(79.0, 377.0)
+                                                              : CCPlatformEvent::positionReport());
+        view->handleEvent(CCPlatformEvent::mouse(CCEventType::MouseMove, 400, 500, kCCMouseLeft));
+        controller->updatePull(0.0f, -c.drag);
         const int warps = window->warpCount();
         controller->releasePull();
-        EXPECT_GE(window->warpCount(), warps + 1);
-        EXPECT_EQ(window->getWarpX(), 321);
-        EXPECT_EQ(window->getWarpY(), 123);
-        EXPECT_EQ(director->getMouseX(), 321);
-        EXPECT_EQ(director->getMouseY(), 123);
+        const int backX = c.comesBack ? 321 : 400, backY = c.comesBack ? 123 : 500;
+        if (c.comesBack) {
+            // A short pull ends as a cancelled one, which puts the pointer back once more.
+            EXPECT_GE(window->warpCount(), warps + 1);
+            EXPECT_EQ(window->getWarpX(), 321);
+            EXPECT_EQ(window->getWarpY(), 123);
+        } else {
+            EXPECT_EQ(window->warpCount(), warps) << "a tablet's pointer was moved";
+        }
+        EXPECT_EQ(director->getMouseX(), backX);
+        EXPECT_EQ(director->getMouseY(), backY);
         EXPECT_EQ(director->getCurrentCursor(), CCDirector::kCursorPoint);
         EXPECT_FALSE(window->isSystemCursorVisible());
+        view->handleEvent(CCPlatformEvent::mouse(CCEventType::MouseUp, backX, backY, 0));
+        view->dispatchQueuedTouches();
         kelvo->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
         kelvo->getBody()->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
         step();

@@ -134,35 +134,57 @@ protected:
         s_display->pressLeft(false);
         ASSERT_TRUE(frames(1));
     }
+    /// Plays on, reading every dialogue by a click on it, until the player's kelvo awaits its move
+    /// with no story over it, and, with `afterAStory`, not before a dialogue was read. How many
+    /// dialogues were read.
+    int playToMove(Hand hand, bool afterAStory) {
+        int read = 0;
+        for (int i = 0; i < 300 && !(now.turn == 1 && now.dialogue == 0 && (read > 0 || !afterAStory)); ++i) {
+            if (now.dialogue == 1) {
+                click(hand, now.tapX, now.tapY);
+                ++read;
+                if (!frames(20)) break;
+            } else if (!frames(10)) {
+                break;
+            }
+        }
+        return read;
+    }
     /// Plays on, reading every dialogue by a click on it, until Steev awaits his first move with the
     /// story M01a opens with read (it comes a moment after he is handed to the player, and would
     /// cancel a pull under way).
     void playToFirstMove(Hand hand) {
         startGame();
         takeHold();
-        int read = 0;
-        for (int i = 0; i < 300 && !(now.turn == 1 && now.dialogue == 0 && read > 0); ++i) {
-            if (now.dialogue == 1) {
-                click(hand, now.tapX, now.tapY);
-                ++read;
-                ASSERT_TRUE(frames(20));
-            } else {
-                ASSERT_TRUE(frames(10));
-            }
-        }
-        ASSERT_GT(read, 0) << "no story by frame " << now.frame;
+        ASSERT_GT(playToMove(hand, true), 0) << "no story by frame " << now.frame;
         ASSERT_EQ(now.turn, 1) << "Steev's turn did not come by frame " << now.frame;
         ASSERT_EQ(now.dialogue, 0);
     }
-    /// The hand on Steev, then the button down; read by the game a frame later, or at once
-    /// ("pump", with no frame between the press and what the hand does next) when `readAtOnce`.
-    void pressOnSteev(Hand hand, bool readAtOnce = false) {
+    /// After a launch: plays on until the player's kelvo awaits its next move.
+    void playToNextMove(Hand hand) {
+        const int from = now.frame;
+        for (int i = 0; i < 300 && now.turn == 1; ++i)
+            ASSERT_TRUE(frames(10));
+        playToMove(hand, false);
+        ASSERT_EQ(now.turn, 1) << "no next move came from frame " << from << " to " << now.frame;
+        ASSERT_EQ(now.dialogue, 0);
+    }
+    /// How the game reads a press: a frame later; at once ("pump", with no frame between the press
+    /// and what the hand does next); or in one go with what the hand sends after it, as a hand's
+    /// press-and-throw is read.
+    enum class PressRead { NextFrame, AtOnce, WithWhatFollows };
+    /// The hand on Steev, then the button down, read as `read` says.
+    void pressOnSteev(Hand hand, PressRead read = PressRead::NextFrame) {
         bring(hand, now.pawnX, now.pawnY);
         ASSERT_TRUE(frames(1));
         m_pressX = now.pawnX;
         m_pressY = now.pawnY;
         s_display->pressLeft(true);
-        ASSERT_TRUE(readAtOnce ? pump() : frames(1));
+        if (read == PressRead::NextFrame) {
+            ASSERT_TRUE(frames(1));
+        } else if (read == PressRead::AtOnce) {
+            ASSERT_TRUE(pump());
+        }
     }
     /// Presses on Steev and drags `steps` steps of (dx, dy) pixels, a frame each.
     void pullSteev(Hand hand, int dx, int dy, int steps) {
@@ -314,7 +336,7 @@ TEST_F(PointingDevicesProgramTest, AJumpOfPositionsOntoTheBottomEdgeLaunchesAsTh
 // touch on the edge, Steev launched some ten degrees off the hand, the pointer left on the edge.
 TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePointerBack) {
     playToFirstMove(Hand::Motion);
-    pressOnSteev(Hand::Motion, true);
+    pressOnSteev(Hand::Motion, PressRead::AtOnce);
     constexpr int kReports = 3, kStepX = -100, kStepY = -20;
     ASSERT_LT(m_pressX, -kReports * kStepX - 100) << "Steev stands too far from the left edge for this flick";
     for (int report = 1; report <= kReports; ++report)
@@ -335,6 +357,173 @@ TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePo
     s_display->pointer(x, y);
     EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
     EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+}
+
+// A flick sent with the press: the button goes down and the hand throws at once, twenty reports of
+// about twenty units each out to the left and a little up, past the window's left edge, and the
+// game reads the press and the whole throw in one go, as it reads a real hand's press-and-throw. The
+// touch goes where the pointer would stand on a screen without edges, to a full stretch; Steev
+// launches at full power the way the hand pulled, and the pointer comes back where the pull began.
+// The release may come in the same go as well, the pull never seen on its own.
+TEST_F(PointingDevicesProgramTest, AFlickSentWithThePressGoesOnPastTheEdgeAndPutsThePointerBack) {
+    // A hand's reports are never quite alike: 400 units to the left, 60 up.
+    static const int kThrow[][2] = {{-19, -3}, {-21, -2}, {-20, -4}, {-22, -3}, {-18, -3},
+                                    {-20, -2}, {-21, -4}, {-19, -3}, {-20, -3}, {-22, -2},
+                                    {-18, -4}, {-20, -3}, {-21, -3}, {-19, -2}, {-20, -4},
+                                    {-22, -3}, {-18, -3}, {-20, -2}, {-19, -4}, {-21, -3}};
+    int throwX = 0;
+    for (const auto& report : kThrow)
+        throwX += report[0];
+    playToFirstMove(Hand::Motion);
+    for (bool releasedWithTheThrow : {false, true}) {
+        SCOPED_TRACE(releasedWithTheThrow ? "the release read with the press and the throw"
+                                          : "the release read a frame after the throw");
+        if (releasedWithTheThrow) {
+            takeHold();
+            ASSERT_NO_FATAL_FAILURE(playToNextMove(Hand::Motion));
+        }
+        pressOnSteev(Hand::Motion, PressRead::WithWhatFollows);
+        ASSERT_LT(m_pressX, -throwX - 100) << "Steev stands too far from the left edge for this flick";
+        for (const auto& report : kThrow)
+            bring(Hand::Motion, m_handX + report[0], m_handY + report[1]);
+        if (!releasedWithTheThrow) {
+            ASSERT_TRUE(frames(1));
+            ASSERT_EQ(now.pulling, 1)
+                << "the press at (" << m_pressX << ", " << m_pressY << ") did not take Steev";
+            EXPECT_EQ(now.mouseX, m_handX) << "the touch is not where the hand would put the pointer";
+            EXPECT_EQ(now.mouseY, m_handY) << "the touch is not where the hand would put the pointer";
+            EXPECT_FLOAT_EQ(now.stretch, 1.0f);
+        }
+        const int launches = now.launches;
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(3));
+        ASSERT_EQ(now.launches, launches + 1)
+            << "the press at (" << m_pressX << ", " << m_pressY << ") launched nothing";
+        EXPECT_FLOAT_EQ(now.power, 1.0f);
+        const double hand = pullHeading(m_handX - m_pressX, m_handY - m_pressY);
+        EXPECT_NEAR(launchHeading(now), hand, 2.0) << "the hand pulled toward " << hand << " degrees";
+        int x = 0, y = 0;
+        s_display->pointer(x, y);
+        EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
+        EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+    }
+}
+
+// A mouse the server accelerates as the hand changes speed by the edge: slowly toward the left edge,
+// 2 units a report that go unaccelerated, then fast, 6 units a report at ten times, out past the
+// edge, where the pointer stops; then back the same way, the same reports in reverse. The hand is
+// back where it pressed, so the release launches nothing (a missed pull) and the pointer comes back
+// to the press, though the fast way back left it far from there. (Xvfb accelerates no XTest motion:
+// the server's acceleration is played by XTestDisplay, and its raw reports carry the motion before
+// it, so here the touch follows the unaccelerated motion; the view's own tests check the gains.)
+TEST_F(PointingDevicesProgramTest, AnAcceleratedMouseOutPastTheEdgeAndBackTheSameWayLaunchesNothing) {
+    struct Reports {
+        int dx, dy;   // units a report
+        double gain;  // the server's acceleration at that speed
+        int count;    // reports
+        int perFrame; // reports the game reads a frame
+    };
+    const Reports kWayOut[] = {{-2, -1, 1.0, 30, 1}, {-6, -1, 10.0, 6, 2}};
+    double handX = 0.0, handY = 0.0; // the hand from the press, accelerated
+    int unitsX = 0, unitsY = 0;      // and as the raw reports under Xvfb say
+    const auto send = [&](const Reports& reports, int sign) {
+        for (int report = 1; report <= reports.count; ++report) {
+            s_display->moveByAccelerated(sign * reports.dx, sign * reports.dy, reports.gain);
+            handX += sign * reports.dx * reports.gain;
+            handY += sign * reports.dy * reports.gain;
+            unitsX += sign * reports.dx;
+            unitsY += sign * reports.dy;
+            if (report % reports.perFrame == 0 || report == reports.count) {
+                ASSERT_TRUE(frames(1));
+            }
+        }
+    };
+    playToFirstMove(Hand::Motion);
+    pressOnSteev(Hand::Motion);
+    ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY << ") did not take Steev";
+    for (const Reports& reports : kWayOut)
+        ASSERT_NO_FATAL_FAILURE(send(reports, 1));
+    int x = 0, y = 0;
+    s_display->pointer(x, y);
+    ASSERT_LT(m_pressX + handX, -100.0) << "the hand went only to " << m_pressX + handX << " past the edge";
+    ASSERT_EQ(x, 0) << "the pointer did not stop at the left edge";
+    ASSERT_EQ(y, m_pressY + static_cast<int>(handY)) << "the pointer did not stop at the left edge";
+    EXPECT_EQ(now.pulling, 1);
+    EXPECT_EQ(now.held, 1);
+    EXPECT_EQ(now.mouseX, m_pressX + unitsX) << "the touch did not go out with the mouse's reports";
+    EXPECT_EQ(now.mouseY, m_pressY + unitsY) << "the touch did not go out with the mouse's reports";
+    EXPECT_GT(now.stretch, 0.3f);
+    for (auto reports = std::rbegin(kWayOut); reports != std::rend(kWayOut); ++reports)
+        ASSERT_NO_FATAL_FAILURE(send(*reports, -1));
+    ASSERT_EQ(handX, 0.0);
+    ASSERT_EQ(handY, 0.0);
+    s_display->pointer(x, y);
+    ASSERT_GT(x, m_pressX + 100) << "the fast way back did not take the pointer away from the press";
+    EXPECT_EQ(now.mouseX, m_pressX) << "the touch is not back where the hand is";
+    EXPECT_EQ(now.mouseY, m_pressY) << "the touch is not back where the hand is";
+    EXPECT_FLOAT_EQ(now.stretch, 0.0f);
+    s_display->pressLeft(false);
+    ASSERT_TRUE(frames(3));
+    ASSERT_EQ(now.launches, 1) << "the missed pull posts its launch of no power";
+    EXPECT_EQ(now.power, 0.0f) << "Steev launched off a pull the hand took back";
+    EXPECT_EQ(now.pawnX, m_pressX) << "Steev moved";
+    EXPECT_EQ(now.pawnY, m_pressY) << "Steev moved";
+    s_display->pointer(x, y);
+    EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
+    EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+}
+
+// A remote desktop's pointer (XTest's positions) pulls Steev onto each of the window's four edges
+// and into two of its corners, in one jump or in steps a frame apart, one pull a turn: the touch is
+// the pointer, wherever on the edge, Steev launches along the pointer's pull, and the pointer stays
+// where the device put it. Into the bottom right corner the pointer stands where a motion of the
+// same numbers would have stopped it as well, so nothing in that report tells a position from a
+// motion: the device's reports before it tell.
+TEST_F(PointingDevicesProgramTest, PositionsOntoEveryEdgeLaunchAlongThePointersPull) {
+    struct Pull {
+        const char* name;
+        int x, y;  // screen pixels
+        int steps; // positions from Steev, the last at (x, y), a frame apart
+    };
+    const Pull kPulls[] = {
+        {"onto the left edge in one jump", 0, 120, 1},
+        {"onto the top edge in steps", kWidth / 2, 0, 4},
+        {"onto the right edge in one jump", kWidth - 1, 420, 1},
+        {"onto the bottom edge in steps", 300, kHeight - 1, 4},
+        {"into the top left corner in steps", 0, 0, 3},
+        {"into the bottom right corner in one jump", kWidth - 1, kHeight - 1, 1},
+    };
+    playToFirstMove(Hand::Positions);
+    for (const Pull& pull : kPulls) {
+        SCOPED_TRACE(pull.name);
+        if (&pull != &kPulls[0]) {
+            ASSERT_NO_FATAL_FAILURE(playToNextMove(Hand::Positions));
+        }
+        pressOnSteev(Hand::Positions);
+        ASSERT_EQ(now.pulling, 1) << "the press at (" << m_pressX << ", " << m_pressY
+                                  << ") did not take Steev";
+        const int dx = pull.x - m_pressX, dy = pull.y - m_pressY;
+        ASSERT_GT(std::hypot(dx, dy), 120.0)
+            << "Steev stands too near (" << pull.x << ", " << pull.y << ") for this pull";
+        for (int step = 1; step <= pull.steps; ++step) {
+            bring(Hand::Positions, m_pressX + dx * step / pull.steps, m_pressY + dy * step / pull.steps);
+            ASSERT_TRUE(frames(1));
+        }
+        EXPECT_EQ(now.mouseX, pull.x) << "the touch is not the pointer";
+        EXPECT_EQ(now.mouseY, pull.y) << "the touch is not the pointer";
+        EXPECT_GT(now.stretch, 0.3f);
+        const int launches = now.launches;
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(3));
+        ASSERT_EQ(now.launches, launches + 1);
+        EXPECT_GT(now.power, 0.0f) << "a missed pull";
+        const double along = pullHeading(dx, dy);
+        EXPECT_NEAR(launchHeading(now), along, 1.0) << "the pointer pulled toward " << along << " degrees";
+        int x = 0, y = 0;
+        s_display->pointer(x, y);
+        EXPECT_EQ(x, pull.x) << "the pointer did not stay where the device put it";
+        EXPECT_EQ(y, pull.y) << "the pointer did not stay where the device put it";
+    }
 }
 
 // A pull at full stretch when the window loses the input focus (another window, a desktop

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,22 @@ void XTestDisplay::moveBy(int dx, int dy) {
     // time and values as the one before as a copy: the server holds this one back a millisecond,
     // so that two equal steps never share a time.
     XTestFakeRelativeMotionEvent(xDisplay(m_display), dx, dy, 1);
+    sync();
+}
+
+void XTestDisplay::moveByAccelerated(int dx, int dy, double gain) {
+    moveBy(dx, dy);
+    // The server moves the pointer by the whole accelerated movement in one go, which the raw
+    // report above began: the warp goes the rest of the way, from where the edge let the report
+    // take the pointer, and is stopped by the edge in turn.
+    m_restX += (gain - 1.0) * dx;
+    m_restY += (gain - 1.0) * dy;
+    const int warpX = static_cast<int>(std::trunc(m_restX));
+    const int warpY = static_cast<int>(std::trunc(m_restY));
+    m_restX -= warpX;
+    m_restY -= warpY;
+    if (warpX == 0 && warpY == 0) return;
+    XWarpPointer(xDisplay(m_display), None, None, 0, 0, 0, 0, warpX, warpY);
     sync();
 }
 

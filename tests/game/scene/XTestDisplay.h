@@ -26,6 +26,12 @@ public:
     void moveTo(int x, int y);
     /// The pointer moved by (dx, dy), as a mouse moves it.
     void moveBy(int dx, int dy);
+    /// A mouse's report of (dx, dy) units that the server accelerates by `gain`, as a real server
+    /// would: the pointer goes gain times as far, stopped by the screen's edge, and what falls short
+    /// of a pixel is kept for the next report. Xvfb accelerates no XTest motion, so the report goes
+    /// as it is and the rest of the movement follows as a warp, which sends no device report: the
+    /// device's raw motion says (dx, dy), the pointer's positions say the accelerated movement.
+    void moveByAccelerated(int dx, int dy, double gain);
     /// The left button down or up.
     void pressLeft(bool down);
     /// Where the pointer stands, screen pixels.
@@ -40,6 +46,8 @@ private:
     int m_serverPid = -1;
     void* m_display = nullptr; // Display*
     std::string m_name;
+    // The accelerated movement's fraction of a pixel not moved yet (moveByAccelerated).
+    double m_restX = 0.0, m_restY = 0.0;
 };
 
 } // namespace kvscenetest
