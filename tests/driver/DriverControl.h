@@ -18,7 +18,7 @@
 //             the map's axes: x to the right, y up; 0,0 for a pull that launched nothing): which
 //             way the launch went
 //   mouse     the game's own pointer position (window pixels; a pull's touch runs past the edges)
-//   H         1 while the platform holds the pointer for a pull
+//   H         1 while a pull's touch follows the mouse's motion (CCEGLView::isFollowingMouseMotion)
 //   target    the enemy pawn nearest the current pawn, on the window (-1,-1 without one)
 //   R         "won" or "lost" once the mission's verdict is danced, "none" before
 //   holes     the map's holes (its "Holes" objects) on the window: centre and the reach of their

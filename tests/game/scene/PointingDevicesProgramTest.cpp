@@ -1,6 +1,7 @@
 // The whole program on a real X server (Xvfb), its SDL window driven through XTest as a player's
 // devices drive it: a mouse sends motion, the pointer of a virtual machine or of a remote desktop
-// sends positions (which a held pointer hears nothing of). The driver stops between the frames the
+// sends positions (which the game tells from motion by where each report left the pointer). The
+// driver stops between the frames the
 // test chooses (--control), or between two reads of the window's events within a frame's time
 // ("pump"), so every event reaches the game at a known point.
 #include <gtest/gtest.h>
@@ -290,8 +291,8 @@ TEST_F(PointingDevicesProgramTest, ASlowMouseGoesOnPastTheWindowsEdge) {
 // From Steev, one jump of a pointer of positions (a remote desktop, a virtual machine) down and to
 // the right onto the window's bottom edge: the touch is the pointer, Steev launches the way the
 // same pull half as long inside the window launches him, and the pointer stays where the device
-// put it. SDL takes a held pointer's positions for motion, and the edge stopped none of the jump:
-// taking that "motion" for a mouse's set the touch far below the window and launched off the pull.
+// put it. XTest reports a position's values as the device's raw motion, which no edge stops: taken
+// for a mouse's motion, they set the touch far below the window and launched off the pull.
 TEST_F(PointingDevicesProgramTest, AJumpOfPositionsOntoTheBottomEdgeLaunchesAsTheSamePullInside) {
     std::vector<double> headings;
     for (bool ontoTheEdge : {false, true}) {
@@ -331,8 +332,8 @@ TEST_F(PointingDevicesProgramTest, AJumpOfPositionsOntoTheBottomEdgeLaunchesAsTh
 // later, before any frame, three reports out to the left and a little up, 300 pixels past Steev and
 // past the window's left edge. The touch goes where the pointer would stand on a screen without
 // edges, to a full stretch; Steev launches at full power the way the hand pulled, and the pointer
-// comes back where the pull began. The pointer was held only once a frame had handed the press to
-// the pull, so the flick's motion was taken for the pointer's positions and stopped at the edge: the
+// comes back where the pull began. When the pointer was held only once a frame had handed the press
+// to the pull, the flick's motion was taken for the pointer's positions and stopped at the edge: the
 // touch on the edge, Steev launched some ten degrees off the hand, the pointer left on the edge.
 TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePointerBack) {
     playToFirstMove(Hand::Motion);
