@@ -198,6 +198,22 @@ protected:
         }
     }
 
+    /// The button up, then a few frames: one launch more than `launchesBefore`, at full power, the
+    /// way the hand pulled from the press (within 2 degrees), and a mouse's pointer back at the press.
+    void releaseForAFullLaunchTheHandsWay(int launchesBefore) {
+        s_display->pressLeft(false);
+        ASSERT_TRUE(frames(3));
+        ASSERT_EQ(now.launches, launchesBefore + 1)
+            << "the press at (" << m_pressX << ", " << m_pressY << ") launched nothing";
+        EXPECT_FLOAT_EQ(now.power, 1.0f);
+        const double hand = pullHeading(m_handX - m_pressX, m_handY - m_pressY);
+        EXPECT_NEAR(launchHeading(now), hand, 2.0) << "the hand pulled toward " << hand << " degrees";
+        int x = 0, y = 0;
+        s_display->pointer(x, y);
+        EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
+        EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+    }
+
     static XTestDisplay* s_display;
     static std::string s_why;
     kvtest::DriverProgram m_program{KELVOS_DRIVER, "pointer"};
@@ -348,16 +364,7 @@ TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePo
     EXPECT_NEAR(now.mouseY, m_handY, 2) << "the touch is not where the hand would put the pointer";
     EXPECT_FLOAT_EQ(now.stretch, 1.0f);
     ASSERT_TRUE(frames(1));
-    s_display->pressLeft(false);
-    ASSERT_TRUE(frames(3));
-    ASSERT_EQ(now.launches, 1);
-    EXPECT_FLOAT_EQ(now.power, 1.0f);
-    const double hand = pullHeading(m_handX - m_pressX, m_handY - m_pressY);
-    EXPECT_NEAR(launchHeading(now), hand, 2.0) << "the hand pulled toward " << hand << " degrees";
-    int x = 0, y = 0;
-    s_display->pointer(x, y);
-    EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
-    EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+    releaseForAFullLaunchTheHandsWay(0);
 }
 
 // A flick sent with the press: the button goes down and the hand throws at once, twenty reports of
@@ -395,18 +402,7 @@ TEST_F(PointingDevicesProgramTest, AFlickSentWithThePressGoesOnPastTheEdgeAndPut
             EXPECT_EQ(now.mouseY, m_handY) << "the touch is not where the hand would put the pointer";
             EXPECT_FLOAT_EQ(now.stretch, 1.0f);
         }
-        const int launches = now.launches;
-        s_display->pressLeft(false);
-        ASSERT_TRUE(frames(3));
-        ASSERT_EQ(now.launches, launches + 1)
-            << "the press at (" << m_pressX << ", " << m_pressY << ") launched nothing";
-        EXPECT_FLOAT_EQ(now.power, 1.0f);
-        const double hand = pullHeading(m_handX - m_pressX, m_handY - m_pressY);
-        EXPECT_NEAR(launchHeading(now), hand, 2.0) << "the hand pulled toward " << hand << " degrees";
-        int x = 0, y = 0;
-        s_display->pointer(x, y);
-        EXPECT_EQ(x, m_pressX) << "the pointer did not come back where the pull began";
-        EXPECT_EQ(y, m_pressY) << "the pointer did not come back where the pull began";
+        releaseForAFullLaunchTheHandsWay(now.launches);
     }
 }
 
