@@ -597,6 +597,11 @@ void CCEGLView::dispatchQueuedTouches() {
         // The touch a drag that follows the mouse's motion holds, else where the pointer stood.
         const bool held = event.drag == m_followedDrag;
         const float at[2] = {held ? event.heldX : event.x, held ? event.heldY : event.y};
+        // A held touch may move with no move of the pointer's to carry it (a mouse's motion into
+        // the edge, read before the drag was known to follow it): the receiver is moved there
+        // before it is let go, since what it does at the release may go by its last move.
+        const bool movesAtTheRelease =
+            held && event.kind == kMouseRelease && (at[0] != m_deliveredAtX || at[1] != m_deliveredAtY);
         m_deliveredAtX = at[0];
         m_deliveredAtY = at[1];
         const float x = (at[0] - static_cast<float>(m_pictureRect.left)) / m_scaleX;
@@ -614,6 +619,7 @@ void CCEGLView::dispatchQueuedTouches() {
             if (m_touchDelegate) m_touchDelegate->touchesMoved(m_touchSet, nullptr);
             break;
         default:
+            if (movesAtTheRelease && m_touchDelegate) m_touchDelegate->touchesMoved(m_touchSet, nullptr);
             if (m_touchDelegate) {
                 if (event.kind == kMouseCancel) {
                     m_touchDelegate->touchesCancelled(m_touchSet, nullptr);

@@ -62,7 +62,7 @@ struct Record {
 
 // What a source device is.
 struct Device {
-    bool absolute = false; // its x or y axis gives positions
+    bool absolute = false;       // its x or y axis gives positions
     bool virtualPointer = false; // XTest's
 };
 
@@ -141,8 +141,8 @@ const Device& CCX11DeviceReports::Impl::deviceOf(int id) {
             int format = 0;
             unsigned long items = 0, after = 0;
             unsigned char* data = nullptr;
-            if (XIGetProperty(display, id, xtestProperty, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                              &after, &data) == Success &&
+            if (XIGetProperty(display, id, xtestProperty, 0, 1, False, AnyPropertyType, &type, &format,
+                              &items, &after, &data) == Success &&
                 data != nullptr && items > 0 && format == 8)
                 device.virtualPointer = device.virtualPointer || data[0] != 0;
             if (data != nullptr) XFree(data);

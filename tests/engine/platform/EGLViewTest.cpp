@@ -455,6 +455,36 @@ TEST_F(EGLViewTest, MotionReadWithThePressCountsForAReceiverThatFollowsIt) {
     touches.followsOnPress = nullptr;
 }
 
+// A flick on into the edge with the press and the release in one batch: the last reports move the
+// held touch but not the pointer, which the edge stopped, so no move of the pointer's carries them.
+// The receiver that follows the drag is moved to the release's point before it is let go, as a
+// pull launches by its last move; one that does not follow is released where the pointer stood.
+TEST_F(EGLViewTest, AReceiverThatFollowsIsMovedWhereItIsLetGo) {
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "followed" : "not followed");
+        open(1920, 1080, 600, 960);
+        touches.delivered.clear();
+        touches.followsOnPress = follows ? view.get() : nullptr;
+        headless->setPointerPosition(60, 540);
+        kvtest::HeadlessPointer pointer(*headless, *view, kvtest::PointerDevice::Mouse);
+        pointer.press();
+        pointer.moveTo(-240, 540);
+        pointer.moveTo(-340, 540);
+        pointer.release();
+        view->dispatchQueuedTouches();
+        ASSERT_GE(touches.delivered.size(), 3u);
+        const Delivered& last = touches.delivered.back();
+        const Delivered& before = touches.delivered[touches.delivered.size() - 2];
+        EXPECT_EQ(last.phase, "ended");
+        EXPECT_EQ(before.phase, "moved");
+        EXPECT_FLOAT_EQ(last.x, follows ? -170.0f : 0.0f);
+        EXPECT_NEAR(last.y, 540.0f / 1.8f, 1e-3f);
+        EXPECT_FLOAT_EQ(before.x, last.x) << "let go away from its last move";
+        EXPECT_FLOAT_EQ(before.y, last.y) << "let go away from its last move";
+    }
+    touches.followsOnPress = nullptr;
+}
+
 // What else a drag that follows the mouse's motion meets: positions the program is handed without
 // any report (a script's events), a focus lost, an owner that stops following before the release, a
 // call without a drag; and the pointer put back after the drag, which only a mouse's needs.

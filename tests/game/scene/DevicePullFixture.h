@@ -116,6 +116,13 @@ protected:
         const b2Vec2 velocity = steev->getBody()->GetLinearVelocity();
         return velocity.x * dx - velocity.y * dy < 0.0f;
     }
+    /// How far, degrees, the launch went from straight against the pull from `centre` to the touch
+    /// at (x, y), window pixels.
+    double degreesOffThePull(const CCPoint& centre, double x, double y) const {
+        const b2Vec2 velocity = steev->getBody()->GetLinearVelocity();
+        const double off = std::atan2(-velocity.y, velocity.x) - std::atan2(centre.y - y, centre.x - x);
+        return std::abs(std::remainder(off, 2.0 * 3.14159265358979)) * 180.0 / 3.14159265358979;
+    }
 
     /// The scene starts where Steev is handed to the player, before the story M01a opens with.
     bool m_beforeTheStory = false;

@@ -218,6 +218,49 @@ TEST_F(DevicePullTableTest, PositionsStopAtEachEdgeAtAnySpeed) {
     }
 }
 
+// A flick whose press, reports and release are all read before a frame: toward an edge, and into
+// a corner and on along its top border, the last reports pushing into the edge, where they move no
+// pointer. Steev launches the way the hand pulled, at the power its stretch is worth. The pull took
+// its touch from its last move, which no report carried once the edge stopped the pointer: 18
+// degrees off the hand into the corner, and at 0.19 instead of full power by the edge.
+TEST_F(DevicePullTest, AFlickPressedAndReleasedBeforeAFrameLaunchesTheHandsWay) {
+    ASSERT_NE(scene, nullptr);
+    struct Flick {
+        const char* name;
+        float x, y; // where Steev stands
+        std::vector<std::pair<int, int>> reports;
+    };
+    const Flick flicks[] = {
+        {"by the left edge", 71, 300, std::vector<std::pair<int, int>>(8, {-20, 0})},
+        {"into the top left corner and on along the top", 157, 180,
+         [] {
+             std::vector<std::pair<int, int>> reports(8, {-40, -40});
+             reports.insert(reports.end(), 8, {-40, 0});
+             return reports;
+         }()},
+    };
+    for (const Flick& f : flicks) {
+        SCOPED_TRACE(f.name);
+        CCPoint at;
+        ASSERT_TRUE(steevAt(f.x, f.y, at));
+        HeadlessPointer pointer(*window, *view, PointerDevice::Mouse);
+        int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        pointer.moveTo(x, y);
+        frame();
+        const size_t launched = launches->powers.size();
+        pointer.press();
+        for (const auto& [dx, dy] : f.reports)
+            pointer.moveTo(x += dx, y += dy);
+        pointer.release();
+        frame();
+        ASSERT_EQ(launches->powers.size(), launched + 1);
+        EXPECT_NEAR(launches->powers.back(), 1.0f, 1e-4f) << "a full stretch's flick launched weakly";
+        EXPECT_LE(degreesOffThePull(at, pointer.edgelessX(), pointer.edgelessY()), 1.0)
+            << "launched off the hand's pull";
+        steev->getBody()->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+    }
+}
+
 // A pull under way when the window loses the focus (another window comes up, a desktop shortcut)
 // is cancelled, whatever the device: nothing is launched, no stamina is spent, and the pointer is
 // not moved (it belongs to another window now).

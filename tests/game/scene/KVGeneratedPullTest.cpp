@@ -162,12 +162,6 @@ GeneratedPath generatePath(std::mt19937& random, const Edge& e, bool shaky, int 
     return path;
 }
 
-// The angle between two directions, degrees.
-double degreesBetween(double ax, double ay, double bx, double by) {
-    const double a = std::atan2(ay, ax) - std::atan2(by, bx);
-    return std::abs(std::remainder(a, 2.0 * 3.14159265358979)) * 180.0 / 3.14159265358979;
-}
-
 // A device as the player holds it: each kind of mouse by the acceleration the X server gives it,
 // and the devices of positions.
 struct HeldDevice {
@@ -427,8 +421,7 @@ bool GeneratedDevicePullTest::followGeneratedPull(HandOnDevice& hand, const Held
         EXPECT_LT(power, 0.05f) << "a hand back at the press point launched, the pointer " << off
                                 << " px from it";
     } else if (power > 0.0f) {
-        const b2Vec2 velocity = steev->getBody()->GetLinearVelocity();
-        const double off = degreesBetween(velocity.x, -velocity.y, centre.x - handX, centre.y - handY);
+        const double off = degreesOffThePull(centre, handX, handY);
         EXPECT_LE(off, 1.0) << "launched " << off << " degrees off the hand's pull, Steev at (" << centre.x
                             << ", " << centre.y << "), the hand's pointer at (" << handX << ", " << handY
                             << ")";
