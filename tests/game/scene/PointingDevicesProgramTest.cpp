@@ -374,11 +374,12 @@ TEST_F(PointingDevicesProgramTest, AFlickAtThePressGoesOnPastTheEdgeAndPutsThePo
 // launches at full power the way the hand pulled, and the pointer comes back where the pull began.
 // The release may come in the same go as well, the pull never seen on its own.
 TEST_F(PointingDevicesProgramTest, AFlickSentWithThePressGoesOnPastTheEdgeAndPutsThePointerBack) {
-    // A hand's reports are never quite alike: 400 units to the left, 60 up.
-    static const int kThrow[][2] = {{-19, -3}, {-21, -2}, {-20, -4}, {-22, -3}, {-18, -3},
-                                    {-20, -2}, {-21, -4}, {-19, -3}, {-20, -3}, {-22, -2},
-                                    {-18, -4}, {-20, -3}, {-21, -3}, {-19, -2}, {-20, -4},
-                                    {-22, -3}, {-18, -3}, {-20, -2}, {-19, -4}, {-21, -3}};
+    // A hand's reports are never quite alike: 400 units to the left, 72 up, the last eight straight
+    // along, into the edge that has stopped the pointer by then, where they move no pointer.
+    static const int kThrow[][2] = {{-19, -6}, {-21, -5}, {-20, -7}, {-22, -6}, {-18, -6},
+                                    {-20, -5}, {-21, -7}, {-19, -6}, {-20, -6}, {-22, -5},
+                                    {-18, -7}, {-20, -6}, {-21, 0},  {-19, 0},  {-20, 0},
+                                    {-22, 0},  {-18, 0},  {-20, 0},  {-19, 0},  {-21, 0}};
     int throwX = 0;
     for (const auto& report : kThrow)
         throwX += report[0];
