@@ -88,8 +88,9 @@ bash scripts/build.sh build -DKELVOS_WERROR=ON -DKELVOS_LINE_TABLES_ONLY=ON -DKE
 # gcc. Its front end also compiles each source of the unit-built targets once on its own, syntax
 # only and without the precompiled headers (KELVOS_ALONE_CHECK in CMakeLists.txt), as scripts/run.sh
 # and a plain `cmake -B build` compile it: no file may compile only beside its unit neighbours.
-# That costs about 400 s of processor time; the normal build takes about as much less since no
-# file is kept out of its unit (the file-local name rule, tests/layering).
+# It checks a folder's files in one compiler process, each still on its own (cmake/syntax-only.sh):
+# about 250 s of processor time; the normal build takes more than that less since no file is kept
+# out of its unit (the file-local name rule, tests/layering).
 # The same build links the fuzzers (KELVOS_SANITIZE_FUZZERS: coverage instrumentation on top
 # of the sanitizers, for the libraries the fuzzers run), which costs it a little more compile time
 # and saves compiling the tree a third time. The test programs and the whole-program runs turn the leak checker's
