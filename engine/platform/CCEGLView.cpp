@@ -284,6 +284,12 @@ bool CCEGLView::followsNow() const {
     return m_buttonDown && m_followedDrag == m_drag;
 }
 
+void CCEGLView::takeHeldTouch() {
+    m_pointerX = m_held.touchX();
+    m_pointerY = m_held.touchY();
+    CCDirector::getInstance()->setMousePosition(m_pointerX, m_pointerY);
+}
+
 CCEGLView::DragDevice CCEGLView::deviceSoFar() const {
     if (m_touchDrag) return DragDevice::Touch;
     switch (m_held.device()) {
@@ -314,9 +320,7 @@ void CCEGLView::followMouseMotion(bool on) {
     if (!followsNow()) return;
     // The touch is the held one from now on; a move takes it there unless the last event waiting of
     // the drag, or else the last one delivered, leaves it there already.
-    m_pointerX = m_held.touchX();
-    m_pointerY = m_held.touchY();
-    CCDirector::getInstance()->setMousePosition(m_pointerX, m_pointerY);
+    takeHeldTouch();
     const bool waiting = !m_mouseEvents.empty() && m_mouseEvents.back().drag == m_drag;
     const float lastX = waiting ? m_mouseEvents.back().heldX : m_deliveredAtX;
     const float lastY = waiting ? m_mouseEvents.back().heldY : m_deliveredAtY;
@@ -527,9 +531,7 @@ void CCEGLView::handlePointerReport(const CCPlatformEvent& event) {
     const int beforeX = m_held.touchX(), beforeY = m_held.touchY();
     m_held.addReport(event.report, event.motionX, event.motionY);
     if (!followsNow() || (m_held.touchX() == beforeX && m_held.touchY() == beforeY)) return;
-    m_pointerX = m_held.touchX();
-    m_pointerY = m_held.touchY();
-    CCDirector::getInstance()->setMousePosition(m_pointerX, m_pointerY);
+    takeHeldTouch();
     queueDragEvent(kMouseMove);
 }
 

@@ -195,6 +195,8 @@ private:
     void queueDragEvent(int kind);
     /// Whether the drag under way follows the mouse's motion now (its touch is the held one).
     bool followsNow() const;
+    /// The touch, and the director's mouse position, go to the held touch.
+    void takeHeldTouch();
     /// What the drag under way has shown of its device so far.
     DragDevice deviceSoFar() const;
 

@@ -274,7 +274,7 @@ bool CCSDLWindow::poll(CCPlatformEvent& out) {
         } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
             m_pointerX = event.button.x;
             m_pointerY = event.button.y;
-            // A drag begins: its devices are asked afresh what they are.
+            // A drag begins: its devices, and the window's place, are asked afresh when needed.
             if (event.type == SDL_MOUSEBUTTONDOWN && m_reports) m_reports->refresh();
         }
         if (translate(event, out)) return true;
@@ -296,9 +296,7 @@ bool CCSDLWindow::takeReport(const SDL_Event& event, CCPlatformEvent& out) {
         virtualReport.beforeX = m_pointerX;
         virtualReport.beforeY = m_pointerY;
         pointerAhead(virtualReport.afterX, virtualReport.afterY);
-        const CCScreenPlace screen{m_reports->originX(), m_reports->originY(), m_reports->screenWidth(),
-                                   m_reports->screenHeight()};
-        made = m_virtualReport = judgeVirtualReport(virtualReport, screen, m_virtualReport);
+        made = m_virtualReport = judgeVirtualReport(virtualReport, m_reports->screenPlace(), m_virtualReport);
     }
     out = made == CCPointerReport::Motion ? CCPlatformEvent::motionReport(report.motionX, report.motionY)
                                           : CCPlatformEvent::positionReport();

@@ -201,9 +201,7 @@ std::unique_ptr<CCX11DeviceReports> CCX11DeviceReports::attach(SDL_Window* windo
     impl->sysWMStateBefore = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&Impl::watch, impl.get());
-    std::unique_ptr<CCX11DeviceReports> reports(new CCX11DeviceReports(std::move(impl)));
-    reports->refresh();
-    return reports;
+    return std::unique_ptr<CCX11DeviceReports>(new CCX11DeviceReports(std::move(impl)));
 }
 
 bool CCX11DeviceReports::isReport(const SDL_Event& event) const {
@@ -239,23 +237,30 @@ bool CCX11DeviceReports::take(const SDL_Event& event, CCX11Report& out) {
 }
 
 void CCX11DeviceReports::refresh() {
+    m_impl->devices.clear();
+    m_placeKnown = false;
+}
+
+const CCScreenPlace& CCX11DeviceReports::screenPlace() {
+    if (m_placeKnown) return m_place;
+    m_placeKnown = true;
     Impl& impl = *m_impl;
-    impl.devices.clear();
     ErrorTrap trap(impl.display);
     const ::Window root = DefaultRootWindow(impl.display);
     int x = 0, y = 0;
     ::Window child = 0;
     if (XTranslateCoordinates(impl.display, impl.window, root, 0, 0, &x, &y, &child)) {
-        m_originX = x;
-        m_originY = y;
+        m_place.originX = x;
+        m_place.originY = y;
     }
     ::Window rootOfRoot = 0;
     int rootX = 0, rootY = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (XGetGeometry(impl.display, root, &rootOfRoot, &rootX, &rootY, &width, &height, &border, &depth)) {
-        m_screenWidth = static_cast<int>(width);
-        m_screenHeight = static_cast<int>(height);
+        m_place.width = static_cast<int>(width);
+        m_place.height = static_cast<int>(height);
     }
+    return m_place;
 }
 
 } // namespace kvengine

@@ -2,6 +2,8 @@
 // The pointing devices' own reports on X11, read from the X server's XInput 2 raw motion events.
 // X11's headers stay in CCX11DeviceReports.cpp: their macros (None, Status, Bool...) clash with the
 // engine's names.
+#include "engine/platform/CCVirtualPointer.h"
+
 #include <memory>
 
 union SDL_Event;
@@ -43,21 +45,20 @@ public:
     bool take(const SDL_Event& event, CCX11Report& out);
     /// Whether `event`, still in SDL's queue, is a raw motion event's copy.
     bool isReport(const SDL_Event& event) const;
-    /// A drag begins: the devices are asked again what they are (one unplugged leaves its number to
-    /// the next), and where the window stands on the screen.
+    /// A drag begins: the devices, and where the window stands on the screen, are asked again when
+    /// next needed (a device unplugged leaves its number to the next; the window may have moved).
     void refresh();
-    /// The client area's top left corner on the screen, and the screen's size, pixels (refresh).
-    int originX() const { return m_originX; }
-    int originY() const { return m_originY; }
-    int screenWidth() const { return m_screenWidth; }
-    int screenHeight() const { return m_screenHeight; }
+    /// Where the client area stands on the screen, and the screen's size, as asked of the server
+    /// since the last refresh (only the virtual pointer's reports need it).
+    const CCScreenPlace& screenPlace();
 
     struct Impl;
 
 private:
     explicit CCX11DeviceReports(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
-    int m_originX = 0, m_originY = 0, m_screenWidth = 0, m_screenHeight = 0;
+    CCScreenPlace m_place;
+    bool m_placeKnown = false;
 };
 
 } // namespace kvengine
